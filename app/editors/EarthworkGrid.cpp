@@ -14,6 +14,7 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -196,6 +197,26 @@ int AppendEarthworkRows(CGridCtrl& grid, EarthworkItems& items, int count, const
         RecalcEarthworkItem(grid, row, *item);
     }
     return count;
+}
+
+PasteKeeping KeepPastedEarthworkItems(EarthworkItems& items) {
+    PasteKeeping keeping;
+    keeping.row = [&items](int row) -> std::function<void()> {
+        if (row < 1 || row > items.GetSize())
+            return nullptr;
+        tsf* item = items[row - 1];
+        return [item, kept = std::make_shared<tsf>(*item)] { item->CopyFrom(*kept); };
+    };
+    return keeping;
+}
+
+void TakeBackEarthworkPaste(CGridCtrl& grid, EarthworkItems& items, CPasteUndo& undo) {
+    std::vector<int> made;
+    for (int row = undo.FirstMade() + undo.Made() - 1; row >= undo.FirstMade(); --row)
+        made.push_back(row);
+    RemoveEarthworkRows(grid, items, made);
+    undo.PutBack();
+    FillEarthworkGrid(grid, items);
 }
 
 void RemoveEarthworkRows(CGridCtrl& grid, EarthworkItems& items, const std::vector<int>& rows) {

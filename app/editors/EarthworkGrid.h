@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/views/PastedLine.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/base/CString.h"
 #include "platform/mfc/ObArray.h"
@@ -44,6 +45,12 @@ void DeleteEarthworkRow(CGridCtrl& grid, int row);
 int AppendEarthworkRows(CGridCtrl& grid, EarthworkItems& items, int count, const gt* tower);
 // Destroys the items of the rows (last first) with their rows, renumbering the rest.
 void RemoveEarthworkRows(CGridCtrl& grid, EarthworkItems& items, const std::vector<int>& rows);
+// What a paste into the items' grid keeps to be taken back (CRowPaste): each item a line
+// overwrites, put back into the same item.
+PasteKeeping KeepPastedEarthworkItems(EarthworkItems& items);
+// A paste taken back: the items it made go with their rows, the items it overwrote hold again what
+// they held, and every row shows its item.
+void TakeBackEarthworkPaste(CGridCtrl& grid, EarthworkItems& items, CPasteUndo& undo);
 
 // "追加方式导入": asks for a "*.tfb" file and moves the items of the table it holds to the end of
 // `items`, which owns them from then on. FALSE when nothing was chosen or read (told).

@@ -15,6 +15,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,6 +43,7 @@ ON_NOTIFY(GVN_ENDPASTEROW, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndPasteRow)
 ON_NOTIFY(GVN_APPENDROWS, IDC_GT_EARTH_GRID, &CGtEarthPage::OnAppendRows)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_GT_EARTH_GRID, &CGtEarthPage::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndBlockEdit)
+ON_NOTIFY(GVN_UNDO, IDC_GT_EARTH_GRID, &CGtEarthPage::OnUndo)
 ON_BN_CLICKED(IDC_GT_EARTH_NEW, &CGtEarthPage::NewItem)
 ON_BN_CLICKED(IDC_GT_EARTH_INSERT, &CGtEarthPage::InsertItem)
 ON_BN_CLICKED(IDC_GT_EARTH_DELETE, &CGtEarthPage::DeleteItem)
@@ -159,7 +161,10 @@ void CGtEarthPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
-    m_paste.BeginBlock();
+    if (m_pTower)
+        m_paste.BeginBlock(Document(), m_pTower, KeepPastedEarthworkItems(m_pTower->m_arrTsf));
+    else
+        m_paste.BeginBlock();
 }
 
 // Items made for pasted lines that were refused go again: the table grows by the lines it took.
@@ -172,6 +177,18 @@ void CGtEarthPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
         TowerChanged();
     m_bBlockChanged = false;
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the last paste back: the items it made go, the items it overwrote hold again what
+// they held.
+void CGtEarthPage::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(Document(), m_pTower, m_refusal, *this);
+    if (!undo || !m_pTower)
+        return;
+    TakeBackEarthworkPaste(m_grid, m_pTower->m_arrTsf, *undo);
+    TowerChanged();
+    undo->Finish();
 }
 
 LRESULT CGtEarthPage::OnShowRefusal(WPARAM, LPARAM) {

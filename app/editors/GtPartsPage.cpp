@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +116,7 @@ ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnEndBlockEdit)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnEndBlockEdit)
+ON_NOTIFY(GVN_UNDO, IDC_ZZCL_GRID, &CGtPartsPage::OnUndoLines)
 ON_BN_CLICKED(IDC_GJ_NEW, &CGtPartsPage::NewComponent)
 ON_BN_CLICKED(IDC_GJ_INSERT, &CGtPartsPage::InsertComponent)
 ON_BN_CLICKED(IDC_GJ_DELETE, &CGtPartsPage::DeleteComponent)
@@ -298,7 +302,23 @@ void CGtPartsPage::OnBeginBlockEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
-    PasteOf(header->idFrom).BeginBlock();
+    if (header->idFrom != IDC_ZZCL_GRID)
+        return m_componentPaste.BeginBlock();
+    // A pasted line changes its own material line only: the line's fields are kept, and put back
+    // into the same line.
+    gj* component = FocusedComponent();
+    PasteKeeping keeping;
+    keeping.row = [component](int row) -> std::function<void()> {
+        if (!component || row < 1 || row > component->m_arrZzcl.GetSize())
+            return nullptr;
+        zzcl* line = component->m_arrZzcl[row - 1];
+        return [line, kept = zzcl(*line)] {
+            const int id = line->m_nId;
+            line->CopyFrom(kept);
+            line->m_nId = id;
+        };
+    };
+    m_linePaste.BeginBlock(Document(), component, std::move(keeping));
 }
 
 // Rows made for pasted lines that were refused go again: the tower grows by the lines it took.
@@ -504,6 +524,26 @@ void CGtPartsPage::OnAppendRows(NMHDR* header, LRESULT* result) {
         TowerChanged();
         return count;
     });
+}
+
+// Ctrl+Z in the component's material lines takes the last paste back: the lines it made go, the
+// lines it overwrote hold again what they held.
+void CGtPartsPage::OnUndoLines(NMHDR*, LRESULT* result) {
+    *result = 0;
+    gj* component = FocusedComponent();
+    std::optional<CPasteUndo> undo = m_linePaste.TakeUndo(Document(), component, m_refusal, *this);
+    if (!undo || !component)
+        return;
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+        if (row < 1 || row > component->m_arrZzcl.GetSize())
+            continue;
+        delete component->m_arrZzcl[row - 1];
+        component->m_arrZzcl.RemoveAt(row - 1);
+    }
+    undo->PutBack();
+    FillMaterials(component);
+    TowerChanged();
+    undo->Finish();
 }
 
 CRowPaste& CGtPartsPage::PasteOf(UINT_PTR grid) {

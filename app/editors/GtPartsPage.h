@@ -69,6 +69,7 @@ protected:
     void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
+    void OnUndoLines(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
 
+#include <optional>
 #include <vector>
 
 
@@ -40,6 +41,7 @@ ON_NOTIFY(GVN_ENDPASTEROW, IDC_TSFB_GRID, &TsfbView::OnEndPasteRow)
 ON_NOTIFY(GVN_APPENDROWS, IDC_TSFB_GRID, &TsfbView::OnAppendRows)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_TSFB_GRID, &TsfbView::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_TSFB_GRID, &TsfbView::OnEndBlockEdit)
+ON_NOTIFY(GVN_UNDO, IDC_TSFB_GRID, &TsfbView::OnUndo)
 ON_BN_CLICKED(IDC_TSFB_NEW, &TsfbView::NewItem)
 ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
 ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
@@ -211,7 +213,10 @@ void TsfbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
-    m_paste.BeginBlock();
+    if (m_pTable)
+        m_paste.BeginBlock(Document(), m_pTable, KeepPastedEarthworkItems(m_pTable->m_arrTsf));
+    else
+        m_paste.BeginBlock();
 }
 
 // Items made for pasted lines that were refused go again: the table grows by the lines it took.
@@ -224,6 +229,18 @@ void TsfbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
         Changed();
     m_bBlockChanged = false;
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the last paste back: the items it made go, the items it overwrote hold again what
+// they held.
+void TsfbView::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(Document(), m_pTable, m_refusal, *this);
+    if (!undo || !m_pTable)
+        return;
+    TakeBackEarthworkPaste(m_grid, m_pTable->m_arrTsf, *undo);
+    Changed();
+    undo->Finish();
 }
 
 LRESULT TsfbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -16,6 +16,9 @@
 #include "platform/ui/Controls/UpDown.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +46,7 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnEndPasteRow)
 ON_NOTIFY(VGN_APPENDROWS, IDC_ZC_GRID, &CZcSumPage::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_ZC_GRID, &CZcSumPage::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_ZC_GRID, &CZcSumPage::OnEndBlockEdit)
+ON_NOTIFY(VGN_UNDO, IDC_ZC_GRID, &CZcSumPage::OnUndo)
 ON_NOTIFY(UDN_DELTAPOS, IDC_ZC_LOCKED_SPIN, &CZcSumPage::OnLockedColumnsChange)
 ON_BN_CLICKED(IDC_ZC_CALCULATE, &CZcSumPage::OnCalculate)
 ON_MESSAGE(CDeferredMessage::kShow, &CZcSumPage::OnShowRefusal)
@@ -387,7 +391,21 @@ void CZcSumPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     m_blockRange.reset();
     if (m_pTable)
         m_blockRange.emplace(*m_pTable);
-    m_paste.BeginBlock();
+    clb* table = m_pTable;
+    PasteKeeping keeping;
+    // A pasted line changes its own material line only: the line's fields are kept, and put back
+    // into the same line; its tower-group values are not touched by a paste.
+    keeping.row = [table](int row) -> std::function<void()> {
+        if (!table || row >= table->m_arrZzcl.GetSize())
+            return nullptr;
+        zzcl* line = table->m_arrZzcl[row];
+        return [line, kept = zzcl(*line)] {
+            const int id = line->m_nId;
+            line->CopyFrom(kept);
+            line->m_nId = id;
+        };
+    };
+    m_paste.BeginBlock(Document(), table, std::move(keeping));
 }
 
 // Lines made for pasted lines that were refused go again: the table grows by the lines it took.
@@ -423,6 +441,22 @@ void CZcSumPage::OnAppendRows(NMHDR* header, LRESULT* result) {
         m_grid.SetRowCount(table->m_arrZzcl.GetSize());
         return count;
     });
+}
+
+// Ctrl+Z takes the last paste back: the lines it made go, the lines it overwrote hold again what
+// they held.
+void CZcSumPage::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    clb* table = m_pTable;
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(Document(), table, m_refusal, *this);
+    if (!undo || !table)
+        return;
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+        DeleteMaterialLine(*table, row);
+    undo->PutBack();
+    LinesChanged();
+    Refresh();
+    undo->Finish();
 }
 
 MaterialTableRange* CZcSumPage::BlockRange() {

@@ -70,6 +70,7 @@ protected:
     void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
+    void OnUndo(NMHDR* header, LRESULT* result);
     void OnLockedColumnsChange(NMHDR* header, LRESULT* result);
     void OnCalculate() { Calculate(); }
     LRESULT OnShowRefusal(WPARAM, LPARAM);

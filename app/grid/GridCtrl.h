@@ -51,6 +51,9 @@ constexpr UINT GVN_ENDBLOCKEDIT = static_cast<UINT>(-193);
 // rows it made are not pasted. It comes within the paste's block, before its lines; an owner
 // that does not handle it makes none.
 constexpr UINT GVN_APPENDROWS = static_cast<UINT>(-194);
+// Ctrl+Z on the grid (iRow, iColumn: the focus cell, -1 for none): the owner takes back its last
+// edit of the grid (a paste) or says why it cannot. The grid changes nothing itself.
+constexpr UINT GVN_UNDO = static_cast<UINT>(-195);
 
 // Cell states.
 constexpr UINT GVIS_FOCUSED = 0x01;
@@ -303,6 +306,8 @@ public:
     virtual void OnEditCopy();
     virtual void OnEditPaste();
     virtual void OnEditSelectAll();
+    // Ctrl+Z: the owner hears GVN_UNDO when the grid is editable.
+    void Undo();
     virtual void CutSelectedText();
     // A data object with the selection as text; null without a valid selection. The caller
     // releases it.

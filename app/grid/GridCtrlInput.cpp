@@ -322,6 +322,8 @@ void CGridCtrl::OnKeyDown(UINT key) {
     if (!IsValid(m_idCurrentCell)) {
         if (key == 'V' && GridKeyHeld(VK_CONTROL))
             OnEditPaste();
+        if (key == 'Z' && GridKeyHeld(VK_CONTROL))
+            Undo();
         return;
     }
     if (m_pTitleTip)
@@ -341,6 +343,9 @@ void CGridCtrl::OnKeyDown(UINT key) {
             return;
         case 'X':
             OnEditCut();
+            return;
+        case 'Z':
+            Undo();
             return;
         default:
             break;
@@ -1022,6 +1027,11 @@ void CGridCtrl::OnEditPaste() {
         return;
     PasteTextToGrid(cell, data);
     data->Release();
+}
+
+void CGridCtrl::Undo() {
+    if (m_bEditable)
+        SendMessageToParent(m_idCurrentCell.row, m_idCurrentCell.col, GVN_UNDO);
 }
 
 void CGridCtrl::OnEditSelectAll() {

@@ -432,6 +432,8 @@ public:
     virtual void Cut();
     virtual void Paste();
     virtual void SelectAll();
+    // Ctrl+Z: the parent hears VGN_UNDO when editing is allowed.
+    void Undo();
     virtual void ClearSelectedCells();
     // The block's text as CF_TEXT carries it: cells by tabs, rows by line feeds.
     virtual CString MakeClipboardData();

@@ -586,6 +586,8 @@ void CVirtualGridCtrl::OnKeyDown(UINT key) {
             return Paste();
         if (key == 'A')
             return SelectAll();
+        if (key == 'Z')
+            return Undo();
     }
     if (!(m_nNavigation & GNI_ARROWS))
         return;
@@ -1364,6 +1366,13 @@ void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
         return true;
     });
     InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CVirtualGridCtrl::Undo() {
+    if (!m_bAllowEdit)
+        return;
+    RecordLease record(this, m_focus);
+    SendNotify(*record, VGN_UNDO);
 }
 
 bool CVirtualGridCtrl::NotifyPastedRow(UINT code, int row) {

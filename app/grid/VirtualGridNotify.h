@@ -98,6 +98,9 @@ constexpr UINT VGN_READONLYTYPED = static_cast<UINT>(-182);
 // beyond the rows it made are not pasted. It comes within the paste's block, before its lines.
 // A parent that does not handle it makes none.
 constexpr UINT VGN_APPENDROWS = static_cast<UINT>(-188);
+// Ctrl+Z on the grid (row, col: the focus cell): the parent takes back its last edit of the grid
+// (a paste) or says why it cannot. The grid changes nothing itself.
+constexpr UINT VGN_UNDO = static_cast<UINT>(-189);
 
 // VGN_DROPROWS: the drop row below the last row.
 constexpr int VGRID_BELOW_LAST_ROW = -2;

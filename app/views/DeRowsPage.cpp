@@ -8,6 +8,7 @@
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
+#include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
 #include "app/views/ColumnCaption.h"
 #include "app/views/DeRowRules.h"
@@ -20,7 +21,10 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +52,7 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnEndPasteRow)
 ON_NOTIFY(VGN_APPENDROWS, IDC_DE_GRID, &CDeRowsPage::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_DE_GRID, &CDeRowsPage::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_DE_GRID, &CDeRowsPage::OnEndBlockEdit)
+ON_NOTIFY(VGN_UNDO, IDC_DE_GRID, &CDeRowsPage::OnUndo)
 ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -456,7 +461,17 @@ void CDeRowsPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
-    m_paste.BeginBlock();
+    xm* item = Item();
+    PasteKeeping keeping;
+    // A pasted line changes its own quota row only: the row is kept whole, and put back into the
+    // same row.
+    keeping.row = [item](int index) -> std::function<void()> {
+        if (!item || index >= int(item->m_arrDe.GetSize()))
+            return nullptr;
+        de* row = item->m_arrDe[index];
+        return [row, kept = std::make_shared<de>(row->m_nId, row)] { row->CopyFrom(kept.get()); };
+    };
+    m_paste.BeginBlock(Document(), item, std::move(keeping));
 }
 
 // Rows made for pasted lines that were refused go again: the item grows by the lines it took.
@@ -479,6 +494,30 @@ void CDeRowsPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     m_bInBlock = false;
     m_bBlockChanged = false;
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the last paste back: the rows it made go, the rows it overwrote hold again what
+// they held.
+void CDeRowsPage::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    xm* item = Item();
+    CLombDoc* doc = Document();
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(doc, item, m_refusal, *this);
+    if (!undo || !item)
+        return;
+    if (undo->Made() > 0) {
+        // The current quota row may be one of them: it comes from the focus again after.
+        doc->m_pCurDe = nullptr;
+        for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+            DeleteQuotaRow(*item, row);
+        if (item->m_arrDe.GetSize() == 0)
+            EnableSubItemTab(true);
+    }
+    undo->PutBack();
+    RowsChanged();
+    ShowRows(m_grid.GetFocusRow());
+    ShowInPane();
+    undo->Finish();
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {

@@ -12,7 +12,9 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,12 +38,18 @@ void COutlineList::ShowList() {
 }
 
 void COutlineList::ListChanged() {
+    if (!ListDocument())
+        return;
+    AnnounceListChange();
+    RowsChanged();
+}
+
+void COutlineList::AnnounceListChange() {
     CLombDoc* doc = ListDocument();
     if (!doc)
         return;
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(ListView(), kHintChildrenChanged, ListOwner());
-    RowsChanged();
 }
 
 void COutlineList::PlaceNode(int row) {
@@ -110,17 +118,19 @@ void COutlineList::OnEndPasteRow(const NMVGRID& record) {
 }
 
 // The records come now, their nodes when the paste ends: only those of the lines taken, placed
-// in one pass.
+// in one pass. The list's change is told once, when the paste ends, with its records in place.
 void COutlineList::OnAppendRows(const NMVGRID& record) {
     CLombDoc* doc = ListDocument();
     m_paste.AppendRows(ListOwner() ? ListSize() : 0, record.row, record.col, [&](int count, CString&) {
         if (!doc || !ListOwner())
             return 0;
-        if (m_madeFrom < 0)
+        if (m_madeFrom < 0) {
             m_madeFrom = ListSize();
+            RowsChanging();
+        }
         for (int i = 0; i < count; ++i)
             InsertNewRecord(*doc, ListSize());
-        ListChanged();
+        AnnounceListChange();
         m_grid.SetRowCount(ListSize());
         return count;
     });
@@ -130,7 +140,11 @@ void COutlineList::OnBeginBlockEdit() {
     m_inBlock = true;
     m_madeFrom = -1;
     m_blockReshown.clear();
-    m_paste.BeginBlock();
+    PasteKeeping keeping;
+    keeping.row = [this](int row) -> std::function<void()> {
+        return ListOwner() && RecordAt(row) ? KeepRowFields(row) : nullptr;
+    };
+    m_paste.BeginBlock(ListDocument(), ListOwner(), std::move(keeping));
 }
 
 void COutlineList::OnEndBlockEdit() {
@@ -140,6 +154,7 @@ void COutlineList::OnEndBlockEdit() {
     const int madeFrom = std::exchange(m_madeFrom, -1);
     const std::vector<int> reshown = std::exchange(m_blockReshown, {});
     const std::vector<int> refused = m_paste.RowsToRemove();
+    const bool listChanged = doc && ListOwner() && (madeFrom >= 0 || !refused.empty());
     if (doc && ListOwner()) {
         // The records made for refused lines go again; they have no nodes yet.
         for (int row : refused) {
@@ -148,24 +163,76 @@ void COutlineList::OnEndBlockEdit() {
                 DestroyRecord(*doc, row);
             }
         }
-        if (host && madeFrom >= 0 && madeFrom < ListSize()) {
-            std::vector<const CObject*> made;
-            for (int row = madeFrom; row < ListSize(); ++row)
-                made.push_back(RecordAt(row));
-            host->InsertNodesAt(ListOwner(), made, madeFrom);
+        int placed = madeFrom;
+        if (madeFrom >= 0 && madeFrom < ListSize()) {
+            // The records made move to the list's place for appended ones: the records between
+            // that place and them go behind them.
+            const int made = ListSize() - madeFrom;
+            placed = std::clamp(AppendedRecordsPlace(made), 0, madeFrom);
+            for (int row = placed; row < madeFrom; ++row)
+                MoveRecordTo(placed, ListSize() - 1);
+            m_paste.MadeRowsMoved(placed);
+            std::vector<const CObject*> records;
+            for (int row = placed; row < placed + made; ++row)
+                records.push_back(RecordAt(row));
+            if (host && placed != madeFrom)
+                for (int row = placed + made; row < ListSize(); ++row)
+                    host->RemoveNode(RecordAt(row));
+            if (host)
+                host->InsertNodesAt(ListOwner(), records, placed);
+            if (host && placed != madeFrom)
+                for (int row = placed + made; row < ListSize(); ++row)
+                    host->InsertNodeAt(ListOwner(), RecordAt(row), row);
         }
         std::vector<const CObject*> changed;
-        for (int row : reshown)
+        for (int row : reshown) {
+            // Rows a paste changed that moved behind the records made are at their new rows.
+            const int at = madeFrom >= 0 && row >= placed && row < madeFrom
+                               ? row + (ListSize() - madeFrom)
+                               : row;
             if (madeFrom < 0 || row < madeFrom)
-                changed.push_back(RecordAt(row));
+                changed.push_back(RecordAt(at));
+        }
         if (host && !changed.empty())
             host->ReshowNodes(changed);
-        if (!refused.empty()) {
-            ListChanged();
+        if (listChanged) {
+            AnnounceListChange();
             ShowRows(std::min(m_grid.GetFocusRow(), ListSize() - 1));
         }
     }
     m_paste.EndBlock(m_refusal, ListWindow(), PastedRecordsNote(m_paste.RowsMadeAndKept()));
+    // The list's own rules on its change (the sub-projects' 序号 by places, the notice of another
+    // last sub-project) come after the paste's message.
+    if (listChanged)
+        RowsChanged();
+}
+
+void COutlineList::OnUndo() {
+    CLombDoc* doc = ListDocument();
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(doc, ListOwner(), m_refusal, ListWindow());
+    if (!undo || !doc || !ListOwner())
+        return;
+    const CSharedNameNotice notice(doc);
+    RowsChanging();
+    CViewHost* host = FindViewHost(&ListWindow());
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+        CObject* made = RecordAt(row);
+        if (!made)
+            continue;
+        if (host)
+            host->RemoveNode(made);
+        doc->UpdateAllViews(ListView(), kHintRecordRemoving, made);
+        DestroyRecord(*doc, row);
+    }
+    undo->PutBack();
+    std::vector<const CObject*> records;
+    for (int row = 0; row < ListSize(); ++row)
+        records.push_back(RecordAt(row));
+    if (host)
+        host->ReshowNodes(records);
+    ListChanged();
+    ShowList();
+    undo->Finish();
 }
 
 void COutlineList::AppendRow() {

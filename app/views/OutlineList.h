@@ -23,6 +23,7 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,12 @@ protected:
     virtual void RowsChanged() {}
     // What records made from pasted text lack (only the cells came): for the paste's message.
     virtual CString PastedRecordsNote(int made) const = 0;
+    // The row's own fields, kept before a pasted line changes them, and what puts them back
+    // (KeepOutlineRowFields).
+    virtual std::function<void()> KeepRowFields(int row) = 0;
+    // Where the records made for lines past the last row stand once the paste ends (they are made
+    // at the end, `made` of them): there, unless the list puts appended records elsewhere.
+    virtual int AppendedRecordsPlace(int made) const { return ListSize() - made; }
 
     // The grid's notifications that the two lists handle alike.
     void OnBeginDragRows(const NMVGRID& record);
@@ -133,11 +140,15 @@ protected:
     void OnAppendRows(const NMVGRID& record);
     void OnBeginBlockEdit();
     void OnEndBlockEdit();
+    // Ctrl+Z (VGN_UNDO): the last paste taken back, as one step (CRowPaste::TakeUndo): the
+    // records it made go with their nodes, the rows it overwrote hold what they held.
+    void OnUndo();
 
     CString FieldOf(int col) const { return ColumnField(m_grid, col); }
     int FocusCol() const { return FocusColumn(m_grid); }
     void SetFocusRow(int row);
-    // Marks the document modified and tells the other views of the list's change.
+    // Marks the document modified and tells the other views of the list's change, then the list's
+    // own rules on it (RowsChanged).
     void ListChanged();
     // The record's node shows its caption again.
     void RetitleNode(int row);
@@ -158,6 +169,8 @@ protected:
     std::vector<int> m_blockReshown;
 
 private:
+    // The change marked and told, without RowsChanged.
+    void AnnounceListChange();
     void InsertNear(int offset);
     // The records a drop or paste put in: their nodes (a move's old ones removed first), the
     // change announced, the rows shown focused and selected.

@@ -7,6 +7,7 @@
 
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -153,7 +154,22 @@ OutlineCellEdit StorePastedOutlineRow(Record& record, const std::vector<PastedCe
     return outcome;
 }
 
+template <class Record>
+std::function<void()> KeepRowFields(Record& record) {
+    auto kept = std::apply([](const auto&... field) { return std::make_tuple(field...); },
+                           OutlineRowFields(record));
+    return [&record, kept = std::move(kept)] { OutlineRowFields(record) = kept; };
+}
+
 } // namespace
+
+std::function<void()> KeepOutlineRowFields(zxm& subProject) {
+    return KeepRowFields(subProject);
+}
+
+std::function<void()> KeepOutlineRowFields(xm& item) {
+    return KeepRowFields(item);
+}
 
 bool SubProjectCellText(const zxm& subProject, int row, const CString& field, CString& text) {
     const CostTotals& t = subProject.m_totals;

@@ -9,6 +9,7 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <vector>
 
 class CLombDoc;
@@ -68,3 +69,7 @@ OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<Past
                                          const CLombDoc& doc);
 OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,
                                    const ItemTableChoices& choices, const CLombDoc& doc);
+// The record's own fields as they are now (those a pasted line may change), and what puts them
+// back into the same record: a paste's undo.
+std::function<void()> KeepOutlineRowFields(zxm& subProject);
+std::function<void()> KeepOutlineRowFields(xm& item);

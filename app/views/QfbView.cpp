@@ -21,6 +21,10 @@
 #include "platform/ui/Controls/Edit.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +85,7 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_QFB_GRID, &QfbView::OnEndPasteRow)
 ON_NOTIFY(VGN_APPENDROWS, IDC_QFB_GRID, &QfbView::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_QFB_GRID, &QfbView::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_QFB_GRID, &QfbView::OnEndBlockEdit)
+ON_NOTIFY(VGN_UNDO, IDC_QFB_GRID, &QfbView::OnUndo)
 ON_MESSAGE(CDeferredMessage::kShow, &QfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -468,7 +473,28 @@ void QfbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
-    m_paste.BeginBlock();
+    qfb* table = Table();
+    PasteKeeping keeping;
+    // A total item pasted takes the mark from the other items: the marks are kept once.
+    keeping.list = [table]() -> std::function<void()> {
+        if (!table)
+            return nullptr;
+        std::vector<std::pair<qf*, int>> totals;
+        for (int i = 0; i < table->m_arrQf.GetSize(); ++i)
+            totals.emplace_back(table->m_arrQf[i], table->m_arrQf[i]->m_bTotal);
+        return [totals = std::move(totals)] {
+            for (const auto& [item, total] : totals)
+                item->m_bTotal = total;
+        };
+    };
+    // A pasted line's item is kept whole, and put back into the same item.
+    keeping.row = [table](int row) -> std::function<void()> {
+        if (!table || row >= table->m_arrQf.GetSize())
+            return nullptr;
+        qf* item = table->m_arrQf[row];
+        return [item, kept = std::make_shared<qf>(*item)] { item->CopyFrom(*kept); };
+    };
+    m_paste.BeginBlock(Document(), table, std::move(keeping));
 }
 
 // Items made for pasted lines that were refused go again: the table grows by the lines it took.
@@ -485,6 +511,22 @@ void QfbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
         ItemsChanged();
     m_bBlockChanged = false;
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the last paste back: the items it made go, the items it overwrote hold again what
+// they held.
+void QfbView::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    qfb* table = Table();
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(Document(), table, m_refusal, *this);
+    if (!undo || !table)
+        return;
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+        DeleteFeeItem(*table, row);
+    undo->PutBack();
+    ItemsChanged();
+    RefreshGrid();
+    undo->Finish();
 }
 
 LRESULT QfbView::OnShowRefusal(WPARAM, LPARAM) {

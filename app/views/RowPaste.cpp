@@ -7,12 +7,54 @@
 #include "app/views/ColumnCaption.h"
 #include "app/views/DeferredMessage.h"
 
+#include "platform/mfc/Document.h"
+#include "platform/mfc/Wnd.h"
+
 #include <algorithm>
 #include <utility>
+
+void CPasteUndo::PutBack() {
+    // The rows last first, then what the paste kept of its list before them.
+    for (auto each = m_putBack.rbegin(); each != m_putBack.rend(); ++each)
+        (*each)();
+    m_putBack.clear();
+}
+
+void CPasteUndo::Finish() {
+    if (m_doc)
+        m_doc->SetModifiedFlag(m_savedSince || m_wasModified ? TRUE : FALSE);
+}
+
+void CRowPaste::KeepList() {
+    if (!m_step || m_step->listKept)
+        return;
+    m_step->listKept = true;
+    if (!m_step->keeping.list)
+        return;
+    if (auto putBack = m_step->keeping.list())
+        m_step->putBack.push_back(std::move(putBack));
+}
+
+void CRowPaste::KeepRow(int row) {
+    if (!m_step || row < 0)
+        return;
+    m_step->pasted = true;
+    // A row the paste made goes again when it is undone: nothing of it to keep.
+    if (m_firstNew >= 0 && row >= m_firstNew && row < m_firstNew + m_made)
+        return;
+    KeepList();
+    if (!m_step->keeping.row)
+        return;
+    if (auto putBack = m_step->keeping.row(row))
+        m_step->putBack.push_back(std::move(putBack));
+}
 
 void CRowPaste::Begin(int row) {
     m_row = row;
     m_cells.clear();
+    if (m_inBlock && m_step)
+        m_step->pasted = true;
+    KeepRow(row);
 }
 
 void CRowPaste::Begin(NMVGRID& record, bool rowHoldsRecord) {
@@ -56,7 +98,16 @@ std::vector<PastedCell> CRowPaste::End(int row) {
     return cells;
 }
 
-void CRowPaste::BeginBlock() {
+void CRowPaste::BeginBlock(CDocument* doc, const void* list, PasteKeeping keeping) {
+    m_step.reset();
+    if (doc) {
+        m_step.emplace();
+        m_step->doc = doc;
+        m_step->list = list;
+        m_step->keeping = std::move(keeping);
+        m_step->countBefore = doc->GetModificationCount();
+        m_step->wasModified = doc->IsModified() != FALSE;
+    }
     m_inBlock = true;
     m_firstLineRow = -1;
     m_firstNew = -1;
@@ -69,6 +120,9 @@ void CRowPaste::AppendRows(int firstNew, int wanted, int lines,
                            const std::function<int(int count, CString& why)>& append) {
     if (wanted <= 0)
         return;
+    if (m_step)
+        m_step->pasted = true;
+    KeepList();
     CString why;
     const int made = std::clamp(append(wanted, why), 0, wanted);
     m_firstNew = firstNew;
@@ -81,6 +135,11 @@ void CRowPaste::AppendRows(int firstNew, int wanted, int lines,
         m_outcome.notMade = wanted - made;
         m_outcome.whyNotMade = why;
     }
+}
+
+void CRowPaste::MadeRowsMoved(int first) {
+    if (m_inBlock && m_made > 0)
+        m_firstNew = first;
 }
 
 int CRowPaste::RowsMadeAndKept() const {
@@ -115,6 +174,18 @@ void CRowPaste::EndBlock(CDeferredMessage& message, CWnd& owner, const CString& 
     m_inBlock = false;
     if (RowsMadeAndKept() > 0)
         m_outcome.note = note;
+    // A paste that changed the document is the step to take back; one that changed nothing
+    // leaves the last one as it was.
+    if (m_step && m_step->pasted && m_step->doc->GetModificationCount() != m_step->countBefore) {
+        m_step->countAfter = m_step->doc->GetModificationCount();
+        if (RowsMadeAndKept() > 0) {
+            m_step->firstMade = m_firstNew;
+            m_step->made = RowsMadeAndKept();
+        }
+        m_step->keeping = PasteKeeping();
+        m_last = std::move(m_step);
+    }
+    m_step.reset();
     const CString text = PasteOutcomeText(m_outcome);
     m_outcome = PasteOutcome();
     m_firstNew = -1;
@@ -122,4 +193,32 @@ void CRowPaste::EndBlock(CDeferredMessage& message, CWnd& owner, const CString& 
     m_refusedNewRows.clear();
     if (!text.IsEmpty() && !message.IsPending())
         message.Post(owner, text);
+}
+
+bool CRowPaste::CanUndo(const CDocument* doc, const void* list) const {
+    return m_last && doc && m_last->doc == doc && m_last->list == list &&
+           doc->GetModificationCount() == m_last->countAfter;
+}
+
+std::optional<CPasteUndo> CRowPaste::TakeUndo(CDocument* doc, const void* list,
+                                              CDeferredMessage& message, CWnd& owner) {
+    if (!CanUndo(doc, list)) {
+        const bool stale = m_last && doc && m_last->doc == doc && m_last->list == list;
+        if (stale)
+            m_last.reset();
+        if (!message.IsPending())
+            message.Post(owner, stale ? CString("粘贴之后预算又有了别的修改，那次粘贴已不能撤消。")
+                                      : CString("没有可以撤消的粘贴：表格中只能撤消刚做的粘贴（Ctrl+Z）。"));
+        return std::nullopt;
+    }
+    Step step = std::move(*m_last);
+    m_last.reset();
+    CPasteUndo undo;
+    undo.m_doc = step.doc;
+    undo.m_putBack = std::move(step.putBack);
+    undo.m_firstMade = step.firstMade;
+    undo.m_made = step.made;
+    undo.m_wasModified = step.wasModified;
+    undo.m_savedSince = doc->IsModified() == FALSE;
+    return undo;
 }

@@ -11,6 +11,13 @@
 // table grows by the lines it took, and EndBlock tells in one message what the paste left: the
 // lines no row was made for and why, the lines refused (the first by its reason and row), and a
 // note on what the rows made lack.
+//
+// A paste is one step the user can take back (Ctrl+Z in the grid: VGN_UNDO, GVN_UNDO): as the
+// lines come, the view keeps what each row held before its line (PasteKeeping), and TakeUndo
+// gives the last paste back while the document has had no other edit since (its modification
+// count has not moved). The view then removes the rows the paste made and puts the kept records
+// back, each in its own object, so that nothing that points at a record (the tree's nodes, the
+// document's current records) loses it.
 #pragma once
 
 #include "app/views/PastedLine.h"
@@ -18,30 +25,77 @@
 #include "platform/base/CString.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CDeferredMessage;
+class CDocument;
 class CGridCtrl;
 class CVirtualGridCtrl;
 class CWnd;
 struct NMVGRID;
 
+// What a view keeps of its list as a paste changes it, each part given as what puts it back:
+// `list` once, before the paste changes anything, for what a line may change beyond its own row
+// (may be null, or give null: nothing); `row(row)` before the line of each row that held a record
+// before the paste is stored (rows the paste made are not kept: they go again).
+struct PasteKeeping {
+    std::function<std::function<void()>()> list;
+    std::function<std::function<void()>(int row)> row;
+};
+
+// A paste taken back. The view removes the rows the paste made (FirstMade() to FirstMade() +
+// Made() - 1, grid rows, last first), puts back what it kept (PutBack), shows the list again and
+// announces it, and then Finish gives the document the modified flag it had before the paste
+// (modified when it was saved since: the file holds the paste).
+class CPasteUndo {
+public:
+    int FirstMade() const { return m_firstMade; }
+    int Made() const { return m_made; }
+    void PutBack();
+    void Finish();
+
+private:
+    friend class CRowPaste;
+    CDocument* m_doc = nullptr;
+    std::vector<std::function<void()>> m_putBack; // in the order kept
+    int m_firstMade = -1;
+    int m_made = 0;
+    bool m_wasModified = false;
+    bool m_savedSince = false;
+};
+
 class CRowPaste {
 public:
-    // A block of stores begins: a paste, or the clearing of cells.
-    void BeginBlock();
+    // A block of stores begins: a paste, or the clearing of cells. A paste into `list` (what the
+    // view shows: the table, the item...) of the document becomes the step TakeUndo gives back;
+    // `keeping` keeps what it changes. Without a document the paste cannot be taken back.
+    void BeginBlock(CDocument* doc = nullptr, const void* list = nullptr,
+                    PasteKeeping keeping = PasteKeeping());
     // The paste asks for `wanted` rows after the last for its `lines` lines in all. `append(n,
     // why)` makes up to n rows (records and the grid's rows), the first of them at grid row
     // `firstNew`, and gives how many it made; when it makes fewer, `why` says why, for the user.
     void AppendRows(int firstNew, int wanted, int lines,
                     const std::function<int(int count, CString& why)>& append);
+    // The rows this block made and kept stand from row `first` now (the view moved them to its
+    // place for appended rows): those are the rows its undo removes.
+    void MadeRowsMoved(int first);
     // Rows made by this block: how many were made and are kept (their lines taken).
     int RowsMadeAndKept() const;
     // The rows this block made whose lines were refused, last first: the view removes them.
     std::vector<int> RowsToRemove() const;
     // The block ends: once the grid is done, one message tells what the paste left, with the
-    // note (what the rows made lack) when it made rows. Nothing when it left nothing.
+    // note (what the rows made lack) when it made rows. Nothing when it left nothing. A paste that
+    // changed the document is the one TakeUndo gives back from now on.
     void EndBlock(CDeferredMessage& message, CWnd& owner, const CString& note = CString());
+
+    // The last paste into `list`, to be taken back, while the document has had no edit since;
+    // none otherwise, and then the user is told why (once the grid is done). One step: a paste
+    // is given back once.
+    std::optional<CPasteUndo> TakeUndo(CDocument* doc, const void* list, CDeferredMessage& message,
+                                       CWnd& owner);
+    // Whether TakeUndo would give one.
+    bool CanUndo(const CDocument* doc, const void* list) const;
 
     // A line begins in the row (-1: a row that holds no record, whose cells are not gathered).
     // The owner-data grid hears that the line is taken whole (allowed = 1), so that it sends the
@@ -76,4 +130,23 @@ private:
     int m_made = 0;
     PasteOutcome m_outcome;
     std::vector<int> m_refusedNewRows; // in the order their lines came
+
+    // A paste's step: under way in the block, then the last one, given back by TakeUndo.
+    struct Step {
+        CDocument* doc = nullptr;
+        const void* list = nullptr;
+        PasteKeeping keeping;
+        bool listKept = false;
+        bool pasted = false; // lines or records came
+        std::vector<std::function<void()>> putBack;
+        unsigned long long countBefore = 0; // the document's modification count
+        unsigned long long countAfter = 0;
+        bool wasModified = false;
+        int firstMade = -1;
+        int made = 0;
+    };
+    void KeepList();
+    void KeepRow(int row);
+    std::optional<Step> m_step; // the block's
+    std::optional<Step> m_last; // the last paste
 };

@@ -16,6 +16,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/mfc/WinApp.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnEndPasteRow)
 ON_NOTIFY(VGN_APPENDROWS, IDC_XM_LIST_GRID, &XmListPage::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_XM_LIST_GRID, &XmListPage::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_XM_LIST_GRID, &XmListPage::OnEndBlockEdit)
+ON_NOTIFY(VGN_UNDO, IDC_XM_LIST_GRID, &XmListPage::OnUndo)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_XM_LIST_GRID, &XmListPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_XM_LIST_GRID, &XmListPage::OnDropRows)
 ON_NOTIFY(VGN_COPYROWS, IDC_XM_LIST_GRID, &XmListPage::OnCopyRows)
@@ -266,6 +268,16 @@ void XmListPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
 }
 
 // Text carries the cells alone, never what lies below a record.
+void XmListPage::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnUndo();
+}
+
+std::function<void()> XmListPage::KeepRowFields(int row) {
+    xm* item = ItemAt(row);
+    return item ? KeepOutlineRowFields(*item) : nullptr;
+}
+
 CString XmListPage::PastedRecordsNote(int made) const {
     CString note;
     if (made > 0)

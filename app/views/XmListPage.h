@@ -12,6 +12,7 @@
 #include "app/views/OutlineList.h"
 #include "app/views/OutlineRules.h"
 
+#include <functional>
 #include <memory>
 
 class xm;
@@ -58,6 +59,7 @@ protected:
     void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
+    void OnUndo(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnCopyRows(NMHDR* header, LRESULT* result);
@@ -73,6 +75,7 @@ protected:
     CObject* RecordAt(int index) const override;
     CObject* InsertNewRecord(CLombDoc& doc, int index) override;
     CString PastedRecordsNote(int made) const override;
+    std::function<void()> KeepRowFields(int row) override;
     CObject* InsertRecordCopy(CLombDoc& doc, int index) override;
     bool DestroyRecord(CLombDoc& doc, int index) override;
     bool DestroyAllRecords(CLombDoc& doc) override;

@@ -21,6 +21,7 @@
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZB_GRID, &ZbBrowForm::OnEndPasteRow)
 ON_NOTIFY(VGN_APPENDROWS, IDC_ZB_GRID, &ZbBrowForm::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_ZB_GRID, &ZbBrowForm::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_ZB_GRID, &ZbBrowForm::OnEndBlockEdit)
+ON_NOTIFY(VGN_UNDO, IDC_ZB_GRID, &ZbBrowForm::OnUndo)
 ON_NOTIFY(VGN_RBUTTONDOWN, IDC_ZB_GRID, &ZbBrowForm::OnRButtonDown)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZB_GRID, &ZbBrowForm::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZB_GRID, &ZbBrowForm::OnDropRows)
@@ -245,6 +247,21 @@ void ZbBrowForm::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
 void ZbBrowForm::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     COutlineList::OnEndBlockEdit();
+}
+
+void ZbBrowForm::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnUndo();
+}
+
+std::function<void()> ZbBrowForm::KeepRowFields(int row) {
+    zxm* subProject = SubProjectAt(row);
+    return subProject ? KeepOutlineRowFields(*subProject) : nullptr;
+}
+
+int ZbBrowForm::AppendedRecordsPlace(int made) const {
+    const CLombDoc* doc = ListDocument();
+    return doc ? AppendedSubProjectPlace(*doc) : ListSize() - made;
 }
 
 // Text carries the cells alone, never what lies below a record.

@@ -12,6 +12,7 @@
 
 #include "platform/kit/Resizable.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,7 @@ protected:
     void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
+    void OnUndo(NMHDR* header, LRESULT* result);
     void OnRButtonDown(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
@@ -71,6 +73,9 @@ protected:
     CObject* RecordAt(int index) const override;
     CObject* InsertNewRecord(CLombDoc& doc, int index) override;
     CString PastedRecordsNote(int made) const override;
+    std::function<void()> KeepRowFields(int row) override;
+    // Before the first sub-project that sums the others, as dropped ones go.
+    int AppendedRecordsPlace(int made) const override;
     CObject* InsertRecordCopy(CLombDoc& doc, int index) override;
     bool DestroyRecord(CLombDoc& doc, int index) override;
     bool DestroyAllRecords(CLombDoc& doc) override;

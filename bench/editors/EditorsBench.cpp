@@ -14,6 +14,10 @@
 //            table (a component) of 6 lines, from its first line, the paste making the N - 6
 //            lines past the last: as fast as the paste into a table that has the lines, and
 //            linear in them.
+//   MaterialLinesPasteUndo/N/0, MaterialLinesPasteUndo/N/1: Ctrl+Z after the paste of
+//            MaterialLinesPaste (0: the N lines it overwrote hold their fields again) or of
+//            MaterialLinesPasteGrowing (1: the N - 6 lines it made go, the 6 it overwrote are put
+//            back): linear in the lines, and no slower than the paste.
 //   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed, up to
 //            40,000 items: grows linearly with the items.
 //   WeightTableGenerate/N: a weight and transport table generated from N material tables of
@@ -234,6 +238,27 @@ void BM_PasteGrowing(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_PasteUndo(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const bool growing = state.range(1) != 0;
+    const int kept = growing ? 6 : lines + 6;
+    TableScreen screen(kept);
+    const std::string text = PastedLinesText(lines, 0);
+    CVirtualGridCtrl& grid = screen.Grid();
+    const CString firstCode = screen.table->m_arrZzcl[0]->m_strCode;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.SetFocusCell(CGridCoord(1, 0));
+        grid.PasteText(text);
+        ui::PumpMessages();
+        state.ResumeTiming();
+        grid.Undo();
+    }
+    if (screen.table->m_arrZzcl.GetSize() != kept || screen.table->m_arrZzcl[0]->m_strCode != firstCode)
+        state.SkipWithError("the paste was not taken back");
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_ComponentPasteGrowing(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     ComponentScreen screen(nullptr);
@@ -324,4 +349,5 @@ BENCHMARK(BM_Drop)->Name("MaterialLinesDrop")->Arg(1000)->Arg(10000)->Arg(100000
 BENCHMARK(BM_Paste)->Name("MaterialLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComponentPaste)->Name("ComponentLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteGrowing)->Name("MaterialLinesPasteGrowing")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteUndo)->Name("MaterialLinesPasteUndo")->ArgsProduct({{500, 1000, 2000, 4000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComponentPasteGrowing)->Name("ComponentLinesPasteGrowing")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

@@ -99,6 +99,8 @@ void CDocument::SetPathName(LPCSTR path, BOOL addToMRU) {
 
 void CDocument::SetModifiedFlag(BOOL modified) {
     m_bModified = modified;
+    if (modified)
+        ++m_nModifications;
 }
 
 POSITION CDocument::GetFirstViewPosition() const {

@@ -42,6 +42,10 @@ public:
 
     virtual BOOL IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(BOOL modified = TRUE);
+    // How many times the document was marked modified since it was made: every edit marks it, so
+    // a count that has not moved since a moment says that no edit came after it. Saving, which
+    // clears the flag, does not count.
+    unsigned long long GetModificationCount() const { return m_nModifications; }
 
     // Views, in the order they were added.
     POSITION GetFirstViewPosition() const;
@@ -106,6 +110,7 @@ protected:
     BOOL PromptSaveName(const CString& proposal, CString& chosen, BOOL replace);
 
     std::vector<CView*> m_viewList;
+    unsigned long long m_nModifications = 0;
     friend class CDocTemplate;
 
 private:

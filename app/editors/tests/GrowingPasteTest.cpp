@@ -3,7 +3,8 @@
 // records that have nodes); a line refused there makes none, and the message names it by its
 // place among the pasted lines; a grid that cannot grow says how many lines it left and why; a
 // table without rows takes a paste from its first row. Rows made from text carry its cells only,
-// and the outline's lists say so.
+// and the outline's lists say so; the sub-projects' list tells when its last sub-project is
+// another one.
 #include "EditorsTestSupport.h"
 
 #include "app/editors/DxxsView.h"
@@ -65,7 +66,19 @@ struct GrowCase {
     const char* bad;
     std::string told;
     std::string notePerRecord; // with %d for the records made: "" for none
+    // The sub-projects' list tells when its last sub-project is another one: after each paste,
+    // the last one's caption then and before ("" for lists without that rule).
+    std::string lastAfterFirst = {}, lastBeforeFirst = {}, lastAfterSecond = {};
 };
+
+// The notice of another last sub-project, after the paste's message.
+std::string LastChangedNotice(const std::string& now, const std::string& before) {
+    if (now.empty())
+        return {};
+    return "\n\n最后一个子项目现在是“" + now +
+           "”，报表中的工程总投资（及各子项目所占的比例）取自最后一个子项目，因此现在取自它，"
+           "不再取自“" + before + "”。";
+}
 
 // The outline's lists: the record whose tree node holds the list's nodes, and the id of a row's
 // record. Each record made gets its node at its place, none for a refused line's.
@@ -128,7 +141,8 @@ public:
         // cell of a cell grid opens its editor: the cell below is clicked first.)
         ClickCell(grid, c.firstRow + 1, c.textCol);
         ClickCell(grid, c.firstRow, c.textCol);
-        EXPECT_EQ(PasteAndTell(Lines(5)), Note(c.notePerRecord, 3));
+        EXPECT_EQ(PasteAndTell(Lines(5)),
+                  Note(c.notePerRecord, 3) + LastChangedNotice(c.lastAfterFirst, c.lastBeforeFirst));
         ASSERT_EQ(c.records(), 5);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(grid.text(c.firstRow + i, c.textCol), "甲" + std::to_string(i)) << i;
@@ -146,6 +160,7 @@ public:
         std::string expected = c.told + "\n粘贴的第 2 行没有粘贴，也没有为它增加一行。";
         if (const std::string note = Note(c.notePerRecord, 1); !note.empty())
             expected += "\n\n" + note;
+        expected += LastChangedNotice(c.lastAfterSecond, c.lastAfterFirst);
         EXPECT_EQ(told, expected);
         ASSERT_EQ(c.records(), 6);
         EXPECT_EQ(grid.text(c.firstRow + 4, c.textCol), "甲4");
@@ -243,7 +258,8 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
              return OfGrid(dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)))->m_grid);
          },
          [this] { return int(doc->m_arrZxm.GetSize()); }, 0, 2, 3, "1", "1+", badFormula.str(),
-         "新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。"},
+         "新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。", "五、甲4", "二、辅助设施工程",
+         "六、新建扩大单位工程"},
         {[this] { return doc.get(); }, [this](int row) { return doc->m_arrZxm[row]->m_nId; }});
     Run({"project items",
          [this] {

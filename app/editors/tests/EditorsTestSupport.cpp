@@ -9,6 +9,8 @@
 #include "app/grid/VirtualGrid.h"
 
 #include "platform/gdi/Image.h"
+#include "platform/mfc/Frame.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Controls/Button.h"
@@ -105,6 +107,61 @@ GtView* EditorViewTest::OpenPartsTower(int tab) {
     view->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
     driver.Pump();
     return view;
+}
+
+CView* EditorViewTest::OpenList(const CRuntimeClass* viewClass, const CObject* group) {
+    frame = new viewstest::CHostFrame;
+    frame->selectedGroup = group;
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = doc.get();
+    if (!frame->Create(nullptr, "列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600), nullptr, nullptr,
+                       0, &context))
+        return nullptr;
+    frame->InitialUpdateFrame(doc.get(), TRUE);
+    driver.Pump();
+    return frame->GetActiveView();
+}
+
+void EditorViewTest::CloseFrame() {
+    if (!frame)
+        return;
+    frame->DestroyWindow();
+    frame = nullptr;
+    driver.Pump();
+}
+
+void EditorViewTest::ClickCell(const PasteGrid& grid, int row, int col) {
+    driver.Advance(1000);
+    grid.reveal(row, col);
+    driver.Pump();
+    const RECT cell = grid.cellRect(row, col);
+    driver.Click(grid.window, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+}
+
+std::string EditorViewTest::PressWithCtrl(char key) {
+    const size_t told = driver.MessageBoxes().size();
+    driver.Press(key, ui::TestDriver::Ctrl);
+    driver.Pump();
+    return driver.MessageBoxes().size() > told ? driver.MessageBoxes().back().text : std::string();
+}
+
+std::string EditorViewTest::PasteText(const std::string& text) {
+    ui::SetClipboardText(nullptr, text);
+    return PressWithCtrl('V');
+}
+
+std::string NumberedLines(const std::string& prefix, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += prefix + std::to_string(i) + "\n";
+    return text;
+}
+
+std::string LastSubProjectNotice(const std::string& now, const std::string& before) {
+    return "最后一个子项目现在是“" + now +
+           "”，报表中的工程总投资（及各子项目所占的比例）取自最后一个子项目，因此现在取自它，"
+           "不再取自“" + before + "”。";
 }
 
 bool EditorViewTest::PickMaterial(const char* text) {

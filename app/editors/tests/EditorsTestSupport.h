@@ -15,6 +15,8 @@
 
 class CGridCtrl;
 class CVirtualGridCtrl;
+class CObject;
+class CRuntimeClass;
 class CWnd;
 class GtView;
 class clb;
@@ -105,6 +107,22 @@ public:
     // The tower of MakePartsTower made the current tower and shown on the tab of a tower view,
     // its component focused.
     GtView* OpenPartsTower(int tab);
+    // A view of the class on the document, its grid's list node selected as the tree does.
+    CView* OpenList(const CRuntimeClass* viewClass, const CObject* group);
+    // The view's frame closed, when one is open.
+    void CloseFrame();
+    // A click on the cell, scrolled into sight first as a person scrolls to it, and never taken
+    // for a double click with the click before.
+    void ClickCell(const PasteGrid& grid, int row, int col);
+    // The key pressed with Ctrl, and the text of the message it brings up; empty when none.
+    std::string PressWithCtrl(char key);
+    // The text put on the clipboard and pasted (Ctrl+V); the text of the message, as above.
+    std::string PasteText(const std::string& text);
 };
+
+// Lines "<prefix>0", "<prefix>1" ..., each ended by a line feed.
+std::string NumberedLines(const std::string& prefix, int count);
+// The notice of a last sub-project that is another one now.
+std::string LastSubProjectNotice(const std::string& now, const std::string& before);
 
 } // namespace editorstest

@@ -73,11 +73,7 @@ struct GrowCase {
 
 // The notice of another last sub-project, after the paste's message.
 std::string LastChangedNotice(const std::string& now, const std::string& before) {
-    if (now.empty())
-        return {};
-    return "\n\n最后一个子项目现在是“" + now +
-           "”，报表中的工程总投资（及各子项目所占的比例）取自最后一个子项目，因此现在取自它，"
-           "不再取自“" + before + "”。";
+    return now.empty() ? std::string() : "\n\n" + LastSubProjectNotice(now, before);
 }
 
 // The outline's lists: the record whose tree node holds the list's nodes, and the id of a row's
@@ -87,44 +83,14 @@ struct ListNodes {
     std::function<int(int row)> idAt;
 };
 
-std::string Lines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "甲" + std::to_string(i) + "\n";
-    return text;
-}
-
 class GrowingPasteTest : public EditorViewTest {
 public:
-    // Scrolled into sight first, as a person scrolls to it.
-    void ClickCell(const PasteGrid& grid, int row, int col) {
-        driver.Advance(1000); // never a double click with the click before
-        grid.reveal(row, col);
-        driver.Pump();
-        const RECT cell = grid.cellRect(row, col);
-        driver.Click(grid.window, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-    }
-    // The text the paste's message holds; empty when it shows none.
-    std::string PasteAndTell(const std::string& text) {
-        const size_t told = driver.MessageBoxes().size();
-        ui::SetClipboardText(nullptr, text);
-        driver.Press('V', ui::TestDriver::Ctrl);
-        driver.Pump();
-        return driver.MessageBoxes().size() > told ? driver.MessageBoxes().back().text : std::string();
-    }
     static std::string Note(const std::string& perRecord, int made) {
         if (perRecord.empty())
             return {};
         CString note;
         note.Format(perRecord.c_str(), made);
         return note.str();
-    }
-    void CloseFrame() {
-        if (frame) {
-            frame->DestroyWindow();
-            frame = nullptr;
-            driver.Pump();
-        }
     }
 
     void Run(const GrowCase& c, const ListNodes& nodes = {}) {
@@ -141,7 +107,7 @@ public:
         // cell of a cell grid opens its editor: the cell below is clicked first.)
         ClickCell(grid, c.firstRow + 1, c.textCol);
         ClickCell(grid, c.firstRow, c.textCol);
-        EXPECT_EQ(PasteAndTell(Lines(5)),
+        EXPECT_EQ(PasteText(NumberedLines("甲", 5)),
                   Note(c.notePerRecord, 3) + LastChangedNotice(c.lastAfterFirst, c.lastBeforeFirst));
         ASSERT_EQ(c.records(), 5);
         for (int i = 0; i < 5; ++i)
@@ -156,7 +122,7 @@ public:
 
         // From the last row: a line taken, one refused, one taken; the refused one makes no row.
         ClickCell(grid, c.firstRow + 4, c.numberCol);
-        const std::string told = PasteAndTell(std::string(c.good) + "\n" + c.bad + "\n" + c.good);
+        const std::string told = PasteText(std::string(c.good) + "\n" + c.bad + "\n" + c.good);
         std::string expected = c.told + "\n粘贴的第 2 行没有粘贴，也没有为它增加一行。";
         if (const std::string note = Note(c.notePerRecord, 1); !note.empty())
             expected += "\n\n" + note;
@@ -172,20 +138,6 @@ public:
         }
     }
 
-    // A view of the class on the document, its grid's list node selected as the tree does.
-    CView* OpenList(const CRuntimeClass* viewClass, const CObject* group) {
-        frame = new viewstest::CHostFrame;
-        frame->selectedGroup = group;
-        CCreateContext context;
-        context.m_pNewViewClass = viewClass;
-        context.m_pCurrentDoc = doc.get();
-        if (!frame->Create(nullptr, "列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600), nullptr,
-                           nullptr, 0, &context))
-            return nullptr;
-        frame->InitialUpdateFrame(doc.get(), TRUE);
-        driver.Pump();
-        return frame->GetActiveView();
-    }
     // The transport table of two lines, its view shown on the page.
     ZlyslbView* OpenTransport(int page) {
         auto* table = static_cast<zlyslb*>(TableList(*doc, TableKind::transportTables).InsertNew(-1));
@@ -353,7 +305,7 @@ TEST_F(GrowingPasteTest, AGridThatCannotGrowSaysWhatItLeftAndWhy) {
     ZlyslbView* view = OpenTransport(ZlyslbView::kTransportPage);
     const PasteGrid grid = OfGrid(view->m_transportGrid);
     ClickCell(grid, 3, 1);
-    EXPECT_EQ(PasteAndTell(Lines(5)),
+    EXPECT_EQ(PasteText(NumberedLines("甲", 5)),
               "粘贴的 5 行中只粘贴了前 1 行，其余 4 行没有粘贴：这里的各行就是“工地运输重量”页的各行，"
               "行要在那一页增加。");
     EXPECT_EQ(doc->m_pCurZlyslb->m_arrYsl.GetSize(), 2);
@@ -374,7 +326,7 @@ TEST_F(GrowingPasteTest, ATableWithoutRowsTakesAPasteFromItsFirstRow) {
     driver.Pump();
     ASSERT_EQ(lines.GetRowCount(), 0);
     driver.Click(lines.GetSafeHwnd(), POINT{200, 200});
-    EXPECT_EQ(PasteAndTell("ZC1\t钢芯铝绞线\nZC2\t镀锌钢绞线\n"), "");
+    EXPECT_EQ(PasteText("ZC1\t钢芯铝绞线\nZC2\t镀锌钢绞线\n"), "");
     ASSERT_EQ(table->m_arrZzcl.GetSize(), 2);
     EXPECT_EQ(table->m_arrZzcl[1]->m_strName, "镀锌钢绞线");
 
@@ -388,7 +340,7 @@ TEST_F(GrowingPasteTest, ATableWithoutRowsTakesAPasteFromItsFirstRow) {
     ClickCell(components, 2, 2); // the new component's lines show below
     ASSERT_EQ(parts.m_zzclGrid.GetRowCount(), 1) << "the caption row alone";
     ClickCell(OfGrid(parts.m_zzclGrid), 0, 2);
-    EXPECT_EQ(PasteAndTell("ZC9\t角钢\nZC8\t螺栓"), "");
+    EXPECT_EQ(PasteText("ZC9\t角钢\nZC8\t螺栓"), "");
     ASSERT_EQ(empty->m_arrZzcl.GetSize(), 2);
     EXPECT_EQ(empty->m_arrZzcl[0]->m_strCode, "ZC9");
     EXPECT_EQ(parts.m_zzclGrid.GetItemText(2, 0), "2") << "numbered";

@@ -54,46 +54,8 @@ struct UndoCase {
     std::function<std::string()> lastCaption = nullptr;
 };
 
-std::string LastChanged(const std::string& now, const std::string& before) {
-    return "最后一个子项目现在是“" + now +
-           "”，报表中的工程总投资（及各子项目所占的比例）取自最后一个子项目，因此现在取自它，"
-           "不再取自“" + before + "”。";
-}
-
-std::string Lines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "乙" + std::to_string(i) + "\n";
-    return text;
-}
-
 class PasteUndoTest : public EditorViewTest {
 public:
-    void ClickCell(const PasteGrid& grid, int row, int col) {
-        driver.Advance(1000); // never a double click with the click before
-        grid.reveal(row, col);
-        driver.Pump();
-        const RECT cell = grid.cellRect(row, col);
-        driver.Click(grid.window, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-    }
-    // The text of the message the keys bring up; empty when none.
-    std::string Press(char key) {
-        const size_t told = driver.MessageBoxes().size();
-        driver.Press(key, ui::TestDriver::Ctrl);
-        driver.Pump();
-        return driver.MessageBoxes().size() > told ? driver.MessageBoxes().back().text : std::string();
-    }
-    std::string Paste(const std::string& text) {
-        ui::SetClipboardText(nullptr, text);
-        return Press('V');
-    }
-    void CloseFrame() {
-        if (frame) {
-            frame->DestroyWindow();
-            frame = nullptr;
-            driver.Pump();
-        }
-    }
     std::vector<std::string> Texts(const UndoCase& c, const PasteGrid& grid) {
         std::vector<std::string> texts;
         for (int i = 0; i < c.records(); ++i)
@@ -114,46 +76,46 @@ public:
         // Nothing pasted yet: nothing to take back.
         ClickCell(grid, c.firstRow + 1, c.textCol);
         ClickCell(grid, c.firstRow, c.textCol);
-        EXPECT_EQ(Press('Z'), kNothingToUndo);
+        EXPECT_EQ(PressWithCtrl('Z'), kNothingToUndo);
 
         // Five lines from the first row: two rows overwritten, three made, all taken back.
         const std::string last = c.lastCaption ? c.lastCaption() : "";
-        Paste(Lines(5));
+        PasteText(NumberedLines("乙", 5));
         ASSERT_EQ(c.records(), 5);
         EXPECT_EQ(grid.text(c.firstRow + 1, c.textCol), "乙1");
         const std::string pastedLast = c.lastCaption ? c.lastCaption() : "";
-        EXPECT_EQ(Press('Z'), c.lastCaption ? LastChanged(last, pastedLast) : "");
+        EXPECT_EQ(PressWithCtrl('Z'), c.lastCaption ? LastSubProjectNotice(last, pastedLast) : "");
         EXPECT_EQ(c.records(), 2);
         EXPECT_EQ(Texts(c, grid), before);
         EXPECT_FALSE(doc->IsModified()) << "as it was before the paste";
-        EXPECT_EQ(Press('Z'), kNothingToUndo) << "a paste is taken back once";
+        EXPECT_EQ(PressWithCtrl('Z'), kNothingToUndo) << "a paste is taken back once";
         EXPECT_EQ(Texts(c, grid), before);
 
         // Saved between the paste and its undo: the file holds the paste, the document stays
         // modified.
         ClickCell(grid, c.firstRow + 1, c.textCol);
-        Paste(Lines(3));
+        PasteText(NumberedLines("乙", 3));
         ASSERT_EQ(c.records(), 4);
         doc->SetModifiedFlag(FALSE); // as saving leaves it
         const std::string savedLast = c.lastCaption ? c.lastCaption() : "";
-        EXPECT_EQ(Press('Z'), c.lastCaption ? LastChanged(last, savedLast) : "");
+        EXPECT_EQ(PressWithCtrl('Z'), c.lastCaption ? LastSubProjectNotice(last, savedLast) : "");
         EXPECT_EQ(c.records(), 2);
         EXPECT_EQ(Texts(c, grid), before);
         EXPECT_TRUE(doc->IsModified());
 
         // Another edit after the paste (a cell cleared): the paste stays, and the user is told.
         ClickCell(grid, c.firstRow, c.textCol);
-        Paste(Lines(4));
+        PasteText(NumberedLines("乙", 4));
         ASSERT_EQ(c.records(), 4);
         ClickCell(grid, c.firstRow + 3, c.textCol);
         driver.Press(VK_DELETE);
         driver.Pump();
         const std::vector<std::string> edited = Texts(c, grid);
         ASSERT_EQ(edited[3], "") << "the cell was cleared";
-        EXPECT_EQ(Press('Z'), kEditedSince);
+        EXPECT_EQ(PressWithCtrl('Z'), kEditedSince);
         EXPECT_EQ(c.records(), 4);
         EXPECT_EQ(Texts(c, grid), edited);
-        EXPECT_EQ(Press('Z'), kNothingToUndo);
+        EXPECT_EQ(PressWithCtrl('Z'), kNothingToUndo);
     }
 };
 
@@ -268,7 +230,7 @@ TEST_F(PasteUndoTest, SubProjectsMadeByAPasteStandBeforeTheTotallingOne) {
     ClickCell(grid, 5, noteCol);
     frame->requests.clear();
     const int next = doc->m_nNextZxmId;
-    EXPECT_EQ(Paste("甲\n乙\n丙"), "新增的 2 个子项目只有粘贴的各列内容，没有项目和定额。")
+    EXPECT_EQ(PasteText("甲\n乙\n丙"), "新增的 2 个子项目只有粘贴的各列内容，没有项目和定额。")
         << "the last sub-project is the same: nothing more is told";
     EXPECT_EQ(viewstest::IdsOf(doc->m_arrZxm),
               (std::vector<int>{ids[0], ids[1], ids[2], ids[3], ids[4], next, next + 1, ids[5]}));
@@ -280,7 +242,7 @@ TEST_F(PasteUndoTest, SubProjectsMadeByAPasteStandBeforeTheTotallingOne) {
                                         viewstest::NodeAt(ids[5], 7)}));
 
     frame->requests.clear();
-    EXPECT_EQ(Press('Z'), "");
+    EXPECT_EQ(PressWithCtrl('Z'), "");
     EXPECT_EQ(viewstest::IdsOf(doc->m_arrZxm), ids);
     EXPECT_EQ(total->m_strNote, totalNote);
     EXPECT_EQ(frame->Of("remove").size(), 2u) << "the nodes of the sub-projects made";

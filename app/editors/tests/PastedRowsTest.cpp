@@ -77,18 +77,9 @@ public:
         return texts;
     }
 
-    void ClickCell(const PasteGrid& grid, int row, int col) {
-        const RECT cell = grid.cellRect(row, col);
-        driver.Click(grid.window, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-    }
-
     void Run(const std::function<PasteGrid()>& open, const PasteCase& c) {
         SCOPED_TRACE(c.grid);
-        if (frame) {
-            frame->DestroyWindow();
-            frame = nullptr;
-            driver.Pump();
-        }
+        CloseFrame();
         const PasteGrid grid = open();
         ASSERT_NE(grid.window, nullptr);
         driver.Pump();
@@ -132,21 +123,6 @@ public:
         ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
         EXPECT_EQ(driver.MessageBoxes().back().text,
                   c.told + "\n第 " + std::to_string(c.number) + " 行没有粘贴，保持原样。");
-    }
-
-    // A view of the class on the document, its grid's list node selected as the tree does.
-    CView* OpenList(const CRuntimeClass* viewClass, const CObject* group) {
-        frame = new viewstest::CHostFrame;
-        frame->selectedGroup = group;
-        CCreateContext context;
-        context.m_pNewViewClass = viewClass;
-        context.m_pCurrentDoc = doc.get();
-        if (!frame->Create(nullptr, "列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600), nullptr,
-                           nullptr, 0, &context))
-            return nullptr;
-        frame->InitialUpdateFrame(doc.get(), TRUE);
-        driver.Pump();
-        return frame->GetActiveView();
     }
 
     ysl* MakeWeightLine(const char* category, int weight, float distance, const char* station) {

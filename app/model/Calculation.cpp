@@ -350,10 +350,9 @@ struct CLombDoc::CostRun {
     Reads lastReads; // of the last formula step
     StepFailure lastFailure = StepFailure::kNone;
     std::unordered_map<const CObject*, AheadRecord*> ahead;
-    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as a
-    // look-ahead does once retrying its formula can gain nothing from what follows.
+    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
+    // look-ahead of a formula that is never retried does.
     std::unordered_map<const CObject*, AheadRecord*> restAhead;
-    std::vector<std::vector<int>> blocksOf; // by walk index, ascending
     // For each list, when the computation ahead of each of its objects was last forgotten: as
     // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it
     // ended, is not what the rest computed again would give.
@@ -440,8 +439,8 @@ struct CLombDoc::CostRun {
     AheadRecord& BeginRecord();
     void EndRecord(AheadRecord& record);
     void Keep(AheadRecord& record);
-    bool ReuseRest(ObjectPlace from, const Reads& lastTry);
-    bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
+    bool ReuseRest(ObjectPlace from);
+    static bool Settled(const Reads& lastTry);
     bool ResolvingSince(ObjectPlace from, uint64_t event) const;
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
     void HandReads(const AheadRecord& record);
@@ -638,10 +637,10 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 // objects after it in its list, retrying the formula after each, and gives the first result
 // that succeeds. Objects being resolved are left as they stand.
 //
-// Where no retry succeeds, the look-ahead from each object on is the rest of the list computed
-// ahead, which the look-ahead of that object's own formula did too: each is remembered as a
-// record (restAhead) and reused wherever retrying can change nothing over it, so a list of
-// formulas that stay without a figure costs what a chain does, not each the whole rest again.
+// A formula that names what no object publishes, or reads nothing, is never retried: its
+// look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
+// did too. That rest is remembered as a record (restAhead) and reused by such look-aheads, so a
+// list of such formulas costs what a chain does, not each the whole rest again.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
@@ -649,6 +648,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
                                         : document.m_arrZxm[place.index]->m_strFormula;
     const CObject& reader = ObjectAt(place);
     // The rest begun here, from the first object that had none to reuse.
+    const bool settled = Settled(lastTry);
     const CObject* restFrom = nullptr;
     AheadRecord* rest = nullptr;
     std::optional<int> result;
@@ -657,9 +657,9 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
         }
-        if (ReuseRest(next, lastTry))
+        if (settled && ReuseRest(next))
             break;
-        if (!rest) {
+        if (settled && !rest) {
             restFrom = &ObjectAt(next);
             rest = &BeginRecord();
             rest->rest = true;
@@ -950,10 +950,6 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     }
     blockRecord.push_back(record);
     blockHiddenBy.push_back(-1);
-    const int walk = variables.At(index).walk;
-    if (blocksOf.size() <= size_t(walk))
-        blocksOf.resize(size_t(Walk().Size()));
-    blocksOf[size_t(walk)].push_back(index);
     if (!active.empty() && record < active.back()->id)
         active.back()->foreign = std::min(active.back()->foreign, record);
 }
@@ -1202,44 +1198,27 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
 }
 
 // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
-// would be computed now and retrying the formula that last read `lastTry` could change nothing
-// over it: none of its blocks is of an object the formula reads or lacks.
-bool CLombDoc::CostRun::ReuseRest(ObjectPlace from, const Reads& lastTry) {
+// would be computed now.
+bool CLombDoc::CostRun::ReuseRest(ObjectPlace from) {
     const auto found = restAhead.find(&ObjectAt(from));
     if (found == restAhead.end())
         return false;
     AheadRecord& record = *found->second;
-    if (DefinesAny(record, lastTry) || ResolvingSince(from, record.beginEvent) ||
-        ForgottenSince(from, record) || !StillValid(record))
+    if (ResolvingSince(from, record.beginEvent) || ForgottenSince(from, record) ||
+        !StillValid(record))
         return false;
     HandReads(record);
     Reassert(record);
     return true;
 }
 
-// Whether the record defines a block of an object the reads name, as far as a retry over them
-// could change; a formula that names what no object publishes, or reads nothing, fails whatever
-// is defined.
-bool CLombDoc::CostRun::DefinesAny(const AheadRecord& record, const Reads& lastTry) const {
-    if (std::any_of(lastTry.undefined.begin(), lastTry.undefined.end(),
-                    [](const auto& each) { return each.second < 0; }))
-        return false;
-    auto definedIn = [&](int walk) {
-        if (size_t(walk) >= blocksOf.size())
-            return false;
-        const std::vector<int>& blocks = blocksOf[size_t(walk)];
-        const auto at = std::lower_bound(blocks.begin(), blocks.end(), record.begin);
-        return at != blocks.end() && *at < record.end;
-    };
-    for (const Read& read : lastTry.values) {
-        if (definedIn(read.key.walk))
-            return true;
-    }
-    for (const auto& [name, walk] : lastTry.undefined) {
-        if (definedIn(walk))
-            return true;
-    }
-    return false;
+// Whether a formula that read `lastTry` fails whatever is defined: it names what no object
+// publishes, or reads nothing.
+bool CLombDoc::CostRun::Settled(const Reads& lastTry) {
+    if (lastTry.values.empty() && lastTry.undefined.empty())
+        return true;
+    return std::any_of(lastTry.undefined.begin(), lastTry.undefined.end(),
+                       [](const auto& each) { return each.second < 0; });
 }
 
 void CLombDoc::CostRun::NoteForgotten(const CObject& object, bool spoiled) {

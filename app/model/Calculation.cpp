@@ -55,6 +55,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,6 +222,13 @@ struct AheadRecord {
     // last found valid: only blocks defined after that need a look.
     std::unordered_set<int> affectedBy;
     int validAt = 0;
+    // The first record begun before it that it reused (and whose blocks it may have made the
+    // latest again); its id when none. Those blocks, hidden later, tell only that record.
+    int foreign = 0;
+    // The rest of a list computed ahead (restAhead), not one object: what it notes, the
+    // computation around it notes as well, as it would without it.
+    bool rest = false;
+    uint64_t endEvent = 0;
 };
 
 // For each record of a computation ahead, the last time (a block count) a block that belongs
@@ -234,6 +242,7 @@ public:
             Grow();
         ++m_count;
     }
+    int Size() const { return static_cast<int>(m_count); }
 
     void Raise(int record, int time) {
         for (size_t at = m_leaves + size_t(record); at >= 1 && m_tree[at] < time; at /= 2)
@@ -341,6 +350,18 @@ struct CLombDoc::CostRun {
     Reads lastReads; // of the last formula step
     StepFailure lastFailure = StepFailure::kNone;
     std::unordered_map<const CObject*, AheadRecord*> ahead;
+    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
+    // look-ahead of a formula that is never retried does.
+    std::unordered_map<const CObject*, AheadRecord*> restAhead;
+    // For each list, when the computation ahead of each of its objects was last forgotten: as
+    // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it
+    // ended, is not what the rest computed again would give.
+    struct Forgotten {
+        HideTimes spoiled;
+        HideTimes replaced;
+    };
+    std::unordered_map<const xms*, Forgotten> forgotten;
+    void NoteForgotten(const CObject& object, bool spoiled);
     std::vector<std::unique_ptr<AheadRecord>> records;
     std::vector<AheadRecord*> active; // computations ahead under way
     // Per block: the record it belongs to (the innermost computation ahead under way when it was
@@ -365,6 +386,8 @@ struct CLombDoc::CostRun {
         uint64_t since = 0;
     };
     std::unordered_map<const CObject*, Resolution> resolving;
+    // The same objects by their place: list (null for the sub-projects) and index.
+    std::map<std::pair<const xms*, int>, uint64_t> resolvingPlaces;
     uint64_t events = 0;
     class Resolving;
     std::unique_ptr<WalkOrder> walkOrder;
@@ -411,6 +434,16 @@ struct CLombDoc::CostRun {
     void DefineBlock(const CObject& object, const CostTotals& t,
                      BlockKind kind, int noFigure);
     bool Reuse(const CObject& object);
+    void HandTo(const AheadRecord& record, AheadRecord& around);
+    template <class Note> void ForNoting(Note note);
+    AheadRecord& BeginRecord();
+    void EndRecord(AheadRecord& record);
+    void Keep(AheadRecord& record);
+    bool ReuseRest(ObjectPlace from);
+    static bool Settled(const Reads& lastTry);
+    bool ResolvingSince(ObjectPlace from, uint64_t event) const;
+    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
+    void HandReads(const AheadRecord& record);
     void HandOver(AheadRecord& record);
     bool StillValid(AheadRecord& record) const;
     bool ReadsHold(const AheadRecord& record) const;
@@ -423,12 +456,18 @@ class CLombDoc::CostRun::Resolving {
 public:
     Resolving(CostRun& run, const CObject& object) : m_run(run), m_object(&object) {
         Resolution& resolution = m_run.resolving[m_object];
-        if (resolution.times++ == 0)
+        if (resolution.times++ == 0) {
             resolution.since = ++m_run.events;
+            const ObjectPlace place = m_run.Walk().Of(object).place;
+            m_run.resolvingPlaces[{place.list, place.index}] = resolution.since;
+        }
     }
     ~Resolving() {
-        if (--m_run.resolving[m_object].times == 0)
-            m_run.resolving.erase(m_object);
+        if (--m_run.resolving[m_object].times != 0)
+            return;
+        m_run.resolving.erase(m_object);
+        const ObjectPlace place = m_run.Walk().Of(*m_object).place;
+        m_run.resolvingPlaces.erase({place.list, place.index});
     }
     Resolving(const Resolving&) = delete;
     Resolving& operator=(const Resolving&) = delete;
@@ -510,11 +549,10 @@ std::optional<ReadKey> CLombDoc::CostRun::KeyOf(const CObject& reader, std::stri
 bool CLombDoc::CostRun::IsResolving(const CObject& object) {
     const auto found = resolving.find(&object);
     const bool is = found != resolving.end();
-    if (active.empty())
-        return is;
-    AheadRecord& record = *active.back();
-    if (!record.spoiled && (!is || found->second.since < record.beginEvent))
-        record.resolvingSeen.try_emplace(&object, is);
+    ForNoting([&](AheadRecord& record) {
+        if (!record.spoiled && (!is || found->second.since < record.beginEvent))
+            record.resolvingSeen.try_emplace(&object, is);
+    });
     return is;
 }
 
@@ -522,12 +560,13 @@ bool CLombDoc::CostRun::IsResolving(const CObject& object) {
 bool CLombDoc::CostRun::IsHeld(const CObject& object) {
     if (!circles || !circles->Holds(object))
         return false;
-    if (!active.empty() && !active.back()->spoiled) {
-        AheadRecord& record = *active.back();
+    ForNoting([&](AheadRecord& record) {
+        if (record.spoiled)
+            return;
         if (record.heldSeen.empty())
             record.heldVersion = circles->Version();
         record.heldSeen.push_back(&object);
-    }
+    });
     return true;
 }
 
@@ -597,26 +636,54 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 // The look-ahead for the formula of the object at `place`, which has just failed: computes the
 // objects after it in its list, retrying the formula after each, and gives the first result
 // that succeeds. Objects being resolved are left as they stand.
+//
+// A formula that names what no object publishes, or reads nothing, is never retried: its
+// look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
+// did too. That rest is remembered as a record (restAhead) and reused by such look-aheads, so a
+// list of such formulas costs what a chain does, not each the whole rest again.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
     const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                         : document.m_arrZxm[place.index]->m_strFormula;
     const CObject& reader = ObjectAt(place);
+    // The rest begun here, from the first object that had none to reuse.
+    const bool settled = Settled(lastTry);
+    const CObject* restFrom = nullptr;
+    AheadRecord* rest = nullptr;
+    std::optional<int> result;
     for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
+        }
+        if (settled && ReuseRest(next))
+            break;
+        if (settled && !rest) {
+            restFrom = &ObjectAt(next);
+            rest = &BeginRecord();
+            rest->rest = true;
         }
         co_await ComputeAhead(next);
         if (Unchanged(lastTry))
             continue;
         const std::optional<int> number = Step(reader, formula);
         lastTry = lastReads;
-        if (number)
-            co_return number;
+        if (number) {
+            result = number;
+            break;
+        }
     }
-    co_return std::nullopt;
+    if (!rest)
+        co_return result;
+    EndRecord(*rest);
+    // A retry that succeeded left the rest of the list.
+    rest->endEvent = ++events;
+    if (!result && !rest->spoiled && rest->foreign >= rest->id) {
+        Keep(*rest);
+        restAhead[restFrom] = rest;
+    }
+    co_return result;
 }
 
 // What the last step of the formula of `reader` lacks that can be computed now: the objects
@@ -658,8 +725,8 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
 }
 
 CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
-    if (needed.stale)
-        ahead.erase(needed.object);
+    if (needed.stale && ahead.erase(needed.object))
+        NoteForgotten(*needed.object, false);
     Resolving resolvingIt(*this, *needed.object);
     co_await ComputeAhead(needed.place);
 }
@@ -846,16 +913,16 @@ bool CLombDoc::CostRun::AnyUndefined(const std::vector<int>& walks) const {
 // A read from before a computation ahead began is one its reuse depends on. Only computations
 // begun after block `after` take it: those under way before took it when it was first read.
 void CLombDoc::CostRun::NoteRead(ReadKey key, const Lookup& found, int after) {
-    if (active.empty())
-        return;
-    AheadRecord& record = *active.back();
-    if (record.spoiled || found.block >= record.begin || record.begin <= after)
-        return; // not to be reused, or defined inside it and every computation around it
-    record.reads.try_emplace(key, found);
+    ForNoting([&](AheadRecord& record) {
+        // Not to be reused, or defined inside it and every computation around it.
+        if (record.spoiled || found.block >= record.begin || record.begin <= after)
+            return;
+        record.reads.try_emplace(key, found);
+    });
 }
 
 void CLombDoc::CostRun::NoteUndefined(const std::vector<int>& walks, int after) {
-    if (active.empty() || active.back()->spoiled || active.back()->begin <= after)
+    if (active.empty())
         return;
     std::string key;
     for (int walk : walks) {
@@ -863,7 +930,10 @@ void CLombDoc::CostRun::NoteUndefined(const std::vector<int>& walks, int after) 
             return;
         key.append(std::to_string(walk)).push_back(',');
     }
-    active.back()->undefined.try_emplace(key, walks);
+    ForNoting([&](AheadRecord& record) {
+        if (!record.spoiled && record.begin > after)
+            record.undefined.try_emplace(key, walks);
+    });
 }
 
 void CLombDoc::CostRun::Define(Block block, int record) {
@@ -880,6 +950,8 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     }
     blockRecord.push_back(record);
     blockHiddenBy.push_back(-1);
+    if (!active.empty() && record < active.back()->id)
+        active.back()->foreign = std::min(active.back()->foreign, record);
 }
 
 // The blocks a record left as the latest of their objects, as they stand in for them now.
@@ -1023,49 +1095,71 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
     record.standsAt = variables.Size();
 }
 
-// Ends the noting of what a computation read: what no longer holds spoils it, and what it read
-// from before the computation around it began is that one's as well.
-void CLombDoc::CostRun::HandOver(AheadRecord& record) {
-    AheadRecord* around = active.empty() ? nullptr : active.back();
-    // What no longer holds, and whether the computation around it went by it too.
+// What the computation `record`, ending, read and no longer holds, and whether the computation
+// `around` it went by that too; what it read from before `around` began is that one's as well.
+void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
     for (const auto& [key, found] : record.reads) {
-        if (variables.Find(key) == found)
-            continue;
-        record.spoiled = true;
-        if (around && found.block < around->begin)
-            around->spoiled = true;
+        if (!(variables.Find(key) == found) && found.block < around.begin)
+            around.spoiled = true;
     }
     for (const auto& [key, names] : record.undefined) {
-        if (AnyUndefined(names))
-            continue;
-        record.spoiled = true;
-        if (around)
-            around->spoiled = true;
+        if (!AnyUndefined(names))
+            around.spoiled = true;
     }
     for (const auto& [object, was] : record.resolvingSeen) {
         const auto found = resolving.find(object);
         if ((found != resolving.end()) == was)
             continue;
-        record.spoiled = true;
-        if (around && (!was || found->second.since < around->beginEvent))
-            around->spoiled = true;
+        if (!was || found->second.since < around.beginEvent)
+            around.spoiled = true;
     }
-    if (around && !around->spoiled) {
-        for (const auto& [key, found] : record.reads) {
-            if (found.block < around->begin)
-                around->reads.try_emplace(key, found);
-        }
-        for (const auto& [key, names] : record.undefined)
-            around->undefined.try_emplace(key, names);
-        for (const auto& [object, was] : record.resolvingSeen) {
-            if (!was || resolving.at(object).since < around->beginEvent)
-                around->resolvingSeen.try_emplace(object, was);
-        }
-        if (around->heldSeen.empty())
-            around->heldVersion = record.heldVersion;
-        around->heldSeen.insert(around->heldSeen.end(), record.heldSeen.begin(),
-                                record.heldSeen.end());
+    around.foreign = std::min(around.foreign, record.foreign);
+    if (around.spoiled)
+        return;
+    for (const auto& [key, found] : record.reads) {
+        if (found.block < around.begin)
+            around.reads.try_emplace(key, found);
     }
+    for (const auto& [key, names] : record.undefined)
+        around.undefined.try_emplace(key, names);
+    for (const auto& [object, was] : record.resolvingSeen) {
+        if (!was || resolving.at(object).since < around.beginEvent)
+            around.resolvingSeen.try_emplace(object, was);
+    }
+    if (around.heldSeen.empty())
+        around.heldVersion = record.heldVersion;
+    around.heldSeen.insert(around.heldSeen.end(), record.heldSeen.begin(), record.heldSeen.end());
+}
+
+// Calls `note` with each computation under way that notes what is read now: the innermost, and
+// around the rest of a list the computation it is part of.
+template <class Note> void CLombDoc::CostRun::ForNoting(Note note) {
+    for (auto at = active.rbegin(); at != active.rend(); ++at) {
+        note(**at);
+        if (!(*at)->rest)
+            break;
+    }
+}
+
+// Ends the noting of what a computation read: what no longer holds spoils it, and what it read
+// from before the computation around it began is that one's as well.
+void CLombDoc::CostRun::HandOver(AheadRecord& record) {
+    // What no longer holds spoils it.
+    for (const auto& [key, found] : record.reads) {
+        if (!(variables.Find(key) == found))
+            record.spoiled = true;
+    }
+    for (const auto& [key, names] : record.undefined) {
+        if (!AnyUndefined(names))
+            record.spoiled = true;
+    }
+    for (const auto& [object, was] : record.resolvingSeen) {
+        if (resolving.contains(object) != was)
+            record.spoiled = true;
+    }
+    // The rest of a list noted everything in the computation around it already.
+    if (!record.rest)
+        ForNoting([&](AheadRecord& around) { HandTo(record, around); });
     if (record.spoiled) {
         record.reads.clear();
         record.undefined.clear();
@@ -1080,21 +1174,84 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
     auto found = ahead.find(&object);
     if (found == ahead.end() || !StillValid(*found->second))
         return false;
+    HandReads(*found->second);
+    Reassert(*found->second);
+    return true;
+}
+
+// The computations around a reused record depend on what it read. Those that were under way
+// when it was computed took its reads then.
+void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
+    // Its blocks, reasserted where hidden, belong to it: hidden again later, they tell it alone.
+    if (!active.empty() && record.id < active.back()->id)
+        active.back()->foreign = std::min(active.back()->foreign, record.id);
+    if (active.empty() || active.back()->begin <= record.begin)
+        return;
+    for (const auto& [key, lookup] : record.reads)
+        NoteRead(key, lookup, record.begin);
+    for (const auto& [key, names] : record.undefined)
+        NoteUndefined(names, record.begin);
+    for (const auto& [object, was] : record.resolvingSeen)
+        IsResolving(*object);
+    for (const CObject* held : record.heldSeen)
+        IsHeld(*held);
+}
+
+// Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
+// would be computed now.
+bool CLombDoc::CostRun::ReuseRest(ObjectPlace from) {
+    const auto found = restAhead.find(&ObjectAt(from));
+    if (found == restAhead.end())
+        return false;
     AheadRecord& record = *found->second;
-    // The computations around this one depend on what it read. Those that were under way when
-    // it was computed took its reads then.
-    if (!active.empty() && active.back()->begin > record.begin) {
-        for (const auto& [key, lookup] : record.reads)
-            NoteRead(key, lookup, record.begin);
-        for (const auto& [key, names] : record.undefined)
-            NoteUndefined(names, record.begin);
-        for (const auto& [object, was] : record.resolvingSeen)
-            IsResolving(*object);
-        for (const CObject* held : record.heldSeen)
-            IsHeld(*held);
-    }
+    if (ResolvingSince(from, record.beginEvent) || ForgottenSince(from, record) ||
+        !StillValid(record))
+        return false;
+    HandReads(record);
     Reassert(record);
     return true;
+}
+
+// Whether a formula that read `lastTry` fails whatever is defined: it names what no object
+// publishes, or reads nothing.
+bool CLombDoc::CostRun::Settled(const Reads& lastTry) {
+    if (lastTry.values.empty() && lastTry.undefined.empty())
+        return true;
+    return std::any_of(lastTry.undefined.begin(), lastTry.undefined.end(),
+                       [](const auto& each) { return each.second < 0; });
+}
+
+void CLombDoc::CostRun::NoteForgotten(const CObject& object, bool spoiled) {
+    const ObjectPlace place = Walk().Of(object).place;
+    Forgotten& times = forgotten[place.list];
+    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    for (int added = times.spoiled.Size(); added < size; ++added) {
+        times.spoiled.Add();
+        times.replaced.Add();
+    }
+    (spoiled ? times.spoiled : times.replaced).Raise(place.index, int(++events));
+}
+
+// Whether a computation ahead of an object of the list from `from` on was forgotten since the
+// rest was computed: spoiled since it began, or replaced since it ended.
+bool CLombDoc::CostRun::ForgottenSince(ObjectPlace from, const AheadRecord& rest) {
+    const auto found = forgotten.find(from.list);
+    if (found == forgotten.end())
+        return false;
+    const int last = found->second.spoiled.Size() - 1;
+    return found->second.spoiled.Max(from.index, last) > int(rest.beginEvent) ||
+           found->second.replaced.Max(from.index, last) > int(rest.endEvent);
+}
+
+// Whether an object of the list at or after `from` has been resolved since `event`: the rest
+// computed before would not have left it as it stands.
+bool CLombDoc::CostRun::ResolvingSince(ObjectPlace from, uint64_t event) const {
+    for (auto at = resolvingPlaces.lower_bound({from.list, from.index});
+         at != resolvingPlaces.end() && at->first.first == from.list; ++at) {
+        if (at->second > event)
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -1130,15 +1287,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { kept.push_back(totals); });
     }
-    records.push_back(std::make_unique<AheadRecord>());
-    AheadRecord* record = records.back().get();
-    record->id = static_cast<int>(records.size()) - 1;
-    record->beginEvent = ++events;
-    hides.Add();
-    record->begin = variables.Size();
-    active.push_back(record);
-    // What is computed ahead is computed again by the main walk, which notes what it keeps.
-    fees.FaultWatch().SetListening(false);
+    AheadRecord* record = &BeginRecord();
     {
         Counted busyWithIt(busy, object);
         if (item)
@@ -1146,31 +1295,60 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
         else
             co_await SubProjectAhead(place.index);
     }
-    active.pop_back();
-    fees.FaultWatch().SetListening(active.empty());
     if (!kept.empty()) {
         auto next = kept.begin();
         EachTotals(item ? item->m_totals : subProject->m_totals,
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { totals = *next++; });
     }
-    record->end = variables.Size();
-    record->lastInside = static_cast<int>(records.size()) - 1;
-    record->standsAt = record->end;
-    HandOver(*record);
+    EndRecord(*record);
     // Reused from here on; not while it is under way, nor when it would not be computed alike.
     if (record->spoiled) {
         ahead.erase(&object);
+        NoteForgotten(object, true);
         co_return;
     }
-    ahead[&object] = record;
+    Keep(*record);
+    if (!ahead.emplace(&object, record).second) {
+        ahead[&object] = record;
+        NoteForgotten(object, false);
+    }
+}
+
+// Begins the record of a computation ahead: what it reads is noted in it from here on.
+AheadRecord& CLombDoc::CostRun::BeginRecord() {
+    records.push_back(std::make_unique<AheadRecord>());
+    AheadRecord& record = *records.back();
+    record.id = static_cast<int>(records.size()) - 1;
+    record.foreign = record.id;
+    record.beginEvent = ++events;
+    hides.Add();
+    record.begin = variables.Size();
+    active.push_back(&record);
+    // What is computed ahead is computed again by the main walk, which notes what it keeps.
+    fees.FaultWatch().SetListening(false);
+    return record;
+}
+
+// Ends the record begun last.
+void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
+    active.pop_back();
+    fees.FaultWatch().SetListening(active.empty());
+    record.end = variables.Size();
+    record.lastInside = static_cast<int>(records.size()) - 1;
+    record.standsAt = record.end;
+    HandOver(record);
+}
+
+// Makes an ended record one to reuse.
+void CLombDoc::CostRun::Keep(AheadRecord& record) {
     // Its own blocks count as well: computed again, it would see them, and they may hide what it
     // read from before it began.
-    record->validAt = record->begin;
-    for (const auto& [key, found] : record->reads)
-        record->affectedBy.insert(key.walk);
-    for (const auto& [key, walks] : record->undefined)
-        record->affectedBy.insert(walks.begin(), walks.end());
+    record.validAt = record.begin;
+    for (const auto& [key, found] : record.reads)
+        record.affectedBy.insert(key.walk);
+    for (const auto& [key, walks] : record.undefined)
+        record.affectedBy.insert(walks.begin(), walks.end());
 }
 
 namespace {

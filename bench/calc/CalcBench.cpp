@@ -198,18 +198,21 @@ double CalculationPeakMb(CLombDoc& doc, CostFaults& faults) {
 }
 
 // The formula shapes of FormulaShapes.h: chains and circles through sub-projects, the items of
-// one sub-project, or both in turn, listed in the order they name each other or against it.
-// Each should cost about as much as the same number of formulas that name nothing; a circle is
-// named, a chain computed. The peak memory is the first calculation's.
+// one sub-project, or both in turn, listed in the order they name each other or against it, their
+// formulas without a fault, or naming what no object holds, dividing by zero, naming what two
+// objects hold, or each in turn. Each should cost about as much as the same number of formulas
+// that name nothing; a circle and a fault are named, a chain computed. The peak memory is the
+// first calculation's.
 void BM_CalculateShape(benchmark::State& state) {
     const auto holder = static_cast<bench::ShapeHolder>(state.range(1));
     const auto links = static_cast<bench::ShapeLinks>(state.range(2));
     const auto order = static_cast<bench::ShapeOrder>(state.range(3));
-    auto doc = bench::MakeShape(int(state.range(0)), holder, links, order);
+    const auto fault = static_cast<bench::ShapeFault>(state.range(4));
+    auto doc = bench::MakeShape(int(state.range(0)), holder, links, order, fault);
     CostFaults faults;
     state.counters["peak_MB"] = CalculationPeakMb(*doc, faults);
-    if (bool(faults) != (links == bench::ShapeLinks::kCircle))
-        state.SkipWithError("a circle must be named, and nothing else");
+    if (bool(faults) != bench::ShapeHasFaults(links, fault))
+        state.SkipWithError("a circle and a fault must be named, and nothing else");
     for (auto _ : state) {
         doc->CalculateCosts();
         benchmark::DoNotOptimize(doc->m_dTotalCost);
@@ -219,10 +222,11 @@ void BM_CalculateShape(benchmark::State& state) {
                    (links == bench::ShapeLinks::kNone    ? "unlinked"
                     : links == bench::ShapeLinks::kChain ? "chain"
                                                          : "circle") +
-                   (order == bench::ShapeOrder::kListed ? " listed" : " reversed"));
+                   (order == bench::ShapeOrder::kListed ? " listed" : " reversed") + " fault " +
+                   bench::ShapeName(fault));
 }
 BENCHMARK(BM_CalculateShape)
-    ->ArgsProduct({{1000, 10000}, {0, 1, 2}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{1000, 10000}, {0, 1, 2}, {0, 1, 2}, {0, 1}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

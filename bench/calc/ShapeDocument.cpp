@@ -1,7 +1,8 @@
 // calc_shape_document: writes an estimate of FormulaShapes.h as a budget document, for timing
 // lombprint on it (lombprint_shapes.sh).
 //
-//   calc_shape_document <sub-projects|items|mixed> <none|chain|circle> <listed|reversed> <n> <out.tnd>
+//   calc_shape_document <sub-projects|items|mixed> <none|chain|circle> <listed|reversed>
+//                       <none|missing|division|shared|each> <n> <out.tnd>
 #include "bench/calc/FormulaShapes.h"
 
 #include "platform/base/Exception.h"
@@ -14,9 +15,10 @@
 
 int main(int argc, char** argv) {
     using namespace bench;
-    if (argc != 6) {
+    if (argc != 7) {
         std::fprintf(stderr, "usage: calc_shape_document <sub-projects|items|mixed> "
-                             "<none|chain|circle> <listed|reversed> <n> <out.tnd>\n");
+                             "<none|chain|circle> <listed|reversed> "
+                             "<none|missing|division|shared|each> <n> <out.tnd>\n");
         return 2;
     }
     ShapeHolder holder = ShapeHolder::kSubProjects;
@@ -29,19 +31,25 @@ int main(int argc, char** argv) {
                                                                   : ShapeLinks::kCircle;
     const ShapeOrder order =
         std::strcmp(argv[3], "reversed") == 0 ? ShapeOrder::kReversed : ShapeOrder::kListed;
-    const int count = std::atoi(argv[4]);
+    ShapeFault fault = ShapeFault::kNone;
+    for (const ShapeFault each : {ShapeFault::kMissingName, ShapeFault::kDivisionByZero,
+                                  ShapeFault::kSharedName, ShapeFault::kEachInTurn}) {
+        if (std::strcmp(argv[4], ShapeName(each)) == 0)
+            fault = each;
+    }
+    const int count = std::atoi(argv[5]);
     if (count < 1) {
-        std::fprintf(stderr, "calc_shape_document: %s is no count\n", argv[4]);
+        std::fprintf(stderr, "calc_shape_document: %s is no count\n", argv[5]);
         return 2;
     }
-    auto doc = MakeShape(count, holder, links, order);
+    auto doc = MakeShape(count, holder, links, order, fault);
     try {
-        CFile file(argv[5], CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CFile file(argv[6], CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         CArchive ar(&file, CArchive::store);
         doc->Serialize(ar);
         ar.Close();
     } catch (const CException& e) {
-        std::fprintf(stderr, "calc_shape_document: %s: %s\n", argv[5],
+        std::fprintf(stderr, "calc_shape_document: %s: %s\n", argv[6],
                      e.GetErrorMessage().c_str());
         return 1;
     }

@@ -2,11 +2,13 @@
 # lombprint on the estimates of FormulaShapes.h (calc_shape_document): chains and circles of
 # summary formulas through sub-projects, the items of one sub-project, or both in turn, listed in
 # the order they name each other or against it, and the same objects with formulas that name
-# nothing. Says each run's wall and processor time (user + system), peak resident memory and exit
-# status: a chain prints (0), a
-# circle is refused (1, the circle named on standard error). Printing is most of a printed run's
-# time (each form for every sub-project), so chains and their unlinked objects are printed only up
-# to PRINT_MAX objects (1000 by default); circles, which print nothing, at every size.
+# nothing; each formula without a fault, naming what no object holds, dividing by zero, naming
+# what a second object holds, or each in turn. Says each run's wall and processor time (user +
+# system), peak resident memory and exit status: a chain prints (0; a name two objects hold is
+# warned of on standard error), a circle or a fault is refused (1, named on standard error).
+# Printing is most of a printed run's time (each form for every sub-project), so the estimates
+# that print are printed only up to PRINT_MAX objects (1000 by default); those refused, which
+# print nothing, at every size. A run is stopped after LIMIT seconds (120 by default; status 124).
 # Usage: bench/calc/lombprint_shapes.sh [sizes...]   (1000 10000 by default)
 # BUILD names the release build folder (default build/release); SKIP_BUILD=1 runs what it holds.
 set -euo pipefail
@@ -28,21 +30,30 @@ dir=$PWD/$build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%-13s %-8s %-9s %6s %8s %8s %8s %s\n' holder links order n wall_s cpu_s peak_MB status
+printf '%-13s %-8s %-9s %-8s %6s %8s %8s %8s %s\n' holder links order fault n wall_s cpu_s \
+  peak_MB status
 for n in "${sizes[@]}"; do
-  for holder in sub-projects items mixed; do
-    for links in none chain circle; do
-      [ "$links" != circle ] && [ "$n" -gt "${PRINT_MAX:-1000}" ] && continue
-      for order in listed reversed; do
-        "$dir/bench/calc_shape_document" "$holder" "$links" "$order" "$n" "$work/shape.tnd"
-        rm -rf "$work/out" && mkdir "$work/out"
-        status=0
-        LD_LIBRARY_PATH=$dir/bin LOMB_HOME=$dir/bin /usr/bin/time -f "%e %U %S %M" -o "$work/time" \
-          "$dir/tools/lombprint" "$work/shape.tnd" "$work/out" >/dev/null 2>"$work/err" ||
-          status=$?
-        read -r wall user system kb < <(tail -n 1 "$work/time")
-        printf '%-13s %-8s %-9s %6d %8s %8s %8d %s\n' "$holder" "$links" "$order" "$n" "$wall" \
-          "$(awk "BEGIN { print $user + $system }")" $((kb / 1024)) "$status"
+  for fault in none missing division shared each; do
+    for holder in sub-projects items mixed; do
+      for links in none chain circle; do
+        # Refused: a circle, or a formula that gives no figure; a shared name alone prints.
+        prints=1
+        [ "$links" = circle ] || [ "$fault" = missing ] || [ "$fault" = division ] ||
+          [ "$fault" = each ] && prints=0
+        [ "$prints" = 1 ] && [ "$n" -gt "${PRINT_MAX:-1000}" ] && continue
+        for order in listed reversed; do
+          "$dir/bench/calc_shape_document" "$holder" "$links" "$order" "$fault" "$n" \
+            "$work/shape.tnd"
+          rm -rf "$work/out" && mkdir "$work/out"
+          status=0
+          LD_LIBRARY_PATH=$dir/bin LOMB_HOME=$dir/bin /usr/bin/time -f "%e %U %S %M" \
+            -o "$work/time" timeout "${LIMIT:-120}" "$dir/tools/lombprint" "$work/shape.tnd" \
+            "$work/out" >/dev/null 2>"$work/err" || status=$?
+          read -r wall user system kb < <(tail -n 1 "$work/time")
+          printf '%-13s %-8s %-9s %-8s %6d %8s %8s %8d %s\n' "$holder" "$links" "$order" \
+            "$fault" "$n" "$wall" "$(awk "BEGIN { print $user + $system }")" $((kb / 1024)) \
+            "$status"
+        done
       done
     done
   done

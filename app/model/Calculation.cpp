@@ -1110,7 +1110,9 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
         const auto found = resolving.find(object);
         if ((found != resolving.end()) == was)
             continue;
-        if (!was || found->second.since < around.beginEvent)
+        // One resolved since spoils the computation around too: a spoiled record is computed
+        // again rather than reused, which gives the same figures.
+        if (!was || found == resolving.end() || found->second.since < around.beginEvent)
             around.spoiled = true;
     }
     around.foreign = std::min(around.foreign, record.foreign);

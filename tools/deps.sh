@@ -8,7 +8,7 @@ common=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libgmock
   libx11-dev libxtst-dev libxfixes-dev libsqlite3-dev libcups2-dev libxlsxwriter-dev libharfbuzz-dev
   zlib1g-dev libdeflate-dev fonts-noto-cjk fonts-liberation2 fonts-hanazono shared-mime-info
   desktop-file-utils xdg-utils tango-icon-theme)
-testing=(xvfb poppler-utils clang libclang-rt-14-dev python3-xlrd python3-olefile python3-openpyxl
+testing=(xvfb poppler-utils clang lld libclang-rt-14-dev python3-xlrd python3-olefile python3-openpyxl
   cups-daemon)
 
 wanted=("${common[@]}")

@@ -3,7 +3,21 @@
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
+#include "app/editors/TsfbView.h"
+#include "app/editors/ZcbView.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/FeeItems.h"
+#include "app/model/FeeTable.h"
+#include "app/model/ProjectLists.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/QuotaRows.h"
+#include "app/model/TableLists.h"
 #include "app/model/Towers.h"
+#include "app/views/QfbView.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+#include "app/views/ZbBrowForm.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "app/grid/GridCtrl.h"
 #include "app/grid/VirtualGrid.h"
@@ -121,6 +135,73 @@ CView* EditorViewTest::OpenList(const CRuntimeClass* viewClass, const CObject* g
     frame->InitialUpdateFrame(doc.get(), TRUE);
     driver.Pump();
     return frame->GetActiveView();
+}
+
+PasteGrid EditorViewTest::OpenFeeItems() {
+    qfb* table = doc->m_arrQfb[0];
+    while (table->m_arrQf.GetSize() > 2)
+        DeleteFeeItem(*table, table->m_arrQf.GetSize() - 1);
+    doc->m_pCurQfb = table;
+    return OfGrid(dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)))->m_grid);
+}
+
+PasteGrid EditorViewTest::OpenMaterialLines(clb* table) {
+    table->m_nId = doc->m_nNextClbId++;
+    doc->m_arrClb.Add(table);
+    doc->m_pCurClb = table;
+    auto* view = dynamic_cast<ZcbView*>(OpenView(RUNTIME_CLASS(ZcbView)));
+    view->SetActivePage(ZcbView::kSummaryTab);
+    return OfGrid(view->m_sumPage.m_grid);
+}
+
+PasteGrid EditorViewTest::OpenQuotaRows(xm* item) {
+    while (item->m_arrDe.GetSize() > 2)
+        DeleteQuotaRow(*item, item->m_arrDe.GetSize() - 1);
+    doc->m_pCurXm = item;
+    auto* view = dynamic_cast<XmPropertyView*>(OpenView(RUNTIME_CLASS(XmPropertyView), "项目"));
+    view->SetActivePage(kXmQuotaRowTab);
+    return OfGrid(view->m_deRowsPage.m_grid);
+}
+
+PasteGrid EditorViewTest::OpenSubProjects() {
+    while (doc->m_arrZxm.GetSize() > 2)
+        DeleteSubProject(*doc, doc->m_arrZxm.GetSize() - 1);
+    return OfGrid(dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)))->m_grid);
+}
+
+PasteGrid EditorViewTest::OpenProjectItems() {
+    zxm* subProject = doc->m_arrZxm[0];
+    while (subProject->m_xms.GetSize() > 2)
+        DeleteItem(*doc, subProject->m_xms, subProject->m_xms.GetSize() - 1);
+    doc->m_pCurZxm = subProject;
+    auto* view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView)));
+    view->SetActivePage(kZxmItemListTab);
+    return OfGrid(view->m_xmListPage.m_grid);
+}
+
+PasteGrid EditorViewTest::OpenTowerEarthwork(const char* tower) {
+    doc->m_pCurGt = MakeEarthTower(*doc, tower, 2, 2);
+    auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
+    view->SetActivePage(GtView::kEarthTab);
+    return OfGrid(view->m_earthPage.m_grid);
+}
+
+PasteGrid EditorViewTest::OpenEarthworkTable(const char* tower) {
+    auto* table = static_cast<tsfb*>(TableList(*doc, TableKind::earthworkTables).InsertNew(-1));
+    gt* owner = MakeEarthTower(*doc, tower, 2, 2);
+    for (int i = 0; i < 2; ++i) {
+        table->m_arrTsf.Add(owner->m_arrTsf[0]);
+        owner->m_arrTsf.RemoveAt(0);
+    }
+    doc->m_pCurTsfb = table;
+    return OfGrid(dynamic_cast<TsfbView*>(OpenView(RUNTIME_CLASS(TsfbView)))->m_grid);
+}
+
+PasteGrid EditorViewTest::OpenComponentLines() {
+    GtView* view = OpenPartsTower(GtView::kPartsTab);
+    doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.Add(MakeLine("M2", 7));
+    view->m_partsPage.Refresh();
+    return OfGrid(view->m_partsPage.m_zzclGrid);
 }
 
 void EditorViewTest::CloseFrame() {

@@ -22,6 +22,7 @@ class GtView;
 class clb;
 class gj;
 class gt;
+class xm;
 class zzcl;
 
 namespace editorstest {
@@ -109,6 +110,19 @@ public:
     GtView* OpenPartsTower(int tab);
     // A view of the class on the document, its grid's list node selected as the tree does.
     CView* OpenList(const CRuntimeClass* viewClass, const CObject* group);
+    // Grids of two records of their own, their views opened: the first fee table's items, the
+    // table's lines (the table added to the document), the item's quota rows, the summary of
+    // the first two sub-projects, the first sub-project's items, a tower's earthwork and an
+    // earthwork table of two items of a tower of that name, and the lines of the first component
+    // of the tower of OpenPartsTower with a second line M2.
+    PasteGrid OpenFeeItems();
+    PasteGrid OpenMaterialLines(clb* table);
+    PasteGrid OpenQuotaRows(xm* item);
+    PasteGrid OpenSubProjects();
+    PasteGrid OpenProjectItems();
+    PasteGrid OpenTowerEarthwork(const char* tower);
+    PasteGrid OpenEarthworkTable(const char* tower);
+    PasteGrid OpenComponentLines();
     // The view's frame closed, when one is open.
     void CloseFrame();
     // A click on the cell, scrolled into sight first as a person scrolls to it, and never taken

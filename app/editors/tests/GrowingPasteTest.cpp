@@ -164,25 +164,11 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
 
     // Owner-data grids, laid out from "Grid.dat", one row per record.
     Run({"fee items",
-         [this] {
-             qfb* table = doc->m_arrQfb[0];
-             while (table->m_arrQf.GetSize() > 2)
-                 DeleteFeeItem(*table, table->m_arrQf.GetSize() - 1);
-             doc->m_pCurQfb = table;
-             return OfGrid(dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)))->m_grid);
-         },
+         [this] { return OpenFeeItems(); },
          [this] { return int(doc->m_arrQfb[0]->m_arrQf.GetSize()); }, 0, 2, 5, "5", "12x",
          NotNumber("安装费率(%)"), ""});
     Run({"material lines",
-         [this] {
-             clb* table = MakeTable({"A", "B"}, 1);
-             table->m_nId = doc->m_nNextClbId++;
-             doc->m_arrClb.Add(table);
-             doc->m_pCurClb = table;
-             auto* view = dynamic_cast<ZcbView*>(OpenView(RUNTIME_CLASS(ZcbView)));
-             view->SetActivePage(ZcbView::kSummaryTab);
-             return OfGrid(view->m_sumPage.m_grid);
-         },
+         [this] { return OpenMaterialLines(MakeTable({"A", "B"}, 1)); },
          [this] {
              const clb& table = *doc->m_pCurClb;
              EXPECT_TRUE(ColumnsParallel(table)) << "a value in every tower-group column";
@@ -204,25 +190,13 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
          NotWhole("基数"), ""});
     EXPECT_GT(towers, 0);
     Run({"sub-projects",
-         [this] {
-             while (doc->m_arrZxm.GetSize() > 2)
-                 DeleteSubProject(*doc, doc->m_arrZxm.GetSize() - 1);
-             return OfGrid(dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)))->m_grid);
-         },
+         [this] { return OpenSubProjects(); },
          [this] { return int(doc->m_arrZxm.GetSize()); }, 0, 2, 3, "1", "1+", badFormula.str(),
          "新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。", "五、甲4", "二、辅助设施工程",
          "六、新建扩大单位工程"},
         {[this] { return doc.get(); }, [this](int row) { return doc->m_arrZxm[row]->m_nId; }});
     Run({"project items",
-         [this] {
-             zxm* subProject = doc->m_arrZxm[0];
-             while (subProject->m_xms.GetSize() > 2)
-                 DeleteItem(*doc, subProject->m_xms, subProject->m_xms.GetSize() - 1);
-             doc->m_pCurZxm = subProject;
-             auto* view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView)));
-             view->SetActivePage(kZxmItemListTab);
-             return OfGrid(view->m_xmListPage.m_grid);
-         },
+         [this] { return OpenProjectItems(); },
          [this] { return int(doc->m_arrZxm[0]->m_xms.GetSize()); }, 0, 2, 4, "1", "1+",
          badFormula.str(), itemsNote},
         {[this] { return doc->m_arrZxm[0]; },
@@ -234,14 +208,7 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
         return StoreDeCellText(scratch, "公式", "2+", doc->m_dxxsb, "计算公式").refusal.str();
     }();
     Run({"quota rows",
-         [this, item] {
-             while (item->m_arrDe.GetSize() > 2)
-                 DeleteQuotaRow(*item, item->m_arrDe.GetSize() - 1);
-             doc->m_pCurXm = item;
-             auto* view = dynamic_cast<XmPropertyView*>(OpenView(RUNTIME_CLASS(XmPropertyView), "项目"));
-             view->SetActivePage(kXmQuotaRowTab);
-             return OfGrid(view->m_deRowsPage.m_grid);
-         },
+         [this, item] { return OpenQuotaRows(item); },
          [item] { return int(item->m_arrDe.GetSize()); }, 0, 2, 4, "2", "2+", badQuantity, ""});
 
     // Cell grids, one row per record below their heading rows.
@@ -267,34 +234,15 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
          [this] { return int(doc->m_pCurGt->m_arrGj.GetSize()); }, 1, 2, 3, "2", "abc",
          NotNumber("数量"), ""});
     Run({"component lines",
-         [this] {
-             GtView* view = OpenPartsTower(GtView::kPartsTab);
-             doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.Add(MakeLine("M2", 7));
-             view->m_partsPage.Refresh();
-             return OfGrid(view->m_partsPage.m_zzclGrid);
-         },
+         [this] { return OpenComponentLines(); },
          [this] { return int(doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.GetSize()); }, 1, 2, 4, "2",
          "abc", NotNumber("未损数量"), ""});
     Run({"earthwork items",
-         [this] {
-             auto* table = static_cast<tsfb*>(TableList(*doc, TableKind::earthworkTables).InsertNew(-1));
-             gt* tower = MakeEarthTower(*doc, "N30", 2, 2);
-             for (int i = 0; i < 2; ++i) {
-                 table->m_arrTsf.Add(tower->m_arrTsf[0]);
-                 tower->m_arrTsf.RemoveAt(0);
-             }
-             doc->m_pCurTsfb = table;
-             return OfGrid(dynamic_cast<TsfbView*>(OpenView(RUNTIME_CLASS(TsfbView)))->m_grid);
-         },
+         [this] { return OpenEarthworkTable("N30"); },
          [this] { return int(doc->m_pCurTsfb->m_arrTsf.GetSize()); }, 1, kEarthName, kEarthWidth,
          "2.5", "abc", NotNumber("宽"), ""});
     Run({"tower earthwork",
-         [this] {
-             doc->m_pCurGt = MakeEarthTower(*doc, "N31", 2, 2);
-             auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
-             view->SetActivePage(GtView::kEarthTab);
-             return OfGrid(view->m_earthPage.m_grid);
-         },
+         [this] { return OpenTowerEarthwork("N31"); },
          [this] { return int(doc->m_pCurGt->m_arrTsf.GetSize()); }, 1, kEarthName, kEarthWidth,
          "2.5", "abc", NotNumber("宽"), ""});
 }

@@ -157,12 +157,7 @@ TEST_F(PastedRowsTest, APastedLineIsOneEditOfItsRow) {
         table->m_arrZzcl[0]->m_fQuantity = 360;
         table->m_arrZzcl[0]->m_fBudgetPrice = 10;
         table->m_arrZzcl[0]->m_bOwnerSupplied = 1;
-        table->m_nId = doc->m_nNextClbId++;
-        doc->m_arrClb.Add(table);
-        doc->m_pCurClb = table;
-        auto* view = dynamic_cast<ZcbView*>(OpenView(RUNTIME_CLASS(ZcbView)));
-        view->SetActivePage(ZcbView::kSummaryTab);
-        return OfGrid(view->m_sumPage.m_grid);
+        return OpenMaterialLines(table);
     }, {"material lines", 0, 2, 3, 4, "5\tabc", NotLoss("损耗(%)")});
     const int towers = TableList(*doc, TableKind::towers).Count();
     Run([this, towers] {

@@ -11,6 +11,7 @@
 # print nothing, at every size. A run is stopped after LIMIT seconds (120 by default; status 124).
 # Usage: bench/calc/lombprint_shapes.sh [sizes...]   (1000 10000 by default)
 # BUILD names the release build folder (default build/release); SKIP_BUILD=1 runs what it holds.
+# FAULTS lists the faults to run (all by default), e.g. FAULTS=none.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 sizes=("$@")
@@ -33,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 printf '%-13s %-8s %-9s %-8s %6s %8s %8s %8s %s\n' holder links order fault n wall_s cpu_s \
   peak_MB status
 for n in "${sizes[@]}"; do
-  for fault in none missing division shared each; do
+  for fault in ${FAULTS:-none missing division shared each}; do
     for holder in sub-projects items mixed; do
       for links in none chain circle; do
         # Refused: a circle, or a formula that gives no figure; a shared name alone prints.

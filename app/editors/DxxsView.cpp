@@ -19,6 +19,10 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +95,7 @@ ON_NOTIFY(GVN_ENDPASTEROW, IDC_DXXS_GRID, &DxxsView::OnEndPasteRow)
 ON_NOTIFY(GVN_APPENDROWS, IDC_DXXS_GRID, &DxxsView::OnAppendRows)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_DXXS_GRID, &DxxsView::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_DXXS_GRID, &DxxsView::OnEndBlockEdit)
+ON_NOTIFY(GVN_UNDO, IDC_DXXS_GRID, &DxxsView::OnUndo)
 ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 ON_MESSAGE(CDeferredMessage::kShow, &DxxsView::OnShowRefusal)
@@ -283,9 +288,23 @@ void DxxsView::OnAppendRows(NMHDR* header, LRESULT* result) {
     });
 }
 
+// A paste is one step Ctrl+Z takes back: each row its lines overwrite is kept whole first, to be
+// put back into the same row (quota rows name it).
 void DxxsView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
-    m_paste.BeginBlock();
+    CLombDoc* doc = Document();
+    if (!doc) {
+        m_paste.BeginBlock();
+        return;
+    }
+    PasteKeeping keeping;
+    keeping.row = [this](int row) -> std::function<void()> {
+        dxxs* stored = RowAt(row);
+        if (!stored)
+            return nullptr;
+        return [stored, kept = std::make_shared<dxxs>(*stored)] { stored->CopyFrom(*kept); };
+    };
+    m_paste.BeginBlock(doc, &doc->m_dxxsb, std::move(keeping));
 }
 
 // Rows made for pasted lines that were refused go again: the table grows by the lines it took.
@@ -305,6 +324,31 @@ void DxxsView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     if (!refused.empty())
         Renumber(refused.back());
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the last paste back: the rows it made go, the rows it overwrote hold again what
+// they held.
+void DxxsView::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    CLombDoc* doc = Document();
+    std::optional<CPasteUndo> undo =
+        m_paste.TakeUndo(doc, doc ? &doc->m_dxxsb : nullptr, m_refusal, *this);
+    if (!undo)
+        return;
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+        if (!RowAt(row))
+            continue;
+        const int position = row - kTerrainHeadingRows;
+        delete doc->m_dxxsb.m_arrDxxs[position];
+        doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
+        m_grid.DeleteRow(row);
+    }
+    undo->PutBack();
+    for (int row = kTerrainHeadingRows; row < m_grid.GetRowCount(); ++row)
+        ShowRow(row);
+    Renumber(kTerrainHeadingRows);
+    Changed(false);
+    undo->Finish();
 }
 
 LRESULT DxxsView::OnShowRefusal(WPARAM, LPARAM) {

@@ -21,7 +21,10 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +128,8 @@ ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnBeginBlockE
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnEndBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnEndBlockEdit)
+ON_NOTIFY(GVN_UNDO, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnUndo)
+ON_NOTIFY(GVN_UNDO, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnUndo)
 ON_MESSAGE(CDeferredMessage::kShow, &ZlyslbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -457,9 +462,24 @@ void ZlyslbView::OnAppendRows(NMHDR* header, LRESULT* result) {
     });
 }
 
+// A paste into either grid is one step Ctrl+Z in that grid takes back: each line its rows
+// overwrite is kept whole first, to be put back into the same line.
 void ZlyslbView::OnBeginBlockEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
-    PasteOf(header->idFrom).BeginBlock();
+    CRowPaste& paste = PasteOf(header->idFrom);
+    CLombDoc* doc = Document();
+    if (!doc || !m_pTable) {
+        paste.BeginBlock();
+        return;
+    }
+    PasteKeeping keeping;
+    keeping.row = [this](int row) -> std::function<void()> {
+        ysl* line = LineAt(row);
+        if (!line)
+            return nullptr;
+        return [line, kept = std::make_shared<ysl>(*line)] { line->CopyFrom(*kept); };
+    };
+    paste.BeginBlock(doc, m_pTable, std::move(keeping));
 }
 
 // Lines made for pasted lines that were refused go again, with their rows in both grids: the
@@ -479,6 +499,30 @@ void ZlyslbView::OnEndBlockEdit(NMHDR* header, LRESULT* result) {
     if (!refused.empty())
         Renumber(refused.back());
     paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the grid's last paste back: the lines it made go, with their rows in both grids,
+// and the lines it overwrote hold again what they held.
+void ZlyslbView::OnUndo(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    std::optional<CPasteUndo> undo =
+        PasteOf(header->idFrom).TakeUndo(Document(), m_pTable, m_refusal, *this);
+    if (!undo || !m_pTable)
+        return;
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+        if (!LineAt(row))
+            continue;
+        delete m_pTable->m_arrYsl[row - kTransportHeadingRows];
+        m_pTable->m_arrYsl.RemoveAt(row - kTransportHeadingRows);
+        m_weightGrid.DeleteRow(row);
+        m_transportGrid.DeleteRow(row);
+    }
+    undo->PutBack();
+    for (int row = kTransportHeadingRows; row < m_weightGrid.GetRowCount(); ++row)
+        ShowLine(row);
+    Renumber(kTransportHeadingRows);
+    Changed();
+    undo->Finish();
 }
 
 CRowPaste& ZlyslbView::PasteOf(UINT_PTR grid) {

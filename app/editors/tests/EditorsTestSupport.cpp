@@ -1,18 +1,22 @@
 #include "EditorsTestSupport.h"
 
+#include "app/editors/DxxsView.h"
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZcbView.h"
+#include "app/editors/ZlyslbView.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/FeeItems.h"
 #include "app/model/FeeTable.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/QuotaRows.h"
+#include "app/model/TerrainTable.h"
 #include "app/model/TableLists.h"
 #include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
@@ -202,6 +206,27 @@ PasteGrid EditorViewTest::OpenComponentLines() {
     doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.Add(MakeLine("M2", 7));
     view->m_partsPage.Refresh();
     return OfGrid(view->m_partsPage.m_zzclGrid);
+}
+
+PasteGrid EditorViewTest::OpenTerrainRows() {
+    for (const char* name : {"十二", "十三"})
+        doc->m_dxxsb.AddRow(name, name, {10, 0, 0, 0, 0});
+    return OfGrid(dynamic_cast<DxxsView*>(OpenView(RUNTIME_CLASS(DxxsView)))->m_grid);
+}
+
+ZlyslbView* EditorViewTest::OpenTransport(int page) {
+    auto* table = static_cast<zlyslb*>(TableList(*doc, TableKind::transportTables).InsertNew(-1));
+    for (const char* category : {"塔材", "线材"}) {
+        auto* line = new ysl(category, 1.2f);
+        line->m_nWeights[0] = 100;
+        line->CalcWeight();
+        table->m_arrYsl.Add(line);
+    }
+    doc->m_pCurZlyslb = table;
+    auto* view = dynamic_cast<ZlyslbView*>(OpenView(RUNTIME_CLASS(ZlyslbView)));
+    view->ShowPage(page);
+    driver.Pump();
+    return view;
 }
 
 void EditorViewTest::CloseFrame() {

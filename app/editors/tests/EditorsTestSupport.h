@@ -19,6 +19,7 @@ class CObject;
 class CRuntimeClass;
 class CWnd;
 class GtView;
+class ZlyslbView;
 class clb;
 class gj;
 class gt;
@@ -123,6 +124,10 @@ public:
     PasteGrid OpenTowerEarthwork(const char* tower);
     PasteGrid OpenEarthworkTable(const char* tower);
     PasteGrid OpenComponentLines();
+    // The terrain table with two rows of its own after its built-in rows.
+    PasteGrid OpenTerrainRows();
+    // A new transport table of two lines, its view shown on the page.
+    ZlyslbView* OpenTransport(int page);
     // The view's frame closed, when one is open.
     void CloseFrame();
     // A click on the cell, scrolled into sight first as a person scrolls to it, and never taken

@@ -138,21 +138,6 @@ public:
         }
     }
 
-    // The transport table of two lines, its view shown on the page.
-    ZlyslbView* OpenTransport(int page) {
-        auto* table = static_cast<zlyslb*>(TableList(*doc, TableKind::transportTables).InsertNew(-1));
-        for (const char* category : {"塔材", "线材"}) {
-            auto* line = new ysl(category, 1.2f);
-            line->m_nWeights[0] = 100;
-            line->CalcWeight();
-            table->m_arrYsl.Add(line);
-        }
-        doc->m_pCurZlyslb = table;
-        auto* view = dynamic_cast<ZlyslbView*>(OpenView(RUNTIME_CLASS(ZlyslbView)));
-        view->ShowPage(page);
-        driver.Pump();
-        return view;
-    }
 };
 
 TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
@@ -213,11 +198,7 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
 
     // Cell grids, one row per record below their heading rows.
     Run({"terrain rows",
-         [this] {
-             for (const char* name : {"十二", "十三"})
-                 doc->m_dxxsb.AddRow(name, name, {10, 0, 0, 0, 0});
-             return OfGrid(dynamic_cast<DxxsView*>(OpenView(RUNTIME_CLASS(DxxsView)))->m_grid);
-         },
+         [this] { return OpenTerrainRows(); },
          [this] { return int(doc->m_dxxsb.m_arrDxxs.GetSize()) - kBuiltInTerrainRows; },
          2 + kBuiltInTerrainRows, 2, 3, "10", "12x", NotNumber("丘陵地形增加系数"), ""});
     Run({"weight lines",

@@ -6,10 +6,12 @@
 #include "EditorsTestSupport.h"
 
 #include "app/editors/EarthworkRules.h"
+#include "app/editors/TerrainRules.h"
 #include "app/editors/GtEarthPage.h"
 #include "app/editors/GtView.h"
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZcbView.h"
+#include "app/editors/ZlyslbView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/FeeItems.h"
@@ -21,6 +23,7 @@
 #include "app/model/SubProjectOrder.h"
 #include "app/model/TableLists.h"
 #include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
 #include "app/views/DeRowRules.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
@@ -139,6 +142,12 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
     Run({"component lines",
          [this] { return OpenComponentLines(); },
          [this] { return int(doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.GetSize()); }, 1, 2});
+    Run({"terrain rows", [this] { return OpenTerrainRows(); },
+         [this] { return int(doc->m_dxxsb.m_arrDxxs.GetSize()) - kBuiltInTerrainRows; },
+         2 + kBuiltInTerrainRows, 2});
+    Run({"weight lines",
+         [this] { return OfGrid(OpenTransport(ZlyslbView::kWeightPage)->m_weightGrid); },
+         [this] { return int(doc->m_pCurZlyslb->m_arrYsl.GetSize()); }, 2, 1});
     Run({"earthwork items",
          [this] { return OpenEarthworkTable("N30"); },
          [this] { return int(doc->m_pCurTsfb->m_arrTsf.GetSize()); }, 1, kEarthName});

@@ -311,16 +311,9 @@ void DxxsView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
 // No quota row names them yet.
 void DxxsView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
-    CLombDoc* doc = Document();
     const std::vector<int> refused = m_paste.RowsToRemove();
-    for (int row : refused) {
-        if (!doc || !RowAt(row))
-            continue;
-        const int position = row - kTerrainHeadingRows;
-        delete doc->m_dxxsb.m_arrDxxs[position];
-        doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
-        m_grid.DeleteRow(row);
-    }
+    for (int row : refused)
+        RemoveRow(row);
     if (!refused.empty())
         Renumber(refused.back());
     m_paste.EndBlock(m_refusal, *this);
@@ -335,20 +328,25 @@ void DxxsView::OnUndo(NMHDR*, LRESULT* result) {
         m_paste.TakeUndo(doc, doc ? &doc->m_dxxsb : nullptr, m_refusal, *this);
     if (!undo)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
-        if (!RowAt(row))
-            continue;
-        const int position = row - kTerrainHeadingRows;
-        delete doc->m_dxxsb.m_arrDxxs[position];
-        doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
-        m_grid.DeleteRow(row);
-    }
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+        RemoveRow(row);
     undo->PutBack();
     for (int row = kTerrainHeadingRows; row < m_grid.GetRowCount(); ++row)
         ShowRow(row);
     Renumber(kTerrainHeadingRows);
     Changed(false);
     undo->Finish();
+}
+
+// The terrain row at the grid row goes, with its grid row.
+void DxxsView::RemoveRow(int row) {
+    CLombDoc* doc = Document();
+    if (!doc || !RowAt(row))
+        return;
+    const int position = row - kTerrainHeadingRows;
+    delete doc->m_dxxsb.m_arrDxxs[position];
+    doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
+    m_grid.DeleteRow(row);
 }
 
 LRESULT DxxsView::OnShowRefusal(WPARAM, LPARAM) {

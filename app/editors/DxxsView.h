@@ -58,6 +58,7 @@ protected:
 private:
     CLombDoc* Document() const;
     void Renumber(int from);
+    void RemoveRow(int row);
     // The table's row at the grid's row, or null for a heading row or none.
     dxxs* RowAt(int gridRow) const;
     // Writes the cells of one row as a filling does.

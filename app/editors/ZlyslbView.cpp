@@ -488,14 +488,8 @@ void ZlyslbView::OnEndBlockEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     CRowPaste& paste = PasteOf(header->idFrom);
     const std::vector<int> refused = paste.RowsToRemove();
-    for (int row : refused) {
-        if (!LineAt(row))
-            continue;
-        delete m_pTable->m_arrYsl[row - kTransportHeadingRows];
-        m_pTable->m_arrYsl.RemoveAt(row - kTransportHeadingRows);
-        m_weightGrid.DeleteRow(row);
-        m_transportGrid.DeleteRow(row);
-    }
+    for (int row : refused)
+        RemoveLine(row);
     if (!refused.empty())
         Renumber(refused.back());
     paste.EndBlock(m_refusal, *this);
@@ -509,20 +503,24 @@ void ZlyslbView::OnUndo(NMHDR* header, LRESULT* result) {
         PasteOf(header->idFrom).TakeUndo(Document(), m_pTable, m_refusal, *this);
     if (!undo || !m_pTable)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
-        if (!LineAt(row))
-            continue;
-        delete m_pTable->m_arrYsl[row - kTransportHeadingRows];
-        m_pTable->m_arrYsl.RemoveAt(row - kTransportHeadingRows);
-        m_weightGrid.DeleteRow(row);
-        m_transportGrid.DeleteRow(row);
-    }
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+        RemoveLine(row);
     undo->PutBack();
     for (int row = kTransportHeadingRows; row < m_weightGrid.GetRowCount(); ++row)
         ShowLine(row);
     Renumber(kTransportHeadingRows);
     Changed();
     undo->Finish();
+}
+
+// The line at the grid row goes, with its rows in both grids.
+void ZlyslbView::RemoveLine(int row) {
+    if (!LineAt(row))
+        return;
+    delete m_pTable->m_arrYsl[row - kTransportHeadingRows];
+    m_pTable->m_arrYsl.RemoveAt(row - kTransportHeadingRows);
+    m_weightGrid.DeleteRow(row);
+    m_transportGrid.DeleteRow(row);
 }
 
 CRowPaste& ZlyslbView::PasteOf(UINT_PTR grid) {

@@ -77,6 +77,7 @@ protected:
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
+    void RemoveLine(int row);
     CLombDoc* Document() const;
     void FillWeightGrid();
     void FillTransportGrid();

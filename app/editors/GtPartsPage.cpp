@@ -117,6 +117,7 @@ ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnEndBlockEdit)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnEndBlockEdit)
 ON_NOTIFY(GVN_UNDO, IDC_ZZCL_GRID, &CGtPartsPage::OnUndoLines)
+ON_NOTIFY(GVN_UNDO, IDC_GJ_GRID, &CGtPartsPage::OnUndoComponents)
 ON_BN_CLICKED(IDC_GJ_NEW, &CGtPartsPage::NewComponent)
 ON_BN_CLICKED(IDC_GJ_INSERT, &CGtPartsPage::InsertComponent)
 ON_BN_CLICKED(IDC_GJ_DELETE, &CGtPartsPage::DeleteComponent)
@@ -302,8 +303,26 @@ void CGtPartsPage::OnBeginBlockEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
-    if (header->idFrom != IDC_ZZCL_GRID)
-        return m_componentPaste.BeginBlock();
+    if (header->idFrom != IDC_ZZCL_GRID) {
+        // A pasted line changes its component's own fields (its row's columns), never its
+        // material lines: the fields are kept, and put back into the same component.
+        PasteKeeping keeping;
+        keeping.row = [this](int row) -> std::function<void()> {
+            gj* component = ComponentAt(row);
+            if (!component)
+                return nullptr;
+            return [component, type = component->m_strType, name = component->m_strName,
+                    unit = component->m_strUnit, quantity = component->m_fQuantity,
+                    remark = component->m_strRemark] {
+                component->m_strType = type;
+                component->m_strName = name;
+                component->m_strUnit = unit;
+                component->m_fQuantity = quantity;
+                component->m_strRemark = remark;
+            };
+        };
+        return m_componentPaste.BeginBlock(Document(), m_pTower, std::move(keeping));
+    }
     // A pasted line changes its own material line only: the line's fields are kept, and put back
     // into the same line.
     gj* component = FocusedComponent();
@@ -542,6 +561,30 @@ void CGtPartsPage::OnUndoLines(NMHDR*, LRESULT* result) {
     }
     undo->PutBack();
     FillMaterials(component);
+    TowerChanged();
+    undo->Finish();
+}
+
+// Ctrl+Z in the components takes the last paste back: the components it made go, the ones it
+// overwrote hold again what they held.
+void CGtPartsPage::OnUndoComponents(NMHDR*, LRESULT* result) {
+    *result = 0;
+    gt* tower = m_pTower;
+    CLombDoc* doc = Document();
+    std::optional<CPasteUndo> undo = m_componentPaste.TakeUndo(doc, tower, m_refusal, *this);
+    if (!undo || !tower)
+        return;
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+        gj* component = ComponentAt(row);
+        if (!component)
+            continue;
+        if (doc && doc->m_pInsertTarget == component)
+            doc->m_pInsertTarget = nullptr;
+        tower->m_arrGj.RemoveAt(row - 1);
+        delete component;
+    }
+    undo->PutBack();
+    Refresh();
     TowerChanged();
     undo->Finish();
 }

@@ -70,6 +70,7 @@ protected:
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     void OnUndoLines(NMHDR* header, LRESULT* result);
+    void OnUndoComponents(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:

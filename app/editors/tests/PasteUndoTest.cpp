@@ -139,6 +139,14 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
     Run({"quota rows",
          [this, item] { return OpenQuotaRows(item); },
          [item] { return int(item->m_arrDe.GetSize()); }, 0, 2});
+    Run({"tower components",
+         [this] {
+             GtView* view = OpenPartsTower(GtView::kPartsTab);
+             doc->m_pCurGt->m_arrGj.Add(new gj);
+             view->m_partsPage.Refresh();
+             return OfGrid(view->m_partsPage.m_gjGrid);
+         },
+         [this] { return int(doc->m_pCurGt->m_arrGj.GetSize()); }, 1, 2});
     Run({"component lines",
          [this] { return OpenComponentLines(); },
          [this] { return int(doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.GetSize()); }, 1, 2});

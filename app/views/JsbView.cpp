@@ -6,6 +6,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
+#include "app/model/Towers.h"
 #include "app/views/CellText.h"
 #include "app/views/ColumnCaption.h"
 #include "app/views/SideFileCommands.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -124,6 +126,7 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_JSB_GRID, &JsbView::OnEndPasteRow)
 ON_NOTIFY(VGN_APPENDROWS, IDC_JSB_GRID, &JsbView::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_JSB_GRID, &JsbView::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_JSB_GRID, &JsbView::OnEndBlockEdit)
+ON_NOTIFY(VGN_UNDO, IDC_JSB_GRID, &JsbView::OnUndo)
 ON_MESSAGE(CDeferredMessage::kShow, &JsbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -301,11 +304,41 @@ void JsbView::OnAppendRows(NMHDR* header, LRESULT* result) {
     });
 }
 
+// A paste is one step Ctrl+Z takes back: each table whose row a line overwrites keeps the
+// fields a line stores (name, remark, a material table's type, a tower's foundations), to be put
+// back into the same table.
 void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_inBlock = true;
     m_blockReshown.clear();
-    m_paste.BeginBlock();
+    CLombDoc* doc = Document();
+    if (!doc || !m_kind) {
+        m_paste.BeginBlock();
+        return;
+    }
+    const TableKind kind = *m_kind;
+    PasteKeeping keeping;
+    keeping.row = [doc, kind](int row) -> std::function<void()> {
+        const TableList list(*doc, kind);
+        const CObject* table = list.At(row);
+        if (!table)
+            return nullptr;
+        std::vector<std::pair<CString, CString>> fields;
+        for (const char* field : {"名称", "备注", "类型"}) {
+            CString text;
+            if (list.FieldText(row, field, text))
+                fields.emplace_back(field, text);
+        }
+        const int foundations = kind == TableKind::towers ? static_cast<const gt*>(table)->m_nBaseCount : 0;
+        return [doc, kind, table, fields = std::move(fields), foundations] {
+            TableList list(*doc, kind);
+            const int index = list.IndexOf(table);
+            for (const auto& [field, text] : fields)
+                list.StoreField(index, field, text);
+            list.StoreFoundations(index, foundations);
+        };
+    };
+    m_paste.BeginBlock(doc, TableList(*doc, kind).ListObject(), std::move(keeping));
 }
 
 // Tables made for pasted lines that were refused go again, with their nodes: the list grows by
@@ -334,6 +367,38 @@ void JsbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
         Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
     }
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// Ctrl+Z takes the last paste back: the tables it made go, with their nodes, and the tables it
+// overwrote hold again what they held.
+void JsbView::OnUndo(NMHDR*, LRESULT* result) {
+    *result = 0;
+    CLombDoc* doc = Document();
+    if (!doc || !m_kind)
+        return;
+    TableList list(*doc, *m_kind);
+    std::optional<CPasteUndo> undo = m_paste.TakeUndo(doc, list.ListObject(), m_refusal, *this);
+    if (!undo)
+        return;
+    CViewHost* host = FindViewHost(this);
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+        CObject* table = list.At(row);
+        if (!table)
+            continue;
+        doc->UpdateAllViews(this, kHintRecordRemoving, table);
+        if (host)
+            host->RemoveNode(table);
+        list.DeleteAt(row);
+    }
+    undo->PutBack();
+    if (host) {
+        std::vector<const CObject*> tables;
+        for (int i = 0; i < list.Count(); ++i)
+            tables.push_back(list.At(i));
+        host->ReshowNodes(tables);
+    }
+    Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
+    undo->Finish();
 }
 
 LRESULT JsbView::OnShowRefusal(WPARAM, LPARAM) {

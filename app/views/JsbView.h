@@ -46,6 +46,7 @@ protected:
     void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
+    void OnUndo(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:

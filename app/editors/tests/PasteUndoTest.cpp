@@ -25,6 +25,7 @@
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 #include "app/views/DeRowRules.h"
+#include "app/views/JsbView.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
@@ -139,6 +140,16 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
     Run({"quota rows",
          [this, item] { return OpenQuotaRows(item); },
          [item] { return int(item->m_arrDe.GetSize()); }, 0, 2});
+    Run({"tower list",
+         [this] {
+             TableList list(*doc, TableKind::towers);
+             while (list.Count() > 0)
+                 list.DeleteAt(0);
+             for (int i = 0; i < 2; ++i)
+                 list.InsertNew(-1);
+             return OfGrid(dynamic_cast<JsbView*>(OpenList(RUNTIME_CLASS(JsbView), list.ListObject()))->m_grid);
+         },
+         [this] { return TableList(*doc, TableKind::towers).Count(); }, 0, 1});
     Run({"tower components",
          [this] {
              GtView* view = OpenPartsTower(GtView::kPartsTab);

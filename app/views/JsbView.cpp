@@ -354,19 +354,22 @@ void JsbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
         host->ReshowNodes(reshown);
     if (doc && m_kind && !refused.empty()) {
         TableList list(*doc, *m_kind);
-        CViewHost* host = FindViewHost(this);
-        for (int row : refused) {
-            CObject* table = list.At(row);
-            if (!table)
-                continue;
-            doc->UpdateAllViews(this, kHintRecordRemoving, table);
-            if (host)
-                host->RemoveNode(table);
-            list.DeleteAt(row);
-        }
+        for (int row : refused)
+            RemoveMadeTable(list, row);
         Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
     }
     m_paste.EndBlock(m_refusal, *this);
+}
+
+// A table a paste made goes again, with its node; no item uses it yet.
+void JsbView::RemoveMadeTable(TableList& list, int row) {
+    CObject* table = list.At(row);
+    if (!table)
+        return;
+    Document()->UpdateAllViews(this, kHintRecordRemoving, table);
+    if (CViewHost* host = FindViewHost(this))
+        host->RemoveNode(table);
+    list.DeleteAt(row);
 }
 
 // Ctrl+Z takes the last paste back: the tables it made go, with their nodes, and the tables it
@@ -380,18 +383,10 @@ void JsbView::OnUndo(NMHDR*, LRESULT* result) {
     std::optional<CPasteUndo> undo = m_paste.TakeUndo(doc, list.ListObject(), m_refusal, *this);
     if (!undo)
         return;
-    CViewHost* host = FindViewHost(this);
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
-        CObject* table = list.At(row);
-        if (!table)
-            continue;
-        doc->UpdateAllViews(this, kHintRecordRemoving, table);
-        if (host)
-            host->RemoveNode(table);
-        list.DeleteAt(row);
-    }
+    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+        RemoveMadeTable(list, row);
     undo->PutBack();
-    if (host) {
+    if (CViewHost* host = FindViewHost(this)) {
         std::vector<const CObject*> tables;
         for (int i = 0; i < list.Count(); ++i)
             tables.push_back(list.At(i));

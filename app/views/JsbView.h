@@ -57,6 +57,7 @@ private:
     // Marks the document modified, tells the views, and shows the rows again.
     void Changed(CObject* record, LPARAM hint);
     void ShowRows();
+    void RemoveMadeTable(TableList& list, int row);
     void InsertTable(int index, bool after);
     void CopyTable();
     void DeleteTable();

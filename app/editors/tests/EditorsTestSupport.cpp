@@ -17,6 +17,7 @@
 #include "app/model/TableLists.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
+#include "app/views/JsbView.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
@@ -206,6 +207,22 @@ PasteGrid EditorViewTest::OpenComponentLines() {
     doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.Add(MakeLine("M2", 7));
     view->m_partsPage.Refresh();
     return OfGrid(view->m_partsPage.m_zzclGrid);
+}
+
+PasteGrid EditorViewTest::OpenTowerList() {
+    TableList list(*doc, TableKind::towers);
+    while (list.Count() > 0)
+        list.DeleteAt(0);
+    for (int i = 0; i < 2; ++i)
+        list.InsertNew(-1);
+    return OfGrid(dynamic_cast<JsbView*>(OpenList(RUNTIME_CLASS(JsbView), list.ListObject()))->m_grid);
+}
+
+PasteGrid EditorViewTest::OpenComponents() {
+    GtView* view = OpenPartsTower(GtView::kPartsTab);
+    doc->m_pCurGt->m_arrGj.Add(new gj);
+    view->m_partsPage.Refresh();
+    return OfGrid(view->m_partsPage.m_gjGrid);
 }
 
 PasteGrid EditorViewTest::OpenTerrainRows() {

@@ -124,6 +124,10 @@ public:
     PasteGrid OpenTowerEarthwork(const char* tower);
     PasteGrid OpenEarthworkTable(const char* tower);
     PasteGrid OpenComponentLines();
+    // The estimate's towers replaced by two new ones, their list open; the tower of
+    // OpenPartsTower with a second component, its components grid.
+    PasteGrid OpenTowerList();
+    PasteGrid OpenComponents();
     // The terrain table with two rows of its own after its built-in rows.
     PasteGrid OpenTerrainRows();
     // A new transport table of two lines, its view shown on the page.

@@ -162,15 +162,7 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
          0, 2, 5, "2", "abc", NotLoss("损耗(%)"), ""});
     const int towers = TableList(*doc, TableKind::towers).Count();
     Run({"tower list",
-         [this] {
-             // The list of towers alone, in a document of its own lists.
-             TableList list(*doc, TableKind::towers);
-             while (list.Count() > 0)
-                 list.DeleteAt(0);
-             for (int i = 0; i < 2; ++i)
-                 list.InsertNew(-1);
-             return OfGrid(dynamic_cast<JsbView*>(OpenList(RUNTIME_CLASS(JsbView), list.ListObject()))->m_grid);
-         },
+         [this] { return OpenTowerList(); },
          [this] { return TableList(*doc, TableKind::towers).Count(); }, 0, 1, 2, "3", "3x",
          NotWhole("基数"), ""});
     EXPECT_GT(towers, 0);
@@ -206,12 +198,7 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
          [this] { return int(doc->m_pCurZlyslb->m_arrYsl.GetSize()); }, 2, 1, 3, "5", "12x",
          NotWhole("土石方工程"), ""});
     Run({"tower components",
-         [this] {
-             GtView* view = OpenPartsTower(GtView::kPartsTab);
-             doc->m_pCurGt->m_arrGj.Add(new gj);
-             view->m_partsPage.Refresh();
-             return OfGrid(view->m_partsPage.m_gjGrid);
-         },
+         [this] { return OpenComponents(); },
          [this] { return int(doc->m_pCurGt->m_arrGj.GetSize()); }, 1, 2, 3, "2", "abc",
          NotNumber("数量"), ""});
     Run({"component lines",

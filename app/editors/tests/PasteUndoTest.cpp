@@ -141,22 +141,10 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
          [this, item] { return OpenQuotaRows(item); },
          [item] { return int(item->m_arrDe.GetSize()); }, 0, 2});
     Run({"tower list",
-         [this] {
-             TableList list(*doc, TableKind::towers);
-             while (list.Count() > 0)
-                 list.DeleteAt(0);
-             for (int i = 0; i < 2; ++i)
-                 list.InsertNew(-1);
-             return OfGrid(dynamic_cast<JsbView*>(OpenList(RUNTIME_CLASS(JsbView), list.ListObject()))->m_grid);
-         },
+         [this] { return OpenTowerList(); },
          [this] { return TableList(*doc, TableKind::towers).Count(); }, 0, 1});
     Run({"tower components",
-         [this] {
-             GtView* view = OpenPartsTower(GtView::kPartsTab);
-             doc->m_pCurGt->m_arrGj.Add(new gj);
-             view->m_partsPage.Refresh();
-             return OfGrid(view->m_partsPage.m_gjGrid);
-         },
+         [this] { return OpenComponents(); },
          [this] { return int(doc->m_pCurGt->m_arrGj.GetSize()); }, 1, 2});
     Run({"component lines",
          [this] { return OpenComponentLines(); },

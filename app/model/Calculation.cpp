@@ -228,6 +228,8 @@ struct AheadRecord {
     // The rest of a list computed ahead (restAhead), not one object: what it notes, the
     // computation around it notes as well, as it would without it.
     bool rest = false;
+    // The object whose computation ahead this is (null for the rest of a list).
+    const CObject* computing = nullptr;
     uint64_t endEvent = 0;
 };
 
@@ -440,6 +442,8 @@ struct CLombDoc::CostRun {
     void EndRecord(AheadRecord& record);
     void Keep(AheadRecord& record);
     bool ReuseRest(ObjectPlace from);
+    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
+    void KeepReadsOfNext(AheadRecord& own, const Reads& lacked, const Reads& retried);
     static bool Settled(const Reads& lastTry);
     bool ResolvingSince(ObjectPlace from, uint64_t event) const;
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
@@ -652,6 +656,10 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     const CObject* restFrom = nullptr;
     AheadRecord* rest = nullptr;
     std::optional<int> result;
+    // The computation ahead of the formula's object, while the next object can end what it
+    // depends on (LacksOnlyNext).
+    AheadRecord* own = LacksOnlyNext(place, lastTry);
+    const Reads lacked = lastTry;
     for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
@@ -665,14 +673,19 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             rest->rest = true;
         }
         co_await ComputeAhead(next);
-        if (Unchanged(lastTry))
+        if (Unchanged(lastTry)) {
+            own = nullptr;
             continue;
+        }
         const std::optional<int> number = Step(reader, formula);
         lastTry = lastReads;
         if (number) {
             result = number;
             break;
         }
+        if (own)
+            KeepReadsOfNext(*own, lacked, lastTry);
+        own = nullptr;
     }
     if (!rest)
         co_return result;
@@ -1214,6 +1227,46 @@ bool CLombDoc::CostRun::ReuseRest(ObjectPlace from) {
     return true;
 }
 
+// The computation ahead of the formula's object at `place`, where the formula's first step lacked
+// only the next object of its list, which nothing has computed yet, and the computation has
+// noted nothing else and defined nothing: its look-ahead computes that object first. Were it
+// computed again once that object has a block, the formula would read the block at once, fail as
+// its retry does, and the look-ahead would reuse that object's computation: the same course.
+// So where the retry fails, the computation depends on what the retry read of the object, not on
+// the object's lacking a block, which its own look-ahead ended (KeepReadsOfNext); otherwise it
+// would count as spoiled and be computed again by every look-ahead that meets it.
+AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& lastTry) {
+    if (active.empty() || lastTry.undefined.size() != 1 || lastTry.undefined[0].second < 0)
+        return nullptr;
+    AheadRecord& own = *active.back();
+    const int walk = lastTry.undefined[0].second;
+    const WalkOrder::Entry& next = Walk().At(walk);
+    const bool notedOnlyTheLack = own.reads.empty() && own.undefined.size() == 1 &&
+                                  own.undefined.contains(std::to_string(walk) + ",") &&
+                                  own.resolvingSeen.empty() && own.heldSeen.empty();
+    if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
+        !notedOnlyTheLack || next.place.list != place.list ||
+        next.place.index != place.index + 1 || resolving.contains(next.object) ||
+        (circles && circles->Holds(*next.object)))
+        return nullptr;
+    return &own;
+}
+
+// After the failed retry that followed computing the next object: where that object's
+// computation began first inside `own` and is kept, `own` depends on what the retry read of it.
+void CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, const Reads& lacked,
+                                        const Reads& retried) {
+    const int walk = lacked.undefined[0].second;
+    const auto kept = ahead.find(Walk().At(walk).object);
+    if (own.spoiled || kept == ahead.end() || kept->second->begin != own.begin)
+        return;
+    own.undefined.erase(std::to_string(walk) + ",");
+    for (const Read& read : retried.values) {
+        if (read.key.walk == walk)
+            own.reads.try_emplace(read.key, read.found);
+    }
+}
+
 // Whether a formula that read `lastTry` fails whatever is defined: it names what no object
 // publishes, or reads nothing.
 bool CLombDoc::CostRun::Settled(const Reads& lastTry) {
@@ -1290,6 +1343,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
                    [&](CostTotals& totals) { kept.push_back(totals); });
     }
     AheadRecord* record = &BeginRecord();
+    record->computing = &object;
     {
         Counted busyWithIt(busy, object);
         if (item)

@@ -353,8 +353,9 @@ struct CLombDoc::CostRun {
     StepFailure lastFailure = StepFailure::kNone;
     std::unordered_map<const CObject*, AheadRecord*> ahead;
     // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
-    // look-ahead of a formula that is never retried does.
+    // look-ahead of a formula that is never retried, or that lacked only the next object, does.
     std::unordered_map<const CObject*, AheadRecord*> restAhead;
+    std::vector<std::vector<int>> blocksOf; // by walk index, ascending
     // For each list, when the computation ahead of each of its objects was last forgotten: as
     // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it
     // ended, is not what the rest computed again would give.
@@ -441,7 +442,8 @@ struct CLombDoc::CostRun {
     AheadRecord& BeginRecord();
     void EndRecord(AheadRecord& record);
     void Keep(AheadRecord& record);
-    bool ReuseRest(ObjectPlace from);
+    bool ReuseRest(ObjectPlace from, const Reads& lastTry);
+    bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
     void KeepReadsOfNext(AheadRecord& own, const Reads& lacked, const Reads& retried);
     static bool Settled(const Reads& lastTry);
@@ -643,8 +645,10 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 //
 // A formula that names what no object publishes, or reads nothing, is never retried: its
 // look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
-// did too. That rest is remembered as a record (restAhead) and reused by such look-aheads, so a
-// list of such formulas costs what a chain does, not each the whole rest again.
+// did too. That rest is remembered as a record (restAhead), and so is the rest of a formula
+// that lacked only the next object (LacksOnlyNext); a look-ahead reuses one where retrying its
+// formula could change nothing over it, so a list of such formulas costs what a chain does, not
+// each the whole rest again.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
@@ -657,17 +661,19 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     AheadRecord* rest = nullptr;
     std::optional<int> result;
     // The computation ahead of the formula's object, while the next object can end what it
-    // depends on (LacksOnlyNext).
+    // depends on (LacksOnlyNext). Its look-ahead keeps the rest of the list as well: retried once
+    // that object is computed, the formula reads nothing the rest after it defines.
     AheadRecord* own = LacksOnlyNext(place, lastTry);
     const Reads lacked = lastTry;
+    const bool keepsRest = settled || own;
     for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
         }
-        if (settled && ReuseRest(next))
+        if (ReuseRest(next, lastTry))
             break;
-        if (settled && !rest) {
+        if (keepsRest && !rest) {
             restFrom = &ObjectAt(next);
             rest = &BeginRecord();
             rest->rest = true;
@@ -963,6 +969,10 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     }
     blockRecord.push_back(record);
     blockHiddenBy.push_back(-1);
+    const int walk = variables.At(index).walk;
+    if (blocksOf.size() <= size_t(walk))
+        blocksOf.resize(size_t(Walk().Size()));
+    blocksOf[size_t(walk)].push_back(index);
     if (!active.empty() && record < active.back()->id)
         active.back()->foreign = std::min(active.back()->foreign, record);
 }
@@ -1213,14 +1223,15 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
 }
 
 // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
-// would be computed now.
-bool CLombDoc::CostRun::ReuseRest(ObjectPlace from) {
+// would be computed now and retrying the formula that last read `lastTry` could change nothing
+// over it: none of its blocks is of an object the formula reads or lacks.
+bool CLombDoc::CostRun::ReuseRest(ObjectPlace from, const Reads& lastTry) {
     const auto found = restAhead.find(&ObjectAt(from));
     if (found == restAhead.end())
         return false;
     AheadRecord& record = *found->second;
-    if (ResolvingSince(from, record.beginEvent) || ForgottenSince(from, record) ||
-        !StillValid(record))
+    if (DefinesAny(record, lastTry) || ResolvingSince(from, record.beginEvent) ||
+        ForgottenSince(from, record) || !StillValid(record))
         return false;
     HandReads(record);
     Reassert(record);
@@ -1265,6 +1276,25 @@ void CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, const Reads& lacked,
         if (read.key.walk == walk)
             own.reads.try_emplace(read.key, read.found);
     }
+}
+
+// Whether the record defines a block of an object the reads name, as far as a retry over them
+// could change; a formula that names what no object publishes, or reads nothing, fails whatever
+// is defined.
+bool CLombDoc::CostRun::DefinesAny(const AheadRecord& record, const Reads& lastTry) const {
+    if (Settled(lastTry))
+        return false;
+    auto definedIn = [&](int walk) {
+        if (size_t(walk) >= blocksOf.size())
+            return false;
+        const std::vector<int>& blocks = blocksOf[size_t(walk)];
+        const auto at = std::lower_bound(blocks.begin(), blocks.end(), record.begin);
+        return at != blocks.end() && *at < record.end;
+    };
+    return std::any_of(lastTry.values.begin(), lastTry.values.end(),
+                       [&](const Read& read) { return definedIn(read.key.walk); }) ||
+           std::any_of(lastTry.undefined.begin(), lastTry.undefined.end(),
+                       [&](const auto& each) { return definedIn(each.second); });
 }
 
 // Whether a formula that read `lastTry` fails whatever is defined: it names what no object

@@ -620,39 +620,59 @@ TEST(LookAhead, ReversedCirclesOfAnyLengthAreNamed) {
     }
 }
 
-// Chains of any length whose every formula also names what no object holds ("C1+1+无"), through
-// sub-projects and through the items of one list: each formula's look-ahead computes the whole
-// rest of its list, which the look-ahead of the next formula computed already; done again for
-// each it would take minutes here. Every formula is named, for the name no object holds.
-TEST(LookAhead, ChainsThroughMissingNamesAreNamed) {
+// Chains of any length whose every formula also fails, through sub-projects and through the
+// items of one list: each formula's look-ahead computes the whole rest of its list, which the
+// look-ahead of the next formula computed already; done again for each it would take minutes
+// here. A formula that names what no object holds ("C1+1+无") fails for that name; one that
+// divides by zero ("(C1+1)/0") fails for the formula at the end of the chain, which each before
+// it reads.
+TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
     constexpr int kLength = 10000;
-    for (const bool items : {false, true}) {
-        SCOPED_TRACE(items ? "items" : "sub-projects");
-        CLombDoc doc;
-        zxm* list = items ? SubProject(doc, "清单") : nullptr;
-        std::vector<const CostTotals*> totals;
-        for (int i = 0; i < kLength; ++i) {
-            const std::string name = "C" + std::to_string(i);
-            const std::string formula =
-                (i + 1 < kLength ? "C" + std::to_string(i + 1) + "+1" : std::string("1")) + "+无";
-            if (list) {
-                list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
-                totals.push_back(&list->m_xms.GetAt(i)->m_totals);
-            } else {
-                totals.push_back(&SubProject(doc, name.c_str(), formula.c_str())->m_totals);
+    const std::string last = "C" + std::to_string(kLength - 1);
+    const struct {
+        const char* what;
+        std::string (*formula)(const std::string& named); // "1" at the end of the chain
+        std::string (*reason)(int k, const std::string& last);
+    } faults[] = {
+        {"a name no object holds", [](const std::string& named) { return named + "+无"; },
+         [](int, const std::string&) {
+             return std::string("“无”不是子项目或项目的名称，也不是它们的费用");
+         }},
+        {"a division by zero", [](const std::string& named) { return "(" + named + ")/0"; },
+         [](int k, const std::string& last) {
+             return "它用到的“C" + std::to_string(k + 1) + "”要用到“" + last + "”，而“" + last +
+                    "”的计算公式无法计算，只能按 0 计算";
+         }},
+    };
+    for (const auto& fault : faults) {
+        for (const bool items : {false, true}) {
+            SCOPED_TRACE(std::string(fault.what) + (items ? ", items" : ", sub-projects"));
+            CLombDoc doc;
+            zxm* list = items ? SubProject(doc, "清单") : nullptr;
+            std::vector<const CostTotals*> totals;
+            for (int i = 0; i < kLength; ++i) {
+                const std::string name = "C" + std::to_string(i);
+                const std::string formula = fault.formula(
+                    i + 1 < kLength ? "C" + std::to_string(i + 1) + "+1" : std::string("1"));
+                if (list) {
+                    list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
+                    totals.push_back(&list->m_xms.GetAt(i)->m_totals);
+                } else {
+                    totals.push_back(&SubProject(doc, name.c_str(), formula.c_str())->m_totals);
+                }
             }
+            const CostFaults faultsMet = doc.CalculateCosts();
+            EXPECT_EQ(faultsMet.Count(), size_t(kLength));
+            ASSERT_EQ(faultsMet.Kept().size(), CostFaults::kInFull + CostFaults::kByPlace);
+            for (size_t k = 0; k < CostFaults::kInFull; ++k) {
+                const auto* failing = std::get_if<FailingSummaryFormula>(&faultsMet.Kept()[k]);
+                ASSERT_NE(failing, nullptr);
+                EXPECT_EQ(failing->record.str(), "C" + std::to_string(k));
+                EXPECT_EQ(failing->reason.str(), fault.reason(int(k), last));
+            }
+            for (int i = 0; i < kLength; i += 999)
+                EXPECT_EQ(totals[size_t(i)]->m_nTotal, 0) << "C" << i;
         }
-        const CostFaults faults = doc.CalculateCosts();
-        EXPECT_EQ(faults.Count(), size_t(kLength));
-        ASSERT_EQ(faults.Kept().size(), CostFaults::kInFull + CostFaults::kByPlace);
-        for (size_t k = 0; k < CostFaults::kInFull; ++k) {
-            const auto* failing = std::get_if<FailingSummaryFormula>(&faults.Kept()[k]);
-            ASSERT_NE(failing, nullptr);
-            EXPECT_EQ(failing->record.str(), "C" + std::to_string(k));
-            EXPECT_EQ(failing->reason.str(), "“无”不是子项目或项目的名称，也不是它们的费用");
-        }
-        for (int i = 0; i < kLength; i += 999)
-            EXPECT_EQ(totals[size_t(i)]->m_nTotal, 0) << "C" << i;
     }
 }
 

@@ -661,8 +661,8 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     AheadRecord* rest = nullptr;
     std::optional<int> result;
     // The computation ahead of the formula's object, while the next object can end what it
-    // depends on (LacksOnlyNext). Its look-ahead keeps the rest of the list as well: retried once
-    // that object is computed, the formula reads nothing the rest after it defines.
+    // depends on (LacksOnlyNext). Such a look-ahead keeps the rest of the list as well, for the
+    // look-ahead of a formula before it in a chain to reuse after its own retry.
     AheadRecord* own = LacksOnlyNext(place, lastTry);
     const Reads lacked = lastTry;
     const bool keepsRest = settled || own;

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -298,12 +297,7 @@ void DxxsView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
         return;
     }
     PasteKeeping keeping;
-    keeping.row = [this](int row) -> std::function<void()> {
-        dxxs* stored = RowAt(row);
-        if (!stored)
-            return nullptr;
-        return [stored, kept = std::make_shared<dxxs>(*stored)] { stored->CopyFrom(*kept); };
-    };
+    keeping.row = [this](int row) { return KeepWhole(RowAt(row)); };
     m_paste.BeginBlock(doc, &doc->m_dxxsb, std::move(keeping));
 }
 
@@ -328,7 +322,7 @@ void DxxsView::OnUndo(NMHDR*, LRESULT* result) {
         m_paste.TakeUndo(doc, doc ? &doc->m_dxxsb : nullptr, m_refusal, *this);
     if (!undo)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row)
         RemoveRow(row);
     undo->PutBack();
     for (int row = kTerrainHeadingRows; row < m_grid.GetRowCount(); ++row)

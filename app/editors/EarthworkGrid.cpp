@@ -204,15 +204,14 @@ PasteKeeping KeepPastedEarthworkItems(EarthworkItems& items) {
     keeping.row = [&items](int row) -> std::function<void()> {
         if (row < 1 || row > items.GetSize())
             return nullptr;
-        tsf* item = items[row - 1];
-        return [item, kept = std::make_shared<tsf>(*item)] { item->CopyFrom(*kept); };
+        return KeepWhole(items[row - 1]);
     };
     return keeping;
 }
 
 void TakeBackEarthworkPaste(CGridCtrl& grid, EarthworkItems& items, CPasteUndo& undo) {
     std::vector<int> made;
-    for (int row = undo.FirstMade() + undo.Made() - 1; row >= undo.FirstMade(); --row)
+    for (int row = undo.LastMade(); row >= undo.FirstMade(); --row)
         made.push_back(row);
     RemoveEarthworkRows(grid, items, made);
     undo.PutBack();

@@ -553,7 +553,7 @@ void CGtPartsPage::OnUndoLines(NMHDR*, LRESULT* result) {
     std::optional<CPasteUndo> undo = m_linePaste.TakeUndo(Document(), component, m_refusal, *this);
     if (!undo || !component)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row) {
         if (row < 1 || row > component->m_arrZzcl.GetSize())
             continue;
         delete component->m_arrZzcl[row - 1];
@@ -574,7 +574,7 @@ void CGtPartsPage::OnUndoComponents(NMHDR*, LRESULT* result) {
     std::optional<CPasteUndo> undo = m_componentPaste.TakeUndo(doc, tower, m_refusal, *this);
     if (!undo || !tower)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row) {
         gj* component = ComponentAt(row);
         if (!component)
             continue;

@@ -451,7 +451,7 @@ void CZcSumPage::OnUndo(NMHDR*, LRESULT* result) {
     std::optional<CPasteUndo> undo = m_paste.TakeUndo(Document(), table, m_refusal, *this);
     if (!undo || !table)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row)
         DeleteMaterialLine(*table, row);
     undo->PutBack();
     LinesChanged();

@@ -473,12 +473,7 @@ void ZlyslbView::OnBeginBlockEdit(NMHDR* header, LRESULT* result) {
         return;
     }
     PasteKeeping keeping;
-    keeping.row = [this](int row) -> std::function<void()> {
-        ysl* line = LineAt(row);
-        if (!line)
-            return nullptr;
-        return [line, kept = std::make_shared<ysl>(*line)] { line->CopyFrom(*kept); };
-    };
+    keeping.row = [this](int row) { return KeepWhole(LineAt(row)); };
     paste.BeginBlock(doc, m_pTable, std::move(keeping));
 }
 
@@ -503,7 +498,7 @@ void ZlyslbView::OnUndo(NMHDR* header, LRESULT* result) {
         PasteOf(header->idFrom).TakeUndo(Document(), m_pTable, m_refusal, *this);
     if (!undo || !m_pTable)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row)
         RemoveLine(row);
     undo->PutBack();
     for (int row = kTransportHeadingRows; row < m_weightGrid.GetRowCount(); ++row)

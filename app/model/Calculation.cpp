@@ -445,7 +445,7 @@ struct CLombDoc::CostRun {
     bool ReuseRest(ObjectPlace from, const Reads& lastTry);
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
-    void KeepReadsOfNext(AheadRecord& own, const Reads& lacked, const Reads& retried);
+    void KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
     static bool Settled(const Reads& lastTry);
     bool ResolvingSince(ObjectPlace from, uint64_t event) const;
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
@@ -664,7 +664,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     // depends on (LacksOnlyNext). Such a look-ahead keeps the rest of the list as well, for the
     // look-ahead of a formula before it in a chain to reuse after its own retry.
     AheadRecord* own = LacksOnlyNext(place, lastTry);
-    const Reads lacked = lastTry;
+    const int lacked = own ? lastTry.undefined[0].second : -1; // the next object's walk index
     const bool keepsRest = settled || own;
     for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
@@ -1265,9 +1265,7 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
 
 // After the failed retry that followed computing the next object: where that object's
 // computation began first inside `own` and is kept, `own` depends on what the retry read of it.
-void CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, const Reads& lacked,
-                                        const Reads& retried) {
-    const int walk = lacked.undefined[0].second;
+void CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
     const auto kept = ahead.find(Walk().At(walk).object);
     if (own.spoiled || kept == ahead.end() || kept->second->begin != own.begin)
         return;

@@ -508,7 +508,7 @@ void CDeRowsPage::OnUndo(NMHDR*, LRESULT* result) {
     if (undo->Made() > 0) {
         // The current quota row may be one of them: it comes from the focus again after.
         doc->m_pCurDe = nullptr;
-        for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+        for (int row = undo->LastMade(); row >= undo->FirstMade(); --row)
             DeleteQuotaRow(*item, row);
         if (item->m_arrDe.GetSize() == 0)
             EnableSubItemTab(true);

@@ -383,7 +383,7 @@ void JsbView::OnUndo(NMHDR*, LRESULT* result) {
     std::optional<CPasteUndo> undo = m_paste.TakeUndo(doc, list.ListObject(), m_refusal, *this);
     if (!undo)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row)
         RemoveMadeTable(list, row);
     undo->PutBack();
     if (CViewHost* host = FindViewHost(this)) {

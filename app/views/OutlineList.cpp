@@ -215,7 +215,7 @@ void COutlineList::OnUndo() {
     const CSharedNameNotice notice(doc);
     RowsChanging();
     CViewHost* host = FindViewHost(&ListWindow());
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row) {
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row) {
         CObject* made = RecordAt(row);
         if (!made)
             continue;

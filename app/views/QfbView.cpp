@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -491,8 +490,7 @@ void QfbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     keeping.row = [table](int row) -> std::function<void()> {
         if (!table || row >= table->m_arrQf.GetSize())
             return nullptr;
-        qf* item = table->m_arrQf[row];
-        return [item, kept = std::make_shared<qf>(*item)] { item->CopyFrom(*kept); };
+        return KeepWhole(table->m_arrQf[row]);
     };
     m_paste.BeginBlock(Document(), table, std::move(keeping));
 }
@@ -521,7 +519,7 @@ void QfbView::OnUndo(NMHDR*, LRESULT* result) {
     std::optional<CPasteUndo> undo = m_paste.TakeUndo(Document(), table, m_refusal, *this);
     if (!undo || !table)
         return;
-    for (int row = undo->FirstMade() + undo->Made() - 1; row >= undo->FirstMade(); --row)
+    for (int row = undo->LastMade(); row >= undo->FirstMade(); --row)
         DeleteFeeItem(*table, row);
     undo->PutBack();
     ItemsChanged();

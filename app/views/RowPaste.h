@@ -25,6 +25,7 @@
 #include "platform/base/CString.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,14 +45,23 @@ struct PasteKeeping {
     std::function<std::function<void()>(int row)> row;
 };
 
-// A paste taken back. The view removes the rows the paste made (FirstMade() to FirstMade() +
-// Made() - 1, grid rows, last first), puts back what it kept (PutBack), shows the list again and
+// What puts `record` back as it holds now, copied whole into the same object (CopyFrom); null for
+// no record.
+template <class Record> std::function<void()> KeepWhole(Record* record) {
+    if (!record)
+        return nullptr;
+    return [record, kept = std::make_shared<Record>(*record)] { record->CopyFrom(*kept); };
+}
+
+// A paste taken back. The view removes the rows the paste made (FirstMade() to LastMade(), grid
+// rows, last first), puts back what it kept (PutBack), shows the list again and
 // announces it, and then Finish gives the document the modified flag it had before the paste
 // (modified when it was saved since: the file holds the paste).
 class CPasteUndo {
 public:
     int FirstMade() const { return m_firstMade; }
     int Made() const { return m_made; }
+    int LastMade() const { return m_firstMade + m_made - 1; } // FirstMade() - 1 when none
     void PutBack();
     void Finish();
 

@@ -231,6 +231,10 @@ struct AheadRecord {
     // The object whose computation ahead this is (null for the rest of a list).
     const CObject* computing = nullptr;
     uint64_t endEvent = 0;
+    // A rest: the rest begun inside it from the next object on, and the blocks it made the
+    // latest again by reusing computations from before it began (Adopt).
+    AheadRecord* innerRest = nullptr;
+    std::vector<int> adoptedTail;
 };
 
 // For each record of a computation ahead, the last time (a block count) a block that belongs
@@ -455,6 +459,7 @@ struct CLombDoc::CostRun {
     bool ReadsHold(const AheadRecord& record) const;
     bool ResolvingAsSeen(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
+    void Adopt(AheadRecord& record);
 };
 
 // Counts an object as being resolved for as long as it lives.
@@ -648,17 +653,16 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 // did too. That rest is remembered as a record (restAhead), and so is the rest of a formula
 // that lacked only the next object (LacksOnlyNext); a look-ahead reuses one where retrying its
 // formula could change nothing over it, so a list of such formulas costs what a chain does, not
-// each the whole rest again.
+// each the whole rest again. The rest is remembered from every object it computed on, each rest
+// inside the one before: listed against their order, such formulas each begin the rest one
+// object further on, which the look-ahead of the formula before them computed.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
     const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                         : document.m_arrZxm[place.index]->m_strFormula;
     const CObject& reader = ObjectAt(place);
-    // The rest begun here, from the first object that had none to reuse.
     const bool settled = Settled(lastTry);
-    const CObject* restFrom = nullptr;
-    AheadRecord* rest = nullptr;
     std::optional<int> result;
     // The computation ahead of the formula's object, while the next object can end what it
     // depends on (LacksOnlyNext). Such a look-ahead keeps the rest of the list as well, for the
@@ -666,6 +670,9 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     AheadRecord* own = LacksOnlyNext(place, lastTry);
     const int lacked = own ? lastTry.undefined[0].second : -1; // the next object's walk index
     const bool keepsRest = settled || own;
+    // The rest from each object computed on, each inside the one before: a later look-ahead
+    // reuses the rest from whichever object it begins at.
+    std::vector<std::pair<const CObject*, AheadRecord*>> rests;
     for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
@@ -673,10 +680,12 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
         }
         if (ReuseRest(next, lastTry))
             break;
-        if (keepsRest && !rest) {
-            restFrom = &ObjectAt(next);
-            rest = &BeginRecord();
-            rest->rest = true;
+        if (keepsRest) {
+            AheadRecord& rest = BeginRecord();
+            rest.rest = true;
+            if (!rests.empty())
+                rests.back().second->innerRest = &rest;
+            rests.emplace_back(&ObjectAt(next), &rest);
         }
         co_await ComputeAhead(next);
         if (Unchanged(lastTry)) {
@@ -693,14 +702,15 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             KeepReadsOfNext(*own, lacked, lastTry);
         own = nullptr;
     }
-    if (!rest)
-        co_return result;
-    EndRecord(*rest);
-    // A retry that succeeded left the rest of the list.
-    rest->endEvent = ++events;
-    if (!result && !rest->spoiled && rest->foreign >= rest->id) {
-        Keep(*rest);
-        restAhead[restFrom] = rest;
+    for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
+        AheadRecord& rest = *at->second;
+        EndRecord(rest);
+        rest.endEvent = ++events;
+        // A retry that succeeded left the rest of the list.
+        if (!result && !rest.spoiled && rest.foreign >= rest.id) {
+            Keep(rest);
+            restAhead[at->first] = &rest;
+        }
     }
     co_return result;
 }
@@ -973,7 +983,8 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     if (blocksOf.size() <= size_t(walk))
         blocksOf.resize(size_t(Walk().Size()));
     blocksOf[size_t(walk)].push_back(index);
-    if (!active.empty() && record < active.back()->id)
+    // A rest adopts what it reasserts of another computation (Adopt).
+    if (!active.empty() && record < active.back()->id && !active.back()->rest)
         active.back()->foreign = std::min(active.back()->foreign, record);
 }
 
@@ -985,6 +996,13 @@ std::vector<int>& CLombDoc::CostRun::Tail(AheadRecord& record) {
             const int hiddenBy = blockHiddenBy[size_t(index)];
             if (hiddenBy < 0 || hiddenBy >= record.end)
                 record.tail->push_back(index);
+        }
+        for (const AheadRecord* rest = &record; rest; rest = rest->innerRest) {
+            for (int index : rest->adoptedTail) {
+                const int hiddenBy = blockHiddenBy[size_t(index)];
+                if (hiddenBy < 0 || hiddenBy >= record.end)
+                    record.tail->push_back(index);
+            }
         }
     }
     return *record.tail;
@@ -1118,6 +1136,19 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
     record.standsAt = variables.Size();
 }
 
+// A rest that reuses a computation from before it began takes the blocks that computation left
+// the latest as its own: they stand in its tail, and hidden later they tell it.
+void CLombDoc::CostRun::Adopt(AheadRecord& record) {
+    if (active.empty() || !active.back()->rest || record.id >= active.back()->id)
+        return;
+    AheadRecord& rest = *active.back();
+    for (int index : Tail(record)) {
+        adopted[index].push_back(rest.id);
+        if (index < rest.begin)
+            rest.adoptedTail.push_back(index);
+    }
+}
+
 // What the computation `record`, ending, read and no longer holds, and whether the computation
 // `around` it went by that too; what it read from before `around` began is that one's as well.
 void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
@@ -1159,10 +1190,17 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
 // Calls `note` with each computation under way that notes what is read now: the innermost, and
 // around the rest of a list the computation it is part of.
 template <class Note> void CLombDoc::CostRun::ForNoting(Note note) {
-    for (auto at = active.rbegin(); at != active.rend(); ++at) {
-        note(**at);
-        if (!(*at)->rest)
-            break;
+    if (active.empty())
+        return;
+    note(*active.back());
+    if (!active.back()->rest)
+        return;
+    // A rest inside a rest hands what it noted on when it ends (HandOver).
+    for (auto at = active.rbegin() + 1; at != active.rend(); ++at) {
+        if (!(*at)->rest) {
+            note(**at);
+            return;
+        }
     }
 }
 
@@ -1182,9 +1220,12 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         if (resolving.contains(object) != was)
             record.spoiled = true;
     }
-    // The rest of a list noted everything in the computation around it already.
+    // The rest of a list noted everything in the computation around it already, but not in a
+    // rest around it.
     if (!record.rest)
         ForNoting([&](AheadRecord& around) { HandTo(record, around); });
+    else if (!active.empty() && active.back()->rest)
+        HandTo(record, *active.back());
     if (record.spoiled) {
         record.reads.clear();
         record.undefined.clear();
@@ -1201,6 +1242,7 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
         return false;
     HandReads(*found->second);
     Reassert(*found->second);
+    Adopt(*found->second);
     return true;
 }
 
@@ -1208,7 +1250,7 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
 // when it was computed took its reads then.
 void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
     // Its blocks, reasserted where hidden, belong to it: hidden again later, they tell it alone.
-    if (!active.empty() && record.id < active.back()->id)
+    if (!active.empty() && record.id < active.back()->id && !active.back()->rest)
         active.back()->foreign = std::min(active.back()->foreign, record.id);
     if (active.empty() || active.back()->begin <= record.begin)
         return;
@@ -1235,6 +1277,7 @@ bool CLombDoc::CostRun::ReuseRest(ObjectPlace from, const Reads& lastTry) {
         return false;
     HandReads(record);
     Reassert(record);
+    Adopt(record);
     return true;
 }
 

@@ -623,9 +623,9 @@ TEST(LookAhead, ReversedCirclesOfAnyLengthAreNamed) {
 // Chains of any length whose every formula also fails, through sub-projects and through the
 // items of one list: each formula's look-ahead computes the whole rest of its list, which the
 // look-ahead of the next formula computed already; done again for each it would take minutes
-// here. A formula that names what no object holds ("C1+1+无") fails for that name; one that
-// divides by zero ("(C1+1)/0") fails for the formula at the end of the chain, which each before
-// it reads.
+// here. A formula that names what no object holds ("C1+1+无") fails for that name, in either
+// order of the list; one that divides by zero ("(C1+1)/0") fails for the formula at the end of
+// the chain, which each before it reads.
 TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
     constexpr int kLength = 10000;
     const std::string last = "C" + std::to_string(kLength - 1);
@@ -633,42 +633,54 @@ TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
         const char* what;
         std::string (*formula)(const std::string& named); // "1" at the end of the chain
         std::string (*reason)(int k, const std::string& last);
-    } faults[] = {
+        bool reversed; // listed from the end of the chain
+    } cases[] = {
         {"a name no object holds", [](const std::string& named) { return named + "+无"; },
          [](int, const std::string&) {
              return std::string("“无”不是子项目或项目的名称，也不是它们的费用");
-         }},
+         },
+         false},
+        {"a name no object holds, reversed",
+         [](const std::string& named) { return named + "+无"; },
+         [](int, const std::string&) {
+             return std::string("“无”不是子项目或项目的名称，也不是它们的费用");
+         },
+         true},
         {"a division by zero", [](const std::string& named) { return "(" + named + ")/0"; },
          [](int k, const std::string& last) {
              return "它用到的“C" + std::to_string(k + 1) + "”要用到“" + last + "”，而“" + last +
                     "”的计算公式无法计算，只能按 0 计算";
-         }},
+         },
+         false},
     };
-    for (const auto& fault : faults) {
+    for (const auto& fault : cases) {
         for (const bool items : {false, true}) {
             SCOPED_TRACE(std::string(fault.what) + (items ? ", items" : ", sub-projects"));
             CLombDoc doc;
             zxm* list = items ? SubProject(doc, "清单") : nullptr;
-            std::vector<const CostTotals*> totals;
-            for (int i = 0; i < kLength; ++i) {
+            std::vector<const CostTotals*> totals(kLength);
+            for (int n = 0; n < kLength; ++n) {
+                const int i = fault.reversed ? kLength - 1 - n : n;
                 const std::string name = "C" + std::to_string(i);
                 const std::string formula = fault.formula(
                     i + 1 < kLength ? "C" + std::to_string(i + 1) + "+1" : std::string("1"));
                 if (list) {
                     list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
-                    totals.push_back(&list->m_xms.GetAt(i)->m_totals);
+                    totals[size_t(i)] = &list->m_xms.GetAt(n)->m_totals;
                 } else {
-                    totals.push_back(&SubProject(doc, name.c_str(), formula.c_str())->m_totals);
+                    totals[size_t(i)] = &SubProject(doc, name.c_str(), formula.c_str())->m_totals;
                 }
             }
             const CostFaults faultsMet = doc.CalculateCosts();
             EXPECT_EQ(faultsMet.Count(), size_t(kLength));
             ASSERT_EQ(faultsMet.Kept().size(), CostFaults::kInFull + CostFaults::kByPlace);
             for (size_t k = 0; k < CostFaults::kInFull; ++k) {
+                // The walk meets them in the order of the list.
+                const int i = fault.reversed ? kLength - 1 - int(k) : int(k);
                 const auto* failing = std::get_if<FailingSummaryFormula>(&faultsMet.Kept()[k]);
                 ASSERT_NE(failing, nullptr);
-                EXPECT_EQ(failing->record.str(), "C" + std::to_string(k));
-                EXPECT_EQ(failing->reason.str(), fault.reason(int(k), last));
+                EXPECT_EQ(failing->record.str(), "C" + std::to_string(i));
+                EXPECT_EQ(failing->reason.str(), fault.reason(i, last));
             }
             for (int i = 0; i < kLength; i += 999)
                 EXPECT_EQ(totals[size_t(i)]->m_nTotal, 0) << "C" << i;

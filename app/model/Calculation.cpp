@@ -58,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -188,7 +189,9 @@ enum class StepFailure {
 //
 // What a computation read is noted in the innermost computation under way, and handed to the
 // one around it when it ends, as far as it was read from before that one began: a chain of
-// computations each inside the last costs no more than the computations themselves.
+// computations each inside the last costs no more than the computations themselves. What it
+// found not being resolved, or waiting on a circle, which every computation around it goes by
+// too, stays with the record that found it and is looked up by the records' places.
 struct AheadRecord {
     int begin = 0;
     int end = 0;
@@ -197,15 +200,18 @@ struct AheadRecord {
     // their walk indices joined. A step that names what no other object publishes fails whatever
     // else is defined: it is not kept.
     std::unordered_map<std::string, std::vector<int>> undefined;
-    // Objects whose being resolved, or not, it went by, as it found them: those resolved since
-    // before it began.
-    std::unordered_map<const CObject*, bool> resolvingSeen;
+    // Objects it went by being resolved, each since before it began: computed again once one is
+    // not, it would take another course.
+    std::unordered_set<const CObject*> resolvingSeen;
     uint64_t beginEvent = 0;
-    // Objects it found waiting on a circle, and the circles' version when they last all did:
-    // computed once one is let go, it would take another course. (Objects are let go only
+    // Objects it found itself, not in a record begun inside it: not being resolved, and waiting
+    // on a circle. A record went by what every record begun inside it found (CostRun::
+    // idleFoundBy, heldFoundBy), which is not copied into each, so a chain of records each inside
+    // the last costs no more than its records: computed again while one of those objects is being
+    // resolved, or once one is let go, it would take another course. (Objects are let go only
     // between computations ahead, and never held again.)
-    std::vector<const CObject*> heldSeen;
-    int heldVersion = 0;
+    std::vector<const CObject*> foundIdle;
+    std::vector<const CObject*> foundHeld;
     // Its own blocks changed what it read (an object it found without a block, or a value it
     // read from before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
@@ -371,6 +377,14 @@ struct CLombDoc::CostRun {
     void NoteForgotten(const CObject& object, bool spoiled);
     std::vector<std::unique_ptr<AheadRecord>> records;
     std::vector<AheadRecord*> active; // computations ahead under way
+    // The records that found each object not being resolved, and waiting on a circle (their
+    // foundIdle and foundHeld), and the records that found anything: what a record went by is
+    // what the records from it to the last begun inside it found.
+    std::unordered_map<const CObject*, std::set<int>> idleFoundBy;
+    std::unordered_map<const CObject*, std::set<int>> heldFoundBy;
+    std::set<int> finders;
+    // Per record, whether an object found waiting on a circle in it has been let go since.
+    HideTimes letGo;
     // Per block: the record it belongs to (the innermost computation ahead under way when it was
     // defined, or the one that defined it again; -1 for none), and the block that hid it under
     // its own object (-1 while it is the latest).
@@ -393,6 +407,7 @@ struct CLombDoc::CostRun {
         uint64_t since = 0;
     };
     std::unordered_map<const CObject*, Resolution> resolving;
+    std::map<uint64_t, const CObject*> resolvingBySince;
     // The same objects by their place: list (null for the sub-projects) and index.
     std::map<std::pair<const xms*, int>, uint64_t> resolvingPlaces;
     uint64_t events = 0;
@@ -418,6 +433,11 @@ struct CLombDoc::CostRun {
     bool ReadsWithoutFigure() const;
     bool IsResolving(const CObject& object);
     bool IsHeld(const CObject& object);
+    void NoteFound(std::unordered_map<const CObject*, std::set<int>>& foundBy,
+                   std::vector<const CObject*> AheadRecord::*found, const CObject& object);
+    bool FoundIdleResolving(const AheadRecord& record, int last) const;
+    bool FoundAny(int first) const;
+    void LetGo(const std::vector<int>& walks);
     bool WaitsOnCircle();
     void NoteLacking(int walk);
     std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
@@ -469,13 +489,16 @@ public:
         Resolution& resolution = m_run.resolving[m_object];
         if (resolution.times++ == 0) {
             resolution.since = ++m_run.events;
+            m_run.resolvingBySince.emplace(resolution.since, m_object);
             const ObjectPlace place = m_run.Walk().Of(object).place;
             m_run.resolvingPlaces[{place.list, place.index}] = resolution.since;
         }
     }
     ~Resolving() {
-        if (--m_run.resolving[m_object].times != 0)
+        Resolution& resolution = m_run.resolving[m_object];
+        if (--resolution.times != 0)
             return;
+        m_run.resolvingBySince.erase(resolution.since);
         m_run.resolving.erase(m_object);
         const ObjectPlace place = m_run.Walk().Of(*m_object).place;
         m_run.resolvingPlaces.erase({place.list, place.index});
@@ -559,26 +582,70 @@ std::optional<ReadKey> CLombDoc::CostRun::KeyOf(const CObject& reader, std::stri
 // object was (or was not) being resolved before that computation began.
 bool CLombDoc::CostRun::IsResolving(const CObject& object) {
     const auto found = resolving.find(&object);
-    const bool is = found != resolving.end();
+    if (found == resolving.end()) {
+        NoteFound(idleFoundBy, &AheadRecord::foundIdle, object);
+        return false;
+    }
     ForNoting([&](AheadRecord& record) {
-        if (!record.spoiled && (!is || found->second.since < record.beginEvent))
-            record.resolvingSeen.try_emplace(&object, is);
+        if (!record.spoiled && found->second.since < record.beginEvent)
+            record.resolvingSeen.insert(&object);
     });
-    return is;
+    return true;
 }
 
 // Whether the object's figure waits on a circle; the computation under way goes by it.
 bool CLombDoc::CostRun::IsHeld(const CObject& object) {
     if (!circles || !circles->Holds(object))
         return false;
-    ForNoting([&](AheadRecord& record) {
-        if (record.spoiled)
-            return;
-        if (record.heldSeen.empty())
-            record.heldVersion = circles->Version();
-        record.heldSeen.push_back(&object);
-    });
+    NoteFound(heldFoundBy, &AheadRecord::foundHeld, object);
     return true;
+}
+
+// Notes that the innermost computation under way found the object so; the computations around
+// it went by that as well.
+void CLombDoc::CostRun::NoteFound(std::unordered_map<const CObject*, std::set<int>>& foundBy,
+                                  std::vector<const CObject*> AheadRecord::*found,
+                                  const CObject& object) {
+    if (active.empty())
+        return;
+    AheadRecord& record = *active.back();
+    if (!foundBy[&object].insert(record.id).second)
+        return;
+    (record.*found).push_back(&object);
+    finders.insert(record.id);
+}
+
+// Whether an object that the record, or one begun inside it up to record `last`, found not being
+// resolved is being resolved now. Only one whose resolution began after the record did can be.
+bool CLombDoc::CostRun::FoundIdleResolving(const AheadRecord& record, int last) const {
+    for (auto at = resolvingBySince.upper_bound(record.beginEvent); at != resolvingBySince.end();
+         ++at) {
+        const auto foundBy = idleFoundBy.find(at->second);
+        if (foundBy == idleFoundBy.end())
+            continue;
+        const auto id = foundBy->second.lower_bound(record.id);
+        if (id != foundBy->second.end() && *id <= last)
+            return true;
+    }
+    return false;
+}
+
+// Whether a record from `first` on found anything not being resolved or waiting on a circle.
+bool CLombDoc::CostRun::FoundAny(int first) const {
+    return finders.lower_bound(first) != finders.end();
+}
+
+// The objects the main walk let go: every record that found one of them waiting on a circle,
+// and every record it was begun inside, would take another course now.
+void CLombDoc::CostRun::LetGo(const std::vector<int>& walks) {
+    for (int walk : walks) {
+        const auto foundBy = heldFoundBy.find(Walk().At(walk).object);
+        if (foundBy == heldFoundBy.end())
+            continue;
+        for (int record : foundBy->second)
+            letGo.Raise(record, 0);
+        heldFoundBy.erase(foundBy);
+    }
 }
 
 // Whether the last step failed on a name whose object is being resolved while its figure waits
@@ -1026,7 +1093,7 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     if (main) {
         ++mainCompleted;
         if (circles)
-            circles->Complete(object);
+            LetGo(circles->Complete(object));
     }
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
@@ -1074,13 +1141,8 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
-    if (!record.heldSeen.empty() && record.heldVersion != circles->Version()) {
-        for (const CObject* held : record.heldSeen) {
-            if (!circles->Holds(*held))
-                return false;
-        }
-        record.heldVersion = circles->Version();
-    }
+    if (letGo.Max(record.id, record.lastInside) >= 0)
+        return false;
     const int blocks = variables.Size();
     // Looking at the new blocks costs no more than checking every read.
     bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
@@ -1105,11 +1167,11 @@ bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
 }
 
 bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
-    for (const auto& [object, was] : record.resolvingSeen) {
-        if (resolving.contains(object) != was)
+    for (const CObject* object : record.resolvingSeen) {
+        if (!resolving.contains(object))
             return false;
     }
-    return true;
+    return !FoundIdleResolving(record, record.lastInside);
 }
 
 // Makes the blocks a reused computation left the latest of their objects again, where later
@@ -1160,15 +1222,14 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
         if (!AnyUndefined(names))
             around.spoiled = true;
     }
-    for (const auto& [object, was] : record.resolvingSeen) {
-        const auto found = resolving.find(object);
-        if ((found != resolving.end()) == was)
-            continue;
-        // One resolved since spoils the computation around too: a spoiled record is computed
-        // again rather than reused, which gives the same figures.
-        if (!was || found == resolving.end() || found->second.since < around.beginEvent)
+    // One resolved since, or being resolved now that was not, spoils the computation around too:
+    // a spoiled record is computed again rather than reused, which gives the same figures.
+    for (const CObject* object : record.resolvingSeen) {
+        if (!resolving.contains(object))
             around.spoiled = true;
     }
+    if (FoundIdleResolving(record, record.lastInside))
+        around.spoiled = true;
     around.foreign = std::min(around.foreign, record.foreign);
     if (around.spoiled)
         return;
@@ -1178,13 +1239,10 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
     }
     for (const auto& [key, names] : record.undefined)
         around.undefined.try_emplace(key, names);
-    for (const auto& [object, was] : record.resolvingSeen) {
-        if (!was || resolving.at(object).since < around.beginEvent)
-            around.resolvingSeen.try_emplace(object, was);
+    for (const CObject* object : record.resolvingSeen) {
+        if (resolving.at(object).since < around.beginEvent)
+            around.resolvingSeen.insert(object);
     }
-    if (around.heldSeen.empty())
-        around.heldVersion = record.heldVersion;
-    around.heldSeen.insert(around.heldSeen.end(), record.heldSeen.begin(), record.heldSeen.end());
 }
 
 // Calls `note` with each computation under way that notes what is read now: the innermost, and
@@ -1216,10 +1274,8 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         if (!AnyUndefined(names))
             record.spoiled = true;
     }
-    for (const auto& [object, was] : record.resolvingSeen) {
-        if (resolving.contains(object) != was)
-            record.spoiled = true;
-    }
+    if (!ResolvingAsSeen(record))
+        record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.
     if (!record.rest)
@@ -1230,7 +1286,6 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         record.reads.clear();
         record.undefined.clear();
         record.resolvingSeen.clear();
-        record.heldSeen.clear();
     }
 }
 
@@ -1258,10 +1313,15 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
         NoteRead(key, lookup, record.begin);
     for (const auto& [key, names] : record.undefined)
         NoteUndefined(names, record.begin);
-    for (const auto& [object, was] : record.resolvingSeen)
+    for (const CObject* object : record.resolvingSeen)
         IsResolving(*object);
-    for (const CObject* held : record.heldSeen)
-        IsHeld(*held);
+    for (auto at = finders.lower_bound(record.id); at != finders.end() && *at <= record.lastInside;
+         ++at) {
+        for (const CObject* object : records[size_t(*at)]->foundIdle)
+            IsResolving(*object);
+        for (const CObject* object : records[size_t(*at)]->foundHeld)
+            IsHeld(*object);
+    }
 }
 
 // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
@@ -1297,7 +1357,7 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
     const WalkOrder::Entry& next = Walk().At(walk);
     const bool notedOnlyTheLack = own.reads.empty() && own.undefined.size() == 1 &&
                                   own.undefined.contains(std::to_string(walk) + ",") &&
-                                  own.resolvingSeen.empty() && own.heldSeen.empty();
+                                  own.resolvingSeen.empty() && !FoundAny(own.id);
     if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
         !notedOnlyTheLack || next.place.list != place.list ||
         next.place.index != place.index + 1 || resolving.contains(next.object) ||
@@ -1450,6 +1510,7 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
     record.foreign = record.id;
     record.beginEvent = ++events;
     hides.Add();
+    letGo.Add();
     record.begin = variables.Size();
     active.push_back(&record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.

@@ -66,15 +66,15 @@ bool FormulaCircles::Holds(const CObject& object) const {
     return m_members[size_t(m_walk.IndexOf(object))].held;
 }
 
-void FormulaCircles::Complete(const CObject& object) {
+std::vector<int> FormulaCircles::Complete(const CObject& object) {
     const int walk = m_walk.IndexOf(object);
     if (!m_members[size_t(walk)].held)
-        return;
-    ++m_version;
-    LetGo(walk);
+        return {};
+    return LetGo(walk);
 }
 
-void FormulaCircles::LetGo(int walk) {
+std::vector<int> FormulaCircles::LetGo(int walk) {
+    std::vector<int> letGo{walk};
     std::vector<int> pending{walk};
     m_members[size_t(walk)].held = false;
     auto release = [&](int waiting) {
@@ -82,6 +82,7 @@ void FormulaCircles::LetGo(int walk) {
         if (member.held && --member.waits == 0) {
             member.held = false;
             pending.push_back(waiting);
+            letGo.push_back(waiting);
         }
     };
     while (!pending.empty()) {
@@ -92,4 +93,5 @@ void FormulaCircles::LetGo(int walk) {
         if (member.parent >= 0)
             release(member.parent);
     }
+    return letGo;
 }

@@ -24,11 +24,9 @@ public:
 
     // Whether the object's figure waits on a circle now.
     bool Holds(const CObject& object) const;
-    // Counts the completions that let objects go.
-    int Version() const { return m_version; }
 
-    // The main walk completed the object.
-    void Complete(const CObject& object);
+    // The main walk completed the object; gives the objects that let go (walk indices).
+    std::vector<int> Complete(const CObject& object);
 
 private:
     struct Member {
@@ -38,10 +36,9 @@ private:
         bool held = false;
     };
 
-    // Lets go the object and what waited only on it.
-    void LetGo(int walk);
+    // Lets go the object and what waited only on it; gives them.
+    std::vector<int> LetGo(int walk);
 
     const WalkOrder& m_walk;
     std::vector<Member> m_members; // by walk index
-    int m_version = 0;
 };

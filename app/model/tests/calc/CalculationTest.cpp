@@ -688,6 +688,107 @@ TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
     }
 }
 
+// A computation ahead is reused only while what it went by holds, including what the computations
+// inside it found when one of them was already to be computed again: an object that was not being
+// resolved, or that waited on a circle. Reused otherwise, it gave what computing afresh does not:
+// below, a formula counted without a figure (the second 子三, under 甲.安装), and figures of 0, with
+// three more formulas counted and 甲.安装 said to read the circle 子三 → 子二 → 乙 → 子三, where
+// computing afresh gives 495.
+TEST(LookAhead, AReusedComputationWentByWhatEveryComputationInsideItFound) {
+    struct Row {
+        float quantity, labour, material, equipment;
+    };
+    auto item = [](const char* name, const char* formula, int kind, int qfbId,
+                   std::initializer_list<Row> rows, std::initializer_list<xm*> children = {}) {
+        xm* made = new xm(0, name);
+        made->m_strFormula = formula;
+        made->m_bFormula = *formula != 0;
+        made->m_nKind = kind;
+        made->m_nQfbId = qfbId;
+        for (const Row& row : rows) {
+            de* quota = QuotaRow(row.quantity, row.labour, row.material);
+            quota->m_fEquipmentPrice = row.equipment;
+            made->m_arrDe.Add(quota);
+        }
+        for (xm* child : children)
+            made->m_xms.Add(child);
+        return made;
+    };
+    auto withFees = [](CLombDoc& doc) {
+        qfb* fees = new qfb(1, "取费");
+        fees->m_fRegionalLabourRate = 10;
+        fees->m_fLabourAdjustRate = 5;
+        FeeItem(*fees, "HJ", "AZF+SBF", 100, 1);
+        doc.m_arrQfb.Add(fees);
+    };
+    {
+        SCOPED_TRACE("a formula counted without a figure");
+        CLombDoc doc;
+        withFees(doc);
+        zxm* first = SubProject(doc, "甲", "子三.安装/乙");
+        first->m_xms.Add(item("子一", "乙*甲.安装.安装+子一.设备费", 0, 0, {{1, 70, 17, 0}}));
+        first->m_xms.Add(
+            item("乙", "", 1, 0, {},
+                 {item("丁", "乙.人工*(子三-子一)+甲.其它", 3, 0, {},
+                       {item("甲", "子一.安装+甲.安装*甲.安装+", 2, 1, {{4, 50, 17, 700}})})}));
+        zxm* second = SubProject(doc, "甲", "丁.安装+甲.安装.其它/0");
+        second->m_xms.Add(item(
+            "丁", "", 0, 0, {},
+            {item("甲", "9-甲.安装.安装", 0, 0, {},
+                  {item("子三", "子二-乙+子一.其它", 2, 0, {{2, 130, 15, 0}})}),
+             item("甲.安装", "子三+子二.其它+无", 1, 0, {},
+                  {item("子三", "丁.人工+甲.安装", 0, 0, {{1, 120, 7, 0}}),
+                   item("甲", "", 1, 1, {{3, 30, 9, 0}})})}));
+        zxm* third = SubProject(doc, "乙");
+        third->m_xms.Add(item(
+            "丙", "", 1, 0, {},
+            {item("甲", "子三.设备费-乙", 1, 0, {},
+                  {item("子一", "甲.安装.其它+子二+子二.安装", 0, 1, {{4, 160, 8, 0}}),
+                   item("子一", "丙.安装/乙/丁.安装", 3, 1, {{3, 60, 9, 0}})})}));
+
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_EQ(faults.Count(), 10u);
+        for (const CostFault& fault : faults.Kept()) {
+            const auto* failing = std::get_if<FailingSummaryFormula>(&fault);
+            EXPECT_FALSE(failing && failing->formula.str() == "丁.人工+甲.安装");
+        }
+    }
+    {
+        SCOPED_TRACE("figures of 0");
+        CLombDoc doc;
+        withFees(doc);
+        zxm* first = SubProject(doc, "丁", "子三.设备费+甲.安装");
+        xm* installing = item(
+            "甲.安装", "甲.人工/丙+子二", 3, 0, {},
+            {item("子一", "(丙-乙)", 2, 0, {},
+                  {item("子三", "甲.安装+丙.人工*甲.安装.其它", 0, 0, {{4, 60, 19, 400}}),
+                   item("丁", "子三.其它/乙.安装+子一.其它", 0, 1, {{1, 40, 3, 0}})}),
+             item("丁", "", 0, 0, {}, {item("子三", "子二.人工+子三.安装", 2, 1, {{1, 190, 4, 0}})})});
+        installing->m_xms.GetAt(0)->m_xms.GetAt(0)->m_bNoRollUp = 1;
+        first->m_xms.Add(installing);
+        first->m_xms.Add(item("乙", "甲.安装.其它", 3, 1, {{2, 130, 11, 0}}));
+        xm* third = item("丙", "", 3, 0, {},
+                         {item("乙", "无", 2, 0, {{4, 110, 11, 300}}),
+                          item("乙", "", 3, 0, {}, {item("丁", "子三.其它", 0, 1, {{3, 200, 11, 900}})})});
+        third->m_bNoRollUp = 1;
+        first->m_xms.Add(third);
+        zxm* second = SubProject(doc, "甲");
+        second->m_xms.Add(item("子二", "", 3, 0, {},
+                               {item("甲.安装", "", 1, 1, {{2, 200, 16, 0}}),
+                                item("乙", "子三.其它*丙.安装", 3, 1, {{4, 150, 3, 100}})}));
+
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_EQ(faults.Count(), 7u);
+        EXPECT_EQ(first->m_totals.m_nTotal, 495);
+        EXPECT_EQ(third->m_xms.GetAt(1)->m_xms.GetAt(0)->m_totals.m_nTotal, 420);
+        const auto* fifth = std::get_if<FailingSummaryFormula>(&faults.Kept()[4]);
+        ASSERT_NE(fifth, nullptr);
+        EXPECT_EQ(fifth->record.str(), "甲.安装");
+        EXPECT_EQ(fifth->reason.str(),
+                  "它用到的“甲”要用到“乙”，而“乙”的计算公式无法计算，只能按 0 计算");
+    }
+}
+
 // Thirty sub-projects and thirty items whose formulas never resolve: a look-ahead that computed
 // afresh each time would go through about 2^30 formula steps for each list.
 TEST(LookAhead, ManyUnresolvedFormulas) {

@@ -183,6 +183,16 @@ enum class StepFailure {
     kArithmetic, // its arithmetic fails on the values it reads
 };
 
+// Objects a failed step found without a block (as in Reads: it fails again while any of them
+// stays without, whatever the others hold), and the records that found them so. An object never
+// loses its block: once every one has one, those records, and the records they were begun inside,
+// would take another course.
+struct Lack {
+    std::vector<int> walks;
+    std::set<int> records;
+    bool filled = false;
+};
+
 // An object computed ahead: the blocks its computation defined, what it read from before them,
 // and the blocks it left as the latest of their objects (its "tail"), which decide whether later
 // blocks of those objects have since hidden its values.
@@ -190,16 +200,17 @@ enum class StepFailure {
 // What a computation read is noted in the innermost computation under way, and handed to the
 // one around it when it ends, as far as it was read from before that one began: a chain of
 // computations each inside the last costs no more than the computations themselves. What it
-// found not being resolved, or waiting on a circle, which every computation around it goes by
-// too, stays with the record that found it and is looked up by the records' places.
+// found not being resolved, waiting on a circle, or without a block, which every computation
+// around it goes by too, stays with the record that found it and is looked up by the records'
+// places.
 struct AheadRecord {
     int begin = 0;
     int end = 0;
     std::unordered_map<ReadKey, Lookup, ReadKeyHash> reads;
-    // The objects its failed steps found without a block (as in Reads), each set once, keyed by
-    // their walk indices joined. A step that names what no other object publishes fails whatever
-    // else is defined: it is not kept.
-    std::unordered_map<std::string, std::vector<int>> undefined;
+    // What its failed steps found without a block, itself and not in a record begun inside it
+    // (CostRun::lacks). A step that names what no other object publishes fails whatever else is
+    // defined: it is not kept.
+    std::vector<Lack*> lacked;
     // Objects it went by being resolved, each since before it began: computed again once one is
     // not, it would take another course.
     std::unordered_set<const CObject*> resolvingSeen;
@@ -383,6 +394,11 @@ struct CLombDoc::CostRun {
     std::unordered_map<const CObject*, std::set<int>> idleFoundBy;
     std::unordered_map<const CObject*, std::set<int>> heldFoundBy;
     std::set<int> finders;
+    // What steps found without a block, by the walk indices joined and by each walk index; and
+    // per record, whether a lack found in it has been filled since.
+    std::unordered_map<std::string, Lack> lacks;
+    std::vector<std::vector<Lack*>> lacksOf;
+    HideTimes filled;
     // Per record, whether an object found waiting on a circle in it has been let go since.
     HideTimes letGo;
     // Per block: the record it belongs to (the innermost computation ahead under way when it was
@@ -469,7 +485,10 @@ struct CLombDoc::CostRun {
     bool ReuseRest(ObjectPlace from, const Reads& lastTry);
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
-    void KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+    Lack* SetAsideLack(AheadRecord& own);
+    void TakeBackLack(AheadRecord& own, Lack* lack, bool dropped);
+    void FillLacks(int walk);
     static bool Settled(const Reads& lastTry);
     bool ResolvingSince(ObjectPlace from, uint64_t event) const;
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
@@ -736,6 +755,12 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     // look-ahead of a formula before it in a chain to reuse after its own retry.
     AheadRecord* own = LacksOnlyNext(place, lastTry);
     const int lacked = own ? lastTry.undefined[0].second : -1; // the next object's walk index
+    Lack* setAside = own ? SetAsideLack(*own) : nullptr;
+    auto endOwn = [&](bool dropped) {
+        if (own)
+            TakeBackLack(*own, setAside, dropped);
+        own = nullptr;
+    };
     const bool keepsRest = settled || own;
     // The rest from each object computed on, each inside the one before: a later look-ahead
     // reuses the rest from whichever object it begins at.
@@ -756,7 +781,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
         }
         co_await ComputeAhead(next);
         if (Unchanged(lastTry)) {
-            own = nullptr;
+            endOwn(false);
             continue;
         }
         const std::optional<int> number = Step(reader, formula);
@@ -765,10 +790,9 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             result = number;
             break;
         }
-        if (own)
-            KeepReadsOfNext(*own, lacked, lastTry);
-        own = nullptr;
+        endOwn(own && KeepReadsOfNext(*own, lacked, lastTry));
     }
+    endOwn(false);
     for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
         AheadRecord& rest = *at->second;
         EndRecord(rest);
@@ -1026,15 +1050,49 @@ void CLombDoc::CostRun::NoteUndefined(const std::vector<int>& walks, int after) 
             return;
         key.append(std::to_string(walk)).push_back(',');
     }
-    ForNoting([&](AheadRecord& record) {
-        if (!record.spoiled && record.begin > after)
-            record.undefined.try_emplace(key, walks);
-    });
+    AheadRecord& record = *active.back();
+    if (record.begin <= after)
+        return;
+    auto [at, made] = lacks.try_emplace(key);
+    Lack& lack = at->second;
+    if (made) {
+        lack.walks = walks;
+        if (lacksOf.size() < size_t(Walk().Size()))
+            lacksOf.resize(size_t(Walk().Size()));
+        for (int walk : walks)
+            lacksOf[size_t(walk)].push_back(&lack);
+    }
+    if (lack.filled) {
+        filled.Raise(record.id, 0);
+        return;
+    }
+    if (!lack.records.insert(record.id).second)
+        return;
+    record.lacked.push_back(&lack);
+    finders.insert(record.id);
+}
+
+// The object at `walk` has its first block: what lacked only it, or it last, is filled.
+void CLombDoc::CostRun::FillLacks(int walk) {
+    if (size_t(walk) >= lacksOf.size())
+        return;
+    for (Lack* lack : lacksOf[size_t(walk)]) {
+        if (lack->filled || AnyUndefined(lack->walks))
+            continue;
+        lack->filled = true;
+        for (int record : lack->records)
+            filled.Raise(record, 0);
+        lack->records.clear();
+    }
+    lacksOf[size_t(walk)].clear();
 }
 
 void CLombDoc::CostRun::Define(Block block, int record) {
     const int index = variables.Size();
-    if (const int hidden = variables.Define(std::move(block)); hidden >= 0) {
+    const int hidden = variables.Define(std::move(block));
+    if (hidden < 0) {
+        FillLacks(variables.At(index).walk);
+    } else {
         blockHiddenBy[size_t(hidden)] = index;
         if (blockRecord[size_t(hidden)] >= 0)
             hides.Raise(blockRecord[size_t(hidden)], index);
@@ -1141,7 +1199,8 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
-    if (letGo.Max(record.id, record.lastInside) >= 0)
+    if (letGo.Max(record.id, record.lastInside) >= 0 ||
+        filled.Max(record.id, record.lastInside) >= 0)
         return false;
     const int blocks = variables.Size();
     // Looking at the new blocks costs no more than checking every read.
@@ -1157,10 +1216,6 @@ bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
 bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
     for (const auto& [key, found] : record.reads) {
         if (!(variables.Find(key) == found))
-            return false;
-    }
-    for (const auto& [key, walks] : record.undefined) {
-        if (!AnyUndefined(walks))
             return false;
     }
     return ResolvingAsSeen(record);
@@ -1218,10 +1273,8 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
         if (!(variables.Find(key) == found) && found.block < around.begin)
             around.spoiled = true;
     }
-    for (const auto& [key, names] : record.undefined) {
-        if (!AnyUndefined(names))
-            around.spoiled = true;
-    }
+    if (filled.Max(record.id, record.lastInside) >= 0)
+        around.spoiled = true;
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
     for (const CObject* object : record.resolvingSeen) {
@@ -1237,8 +1290,6 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
         if (found.block < around.begin)
             around.reads.try_emplace(key, found);
     }
-    for (const auto& [key, names] : record.undefined)
-        around.undefined.try_emplace(key, names);
     for (const CObject* object : record.resolvingSeen) {
         if (resolving.at(object).since < around.beginEvent)
             around.resolvingSeen.insert(object);
@@ -1270,11 +1321,7 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         if (!(variables.Find(key) == found))
             record.spoiled = true;
     }
-    for (const auto& [key, names] : record.undefined) {
-        if (!AnyUndefined(names))
-            record.spoiled = true;
-    }
-    if (!ResolvingAsSeen(record))
+    if (filled.Max(record.id, record.lastInside) >= 0 || !ResolvingAsSeen(record))
         record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.
@@ -1284,7 +1331,6 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         HandTo(record, *active.back());
     if (record.spoiled) {
         record.reads.clear();
-        record.undefined.clear();
         record.resolvingSeen.clear();
     }
 }
@@ -1311,8 +1357,6 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
         return;
     for (const auto& [key, lookup] : record.reads)
         NoteRead(key, lookup, record.begin);
-    for (const auto& [key, names] : record.undefined)
-        NoteUndefined(names, record.begin);
     for (const CObject* object : record.resolvingSeen)
         IsResolving(*object);
     for (auto at = finders.lower_bound(record.id); at != finders.end() && *at <= record.lastInside;
@@ -1321,6 +1365,8 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
             IsResolving(*object);
         for (const CObject* object : records[size_t(*at)]->foundHeld)
             IsHeld(*object);
+        for (const Lack* lack : records[size_t(*at)]->lacked)
+            NoteUndefined(lack->walks, record.begin);
     }
 }
 
@@ -1355,9 +1401,10 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
     AheadRecord& own = *active.back();
     const int walk = lastTry.undefined[0].second;
     const WalkOrder::Entry& next = Walk().At(walk);
-    const bool notedOnlyTheLack = own.reads.empty() && own.undefined.size() == 1 &&
-                                  own.undefined.contains(std::to_string(walk) + ",") &&
-                                  own.resolvingSeen.empty() && !FoundAny(own.id);
+    const bool notedOnlyTheLack =
+        own.reads.empty() && own.lacked.size() == 1 && own.lacked[0]->walks == std::vector{walk} &&
+        own.resolvingSeen.empty() && own.foundIdle.empty() && own.foundHeld.empty() &&
+        !FoundAny(own.id + 1);
     if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
         !notedOnlyTheLack || next.place.list != place.list ||
         next.place.index != place.index + 1 || resolving.contains(next.object) ||
@@ -1368,15 +1415,36 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
 
 // After the failed retry that followed computing the next object: where that object's
 // computation began first inside `own` and is kept, `own` depends on what the retry read of it.
-void CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
+bool CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
     const auto kept = ahead.find(Walk().At(walk).object);
     if (own.spoiled || kept == ahead.end() || kept->second->begin != own.begin)
-        return;
-    own.undefined.erase(std::to_string(walk) + ",");
+        return false;
     for (const Read& read : retried.values) {
         if (read.key.walk == walk)
             own.reads.try_emplace(read.key, read.found);
     }
+    return true;
+}
+
+// While its look-ahead computes the next object, `own` does not count as having found it without
+// a block: that object's first block would otherwise mark it at once (LacksOnlyNext).
+Lack* CLombDoc::CostRun::SetAsideLack(AheadRecord& own) {
+    Lack* lack = own.lacked[0];
+    lack->records.erase(own.id);
+    return lack;
+}
+
+// Ends setting the lack aside: `dropped`, `own` depends on what the retry read instead; else it
+// found the object without a block after all.
+void CLombDoc::CostRun::TakeBackLack(AheadRecord& own, Lack* lack, bool dropped) {
+    if (dropped) {
+        own.lacked.erase(std::find(own.lacked.begin(), own.lacked.end(), lack));
+        return;
+    }
+    if (lack->filled)
+        filled.Raise(own.id, 0);
+    else
+        lack->records.insert(own.id);
 }
 
 // Whether the record defines a block of an object the reads name, as far as a retry over them
@@ -1511,6 +1579,7 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
     record.beginEvent = ++events;
     hides.Add();
     letGo.Add();
+    filled.Add();
     record.begin = variables.Size();
     active.push_back(&record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
@@ -1535,8 +1604,6 @@ void CLombDoc::CostRun::Keep(AheadRecord& record) {
     record.validAt = record.begin;
     for (const auto& [key, found] : record.reads)
         record.affectedBy.insert(key.walk);
-    for (const auto& [key, walks] : record.undefined)
-        record.affectedBy.insert(walks.begin(), walks.end());
 }
 
 namespace {

@@ -691,9 +691,10 @@ TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
 // A computation ahead is reused only while what it went by holds, including what the computations
 // inside it found when one of them was already to be computed again: an object that was not being
 // resolved, or that waited on a circle. Reused otherwise, it gave what computing afresh does not:
-// below, a formula counted without a figure (the second 子三, under 甲.安装), and figures of 0, with
+// below, a formula counted without a figure (the second 子三, under 甲.安装); figures of 0, with
 // three more formulas counted and 甲.安装 said to read the circle 子三 → 子二 → 乙 → 子三, where
-// computing afresh gives 495.
+// computing afresh gives 495; and 649 where computing afresh gives 696, from a computation whose
+// steps had found an object without a block.
 TEST(LookAhead, AReusedComputationWentByWhatEveryComputationInsideItFound) {
     struct Row {
         float quantity, labour, material, equipment;
@@ -786,6 +787,43 @@ TEST(LookAhead, AReusedComputationWentByWhatEveryComputationInsideItFound) {
         EXPECT_EQ(fifth->record.str(), "甲.安装");
         EXPECT_EQ(fifth->reason.str(),
                   "它用到的“甲”要用到“乙”，而“乙”的计算公式无法计算，只能按 0 计算");
+    }
+    {
+        SCOPED_TRACE("649 for 696");
+        CLombDoc doc;
+        withFees(doc);
+        SubProject(doc, "丁", "乙.设备费+子二+9");
+        zxm* second = SubProject(doc, "丁", "丙+(乙-子一)/0+");
+        for (xm* each : {item("甲.安装", "", 0, 0, {{1, 190, 13, 300}}),
+                         item("子三", "", 0, 1, {{5, 90, 2, 0}}),
+                         item("甲.安装", "", 2, 1, {{5, 60, 11, 0}})})
+            second->m_xms.Add(each);
+        second->m_xms.GetAt(0)->m_bNoRollUp = 1;
+        second->m_xms.GetAt(1)->m_bNoRollUp = 1;
+        zxm* third = SubProject(doc, "丙", "(甲.安装-子一)-甲.安装.安装");
+        xm* first = item("甲", "甲+子三.人工", 1, 0, {}, {item("丙", "", 3, 1, {{1, 200, 10, 0}})});
+        xm* reading = item("子三", "子三.人工+子二/甲", 3, 0, {{3, 60, 6, 700}});
+        xm* notSummed = item("甲", "", 1, 0, {}, {reading, item("子一", "", 2, 0, {{1, 170, 6, 0}})});
+        notSummed->m_bNoRollUp = 1;
+        third->m_xms.Add(first);
+        third->m_xms.Add(item("甲.安装", "甲.安装.设备费+子三.设备费", 1, 0, {}, {notSummed}));
+        third->m_xms.Add(item("子二", "", 2, 0, {},
+                              {item("子三", "", 0, 1, {{5, 240, 11, 0}}),
+                               item("甲.安装", "甲.设备费*丁.设备费", 1, 1, {{4, 70, 8, 700}})}));
+        SubProject(doc, "丁");
+        zxm* fifth = SubProject(doc, "甲");
+        fifth->m_xms.Add(item("子二", "甲.安装.其它+甲-9", 2, 0, {},
+                              {item("子二", "", 0, 0, {{1, 200, 10, 600}})}));
+        fifth->m_xms.Add(item("丁", "甲.安装", 1, 0, {},
+                              {item("丁", "子三.其它-无+子二", 3, 0, {},
+                                    {item("丙", "甲.安装", 2, 0, {{3, 90, 12, 0}}),
+                                     item("乙", "", 2, 0, {{4, 260, 11, 0}})})}));
+        SubProject(doc, "丙")->m_xms.Add(item("子三", "", 2, 1, {{2, 60, 2, 0}}));
+
+        EXPECT_EQ(doc.CalculateCosts().Count(), 8u);
+        EXPECT_EQ(first->m_totals.m_nTotal, 696);
+        EXPECT_EQ(reading->m_totals.m_nTotal, 522);
+        EXPECT_EQ(doc.m_dTotalCost, 143);
     }
 }
 

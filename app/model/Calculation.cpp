@@ -451,7 +451,8 @@ struct CLombDoc::CostRun {
     bool IsHeld(const CObject& object);
     void NoteFound(std::unordered_map<const CObject*, std::set<int>>& foundBy,
                    std::vector<const CObject*> AheadRecord::*found, const CObject& object);
-    bool FoundIdleResolving(const AheadRecord& record, int last) const;
+    bool FoundIdleResolving(const AheadRecord& record) const;
+    bool Overtaken(const AheadRecord& record) const;
     bool FoundAny(int first) const;
     void LetGo(const std::vector<int>& walks);
     bool WaitsOnCircle();
@@ -634,24 +635,32 @@ void CLombDoc::CostRun::NoteFound(std::unordered_map<const CObject*, std::set<in
     finders.insert(record.id);
 }
 
-// Whether an object that the record, or one begun inside it up to record `last`, found not being
-// resolved is being resolved now. Only one whose resolution began after the record did can be.
-bool CLombDoc::CostRun::FoundIdleResolving(const AheadRecord& record, int last) const {
+// Whether an object that the record, or one begun inside it, found not being resolved is being
+// resolved now. Only one whose resolution began after the record did can be.
+bool CLombDoc::CostRun::FoundIdleResolving(const AheadRecord& record) const {
     for (auto at = resolvingBySince.upper_bound(record.beginEvent); at != resolvingBySince.end();
          ++at) {
         const auto foundBy = idleFoundBy.find(at->second);
         if (foundBy == idleFoundBy.end())
             continue;
         const auto id = foundBy->second.lower_bound(record.id);
-        if (id != foundBy->second.end() && *id <= last)
+        if (id != foundBy->second.end() && *id <= record.lastInside)
             return true;
     }
     return false;
 }
 
-// Whether a record from `first` on found anything not being resolved or waiting on a circle.
+// Whether a record from `first` on found anything: not being resolved, waiting on a circle or
+// without a block.
 bool CLombDoc::CostRun::FoundAny(int first) const {
     return finders.lower_bound(first) != finders.end();
+}
+
+// Whether, since the record or one begun inside it found so, an object found without a block has
+// one, or one found waiting on a circle was let go: computed again, it would take another course.
+bool CLombDoc::CostRun::Overtaken(const AheadRecord& record) const {
+    return letGo.Max(record.id, record.lastInside) >= 0 ||
+           filled.Max(record.id, record.lastInside) >= 0;
 }
 
 // The objects the main walk let go: every record that found one of them waiting on a circle,
@@ -1199,8 +1208,7 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
-    if (letGo.Max(record.id, record.lastInside) >= 0 ||
-        filled.Max(record.id, record.lastInside) >= 0)
+    if (Overtaken(record))
         return false;
     const int blocks = variables.Size();
     // Looking at the new blocks costs no more than checking every read.
@@ -1226,7 +1234,7 @@ bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
         if (!resolving.contains(object))
             return false;
     }
-    return !FoundIdleResolving(record, record.lastInside);
+    return !FoundIdleResolving(record);
 }
 
 // Makes the blocks a reused computation left the latest of their objects again, where later
@@ -1273,15 +1281,9 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
         if (!(variables.Find(key) == found) && found.block < around.begin)
             around.spoiled = true;
     }
-    if (filled.Max(record.id, record.lastInside) >= 0)
-        around.spoiled = true;
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
-    for (const CObject* object : record.resolvingSeen) {
-        if (!resolving.contains(object))
-            around.spoiled = true;
-    }
-    if (FoundIdleResolving(record, record.lastInside))
+    if (Overtaken(record) || !ResolvingAsSeen(record))
         around.spoiled = true;
     around.foreign = std::min(around.foreign, record.foreign);
     if (around.spoiled)
@@ -1321,7 +1323,7 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         if (!(variables.Find(key) == found))
             record.spoiled = true;
     }
-    if (filled.Max(record.id, record.lastInside) >= 0 || !ResolvingAsSeen(record))
+    if (Overtaken(record) || !ResolvingAsSeen(record))
         record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.

@@ -16,11 +16,15 @@
 // the same way, and the formula is tried again. So the order of the lists changes no figure but
 // those a look-ahead block publishes by its own rules. A formula that needs its own figure,
 // through the names it uses and the summed children of objects without a formula, is a circle:
-// it stays without a figure, and the circle is named with its members in order. A formula that
-// lacks an object whose figure is being resolved while it waits on a circle (FormulaCircles.h)
-// waits for it without looking ahead: nothing after it could give that object a figure, and a
-// circle listed against its order would otherwise have each member try every member after it
-// once for every member before it.
+// it stays without a figure, and the circle is named with its members in order.
+//
+// A look-ahead goes only where computing the rest of the list could resolve the formula. One that
+// lacks an object whose figure is being resolved waits for it without looking ahead: only that
+// object's own computation gives it a block. One whose arithmetic fails on what it reads looks
+// ahead only as far as the last object of its list it reads (or one that holds it): nothing
+// further on could change what it reads. Looking further, a chain or circle of such formulas
+// listed against its order would have each member compute every member after it again, once for
+// every member before it, which takes time exponential in the chain's length.
 //
 // The passes recurse as deep as such chains of formulas go; they are coroutines (CalcTask.h)
 // whose frames are on the heap, so no estimate exhausts the thread's stack.
@@ -41,7 +45,6 @@
 #include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
-#include "app/model/FormulaCircles.h"
 #include "app/model/MoneyMath.h"
 #include "app/model/SummaryNames.h"
 #include "app/model/WalkOrder.h"
@@ -55,6 +58,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -200,7 +204,7 @@ struct Lack {
 // What a computation read is noted in the innermost computation under way, and handed to the
 // one around it when it ends, as far as it was read from before that one began: a chain of
 // computations each inside the last costs no more than the computations themselves. What it
-// found not being resolved, waiting on a circle, or without a block, which every computation
+// found not being resolved, or without a block, which every computation
 // around it goes by too, stays with the record that found it and is looked up by the records'
 // places.
 struct AheadRecord {
@@ -215,14 +219,11 @@ struct AheadRecord {
     // not, it would take another course.
     std::unordered_set<const CObject*> resolvingSeen;
     uint64_t beginEvent = 0;
-    // Objects it found itself, not in a record begun inside it: not being resolved, and waiting
-    // on a circle. A record went by what every record begun inside it found (CostRun::
-    // idleFoundBy, heldFoundBy), which is not copied into each, so a chain of records each inside
-    // the last costs no more than its records: computed again while one of those objects is being
-    // resolved, or once one is let go, it would take another course. (Objects are let go only
-    // between computations ahead, and never held again.)
+    // Objects it found itself not being resolved, not in a record begun inside it. A record went
+    // by what every record begun inside it found (CostRun::idleFoundBy), which is not copied into
+    // each, so a chain of records each inside the last costs no more than its records: computed
+    // again while one of those objects is being resolved, it would take another course.
     std::vector<const CObject*> foundIdle;
-    std::vector<const CObject*> foundHeld;
     // Its own blocks changed what it read (an object it found without a block, or a value it
     // read from before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
@@ -388,19 +389,16 @@ struct CLombDoc::CostRun {
     void NoteForgotten(const CObject& object, bool spoiled);
     std::vector<std::unique_ptr<AheadRecord>> records;
     std::vector<AheadRecord*> active; // computations ahead under way
-    // The records that found each object not being resolved, and waiting on a circle (their
-    // foundIdle and foundHeld), and the records that found anything: what a record went by is
-    // what the records from it to the last begun inside it found.
+    // The records that found each object not being resolved (their foundIdle), and the records
+    // that found anything: what a record went by is what the records from it to the last begun
+    // inside it found.
     std::unordered_map<const CObject*, std::set<int>> idleFoundBy;
-    std::unordered_map<const CObject*, std::set<int>> heldFoundBy;
     std::set<int> finders;
     // What steps found without a block, by the walk indices joined and by each walk index; and
     // per record, whether a lack found in it has been filled since.
     std::unordered_map<std::string, Lack> lacks;
     std::vector<std::vector<Lack*>> lacksOf;
     HideTimes filled;
-    // Per record, whether an object found waiting on a circle in it has been let go since.
-    HideTimes letGo;
     // Per block: the record it belongs to (the innermost computation ahead under way when it was
     // defined, or the one that defined it again; -1 for none), and the block that hid it under
     // its own object (-1 while it is the latest).
@@ -429,7 +427,6 @@ struct CLombDoc::CostRun {
     uint64_t events = 0;
     class Resolving;
     std::unique_ptr<WalkOrder> walkOrder;
-    std::unique_ptr<FormulaCircles> circles; // null for a document without formulas
     int mainCompleted = 0;                // the objects the main walk has completed
 
     // The passes.
@@ -448,14 +445,13 @@ struct CLombDoc::CostRun {
     std::optional<ReadKey> KeyOf(const CObject& reader, std::string_view name);
     bool ReadsWithoutFigure() const;
     bool IsResolving(const CObject& object);
-    bool IsHeld(const CObject& object);
     void NoteFound(std::unordered_map<const CObject*, std::set<int>>& foundBy,
                    std::vector<const CObject*> AheadRecord::*found, const CObject& object);
     bool FoundIdleResolving(const AheadRecord& record) const;
     bool Overtaken(const AheadRecord& record) const;
     bool FoundAny(int first) const;
-    void LetGo(const std::vector<int>& walks);
-    bool WaitsOnCircle();
+    bool NothingAheadCanResolve(ObjectPlace place);
+    int LastRead(ObjectPlace place, const Reads& reads);
     void NoteLacking(int walk);
     std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
     int Classify(const CObject& reader, bool computed);
@@ -486,6 +482,8 @@ struct CLombDoc::CostRun {
     bool ReuseRest(ObjectPlace from, const Reads& lastTry);
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
+    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
+    void DropReadsOfNext(AheadRecord& own, int walk);
     bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
     Lack* SetAsideLack(AheadRecord& own);
     void TakeBackLack(AheadRecord& own, Lack* lack, bool dropped);
@@ -613,14 +611,6 @@ bool CLombDoc::CostRun::IsResolving(const CObject& object) {
     return true;
 }
 
-// Whether the object's figure waits on a circle; the computation under way goes by it.
-bool CLombDoc::CostRun::IsHeld(const CObject& object) {
-    if (!circles || !circles->Holds(object))
-        return false;
-    NoteFound(heldFoundBy, &AheadRecord::foundHeld, object);
-    return true;
-}
-
 // Notes that the innermost computation under way found the object so; the computations around
 // it went by that as well.
 void CLombDoc::CostRun::NoteFound(std::unordered_map<const CObject*, std::set<int>>& foundBy,
@@ -650,45 +640,69 @@ bool CLombDoc::CostRun::FoundIdleResolving(const AheadRecord& record) const {
     return false;
 }
 
-// Whether a record from `first` on found anything: not being resolved, waiting on a circle or
-// without a block.
+// Whether a record from `first` on found anything: not being resolved or without a block.
 bool CLombDoc::CostRun::FoundAny(int first) const {
     return finders.lower_bound(first) != finders.end();
 }
 
 // Whether, since the record or one begun inside it found so, an object found without a block has
-// one, or one found waiting on a circle was let go: computed again, it would take another course.
+// one: computed again, it would take another course.
 bool CLombDoc::CostRun::Overtaken(const AheadRecord& record) const {
-    return letGo.Max(record.id, record.lastInside) >= 0 ||
-           filled.Max(record.id, record.lastInside) >= 0;
+    return filled.Max(record.id, record.lastInside) >= 0;
 }
 
-// The objects the main walk let go: every record that found one of them waiting on a circle,
-// and every record it was begun inside, would take another course now.
-void CLombDoc::CostRun::LetGo(const std::vector<int>& walks) {
-    for (int walk : walks) {
-        const auto foundBy = heldFoundBy.find(Walk().At(walk).object);
-        if (foundBy == heldFoundBy.end())
-            continue;
-        for (int record : foundBy->second)
-            letGo.Raise(record, 0);
-        heldFoundBy.erase(foundBy);
-    }
-}
-
-// Whether the last step failed on a name whose object is being resolved while its figure waits
-// on a circle: nothing after the formula's object in its list can give that object a figure, so
-// the formula waits for it without looking ahead. (Looking ahead, each member of a circle listed
-// against its order would try every member after it, once for every member before it.)
-bool CLombDoc::CostRun::WaitsOnCircle() {
-    if (!circles || lastFailure != StepFailure::kUndefined)
+// Whether computing the rest of the list after the formula's object at `place` could not
+// resolve its last step: the step lacks an object being resolved, which only that object's own
+// computation gives a block, or its arithmetic failed on objects none of which stands in the
+// rest of the list. The formula then goes without a look-ahead.
+bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
+    if (lastFailure == StepFailure::kUndefined) {
+        for (const auto& [name, walk] : lastReads.undefined) {
+            if (walk < 0)
+                continue;
+            // One of the rest the look-ahead computes unless it is being resolved, as its loop
+            // does; the computation under way goes by the others either way (Lacking).
+            const WalkOrder::Entry& lacked = Walk().At(walk);
+            const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
+            if (inRest ? resolving.contains(lacked.object) : IsResolving(*lacked.object)) {
+                IsResolving(*lacked.object);
+                return true;
+            }
+        }
         return false;
-    for (const auto& [name, walk] : lastReads.undefined) {
-        // Held first: only then does being resolved matter, and only then is it noted.
-        if (walk >= 0 && IsHeld(*Walk().At(walk).object) && IsResolving(*Walk().At(walk).object))
-            return true;
     }
-    return false;
+    if (lastFailure != StepFailure::kArithmetic)
+        return false;
+    return LastRead(place, lastReads) == place.index;
+}
+
+// For a formula whose step read every name it uses: the index of the last object of its list
+// after `place` that is, or holds, an object it read (`place.index` for none), past which a
+// look-ahead could not change what it reads. Any other step: past the end of the list.
+int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
+    if (Settled(reads) || !reads.undefined.empty())
+        return std::numeric_limits<int>::max();
+    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    // An object of the list comes in the walk right after what it holds, so the objects after
+    // `place` and what they hold take the walk indices past its own up to the last one's.
+    const int first = Walk().IndexOf(ObjectAt(place));
+    int last = place.index;
+    for (const Read& read : reads.values) {
+        if (read.key.walk <= first)
+            continue;
+        int lo = place.index + 1;
+        int hi = size;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (Walk().IndexOf(ObjectAt({place.list, mid})) < read.key.walk)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < size)
+            last = std::max(last, lo);
+    }
+    return last;
 }
 
 // An object the formula lacks: what it does next depends on this object's block alone.
@@ -722,7 +736,7 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
             outcome.direct = outcome.number.has_value();
         }
     }
-    if (!outcome.number && !WaitsOnCircle()) {
+    if (!outcome.number && !NothingAheadCanResolve(place)) {
         outcome.number = co_await LookAhead(place);
         // Where the look-ahead did not resolve it: what it reads as things stand now.
         if (!outcome.number)
@@ -770,11 +784,14 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             TakeBackLack(*own, setAside, dropped);
         own = nullptr;
     };
+    AheadRecord* readsNext = own ? nullptr : ReadsOnlyNext(place, lastTry);
     const bool keepsRest = settled || own;
     // The rest from each object computed on, each inside the one before: a later look-ahead
     // reuses the rest from whichever object it begins at.
     std::vector<std::pair<const CObject*, AheadRecord*>> rests;
     for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
+        if (next.index > LastRead(place, lastTry))
+            break;
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
@@ -789,6 +806,10 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             rests.emplace_back(&ObjectAt(next), &rest);
         }
         co_await ComputeAhead(next);
+        if (readsNext) {
+            DropReadsOfNext(*readsNext, Walk().IndexOf(ObjectAt(next)));
+            readsNext = nullptr;
+        }
         if (Unchanged(lastTry)) {
             endOwn(false);
             continue;
@@ -1159,8 +1180,6 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     }
     if (main) {
         ++mainCompleted;
-        if (circles)
-            LetGo(circles->Complete(object));
     }
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
@@ -1365,8 +1384,6 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
          ++at) {
         for (const CObject* object : records[size_t(*at)]->foundIdle)
             IsResolving(*object);
-        for (const CObject* object : records[size_t(*at)]->foundHeld)
-            IsHeld(*object);
         for (const Lack* lack : records[size_t(*at)]->lacked)
             NoteUndefined(lack->walks, record.begin);
     }
@@ -1405,14 +1422,52 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
     const WalkOrder::Entry& next = Walk().At(walk);
     const bool notedOnlyTheLack =
         own.reads.empty() && own.lacked.size() == 1 && own.lacked[0]->walks == std::vector{walk} &&
-        own.resolvingSeen.empty() && own.foundIdle.empty() && own.foundHeld.empty() &&
+        own.resolvingSeen.empty() && own.foundIdle.empty() &&
         !FoundAny(own.id + 1);
     if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
         !notedOnlyTheLack || next.place.list != place.list ||
-        next.place.index != place.index + 1 || resolving.contains(next.object) ||
-        (circles && circles->Holds(*next.object)))
+        next.place.index != place.index + 1 || resolving.contains(next.object))
         return nullptr;
     return &own;
+}
+
+// The computation ahead of the formula's object at `place`, where the formula's first step read
+// the next object of its list alone and failed on its arithmetic, and the computation has noted
+// nothing else and defined nothing: its look-ahead computes that object first. Were it computed
+// again once that object has its new block, the first step would read that block, fail as the
+// retry over it does, and the look-ahead would reuse that object's computation: the same course.
+// So the computation depends on the block its look-ahead gave that object, not on the one its
+// first step read (DropReadsOfNext); a chain of such formulas, each computed again, otherwise
+// hands the reads of every computation inside it to each one around it.
+AheadRecord* CLombDoc::CostRun::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) {
+    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    if (active.empty() || !lastTry.undefined.empty() || lastTry.values.empty() ||
+        place.index + 1 >= size)
+        return nullptr;
+    AheadRecord& own = *active.back();
+    const CObject& next = ObjectAt({place.list, place.index + 1});
+    const int walk = Walk().IndexOf(next);
+    auto ofNext = [&](const ReadKey& key) { return key.walk == walk; };
+    const bool readOnlyNext =
+        std::all_of(lastTry.values.begin(), lastTry.values.end(),
+                    [&](const Read& read) { return ofNext(read.key); }) &&
+        std::all_of(own.reads.begin(), own.reads.end(),
+                    [&](const auto& read) { return ofNext(read.first); });
+    const bool notedOnlyReads = own.lacked.empty() && own.resolvingSeen.empty() &&
+                                own.foundIdle.empty() &&
+                                !FoundAny(own.id);
+    if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
+        !readOnlyNext || !notedOnlyReads || resolving.contains(&next))
+        return nullptr;
+    return &own;
+}
+
+// After computing the next object: where that gave it a new block inside `own`, `own` depends on
+// that block, which its retry reads, rather than on the one its first step read.
+void CLombDoc::CostRun::DropReadsOfNext(AheadRecord& own, int walk) {
+    if (own.spoiled || variables.Latest(walk) < own.begin)
+        return;
+    std::erase_if(own.reads, [&](const auto& read) { return read.first.walk == walk; });
 }
 
 // After the failed retry that followed computing the next object: where that object's
@@ -1580,7 +1635,6 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
     record.foreign = record.id;
     record.beginEvent = ++events;
     hides.Add();
-    letGo.Add();
     filled.Add();
     record.begin = variables.Size();
     active.push_back(&record);
@@ -1661,23 +1715,16 @@ CostFaults CLombDoc::CalculateCosts() {
     CostRun run(*this);
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
-    bool formulas = false;
     std::function<void(const xms&)> count = [&](const xms& items) {
         objects += size_t(items.GetSize());
-        for (int i = 0; i < items.GetSize(); ++i) {
-            formulas = formulas || !items.GetAt(i)->m_strFormula.IsEmpty();
+        for (int i = 0; i < items.GetSize(); ++i)
             count(items.GetAt(i)->m_xms);
-        }
     };
-    for (int k = 0; k < m_arrZxm.GetSize(); ++k) {
-        formulas = formulas || !m_arrZxm[k]->m_strFormula.IsEmpty();
+    for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
-    }
     run.variables.Reserve(objects, size_t(run.Walk().Size()));
     run.blockRecord.reserve(objects);
     run.blockHiddenBy.reserve(objects);
-    if (formulas)
-        run.circles = std::make_unique<FormulaCircles>(*this, run.Walk());
     run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();
     return run.fees.FaultWatch().Faults();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -625,7 +626,9 @@ TEST(LookAhead, ReversedCirclesOfAnyLengthAreNamed) {
 // look-ahead of the next formula computed already; done again for each it would take minutes
 // here. A formula that names what no object holds ("C1+1+无") fails for that name, in either
 // order of the list; one that divides by zero ("(C1+1)/0") fails for the formula at the end of
-// the chain, which each before it reads.
+// the chain, which each before it reads, and listed from the end of the chain, on its own
+// division: each reads a figure the walk completed, which no look-ahead could change (computing
+// the rest of the list after each, a chain of twenty took minutes).
 TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
     constexpr int kLength = 10000;
     const std::string last = "C" + std::to_string(kLength - 1);
@@ -652,6 +655,9 @@ TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
                     "”的计算公式无法计算，只能按 0 计算";
          },
          false},
+        {"a division by zero, reversed",
+         [](const std::string& named) { return "(" + named + ")/0"; },
+         [](int, const std::string&) { return std::string("除数为零"); }, true},
     };
     for (const auto& fault : cases) {
         for (const bool items : {false, true}) {
@@ -852,9 +858,10 @@ TEST(LookAhead, ManyUnresolvedFormulas) {
 // "设备费". Where the walk leaves a formula without a figure that can be computed, the objects
 // behind its names are computed in full first (those the walk completes before it even before
 // its look-ahead: only a formula computed out of turn lacks them) and it is tried again; a
-// formula that needs an object whose figure is being resolved waits for it, and whoever reads
-// the value it leaves reads no figure of its own, and does not look ahead when that object's
-// figure waits on a circle that the walk has completed no member of (found afresh each time).
+// formula that needs an object whose figure is being resolved waits for it without looking
+// ahead, and whoever reads the value it leaves reads no figure of its own; a formula whose
+// arithmetic fails on what it reads looks ahead no further than the last object of its list it
+// reads.
 class RecomputingCalculation {
 public:
     explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {
@@ -1004,69 +1011,37 @@ private:
                            [&](size_t v) { return m_variables[v].end.kind != End::kFigure; });
     }
 
-    // The objects not yet completed by the walk whose figures wait on a circle: the largest set
-    // of objects each of which reads an object in it (the one a name of its formula means), or,
-    // without a formula, sums a child in it. Excluded sub-projects, leaves and formulas that do
-    // not read are never in it.
-    std::set<const CObject*> HeldObjects() {
-        struct Candidate {
-            const CObject* object;
-            std::vector<const CObject*> waitsOn; // what it reads, or sums
-        };
-        std::vector<Candidate> candidates;
-        for (int w = 0; w < int(m_places.size()); ++w) {
-            const Place place = m_places[size_t(w)];
-            const CObject* object = ObjectAt(place);
-            const xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
-            const zxm* s = item ? nullptr : m_doc.m_arrZxm[place.index];
-            if (m_completed.count(object) || (s && s->m_bExcluded))
-                continue;
-            const CString& formula = item ? item->m_strFormula : s->m_strFormula;
-            const xms& children = item ? item->m_xms : s->m_xms;
-            Candidate c{object, {}};
-            if (formula.IsEmpty()) {
-                for (int i = 0; i < children.GetSize(); ++i) {
-                    if (!children.GetAt(i)->m_bNoRollUp)
-                        c.waitsOn.push_back(children.GetAt(i));
-                }
-            } else {
-                CExprEvaluator e;
-                e.SetExpression(formula);
-                for (int v = 0; !e.IsFailed() && v < e.GetVariableCount(); ++v) {
-                    if (const CObject* meant = Meant(e.GetVariableName(v).str(), object))
-                        c.waitsOn.push_back(meant);
-                }
-            }
-            if (!c.waitsOn.empty())
-                candidates.push_back(c);
+    // Whether the rest of the list could not resolve the last step: it lacks an object being
+    // resolved, or its arithmetic failed on objects none of which is in the rest of the list.
+    bool NothingAheadCanResolve(const CObject* reader, Place place) {
+        if (m_failure == kUndefined) {
+            return std::any_of(m_undefined.begin(), m_undefined.end(), [&](const std::string& name) {
+                const CObject* meant = Meant(name, reader);
+                return meant && m_resolving.count(meant);
+            });
         }
-        std::set<const CObject*> held;
-        for (const Candidate& c : candidates)
-            held.insert(c.object);
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const Candidate& c : candidates) {
-                if (!held.count(c.object))
-                    continue;
-                if (std::none_of(c.waitsOn.begin(), c.waitsOn.end(),
-                                 [&](const CObject* on) { return held.count(on); })) {
-                    held.erase(c.object);
-                    changed = true;
-                }
-            }
-        }
-        return held;
+        return m_failure == kArithmetic && LastRead(place) == place.index;
     }
 
-    bool WaitsOnCircle(const CObject* reader) {
-        if (m_failure != kUndefined)
-            return false;
-        for (const std::string& name : m_undefined) {
-            const CObject* meant = Meant(name, reader);
-            if (meant && m_resolving.count(meant) && HeldObjects().count(meant))
-                return true;
+    // After a step whose arithmetic failed on what it read: the last object of the list after
+    // `place` that is, or holds, an object it read (`place.index` for none). Else past the list.
+    int LastRead(Place place) const {
+        if (m_failure != kArithmetic || m_reads.empty())
+            return std::numeric_limits<int>::max();
+        const int size = place.list ? place.list->GetSize() : m_doc.m_arrZxm.GetSize();
+        int last = place.index;
+        for (size_t v : m_reads) {
+            const int walk = m_walk.at(m_variables[v].object);
+            if (walk <= m_walk.at(ObjectAt(place)))
+                continue;
+            for (int q = place.index + 1; q < size; ++q) {
+                if (m_walk.at(ObjectAt({place.list, q})) >= walk) {
+                    last = std::max(last, q);
+                    break;
+                }
+            }
         }
-        return false;
+        return last;
     }
 
     Outcome Formula(const CObject* object, const CString& formula, Place place) {
@@ -1085,7 +1060,7 @@ private:
                 o.direct = o.number.has_value();
             }
         }
-        if (!o.number && !WaitsOnCircle(object)) {
+        if (!o.number && !NothingAheadCanResolve(object, place)) {
             o.number = LookAhead(place, formula);
             if (!o.number)
                 o.number = Step(object, formula);
@@ -1103,12 +1078,15 @@ private:
     std::optional<int> LookAhead(Place place, const CString& formula) {
         const CObject* object = ObjectAt(place);
         const int size = place.list ? place.list->GetSize() : m_doc.m_arrZxm.GetSize();
-        for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
+        int last = LastRead(place);
+        for (Place next{place.list, place.index + 1}; next.index < size && next.index <= last;
+             ++next.index) {
             if (m_resolving.count(ObjectAt(next)))
                 continue;
             Ahead(next);
             if (auto n = Step(object, formula))
                 return n;
+            last = LastRead(place);
         }
         return std::nullopt;
     }

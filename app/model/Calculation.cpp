@@ -215,9 +215,11 @@ struct AheadRecord {
     // (CostRun::lacks). A step that names what no other object publishes fails whatever else is
     // defined: it is not kept.
     std::vector<Lack*> lacked;
-    // Objects it went by being resolved, each since before it began: computed again once one is
-    // not, it would take another course.
-    std::unordered_set<const CObject*> resolvingSeen;
+    // Objects it found being resolved since before it began, each with when that resolution
+    // began; not in a record begun inside it. A record went by every resolution that a record
+    // begun inside it found so, as far as it began before the record did: computed again once one
+    // has ended, it would take another course (CostRun::resolutionEnded).
+    std::unordered_map<const CObject*, uint64_t> resolvingSeen;
     uint64_t beginEvent = 0;
     // Objects it found itself not being resolved, not in a record begun inside it. A record went
     // by what every record begun inside it found (CostRun::idleFoundBy), which is not copied into
@@ -394,6 +396,14 @@ struct CLombDoc::CostRun {
     // inside it found.
     std::unordered_map<const CObject*, std::set<int>> idleFoundBy;
     std::set<int> finders;
+    // The records that found each resolution under way (by when it began), and per record the
+    // earliest found in it that has ended, as kResolutionsEnded less when it began (so that the
+    // latest of HideTimes is the earliest): resolutions nest, so a record whose resolutions found
+    // before it began have all gone on is one look.
+    std::unordered_map<uint64_t, std::vector<int>> resolvingFoundBy;
+    HideTimes resolutionEnded;
+    static constexpr int kResolutionsEnded = std::numeric_limits<int>::max();
+    void EndResolution(uint64_t since);
     // What steps found without a block, by the walk indices joined and by each walk index; and
     // per record, whether a lack found in it has been filled since.
     std::unordered_map<std::string, Lack> lacks;
@@ -517,6 +527,7 @@ public:
         if (--resolution.times != 0)
             return;
         m_run.resolvingBySince.erase(resolution.since);
+        m_run.EndResolution(resolution.since);
         m_run.resolving.erase(m_object);
         const ObjectPlace place = m_run.Walk().Of(*m_object).place;
         m_run.resolvingPlaces.erase({place.list, place.index});
@@ -604,11 +615,27 @@ bool CLombDoc::CostRun::IsResolving(const CObject& object) {
         NoteFound(idleFoundBy, &AheadRecord::foundIdle, object);
         return false;
     }
-    ForNoting([&](AheadRecord& record) {
-        if (!record.spoiled && found->second.since < record.beginEvent)
-            record.resolvingSeen.insert(&object);
-    });
+    if (active.empty())
+        return true;
+    // Noted where found: the records around it go by it as far as it was being resolved before
+    // they began, which ResolvingAsSeen tells from when it began.
+    AheadRecord& record = *active.back();
+    const uint64_t since = found->second.since;
+    if (since < record.beginEvent && record.resolvingSeen.emplace(&object, since).second) {
+        resolvingFoundBy[since].push_back(record.id);
+        finders.insert(record.id);
+    }
     return true;
+}
+
+// A resolution has ended: every record that went by it would take another course now.
+void CLombDoc::CostRun::EndResolution(uint64_t since) {
+    const auto foundBy = resolvingFoundBy.find(since);
+    if (foundBy == resolvingFoundBy.end())
+        return;
+    for (int record : foundBy->second)
+        resolutionEnded.Raise(record, kResolutionsEnded - int(since));
+    resolvingFoundBy.erase(foundBy);
 }
 
 // Notes that the innermost computation under way found the object so; the computations around
@@ -640,7 +667,8 @@ bool CLombDoc::CostRun::FoundIdleResolving(const AheadRecord& record) const {
     return false;
 }
 
-// Whether a record from `first` on found anything: not being resolved or without a block.
+// Whether a record from `first` on found anything: being resolved, not being resolved, or without
+// a block.
 bool CLombDoc::CostRun::FoundAny(int first) const {
     return finders.lower_bound(first) != finders.end();
 }
@@ -1248,11 +1276,12 @@ bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
     return ResolvingAsSeen(record);
 }
 
+// Whether every resolution the record went by is still under way, and none it found not under
+// way is now. The resolutions under way when it began nest, so none found in it has ended while
+// the earliest found that has ended began after it did.
 bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
-    for (const CObject* object : record.resolvingSeen) {
-        if (!resolving.contains(object))
-            return false;
-    }
+    if (resolutionEnded.Max(record.id, record.lastInside) > kResolutionsEnded - int(record.beginEvent))
+        return false;
     return !FoundIdleResolving(record);
 }
 
@@ -1311,10 +1340,6 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
         if (found.block < around.begin)
             around.reads.try_emplace(key, found);
     }
-    for (const CObject* object : record.resolvingSeen) {
-        if (resolving.at(object).since < around.beginEvent)
-            around.resolvingSeen.insert(object);
-    }
 }
 
 // Calls `note` with each computation under way that notes what is read now: the innermost, and
@@ -1350,10 +1375,8 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         ForNoting([&](AheadRecord& around) { HandTo(record, around); });
     else if (!active.empty() && active.back()->rest)
         HandTo(record, *active.back());
-    if (record.spoiled) {
+    if (record.spoiled)
         record.reads.clear();
-        record.resolvingSeen.clear();
-    }
 }
 
 // Whether the object was computed ahead already and nothing it read has changed since: its
@@ -1378,10 +1401,12 @@ void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
         return;
     for (const auto& [key, lookup] : record.reads)
         NoteRead(key, lookup, record.begin);
-    for (const CObject* object : record.resolvingSeen)
-        IsResolving(*object);
     for (auto at = finders.lower_bound(record.id); at != finders.end() && *at <= record.lastInside;
          ++at) {
+        for (const auto& [object, since] : records[size_t(*at)]->resolvingSeen) {
+            if (since < record.beginEvent)
+                IsResolving(*object);
+        }
         for (const CObject* object : records[size_t(*at)]->foundIdle)
             IsResolving(*object);
         for (const Lack* lack : records[size_t(*at)]->lacked)
@@ -1636,6 +1661,7 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
     record.beginEvent = ++events;
     hides.Add();
     filled.Add();
+    resolutionEnded.Add();
     record.begin = variables.Size();
     active.push_back(&record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.

@@ -305,6 +305,45 @@ private:
     size_t m_count = 0;
 };
 
+// For each record of a computation ahead, a count that goes up and down, and the sum over any
+// run of records (a Fenwick tree), each in logarithmic time.
+class RecordCounts {
+public:
+    // One more record, counting 0.
+    void Add() {
+        if (m_counts.size() == m_tree.size())
+            Grow();
+        m_counts.push_back(0);
+    }
+
+    void Change(int record, int by) {
+        m_counts[size_t(record)] += by;
+        for (size_t at = size_t(record) + 1; at <= m_tree.size(); at += at & (~at + 1))
+            m_tree[at - 1] += by;
+    }
+
+    // The sum over records `first` to `last`.
+    int Sum(int first, int last) const { return Prefix(size_t(last) + 1) - Prefix(size_t(first)); }
+
+private:
+    int Prefix(size_t end) const {
+        int sum = 0;
+        for (size_t at = end; at > 0; at -= at & (~at + 1))
+            sum += m_tree[at - 1];
+        return sum;
+    }
+    void Grow() {
+        m_tree.assign(std::max<size_t>(16, 2 * m_tree.size()), 0);
+        for (size_t record = 0; record < m_counts.size(); ++record) {
+            for (size_t at = record + 1; at <= m_tree.size(); at += at & (~at + 1))
+                m_tree[at - 1] += m_counts[record];
+        }
+    }
+
+    std::vector<int> m_counts; // by record
+    std::vector<int> m_tree;   // its capacity, a power of two, at least the records
+};
+
 enum class BlockKind {
     kMain,        // an object the main pass completed
     kAhead,       // an object computed ahead
@@ -396,6 +435,9 @@ struct CLombDoc::CostRun {
     // inside it found.
     std::unordered_map<const CObject*, std::set<int>> idleFoundBy;
     std::set<int> finders;
+    // Per record, how many objects it found not being resolved are being resolved now.
+    RecordCounts idleNowResolving;
+    void CountResolving(const CObject& object, int by);
     // The records that found each resolution under way (by when it began), and per record the
     // earliest found in it that has ended, as kResolutionsEnded less when it began (so that the
     // latest of HideTimes is the earliest): resolutions nest, so a record whose resolutions found
@@ -520,6 +562,7 @@ public:
             m_run.resolvingBySince.emplace(resolution.since, m_object);
             const ObjectPlace place = m_run.Walk().Of(object).place;
             m_run.resolvingPlaces[{place.list, place.index}] = resolution.since;
+            m_run.CountResolving(object, 1);
         }
     }
     ~Resolving() {
@@ -528,6 +571,7 @@ public:
             return;
         m_run.resolvingBySince.erase(resolution.since);
         m_run.EndResolution(resolution.since);
+        m_run.CountResolving(*m_object, -1);
         m_run.resolving.erase(m_object);
         const ObjectPlace place = m_run.Walk().Of(*m_object).place;
         m_run.resolvingPlaces.erase({place.list, place.index});
@@ -653,18 +697,19 @@ void CLombDoc::CostRun::NoteFound(std::unordered_map<const CObject*, std::set<in
 }
 
 // Whether an object that the record, or one begun inside it, found not being resolved is being
-// resolved now. Only one whose resolution began after the record did can be.
+// resolved now.
 bool CLombDoc::CostRun::FoundIdleResolving(const AheadRecord& record) const {
-    for (auto at = resolvingBySince.upper_bound(record.beginEvent); at != resolvingBySince.end();
-         ++at) {
-        const auto foundBy = idleFoundBy.find(at->second);
-        if (foundBy == idleFoundBy.end())
-            continue;
-        const auto id = foundBy->second.lower_bound(record.id);
-        if (id != foundBy->second.end() && *id <= record.lastInside)
-            return true;
-    }
-    return false;
+    return idleNowResolving.Sum(record.id, record.lastInside) > 0;
+}
+
+// The object's resolution begins (1) or ends (-1): the records that found it not being resolved
+// count it. (None finds it so while it is being resolved.)
+void CLombDoc::CostRun::CountResolving(const CObject& object, int by) {
+    const auto foundBy = idleFoundBy.find(&object);
+    if (foundBy == idleFoundBy.end())
+        return;
+    for (int record : foundBy->second)
+        idleNowResolving.Change(record, by);
 }
 
 // Whether a record from `first` on found anything: being resolved, not being resolved, or without
@@ -1662,6 +1707,7 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
     hides.Add();
     filled.Add();
     resolutionEnded.Add();
+    idleNowResolving.Add();
     record.begin = variables.Size();
     active.push_back(&record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.

@@ -535,7 +535,7 @@ struct CLombDoc::CostRun {
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
     AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
-    void DropReadsOfNext(AheadRecord& own, int walk);
+    void ReadNextAnew(AheadRecord& own, int walk);
     bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
     Lack* SetAsideLack(AheadRecord& own);
     void TakeBackLack(AheadRecord& own, Lack* lack, bool dropped);
@@ -880,7 +880,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
         }
         co_await ComputeAhead(next);
         if (readsNext) {
-            DropReadsOfNext(*readsNext, Walk().IndexOf(ObjectAt(next)));
+            ReadNextAnew(*readsNext, Walk().IndexOf(ObjectAt(next)));
             readsNext = nullptr;
         }
         if (Unchanged(lastTry)) {
@@ -1507,7 +1507,7 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
 // again once that object has its new block, the first step would read that block, fail as the
 // retry over it does, and the look-ahead would reuse that object's computation: the same course.
 // So the computation depends on the block its look-ahead gave that object, not on the one its
-// first step read (DropReadsOfNext); a chain of such formulas, each computed again, otherwise
+// first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
 // hands the reads of every computation inside it to each one around it.
 AheadRecord* CLombDoc::CostRun::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) {
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
@@ -1533,11 +1533,15 @@ AheadRecord* CLombDoc::CostRun::ReadsOnlyNext(ObjectPlace place, const Reads& la
 }
 
 // After computing the next object: where that gave it a new block inside `own`, `own` depends on
-// that block, which its retry reads, rather than on the one its first step read.
-void CLombDoc::CostRun::DropReadsOfNext(AheadRecord& own, int walk) {
+// that block, which its retry reads, rather than on the one its first step read. Read inside it,
+// the block is no read from before the computations around it.
+void CLombDoc::CostRun::ReadNextAnew(AheadRecord& own, int walk) {
     if (own.spoiled || variables.Latest(walk) < own.begin)
         return;
-    std::erase_if(own.reads, [&](const auto& read) { return read.first.walk == walk; });
+    for (auto& [key, found] : own.reads) {
+        if (key.walk == walk)
+            found = variables.Find(key);
+    }
 }
 
 // After the failed retry that followed computing the next object: where that object's

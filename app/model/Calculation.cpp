@@ -204,9 +204,8 @@ struct Lack {
 // What a computation read is noted in the innermost computation under way, and handed to the
 // one around it when it ends, as far as it was read from before that one began: a chain of
 // computations each inside the last costs no more than the computations themselves. What it
-// found not being resolved, or without a block, which every computation
-// around it goes by too, stays with the record that found it and is looked up by the records'
-// places.
+// found being resolved, not being resolved, or without a block, which every computation around
+// it goes by too, stays with the record that found it and is looked up by the records' places.
 struct AheadRecord {
     int begin = 0;
     int end = 0;
@@ -473,7 +472,6 @@ struct CLombDoc::CostRun {
         uint64_t since = 0;
     };
     std::unordered_map<const CObject*, Resolution> resolving;
-    std::map<uint64_t, const CObject*> resolvingBySince;
     // The same objects by their place: list (null for the sub-projects) and index.
     std::map<std::pair<const xms*, int>, uint64_t> resolvingPlaces;
     uint64_t events = 0;
@@ -492,6 +490,7 @@ struct CLombDoc::CostRun {
     CalcTask<void> ComputeInFull(const Needed& needed);
 
     const CObject& ObjectAt(ObjectPlace place) const;
+    int ListSize(ObjectPlace place) const;
     const WalkOrder& Walk();
     std::optional<int> Step(const CObject& reader, const CString& formula);
     std::optional<ReadKey> KeyOf(const CObject& reader, std::string_view name);
@@ -559,7 +558,6 @@ public:
         Resolution& resolution = m_run.resolving[m_object];
         if (resolution.times++ == 0) {
             resolution.since = ++m_run.events;
-            m_run.resolvingBySince.emplace(resolution.since, m_object);
             const ObjectPlace place = m_run.Walk().Of(object).place;
             m_run.resolvingPlaces[{place.list, place.index}] = resolution.since;
             m_run.CountResolving(object, 1);
@@ -569,7 +567,6 @@ public:
         Resolution& resolution = m_run.resolving[m_object];
         if (--resolution.times != 0)
             return;
-        m_run.resolvingBySince.erase(resolution.since);
         m_run.EndResolution(resolution.since);
         m_run.CountResolving(*m_object, -1);
         m_run.resolving.erase(m_object);
@@ -588,6 +585,11 @@ const CObject& CLombDoc::CostRun::ObjectAt(ObjectPlace place) const {
     if (place.list)
         return *place.list->GetAt(place.index);
     return *document.m_arrZxm[place.index];
+}
+
+// The number of objects in the list of `place`.
+int CLombDoc::CostRun::ListSize(ObjectPlace place) const {
+    return place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
 }
 
 const WalkOrder& CLombDoc::CostRun::Walk() {
@@ -737,10 +739,10 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
             // does; the computation under way goes by the others either way (Lacking).
             const WalkOrder::Entry& lacked = Walk().At(walk);
             const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
-            if (inRest ? resolving.contains(lacked.object) : IsResolving(*lacked.object)) {
-                IsResolving(*lacked.object);
+            if (inRest && resolving.contains(lacked.object))
+                return IsResolving(*lacked.object);
+            if (!inRest && IsResolving(*lacked.object))
                 return true;
-            }
         }
         return false;
     }
@@ -755,7 +757,7 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
 int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
     if (Settled(reads) || !reads.undefined.empty())
         return std::numeric_limits<int>::max();
-    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    const int size = ListSize(place);
     // An object of the list comes in the walk right after what it holds, so the objects after
     // `place` and what they hold take the walk indices past its own up to the last one's.
     const int first = Walk().IndexOf(ObjectAt(place));
@@ -840,7 +842,7 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 // object further on, which the look-ahead of the formula before them computed.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
-    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    const int size = ListSize(place);
     const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                         : document.m_arrZxm[place.index]->m_strFormula;
     const CObject& reader = ObjectAt(place);
@@ -862,9 +864,8 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     // The rest from each object computed on, each inside the one before: a later look-ahead
     // reuses the rest from whichever object it begins at.
     std::vector<std::pair<const CObject*, AheadRecord*>> rests;
-    for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
-        if (next.index > LastRead(place, lastTry))
-            break;
+    int last = std::min(size - 1, LastRead(place, lastTry));
+    for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
@@ -889,6 +890,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
         }
         const std::optional<int> number = Step(reader, formula);
         lastTry = lastReads;
+        last = std::min(size - 1, LastRead(place, lastTry));
         if (number) {
             result = number;
             break;
@@ -1510,7 +1512,7 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
 // first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
 // hands the reads of every computation inside it to each one around it.
 AheadRecord* CLombDoc::CostRun::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) {
-    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    const int size = ListSize(place);
     if (active.empty() || !lastTry.undefined.empty() || lastTry.values.empty() ||
         place.index + 1 >= size)
         return nullptr;
@@ -1609,7 +1611,7 @@ bool CLombDoc::CostRun::Settled(const Reads& lastTry) {
 void CLombDoc::CostRun::NoteForgotten(const CObject& object, bool spoiled) {
     const ObjectPlace place = Walk().Of(object).place;
     Forgotten& times = forgotten[place.list];
-    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    const int size = ListSize(place);
     for (int added = times.spoiled.Size(); added < size; ++added) {
         times.spoiled.Add();
         times.replaced.Add();

@@ -696,7 +696,7 @@ TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
 
 // A computation ahead is reused only while what it went by holds, including what the computations
 // inside it found when one of them was already to be computed again: an object that was not being
-// resolved, or that waited on a circle. Reused otherwise, it gave what computing afresh does not:
+// resolved, or one without a block. Reused otherwise, it gave what computing afresh does not:
 // below, a formula counted without a figure (the second 子三, under 甲.安装); figures of 0, with
 // three more formulas counted and 甲.安装 said to read the circle 子三 → 子二 → 乙 → 子三, where
 // computing afresh gives 495; and 649 where computing afresh gives 696, from a computation whose

@@ -66,7 +66,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -201,15 +200,32 @@ struct Lack {
 // and the blocks it left as the latest of their objects (its "tail"), which decide whether later
 // blocks of those objects have since hidden its values.
 //
-// What a computation read is noted in the innermost computation under way, and handed to the
-// one around it when it ends, as far as it was read from before that one began: a chain of
-// computations each inside the last costs no more than the computations themselves. What it
-// found being resolved, not being resolved, or without a block, which every computation around
-// it goes by too, stays with the record that found it and is looked up by the records' places.
+// What a computation read is noted in the innermost computation under way. The one around it, and
+// one that reuses it, depend on those reads too, as far as they were read from before they began:
+// they are linked to it rather than given a copy, so that a chain of computations each inside or
+// reusing the last costs no more than the computations themselves. A read that a later block no
+// longer gives marks its record and, through the links, every record that depends on it. What a
+// computation found being resolved, not being resolved, or without a block, which every
+// computation around it goes by too, stays with the record that found it and is looked up by the
+// records' places.
 struct AheadRecord {
     int begin = 0;
     int end = 0;
+    // What its own formula steps read from before it began (CostRun::watchers).
     std::unordered_map<ReadKey, Lookup, ReadKeyHash> reads;
+    // The earliest block read, by it or by a record it depends on, that a later block no longer
+    // gives (as far as it depends on that read); kHolds while every such read holds. Computed
+    // again, it would take another course.
+    static constexpr int kHolds = std::numeric_limits<int>::max();
+    int failedAt = kHolds;
+    // The records that depend on its reads, each with a bound: the dependent depends on the reads
+    // of blocks before it; and whether it depends on the reads of others.
+    std::vector<std::pair<int, int>> dependents;
+    bool dependsOnOthers = false;
+    // The object whose reads the record's look-ahead reads anew (ReadsOnlyNext): a block of it
+    // defined meanwhile does not end what the record read of it.
+    int rereads = -1;
+    int rereadFailedAt = kHolds; // the earliest read of it that failed meanwhile
     // What its failed steps found without a block, itself and not in a record begun inside it
     // (CostRun::lacks). A step that names what no other object publishes fails whatever else is
     // defined: it is not kept.
@@ -237,10 +253,6 @@ struct AheadRecord {
     // and the number of blocks when they were last known to stand.
     std::optional<std::vector<int>> tail;
     int standsAt = 0;
-    // The objects whose blocks could change what it read, and the number of blocks when it was
-    // last found valid: only blocks defined after that need a look.
-    std::unordered_set<int> affectedBy;
-    int validAt = 0;
     // The first record begun before it that it reused (and whose blocks it may have made the
     // latest again); its id when none. Those blocks, hidden later, tell only that record.
     int foreign = 0;
@@ -460,6 +472,14 @@ struct CLombDoc::CostRun {
     // with the same values and cause. Block -> records.
     std::unordered_map<int, std::vector<int>> adopted;
     std::vector<NoFigure> reasons;
+    // The reads of the records by the object read (walk index): what each read gave, for as long
+    // as every block of that object defined since gives the same.
+    struct ReadWatch {
+        int record;
+        ReadKey key;
+        Lookup found;
+    };
+    std::vector<std::vector<ReadWatch>> watchers;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals
     // that computation has summed so far.
     std::unordered_map<const CObject*, int> busy;
@@ -518,18 +538,21 @@ struct CLombDoc::CostRun {
     CString ReasonOfFailure(const CObject& reader, const CString& formula);
     bool Unchanged(const Reads& reads) const;
     bool AnyUndefined(const std::vector<int>& walks) const;
-    void NoteRead(ReadKey key, const Lookup& found, int after = -1);
+    void NoteRead(ReadKey key, const Lookup& found);
+    void Watch(AheadRecord& record, ReadKey key, const Lookup& found);
+    void CheckWatches(int walk, int block);
+    void Fail(int record, int block);
+    void Depend(AheadRecord& dependent, AheadRecord& source, int bound);
     void NoteUndefined(const std::vector<int>& walks, int after = -1);
     void Define(Block block, int record);
     std::vector<int>& Tail(AheadRecord& record);
     void DefineBlock(const CObject& object, const CostTotals& t,
                      BlockKind kind, int noFigure);
     bool Reuse(const CObject& object);
-    void HandTo(const AheadRecord& record, AheadRecord& around);
+    void HandTo(AheadRecord& record, AheadRecord& around);
     template <class Note> void ForNoting(Note note);
     AheadRecord& BeginRecord();
     void EndRecord(AheadRecord& record);
-    void Keep(AheadRecord& record);
     bool ReuseRest(ObjectPlace from, const Reads& lastTry);
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
@@ -542,10 +565,9 @@ struct CLombDoc::CostRun {
     static bool Settled(const Reads& lastTry);
     bool ResolvingSince(ObjectPlace from, uint64_t event) const;
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
-    void HandReads(const AheadRecord& record);
+    void HandReads(AheadRecord& record);
     void HandOver(AheadRecord& record);
-    bool StillValid(AheadRecord& record) const;
-    bool ReadsHold(const AheadRecord& record) const;
+    bool StillValid(const AheadRecord& record) const;
     bool ResolvingAsSeen(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
     void Adopt(AheadRecord& record);
@@ -898,15 +920,15 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
         endOwn(own && KeepReadsOfNext(*own, lacked, lastTry));
     }
     endOwn(false);
+    if (readsNext)
+        ReadNextAnew(*readsNext, -1);
     for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
         AheadRecord& rest = *at->second;
         EndRecord(rest);
         rest.endEvent = ++events;
         // A retry that succeeded left the rest of the list.
-        if (!result && !rest.spoiled && rest.foreign >= rest.id) {
-            Keep(rest);
+        if (!result && !rest.spoiled && rest.foreign >= rest.id)
             restAhead[at->first] = &rest;
-        }
     }
     co_return result;
 }
@@ -1135,15 +1157,70 @@ bool CLombDoc::CostRun::AnyUndefined(const std::vector<int>& walks) const {
                        [&](int walk) { return walk < 0 || variables.Latest(walk) < 0; });
 }
 
-// A read from before a computation ahead began is one its reuse depends on. Only computations
-// begun after block `after` take it: those under way before took it when it was first read.
-void CLombDoc::CostRun::NoteRead(ReadKey key, const Lookup& found, int after) {
+// A read from before a computation ahead began is one its reuse depends on.
+void CLombDoc::CostRun::NoteRead(ReadKey key, const Lookup& found) {
     ForNoting([&](AheadRecord& record) {
         // Not to be reused, or defined inside it and every computation around it.
-        if (record.spoiled || found.block >= record.begin || record.begin <= after)
+        if (record.spoiled || found.block >= record.begin)
             return;
-        record.reads.try_emplace(key, found);
+        if (record.reads.try_emplace(key, found).second)
+            Watch(record, key, found);
     });
+}
+
+void CLombDoc::CostRun::Watch(AheadRecord& record, ReadKey key, const Lookup& found) {
+    if (watchers.size() <= size_t(key.walk))
+        watchers.resize(size_t(Walk().Size()));
+    watchers[size_t(key.walk)].push_back({record.id, key, found});
+}
+
+// The object at `walk` has a new block: a read of it that the block does not give again no
+// longer holds.
+void CLombDoc::CostRun::CheckWatches(int walk, int block) {
+    if (size_t(walk) >= watchers.size())
+        return;
+    std::vector<ReadWatch>& watches = watchers[size_t(walk)];
+    const Block& given = variables.At(block);
+    size_t kept = 0;
+    for (size_t i = 0; i < watches.size(); ++i) {
+        const ReadWatch watch = watches[i];
+        if (records[size_t(watch.record)]->rereads == walk ||
+            Lookup::Of(block, given, given.values[size_t(watch.key.slot)]) == watch.found) {
+            watches[kept++] = watch;
+            continue;
+        }
+        Fail(watch.record, watch.found.block);
+    }
+    watches.resize(kept);
+}
+
+// A read of `block` that the record depends on no longer holds: nor does it for the records that
+// depend on the record, as far as they depend on reads of blocks that early.
+void CLombDoc::CostRun::Fail(int record, int block) {
+    std::vector<int> failing{record};
+    while (!failing.empty()) {
+        AheadRecord& each = *records[size_t(failing.back())];
+        failing.pop_back();
+        if (block >= each.failedAt)
+            continue;
+        if (each.rereads >= 0 && each.rereads == variables.At(block).walk) {
+            each.rereadFailedAt = std::min(each.rereadFailedAt, block);
+            continue;
+        }
+        each.failedAt = block;
+        for (const auto& [dependent, bound] : each.dependents) {
+            if (block < bound)
+                failing.push_back(dependent);
+        }
+    }
+}
+
+// `dependent` depends on what `source` read of blocks before `bound`.
+void CLombDoc::CostRun::Depend(AheadRecord& dependent, AheadRecord& source, int bound) {
+    source.dependents.emplace_back(dependent.id, bound);
+    dependent.dependsOnOthers = true;
+    if (source.failedAt < bound)
+        Fail(dependent.id, source.failedAt);
 }
 
 void CLombDoc::CostRun::NoteUndefined(const std::vector<int>& walks, int after) {
@@ -1198,6 +1275,7 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     if (hidden < 0) {
         FillLacks(variables.At(index).walk);
     } else {
+        CheckWatches(variables.At(index).walk, index);
         blockHiddenBy[size_t(hidden)] = index;
         if (blockRecord[size_t(hidden)] >= 0)
             hides.Raise(blockRecord[size_t(hidden)], index);
@@ -1301,25 +1379,9 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     Define(std::move(block), active.empty() ? -1 : active.back()->id);
 }
 
-bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
-    if (Overtaken(record))
+bool CLombDoc::CostRun::StillValid(const AheadRecord& record) const {
+    if (Overtaken(record) || record.failedAt != AheadRecord::kHolds)
         return false;
-    const int blocks = variables.Size();
-    // Looking at the new blocks costs no more than checking every read.
-    bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
-    for (int block = record.validAt; block < blocks && !affected; ++block)
-        affected = record.affectedBy.count(variables.At(block).walk) != 0;
-    if (affected ? !ReadsHold(record) : !ResolvingAsSeen(record))
-        return false;
-    record.validAt = blocks;
-    return true;
-}
-
-bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
-    for (const auto& [key, found] : record.reads) {
-        if (!(variables.Find(key) == found))
-            return false;
-    }
     return ResolvingAsSeen(record);
 }
 
@@ -1371,11 +1433,9 @@ void CLombDoc::CostRun::Adopt(AheadRecord& record) {
 
 // What the computation `record`, ending, read and no longer holds, and whether the computation
 // `around` it went by that too; what it read from before `around` began is that one's as well.
-void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
-    for (const auto& [key, found] : record.reads) {
-        if (!(variables.Find(key) == found) && found.block < around.begin)
-            around.spoiled = true;
-    }
+void CLombDoc::CostRun::HandTo(AheadRecord& record, AheadRecord& around) {
+    if (record.failedAt < around.begin)
+        around.spoiled = true;
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
     if (Overtaken(record) || !ResolvingAsSeen(record))
@@ -1383,10 +1443,7 @@ void CLombDoc::CostRun::HandTo(const AheadRecord& record, AheadRecord& around) {
     around.foreign = std::min(around.foreign, record.foreign);
     if (around.spoiled)
         return;
-    for (const auto& [key, found] : record.reads) {
-        if (found.block < around.begin)
-            around.reads.try_emplace(key, found);
-    }
+    Depend(around, record, around.begin);
 }
 
 // Calls `note` with each computation under way that notes what is read now: the innermost, and
@@ -1410,10 +1467,8 @@ template <class Note> void CLombDoc::CostRun::ForNoting(Note note) {
 // from before the computation around it began is that one's as well.
 void CLombDoc::CostRun::HandOver(AheadRecord& record) {
     // What no longer holds spoils it.
-    for (const auto& [key, found] : record.reads) {
-        if (!(variables.Find(key) == found))
-            record.spoiled = true;
-    }
+    if (record.failedAt != AheadRecord::kHolds)
+        record.spoiled = true;
     if (Overtaken(record) || !ResolvingAsSeen(record))
         record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
@@ -1422,8 +1477,6 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
         ForNoting([&](AheadRecord& around) { HandTo(record, around); });
     else if (!active.empty() && active.back()->rest)
         HandTo(record, *active.back());
-    if (record.spoiled)
-        record.reads.clear();
 }
 
 // Whether the object was computed ahead already and nothing it read has changed since: its
@@ -1440,14 +1493,16 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
 
 // The computations around a reused record depend on what it read. Those that were under way
 // when it was computed took its reads then.
-void CLombDoc::CostRun::HandReads(const AheadRecord& record) {
+void CLombDoc::CostRun::HandReads(AheadRecord& record) {
     // Its blocks, reasserted where hidden, belong to it: hidden again later, they tell it alone.
     if (!active.empty() && record.id < active.back()->id && !active.back()->rest)
         active.back()->foreign = std::min(active.back()->foreign, record.id);
     if (active.empty() || active.back()->begin <= record.begin)
         return;
-    for (const auto& [key, lookup] : record.reads)
-        NoteRead(key, lookup, record.begin);
+    ForNoting([&](AheadRecord& around) {
+        if (!around.spoiled && around.begin > record.begin)
+            Depend(around, record, around.begin);
+    });
     for (auto at = finders.lower_bound(record.id); at != finders.end() && *at <= record.lastInside;
          ++at) {
         for (const auto& [object, since] : records[size_t(*at)]->resolvingSeen) {
@@ -1493,9 +1548,9 @@ AheadRecord* CLombDoc::CostRun::LacksOnlyNext(ObjectPlace place, const Reads& la
     const int walk = lastTry.undefined[0].second;
     const WalkOrder::Entry& next = Walk().At(walk);
     const bool notedOnlyTheLack =
-        own.reads.empty() && own.lacked.size() == 1 && own.lacked[0]->walks == std::vector{walk} &&
-        own.resolvingSeen.empty() && own.foundIdle.empty() &&
-        !FoundAny(own.id + 1);
+        own.reads.empty() && !own.dependsOnOthers && own.lacked.size() == 1 &&
+        own.lacked[0]->walks == std::vector{walk} && own.resolvingSeen.empty() &&
+        own.foundIdle.empty() && !FoundAny(own.id + 1);
     if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
         !notedOnlyTheLack || next.place.list != place.list ||
         next.place.index != place.index + 1 || resolving.contains(next.object))
@@ -1525,24 +1580,48 @@ AheadRecord* CLombDoc::CostRun::ReadsOnlyNext(ObjectPlace place, const Reads& la
                     [&](const Read& read) { return ofNext(read.key); }) &&
         std::all_of(own.reads.begin(), own.reads.end(),
                     [&](const auto& read) { return ofNext(read.first); });
-    const bool notedOnlyReads = own.lacked.empty() && own.resolvingSeen.empty() &&
-                                own.foundIdle.empty() &&
+    const bool notedOnlyReads = !own.dependsOnOthers && own.lacked.empty() &&
+                                own.resolvingSeen.empty() && own.foundIdle.empty() &&
                                 !FoundAny(own.id);
     if (own.computing != &ObjectAt(place) || own.spoiled || own.begin != variables.Size() ||
         !readOnlyNext || !notedOnlyReads || resolving.contains(&next))
         return nullptr;
+    own.rereads = walk;
     return &own;
 }
 
-// After computing the next object: where that gave it a new block inside `own`, `own` depends on
-// that block, which its retry reads, rather than on the one its first step read. Read inside it,
-// the block is no read from before the computations around it.
+// After computing the object at `walk` (-1 for none): where that is the next object and it has a
+// new block inside `own`, `own` depends on that block, which its retry reads, rather than on the
+// one its first step read. Read inside it, the block is no read from before the computations
+// around it.
 void CLombDoc::CostRun::ReadNextAnew(AheadRecord& own, int walk) {
-    if (own.spoiled || variables.Latest(walk) < own.begin)
+    const int next = std::exchange(own.rereads, -1);
+    const int passed = std::exchange(own.rereadFailedAt, AheadRecord::kHolds);
+    std::vector<ReadWatch>& watches = watchers[size_t(next)];
+    if (walk == next && !own.spoiled && variables.Latest(walk) >= own.begin) {
+        for (auto& [key, found] : own.reads) {
+            if (key.walk == walk)
+                found = variables.Find(key);
+        }
+        for (ReadWatch& watch : watches) {
+            if (watch.record == own.id)
+                watch.found = own.reads[watch.key];
+        }
         return;
-    for (auto& [key, found] : own.reads) {
-        if (key.walk == walk)
-            found = variables.Find(key);
+    }
+    // What it read of the next object stands: as far as blocks defined meanwhile no longer give
+    // it, the read fails now.
+    if (passed != AheadRecord::kHolds)
+        Fail(own.id, passed);
+    const int latest = variables.Latest(next);
+    const Block& given = variables.At(latest);
+    for (size_t i = 0; i < watches.size(); ++i) {
+        const ReadWatch watch = watches[i];
+        if (watch.record != own.id ||
+            Lookup::Of(latest, given, given.values[size_t(watch.key.slot)]) == watch.found)
+            continue;
+        Fail(own.id, watch.found.block);
+        watches.erase(watches.begin() + std::ptrdiff_t(i--));
     }
 }
 
@@ -1553,8 +1632,8 @@ bool CLombDoc::CostRun::KeepReadsOfNext(AheadRecord& own, int walk, const Reads&
     if (own.spoiled || kept == ahead.end() || kept->second->begin != own.begin)
         return false;
     for (const Read& read : retried.values) {
-        if (read.key.walk == walk)
-            own.reads.try_emplace(read.key, read.found);
+        if (read.key.walk == walk && own.reads.try_emplace(read.key, read.found).second)
+            Watch(own, read.key, read.found);
     }
     return true;
 }
@@ -1696,7 +1775,6 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
         NoteForgotten(object, true);
         co_return;
     }
-    Keep(*record);
     if (!ahead.emplace(&object, record).second) {
         ahead[&object] = record;
         NoteForgotten(object, false);
@@ -1729,15 +1807,6 @@ void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
     record.lastInside = static_cast<int>(records.size()) - 1;
     record.standsAt = record.end;
     HandOver(record);
-}
-
-// Makes an ended record one to reuse.
-void CLombDoc::CostRun::Keep(AheadRecord& record) {
-    // Its own blocks count as well: computed again, it would see them, and they may hide what it
-    // read from before it began.
-    record.validAt = record.begin;
-    for (const auto& [key, found] : record.reads)
-        record.affectedBy.insert(key.walk);
 }
 
 namespace {

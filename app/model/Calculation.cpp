@@ -222,6 +222,10 @@ struct AheadRecord {
     // of blocks before it; and whether it depends on the reads of others.
     std::vector<std::pair<int, int>> dependents;
     bool dependsOnOthers = false;
+    // Ended and failed below the bound of its one dependent, which it cannot gain any more: what
+    // fails later counts for that dependent alone (CostRun::Fail); -1 while it is not so.
+    int forward = -1;
+    bool ended = false;
     // The object whose reads the record's look-ahead reads anew (ReadsOnlyNext): a block of it
     // defined meanwhile does not end what the record read of it.
     int rereads = -1;
@@ -542,6 +546,8 @@ struct CLombDoc::CostRun {
     void Watch(AheadRecord& record, ReadKey key, const Lookup& found);
     void CheckWatches(int walk, int block);
     void Fail(int record, int block);
+    void Saturate(AheadRecord& record);
+    int Forwarded(int record);
     void Depend(AheadRecord& dependent, AheadRecord& source, int bound);
     void NoteUndefined(const std::vector<int>& walks, int after = -1);
     void Define(Block block, int record);
@@ -1199,7 +1205,7 @@ void CLombDoc::CostRun::CheckWatches(int walk, int block) {
 void CLombDoc::CostRun::Fail(int record, int block) {
     std::vector<int> failing{record};
     while (!failing.empty()) {
-        AheadRecord& each = *records[size_t(failing.back())];
+        AheadRecord& each = *records[size_t(Forwarded(failing.back()))];
         failing.pop_back();
         if (block >= each.failedAt)
             continue;
@@ -1212,7 +1218,29 @@ void CLombDoc::CostRun::Fail(int record, int block) {
             if (block < bound)
                 failing.push_back(dependent);
         }
+        Saturate(each);
     }
+}
+
+// A record that has ended gains no dependent once it has failed (one that fails is not reused),
+// and what it read counts for nothing but its dependents: failed below the bound of its only one,
+// whatever fails later is that dependent's alone. Nests of records each inside the last would
+// otherwise carry every later failure through each of them.
+void CLombDoc::CostRun::Saturate(AheadRecord& record) {
+    if (!record.ended || record.failedAt == AheadRecord::kHolds || record.dependents.size() != 1 ||
+        record.failedAt >= record.dependents[0].second)
+        return;
+    record.forward = record.dependents[0].first;
+}
+
+// The record that a failure of `record` comes to, past those that pass it on.
+int CLombDoc::CostRun::Forwarded(int record) {
+    int to = record;
+    while (records[size_t(to)]->forward >= 0)
+        to = records[size_t(to)]->forward;
+    while (record != to)
+        record = std::exchange(records[size_t(record)]->forward, to);
+    return to;
 }
 
 // `dependent` depends on what `source` read of blocks before `bound`.
@@ -1807,6 +1835,8 @@ void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
     record.lastInside = static_cast<int>(records.size()) - 1;
     record.standsAt = record.end;
     HandOver(record);
+    record.ended = true;
+    Saturate(record);
 }
 
 namespace {

@@ -196,6 +196,49 @@ struct Lack {
     bool filled = false;
 };
 
+// Walk indices, as a few runs that cover them and perhaps a few more: enough to tell in a few looks
+// whether any of them has had a block since a given time.
+class WalkSpans {
+public:
+    void Add(int walk) { Insert({walk, walk}); }
+    void Merge(const WalkSpans& other) {
+        for (const auto& span : other.m_spans)
+            Insert(span);
+    }
+    const std::vector<std::pair<int, int>>& Spans() const { return m_spans; }
+
+private:
+    static constexpr size_t kMost = 8;
+
+    void Insert(std::pair<int, int> span) {
+        auto at = std::lower_bound(m_spans.begin(), m_spans.end(), span);
+        // Joins the runs it meets or touches.
+        if (at != m_spans.begin() && std::prev(at)->second + 1 >= span.first)
+            --at;
+        auto last = at;
+        while (last != m_spans.end() && last->first <= span.second + 1) {
+            span.first = std::min(span.first, last->first);
+            span.second = std::max(span.second, last->second);
+            ++last;
+        }
+        at = m_spans.erase(at, last);
+        m_spans.insert(at, span);
+        if (m_spans.size() <= kMost)
+            return;
+        // Too many runs: the two nearest become one.
+        size_t nearest = 0;
+        for (size_t i = 1; i + 1 < m_spans.size(); ++i) {
+            if (m_spans[i + 1].first - m_spans[i].second <
+                m_spans[nearest + 1].first - m_spans[nearest].second)
+                nearest = i;
+        }
+        m_spans[nearest].second = m_spans[nearest + 1].second;
+        m_spans.erase(m_spans.begin() + std::ptrdiff_t(nearest) + 1);
+    }
+
+    std::vector<std::pair<int, int>> m_spans; // ascending, apart
+};
+
 // An object computed ahead: the blocks its computation defined, what it read from before them,
 // and the blocks it left as the latest of their objects (its "tail"), which decide whether later
 // blocks of those objects have since hidden its values.
@@ -253,10 +296,14 @@ struct AheadRecord {
     int id = 0;
     int lastInside = 0;
     // The blocks it left as the latest of their objects, made when first needed (a chain of
-    // computations each inside the last would otherwise list the same blocks over and over),
-    // and the number of blocks when they were last known to stand.
-    std::optional<std::vector<int>> tail;
+    // computations each inside or reusing the last would otherwise list the same blocks over and
+    // over) and shared with the rests that reuse it; and the number of blocks when they were last
+    // known to stand.
+    std::shared_ptr<std::vector<int>> tail;
     int standsAt = 0;
+    // The objects of every block it defined or took as its own (its tail's, and a few more): none
+    // of them has a block defined since `standsAt` while its tail stands.
+    WalkSpans walks;
     // The first record begun before it that it reused (and whose blocks it may have made the
     // latest again); its id when none. Those blocks, hidden later, tell only that record.
     int foreign = 0;
@@ -266,18 +313,22 @@ struct AheadRecord {
     // The object whose computation ahead this is (null for the rest of a list).
     const CObject* computing = nullptr;
     uint64_t endEvent = 0;
-    // A rest: the rest begun inside it from the next object on, and the blocks it made the
-    // latest again by reusing computations from before it began (Adopt).
+    // A rest: the rest begun inside it from the next object on, and the computations from before
+    // it began that it reused, each with its tail as it stood then (null: as first made), whose
+    // blocks from before it began it made the latest again (Adopt).
     AheadRecord* innerRest = nullptr;
-    std::vector<int> adoptedTail;
+    struct Adoption {
+        const AheadRecord* record;
+        std::shared_ptr<const std::vector<int>> tail;
+    };
+    std::vector<Adoption> adopted;
 };
 
-// For each record of a computation ahead, the last time (a block count) a block that belongs
-// to it was hidden, and the last such time over any run of records: whether a computation's
-// blocks still stand is one look, however many computations it contains.
+// For each of a growing number of leaves (records, objects), a value that only rises, and the
+// largest over any run of leaves, each in logarithmic time.
 class HideTimes {
 public:
-    // One more record.
+    // One more leaf.
     void Add() {
         if (m_count == m_leaves)
             Grow();
@@ -466,15 +517,10 @@ struct CLombDoc::CostRun {
     std::unordered_map<std::string, Lack> lacks;
     std::vector<std::vector<Lack*>> lacksOf;
     HideTimes filled;
-    // Per block: the record it belongs to (the innermost computation ahead under way when it was
-    // defined, or the one that defined it again; -1 for none), and the block that hid it under
-    // its own object (-1 while it is the latest).
-    std::vector<int> blockRecord;
+    // Per block, the block that hid it under its own object (-1 while it is the latest).
     std::vector<int> blockHiddenBy;
-    HideTimes hides;
-    // Blocks that stand in a record's tail for one of its own: later blocks of the same object
-    // with the same values and cause. Block -> records.
-    std::unordered_map<int, std::vector<int>> adopted;
+    // Per walk index, the latest block of the object (HideTimes over walks).
+    HideTimes definedAt;
     std::vector<NoFigure> reasons;
     // The reads of the records by the object read (walk index): what each read gave, for as long
     // as every block of that object defined since gives the same.
@@ -552,6 +598,8 @@ struct CLombDoc::CostRun {
     void NoteUndefined(const std::vector<int>& walks, int after = -1);
     void Define(Block block, int record);
     std::vector<int>& Tail(AheadRecord& record);
+    std::vector<int> FirstTail(const AheadRecord& record) const;
+    bool TailStands(const AheadRecord& record) const;
     void DefineBlock(const CObject& object, const CostTotals& t,
                      BlockKind kind, int noFigure);
     bool Reuse(const CObject& object);
@@ -1305,17 +1353,14 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     } else {
         CheckWatches(variables.At(index).walk, index);
         blockHiddenBy[size_t(hidden)] = index;
-        if (blockRecord[size_t(hidden)] >= 0)
-            hides.Raise(blockRecord[size_t(hidden)], index);
-        if (auto adopters = adopted.find(hidden); adopters != adopted.end()) {
-            for (int adopter : adopters->second)
-                hides.Raise(adopter, index);
-            adopted.erase(adopters);
-        }
     }
-    blockRecord.push_back(record);
     blockHiddenBy.push_back(-1);
     const int walk = variables.At(index).walk;
+    while (definedAt.Size() <= walk)
+        definedAt.Add();
+    definedAt.Raise(walk, index);
+    if (!active.empty())
+        active.back()->walks.Add(walk);
     if (blocksOf.size() <= size_t(walk))
         blocksOf.resize(size_t(Walk().Size()));
     blocksOf[size_t(walk)].push_back(index);
@@ -1326,22 +1371,66 @@ void CLombDoc::CostRun::Define(Block block, int record) {
 
 // The blocks a record left as the latest of their objects, as they stand in for them now.
 std::vector<int>& CLombDoc::CostRun::Tail(AheadRecord& record) {
-    if (!record.tail) {
-        record.tail.emplace();
-        for (int index = record.begin; index < record.end; ++index) {
-            const int hiddenBy = blockHiddenBy[size_t(index)];
-            if (hiddenBy < 0 || hiddenBy >= record.end)
-                record.tail->push_back(index);
-        }
-        for (const AheadRecord* rest = &record; rest; rest = rest->innerRest) {
-            for (int index : rest->adoptedTail) {
-                const int hiddenBy = blockHiddenBy[size_t(index)];
-                if (hiddenBy < 0 || hiddenBy >= record.end)
-                    record.tail->push_back(index);
-            }
-        }
-    }
+    if (!record.tail)
+        record.tail = std::make_shared<std::vector<int>>(FirstTail(record));
+    else if (record.tail.use_count() > 1) // a rest that reused it holds it as it stood then
+        record.tail = std::make_shared<std::vector<int>>(*record.tail);
     return *record.tail;
+}
+
+// The tail of a record as it ended: its blocks that no later block inside it hid, then, for it
+// and each rest inside it from the next object on, the tail of each computation it reused as
+// that tail stood then, as far as those blocks are from before the rest began and no later block
+// inside the record hid them.
+std::vector<int> CLombDoc::CostRun::FirstTail(const AheadRecord& record) const {
+    std::vector<int> tail;
+    auto take = [&](int index) {
+        const int hiddenBy = blockHiddenBy[size_t(index)];
+        if (hiddenBy < 0 || hiddenBy >= record.end)
+            tail.push_back(index);
+    };
+    // Reused computations nest as deep as rests reuse rests: each to go through, with the
+    // earliest begin of a rest on the way, before which its blocks are taken.
+    struct Pending {
+        const AheadRecord* record;
+        std::shared_ptr<const std::vector<int>> tail;
+        int before;
+    };
+    std::vector<Pending> pending{{&record, nullptr, std::numeric_limits<int>::max()}};
+    while (!pending.empty()) {
+        const Pending each = pending.back();
+        pending.pop_back();
+        if (each.tail) {
+            for (int index : *each.tail) {
+                if (index < each.before)
+                    take(index);
+            }
+            continue;
+        }
+        const AheadRecord& from = *each.record;
+        for (int index = from.begin; index < std::min(from.end, each.before); ++index) {
+            const int hiddenBy = blockHiddenBy[size_t(index)];
+            if (hiddenBy < 0 || hiddenBy >= from.end)
+                take(index);
+        }
+        const size_t first = pending.size();
+        for (const AheadRecord* rest = &from; rest; rest = rest->innerRest) {
+            for (const AheadRecord::Adoption& adoption : rest->adopted)
+                pending.push_back(
+                    {adoption.record, adoption.tail, std::min(each.before, rest->begin)});
+        }
+        std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
+    }
+    return tail;
+}
+
+// Whether no object of a block in the record's tail has had a block defined since the tail last
+// stood.
+bool CLombDoc::CostRun::TailStands(const AheadRecord& record) const {
+    return std::all_of(record.walks.Spans().begin(), record.walks.Spans().end(),
+                       [&](const std::pair<int, int>& span) {
+                           return definedAt.Max(span.first, span.second) < record.standsAt;
+                       });
 }
 
 void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, BlockKind kind,
@@ -1425,7 +1514,7 @@ bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
 // Makes the blocks a reused computation left the latest of their objects again, where later
 // blocks have since hidden them, as computing it again would.
 void CLombDoc::CostRun::Reassert(AheadRecord& record) {
-    if (hides.Max(record.id, record.lastInside) < record.standsAt)
+    if (TailStands(record))
         return;
     // A tail block is hidden by a later block of its object alone.
     for (int& index : Tail(record)) {
@@ -1441,7 +1530,6 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
             continue;
         }
         index = latest;
-        adopted[latest].push_back(record.id);
     }
     record.standsAt = variables.Size();
 }
@@ -1452,11 +1540,8 @@ void CLombDoc::CostRun::Adopt(AheadRecord& record) {
     if (active.empty() || !active.back()->rest || record.id >= active.back()->id)
         return;
     AheadRecord& rest = *active.back();
-    for (int index : Tail(record)) {
-        adopted[index].push_back(rest.id);
-        if (index < rest.begin)
-            rest.adoptedTail.push_back(index);
-    }
+    rest.adopted.push_back({&record, record.tail});
+    rest.walks.Merge(record.walks);
 }
 
 // What the computation `record`, ending, read and no longer holds, and whether the computation
@@ -1816,7 +1901,6 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
     record.id = static_cast<int>(records.size()) - 1;
     record.foreign = record.id;
     record.beginEvent = ++events;
-    hides.Add();
     filled.Add();
     resolutionEnded.Add();
     idleNowResolving.Add();
@@ -1830,6 +1914,8 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
 // Ends the record begun last.
 void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
     active.pop_back();
+    if (!active.empty())
+        active.back()->walks.Merge(record.walks);
     fees.FaultWatch().SetListening(active.empty());
     record.end = variables.Size();
     record.lastInside = static_cast<int>(records.size()) - 1;
@@ -1900,7 +1986,6 @@ CostFaults CLombDoc::CalculateCosts() {
     for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
     run.variables.Reserve(objects, size_t(run.Walk().Size()));
-    run.blockRecord.reserve(objects);
     run.blockHiddenBy.reserve(objects);
     run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();

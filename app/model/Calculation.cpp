@@ -269,6 +269,8 @@ struct AheadRecord {
     // fails later counts for that dependent alone (CostRun::Fail); -1 while it is not so.
     int forward = -1;
     bool ended = false;
+    // Ended and failed, as has every record that depends on it: what fails later changes nothing.
+    bool dead = false;
     // The object whose reads the record's look-ahead reads anew (ReadsOnlyNext): a block of it
     // defined meanwhile does not end what the record read of it.
     int rereads = -1;
@@ -593,6 +595,7 @@ struct CLombDoc::CostRun {
     void CheckWatches(int walk, int block);
     void Fail(int record, int block);
     void Saturate(AheadRecord& record);
+    void DropDead(AheadRecord& record);
     int Forwarded(int record);
     void Depend(AheadRecord& dependent, AheadRecord& source, int bound);
     void NoteUndefined(const std::vector<int>& walks, int after = -1);
@@ -1251,10 +1254,17 @@ void CLombDoc::CostRun::CheckWatches(int walk, int block) {
 // A read of `block` that the record depends on no longer holds: nor does it for the records that
 // depend on the record, as far as they depend on reads of blocks that early.
 void CLombDoc::CostRun::Fail(int record, int block) {
+    // Depth first; each record is met again (negated, less one) once its dependents have been
+    // gone through, to drop those that are dead by then.
     std::vector<int> failing{record};
     while (!failing.empty()) {
-        AheadRecord& each = *records[size_t(Forwarded(failing.back()))];
+        const int next = failing.back();
         failing.pop_back();
+        if (next < 0) {
+            DropDead(*records[size_t(-next - 1)]);
+            continue;
+        }
+        AheadRecord& each = *records[size_t(Forwarded(next))];
         if (block >= each.failedAt)
             continue;
         if (each.rereads >= 0 && each.rereads == variables.At(block).walk) {
@@ -1262,12 +1272,25 @@ void CLombDoc::CostRun::Fail(int record, int block) {
             continue;
         }
         each.failedAt = block;
+        failing.push_back(-each.id - 1);
         for (const auto& [dependent, bound] : each.dependents) {
             if (block < bound)
                 failing.push_back(dependent);
         }
-        Saturate(each);
     }
+}
+
+// Drops the dependents of a failed record that are dead: it is dead itself once it has ended
+// and none is left.
+void CLombDoc::CostRun::DropDead(AheadRecord& record) {
+    size_t kept = 0;
+    for (const auto& [dependent, bound] : record.dependents) {
+        if (!records[size_t(Forwarded(dependent))]->dead)
+            record.dependents[kept++] = {dependent, bound};
+    }
+    record.dependents.resize(kept);
+    record.dead = record.ended && kept == 0;
+    Saturate(record);
 }
 
 // A record that has ended gains no dependent once it has failed (one that fails is not reused),
@@ -1922,7 +1945,8 @@ void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
     record.standsAt = record.end;
     HandOver(record);
     record.ended = true;
-    Saturate(record);
+    if (record.failedAt != AheadRecord::kHolds)
+        DropDead(record);
 }
 
 namespace {

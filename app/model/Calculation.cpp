@@ -53,13 +53,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -412,6 +412,38 @@ private:
     std::vector<int> m_tree;   // its capacity, a power of two, at least the records
 };
 
+// For each place of a list, a value that is set and cleared, and the largest over any run of
+// places, each in logarithmic time.
+class PlaceValues {
+public:
+    explicit PlaceValues(size_t places) : m_leaves(std::max<size_t>(1, std::bit_ceil(places))) {
+        m_tree.assign(2 * m_leaves, 0);
+    }
+
+    void Set(int place, uint64_t value) {
+        size_t at = m_leaves + size_t(place);
+        m_tree[at] = value;
+        for (at /= 2; at >= 1; at /= 2)
+            m_tree[at] = std::max(m_tree[2 * at], m_tree[2 * at + 1]);
+    }
+
+    // The largest value from `first` to the last place.
+    uint64_t MaxFrom(int first) const {
+        uint64_t largest = 0;
+        for (size_t lo = m_leaves + size_t(first), hi = 2 * m_leaves; lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1)
+                largest = std::max(largest, m_tree[lo++]);
+            if (hi & 1)
+                largest = std::max(largest, m_tree[--hi]);
+        }
+        return largest;
+    }
+
+private:
+    size_t m_leaves;
+    std::vector<uint64_t> m_tree; // the leaves from m_leaves on, each node the larger of its two
+};
+
 enum class BlockKind {
     kMain,        // an object the main pass completed
     kAhead,       // an object computed ahead
@@ -544,8 +576,10 @@ struct CLombDoc::CostRun {
         uint64_t since = 0;
     };
     std::unordered_map<const CObject*, Resolution> resolving;
-    // The same objects by their place: list (null for the sub-projects) and index.
-    std::map<std::pair<const xms*, int>, uint64_t> resolvingPlaces;
+    // The same objects by their place: per list (null for the sub-projects), when the resolution
+    // of the object at each place began (0 for none).
+    std::unordered_map<const xms*, PlaceValues> resolvingPlaces;
+    PlaceValues& ResolvingIn(ObjectPlace place);
     uint64_t events = 0;
     class Resolving;
     std::unique_ptr<WalkOrder> walkOrder;
@@ -620,7 +654,7 @@ struct CLombDoc::CostRun {
     void TakeBackLack(AheadRecord& own, Lack* lack, bool dropped);
     void FillLacks(int walk);
     static bool Settled(const Reads& lastTry);
-    bool ResolvingSince(ObjectPlace from, uint64_t event) const;
+    bool ResolvingSince(ObjectPlace from, uint64_t event);
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
     void HandReads(AheadRecord& record);
     void HandOver(AheadRecord& record);
@@ -638,7 +672,7 @@ public:
         if (resolution.times++ == 0) {
             resolution.since = ++m_run.events;
             const ObjectPlace place = m_run.Walk().Of(object).place;
-            m_run.resolvingPlaces[{place.list, place.index}] = resolution.since;
+            m_run.ResolvingIn(place).Set(place.index, resolution.since);
             m_run.CountResolving(object, 1);
         }
     }
@@ -650,7 +684,7 @@ public:
         m_run.CountResolving(*m_object, -1);
         m_run.resolving.erase(m_object);
         const ObjectPlace place = m_run.Walk().Of(*m_object).place;
-        m_run.resolvingPlaces.erase({place.list, place.index});
+        m_run.ResolvingIn(place).Set(place.index, 0);
     }
     Resolving(const Resolving&) = delete;
     Resolving& operator=(const Resolving&) = delete;
@@ -1847,13 +1881,15 @@ bool CLombDoc::CostRun::ForgottenSince(ObjectPlace from, const AheadRecord& rest
 
 // Whether an object of the list at or after `from` has been resolved since `event`: the rest
 // computed before would not have left it as it stands.
-bool CLombDoc::CostRun::ResolvingSince(ObjectPlace from, uint64_t event) const {
-    for (auto at = resolvingPlaces.lower_bound({from.list, from.index});
-         at != resolvingPlaces.end() && at->first.first == from.list; ++at) {
-        if (at->second > event)
-            return true;
-    }
-    return false;
+bool CLombDoc::CostRun::ResolvingSince(ObjectPlace from, uint64_t event) {
+    return ResolvingIn(from).MaxFrom(from.index) > event;
+}
+
+PlaceValues& CLombDoc::CostRun::ResolvingIn(ObjectPlace place) {
+    auto found = resolvingPlaces.find(place.list);
+    if (found == resolvingPlaces.end())
+        found = resolvingPlaces.emplace(place.list, PlaceValues(size_t(ListSize(place)))).first;
+    return found->second;
 }
 
 namespace {

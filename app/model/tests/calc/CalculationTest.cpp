@@ -694,6 +694,95 @@ TEST(LookAhead, ChainsOfFailingFormulasAreNamed) {
     }
 }
 
+// Chains and circles of any length whose formulas fail in turn in three ways: naming what no
+// object holds ("C1+1+无"), dividing by zero ("(C2+1)/0"), and naming an object that a second
+// object, listed after all the others, holds too ("C3+1"). The look-aheads of such formulas nest
+// as deep as the chain, and each reuses the rest of the list that the one inside it computed;
+// were each to hold what every rest inside it read and left, a list of 4,000 took gigabytes.
+TEST(LookAhead, ChainsAndCirclesOfMixedFaultsAreNamed) {
+    constexpr int kLength = 4000; // the last, C3999, names what no object holds
+    auto name = [](int i) { return "C" + std::to_string(i); };
+    enum Holder { kSubProjects, kItems, kMixed }; // kMixed: sub-projects, and items in turn
+    const struct {
+        const char* what;
+        Holder holder;
+        bool circle;
+        bool reversed; // listed from the end of the chain
+        size_t faults;
+        std::vector<std::pair<std::string, std::string>> first; // whose formula fails, and why
+    } cases[] = {
+        {"a chain of sub-projects",
+         kSubProjects,
+         false,
+         false,
+         kLength,
+         {{"C0", "“无”不是子项目或项目的名称，也不是它们的费用"},
+          {"C1", "它用到的“C2”要用到“C3”，而“C3”的计算公式无法计算，只能按 0 计算"},
+          {"C2", "它用到的“C3”的计算公式无法计算，只能按 0 计算"},
+          {"C3", "“无”不是子项目或项目的名称，也不是它们的费用"},
+          {"C4", "它用到的“C5”要用到“C6”，而“C6”的计算公式无法计算，只能按 0 计算"}}},
+        {"a circle of items",
+         kItems,
+         true,
+         false,
+         kLength,
+         {{"C0", "“无”不是子项目或项目的名称，也不是它们的费用"},
+          {"C1", "它用到的“C2”要用到“C3”，而“C3”的计算公式无法计算，只能按 0 计算"},
+          {"C2", "它用到的“C3”的计算公式无法计算，只能按 0 计算"},
+          {"C3", "“无”不是子项目或项目的名称，也不是它们的费用"},
+          {"C4", "它用到的“C5”要用到“C6”，而“C6”的计算公式无法计算，只能按 0 计算"}}},
+        {"a circle of sub-projects and items, reversed",
+         kMixed,
+         true,
+         true,
+         // The formulas that only read a name two objects hold read a block of their own.
+         kLength - kLength / 3,
+         {{name(kLength - 1), "“无”不是子项目或项目的名称，也不是它们的费用"},
+          {name(kLength - 3), "除数为零"},
+          {name(kLength - 4), "“无”不是子项目或项目的名称，也不是它们的费用"},
+          {name(kLength - 6), "除数为零"},
+          {name(kLength - 7), "“无”不是子项目或项目的名称，也不是它们的费用"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        zxm* list = c.holder == kItems ? SubProject(doc, "清单") : nullptr;
+        for (int n = 0; n < kLength; ++n) {
+            const int i = c.reversed ? kLength - 1 - n : n;
+            std::string formula = "1";
+            if (c.circle || i + 1 < kLength)
+                formula = name((i + 1) % kLength) + "+1";
+            if (i % 3 == 0)
+                formula += "+无";
+            else if (i % 3 == 1)
+                formula = "(" + formula + ")/0";
+            if (list) {
+                list->m_xms.Add(FormulaItem(name(i).c_str(), formula.c_str()));
+            } else if (c.holder == kSubProjects || i % 2 == 0) {
+                SubProject(doc, name(i).c_str(), formula.c_str());
+            } else {
+                SubProject(doc, ("S" + std::to_string(i)).c_str())
+                    ->m_xms.Add(FormulaItem(name(i).c_str(), formula.c_str()));
+            }
+        }
+        for (int i = 2; i < kLength; i += 3) {
+            if (list)
+                list->m_xms.Add(new xm(0, name(i).c_str()));
+            else
+                SubProject(doc, name(i).c_str());
+        }
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_EQ(faults.Count(), c.faults);
+        ASSERT_GE(faults.Kept().size(), c.first.size());
+        for (size_t k = 0; k < c.first.size(); ++k) {
+            const auto* failing = std::get_if<FailingSummaryFormula>(&faults.Kept()[k]);
+            ASSERT_NE(failing, nullptr);
+            EXPECT_EQ(failing->record.str(), c.first[k].first);
+            EXPECT_EQ(failing->reason.str(), c.first[k].second);
+        }
+    }
+}
+
 // A computation ahead is reused only while what it went by holds, including what the computations
 // inside it found when one of them was already to be computed again: an object that was not being
 // resolved, or one without a block. Reused otherwise, it gave what computing afresh does not:

@@ -328,7 +328,7 @@ struct AheadRecord {
 
 // For each of a growing number of leaves (records, objects), a value that only rises, and the
 // largest over any run of leaves, each in logarithmic time.
-class HideTimes {
+class RisingMaxima {
 public:
     // One more leaf.
     void Add() {
@@ -523,8 +523,8 @@ struct CLombDoc::CostRun {
     // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it
     // ended, is not what the rest computed again would give.
     struct Forgotten {
-        HideTimes spoiled;
-        HideTimes replaced;
+        RisingMaxima spoiled;
+        RisingMaxima replaced;
     };
     std::unordered_map<const xms*, Forgotten> forgotten;
     void NoteForgotten(const CObject& object, bool spoiled);
@@ -540,21 +540,21 @@ struct CLombDoc::CostRun {
     void CountResolving(const CObject& object, int by);
     // The records that found each resolution under way (by when it began), and per record the
     // earliest found in it that has ended, as kResolutionsEnded less when it began (so that the
-    // latest of HideTimes is the earliest): resolutions nest, so a record whose resolutions found
-    // before it began have all gone on is one look.
+    // largest is the earliest): resolutions nest, so a record whose resolutions found before it
+    // began have all gone on is one look.
     std::unordered_map<uint64_t, std::vector<int>> resolvingFoundBy;
-    HideTimes resolutionEnded;
+    RisingMaxima resolutionEnded;
     static constexpr int kResolutionsEnded = std::numeric_limits<int>::max();
     void EndResolution(uint64_t since);
     // What steps found without a block, by the walk indices joined and by each walk index; and
     // per record, whether a lack found in it has been filled since.
     std::unordered_map<std::string, Lack> lacks;
     std::vector<std::vector<Lack*>> lacksOf;
-    HideTimes filled;
+    RisingMaxima filled;
     // Per block, the block that hid it under its own object (-1 while it is the latest).
     std::vector<int> blockHiddenBy;
-    // Per walk index, the latest block of the object (HideTimes over walks).
-    HideTimes definedAt;
+    // Per walk index, the latest block of the object.
+    RisingMaxima definedAt;
     std::vector<NoFigure> reasons;
     // The reads of the records by the object read (walk index): what each read gave, for as long
     // as every block of that object defined since gives the same.

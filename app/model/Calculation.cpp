@@ -306,8 +306,9 @@ struct AheadRecord {
     // The objects of every block it defined or took as its own (its tail's, and a few more): none
     // of them has a block defined since `standsAt` while its tail stands.
     WalkSpans walks;
-    // The first record begun before it that it reused (and whose blocks it may have made the
-    // latest again); its id when none. Those blocks, hidden later, tell only that record.
+    // The first record begun before it that a computation of one object inside it reused (and
+    // whose blocks it may have made the latest again); its id when none. A rest that holds one is
+    // not kept (LookAhead).
     int foreign = 0;
     // The rest of a list computed ahead (restAhead), not one object: what it notes, the
     // computation around it notes as well, as it would without it.
@@ -1421,7 +1422,8 @@ void CLombDoc::CostRun::Define(Block block, int record) {
     if (blocksOf.size() <= size_t(walk))
         blocksOf.resize(size_t(Walk().Size()));
     blocksOf[size_t(walk)].push_back(index);
-    // A rest adopts what it reasserts of another computation (Adopt).
+    // Blocks of a record begun before it, made the latest again inside a computation of one object,
+    // are a foreign reuse; a rest adopts them instead (Adopt).
     if (!active.empty() && record < active.back()->id && !active.back()->rest)
         active.back()->foreign = std::min(active.back()->foreign, record);
 }
@@ -1664,7 +1666,6 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
 // The computations around a reused record depend on what it read. Those that were under way
 // when it was computed took its reads then.
 void CLombDoc::CostRun::HandReads(AheadRecord& record) {
-    // Its blocks, reasserted where hidden, belong to it: hidden again later, they tell it alone.
     if (!active.empty() && record.id < active.back()->id && !active.back()->rest)
         active.back()->foreign = std::min(active.back()->foreign, record.id);
     if (active.empty() || active.back()->begin <= record.begin)

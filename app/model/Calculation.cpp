@@ -126,16 +126,34 @@ struct ReadKeyHash {
     }
 };
 
+// Elements appended in runs of 1,024 that never move: a long calculation neither copies what it
+// holds as it grows nor allocates each element apart.
+template <class T> class Chunked {
+public:
+    size_t size() const { return m_size; }
+    T& operator[](size_t at) { return m_chunks[at / kChunk][at % kChunk]; }
+    const T& operator[](size_t at) const { return m_chunks[at / kChunk][at % kChunk]; }
+    T& back() { return (*this)[m_size - 1]; }
+    // Appends a default element.
+    T& emplace_back() {
+        if (m_size == m_chunks.size() * kChunk)
+            m_chunks.push_back(std::make_unique<T[]>(kChunk));
+        return (*this)[m_size++];
+    }
+
+private:
+    static constexpr size_t kChunk = 1024;
+    std::vector<std::unique_ptr<T[]>> m_chunks;
+    size_t m_size = 0;
+};
+
 // The variables of a running calculation, block by block in the order of definition. A block
 // stands for its object's 34 names; a formula reads, by each of its names, the object the walk
 // order names by it (WalkOrder::Meant), and of that object's blocks the last.
 class CalcVariables {
 public:
     int Size() const { return static_cast<int>(m_blocks.size()); }
-    void Reserve(size_t blocks, size_t objects) {
-        m_blocks.reserve(blocks);
-        m_latest.assign(objects, -1);
-    }
+    void Reserve(size_t objects) { m_latest.assign(objects, -1); }
     const Block& At(int block) const { return m_blocks[size_t(block)]; }
 
     // The last block of the object at `walk`, -1 for none.
@@ -153,12 +171,12 @@ public:
     // for none).
     int Define(Block block) {
         const int previous = std::exchange(m_latest[size_t(block.walk)], Size());
-        m_blocks.push_back(std::move(block));
+        m_blocks.emplace_back() = std::move(block);
         return previous;
     }
 
 private:
-    std::vector<Block> m_blocks;
+    Chunked<Block> m_blocks;
     std::vector<int> m_latest; // by walk index
 };
 
@@ -529,7 +547,7 @@ struct CLombDoc::CostRun {
     };
     std::unordered_map<const xms*, Forgotten> forgotten;
     void NoteForgotten(const CObject& object, bool spoiled);
-    std::vector<std::unique_ptr<AheadRecord>> records;
+    Chunked<AheadRecord> records;
     std::vector<AheadRecord*> active; // computations ahead under way
     // The records that found each object not being resolved (their foundIdle), and the records
     // that found anything: what a record went by is what the records from it to the last begun
@@ -1276,7 +1294,7 @@ void CLombDoc::CostRun::CheckWatches(int walk, int block) {
     size_t kept = 0;
     for (size_t i = 0; i < watches.size(); ++i) {
         const ReadWatch watch = watches[i];
-        if (records[size_t(watch.record)]->rereads == walk ||
+        if (records[size_t(watch.record)].rereads == walk ||
             Lookup::Of(block, given, given.values[size_t(watch.key.slot)]) == watch.found) {
             watches[kept++] = watch;
             continue;
@@ -1296,10 +1314,10 @@ void CLombDoc::CostRun::Fail(int record, int block) {
         const int next = failing.back();
         failing.pop_back();
         if (next < 0) {
-            DropDead(*records[size_t(-next - 1)]);
+            DropDead(records[size_t(-next - 1)]);
             continue;
         }
-        AheadRecord& each = *records[size_t(Forwarded(next))];
+        AheadRecord& each = records[size_t(Forwarded(next))];
         if (block >= each.failedAt)
             continue;
         if (each.rereads >= 0 && each.rereads == variables.At(block).walk) {
@@ -1320,7 +1338,7 @@ void CLombDoc::CostRun::Fail(int record, int block) {
 void CLombDoc::CostRun::DropDead(AheadRecord& record) {
     size_t kept = 0;
     for (const auto& [dependent, bound] : record.dependents) {
-        if (!records[size_t(Forwarded(dependent))]->dead)
+        if (!records[size_t(Forwarded(dependent))].dead)
             record.dependents[kept++] = {dependent, bound};
     }
     record.dependents.resize(kept);
@@ -1342,10 +1360,10 @@ void CLombDoc::CostRun::Saturate(AheadRecord& record) {
 // The record that a failure of `record` comes to, past those that pass it on.
 int CLombDoc::CostRun::Forwarded(int record) {
     int to = record;
-    while (records[size_t(to)]->forward >= 0)
-        to = records[size_t(to)]->forward;
+    while (records[size_t(to)].forward >= 0)
+        to = records[size_t(to)].forward;
     while (record != to)
-        record = std::exchange(records[size_t(record)]->forward, to);
+        record = std::exchange(records[size_t(record)].forward, to);
     return to;
 }
 
@@ -1676,13 +1694,13 @@ void CLombDoc::CostRun::HandReads(AheadRecord& record) {
     });
     for (auto at = finders.lower_bound(record.id); at != finders.end() && *at <= record.lastInside;
          ++at) {
-        for (const auto& [object, since] : records[size_t(*at)]->resolvingSeen) {
+        for (const auto& [object, since] : records[size_t(*at)].resolvingSeen) {
             if (since < record.beginEvent)
                 IsResolving(*object);
         }
-        for (const CObject* object : records[size_t(*at)]->foundIdle)
+        for (const CObject* object : records[size_t(*at)].foundIdle)
             IsResolving(*object);
-        for (const Lack* lack : records[size_t(*at)]->lacked)
+        for (const Lack* lack : records[size_t(*at)].lacked)
             NoteUndefined(lack->walks, record.begin);
     }
 }
@@ -1956,8 +1974,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
 
 // Begins the record of a computation ahead: what it reads is noted in it from here on.
 AheadRecord& CLombDoc::CostRun::BeginRecord() {
-    records.push_back(std::make_unique<AheadRecord>());
-    AheadRecord& record = *records.back();
+    AheadRecord& record = records.emplace_back();
     record.id = static_cast<int>(records.size()) - 1;
     record.foreign = record.id;
     record.beginEvent = ++events;
@@ -2046,7 +2063,7 @@ CostFaults CLombDoc::CalculateCosts() {
     };
     for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
-    run.variables.Reserve(objects, size_t(run.Walk().Size()));
+    run.variables.Reserve(size_t(run.Walk().Size()));
     run.blockHiddenBy.reserve(objects);
     run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();

@@ -61,6 +61,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -126,24 +127,41 @@ struct ReadKeyHash {
     }
 };
 
-// Elements appended in runs of 1,024 that never move: a long calculation neither copies what it
-// holds as it grows nor allocates each element apart.
+// Elements appended in runs of 1,024 that never move, so that a long calculation does not
+// allocate each apart. A run's room is taken as it is used: a short calculation pays for the
+// elements it makes, not for the run.
 template <class T> class Chunked {
 public:
+    Chunked() = default;
+    Chunked(const Chunked&) = delete;
+    Chunked& operator=(const Chunked&) = delete;
+    ~Chunked() {
+        for (size_t at = 0; at < m_size; ++at)
+            (*this)[at].~T();
+    }
+
     size_t size() const { return m_size; }
-    T& operator[](size_t at) { return m_chunks[at / kChunk][at % kChunk]; }
-    const T& operator[](size_t at) const { return m_chunks[at / kChunk][at % kChunk]; }
+    T& operator[](size_t at) { return m_chunks[at / kChunk].get()[at % kChunk]; }
+    const T& operator[](size_t at) const { return m_chunks[at / kChunk].get()[at % kChunk]; }
     T& back() { return (*this)[m_size - 1]; }
     // Appends a default element.
     T& emplace_back() {
-        if (m_size == m_chunks.size() * kChunk)
-            m_chunks.push_back(std::make_unique<T[]>(kChunk));
-        return (*this)[m_size++];
+        if (m_size == m_chunks.size() * kChunk) {
+            m_chunks.emplace_back(
+                static_cast<T*>(::operator new(sizeof(T) * kChunk, std::align_val_t(alignof(T)))));
+        }
+        T* at = &m_chunks.back().get()[m_size % kChunk];
+        ::new (static_cast<void*>(at)) T();
+        ++m_size;
+        return *at;
     }
 
 private:
     static constexpr size_t kChunk = 1024;
-    std::vector<std::unique_ptr<T[]>> m_chunks;
+    struct Release {
+        void operator()(T* room) const { ::operator delete(room, std::align_val_t(alignof(T))); }
+    };
+    std::vector<std::unique_ptr<T, Release>> m_chunks;
     size_t m_size = 0;
 };
 
@@ -153,7 +171,10 @@ private:
 class CalcVariables {
 public:
     int Size() const { return static_cast<int>(m_blocks.size()); }
-    void Reserve(size_t objects) { m_latest.assign(objects, -1); }
+    void Reserve(size_t blocks, size_t objects) {
+        m_blocks.reserve(blocks);
+        m_latest.assign(objects, -1);
+    }
     const Block& At(int block) const { return m_blocks[size_t(block)]; }
 
     // The last block of the object at `walk`, -1 for none.
@@ -171,12 +192,12 @@ public:
     // for none).
     int Define(Block block) {
         const int previous = std::exchange(m_latest[size_t(block.walk)], Size());
-        m_blocks.emplace_back() = std::move(block);
+        m_blocks.push_back(std::move(block));
         return previous;
     }
 
 private:
-    Chunked<Block> m_blocks;
+    std::vector<Block> m_blocks;
     std::vector<int> m_latest; // by walk index
 };
 
@@ -2063,7 +2084,7 @@ CostFaults CLombDoc::CalculateCosts() {
     };
     for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
-    run.variables.Reserve(size_t(run.Walk().Size()));
+    run.variables.Reserve(objects, size_t(run.Walk().Size()));
     run.blockHiddenBy.reserve(objects);
     run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();

@@ -235,6 +235,34 @@ struct Lack {
     bool filled = false;
 };
 
+// A map made when first written: most records of a long calculation never write theirs, and an
+// empty map takes as much room as a record's other bookkeeping.
+template <class Map> class MapWhenWritten {
+public:
+    bool empty() const { return !m_map || m_map->empty(); }
+    auto begin() { return m_map ? m_map->begin() : Empty().begin(); }
+    auto end() { return m_map ? m_map->end() : Empty().end(); }
+    template <class... Args> auto try_emplace(Args&&... args) {
+        return Written().try_emplace(std::forward<Args>(args)...);
+    }
+    typename Map::mapped_type& operator[](const typename Map::key_type& key) {
+        return Written()[key];
+    }
+
+private:
+    Map& Written() {
+        if (!m_map)
+            m_map = std::make_unique<Map>();
+        return *m_map;
+    }
+    static Map& Empty() {
+        static Map none;
+        return none;
+    }
+
+    std::unique_ptr<Map> m_map;
+};
+
 // Walk indices, as a few runs that cover them and perhaps a few more: enough to tell in a few looks
 // whether any of them has had a block since a given time.
 class WalkSpans {
@@ -294,7 +322,7 @@ struct AheadRecord {
     int begin = 0;
     int end = 0;
     // What its own formula steps read from before it began (CostRun::watchers).
-    std::unordered_map<ReadKey, Lookup, ReadKeyHash> reads;
+    MapWhenWritten<std::unordered_map<ReadKey, Lookup, ReadKeyHash>> reads;
     // The earliest block read, by it or by a record it depends on, that a later block no longer
     // gives (as far as it depends on that read); kHolds while every such read holds. Computed
     // again, it would take another course.
@@ -322,7 +350,7 @@ struct AheadRecord {
     // began; not in a record begun inside it. A record went by every resolution that a record
     // begun inside it found so, as far as it began before the record did: computed again once one
     // has ended, it would take another course (CostRun::resolutionEnded).
-    std::unordered_map<const CObject*, uint64_t> resolvingSeen;
+    MapWhenWritten<std::unordered_map<const CObject*, uint64_t>> resolvingSeen;
     uint64_t beginEvent = 0;
     // Objects it found itself not being resolved, not in a record begun inside it. A record went
     // by what every record begun inside it found (CostRun::idleFoundBy), which is not copied into
@@ -820,7 +848,7 @@ bool CLombDoc::CostRun::IsResolving(const CObject& object) {
     // they began, which ResolvingAsSeen tells from when it began.
     AheadRecord& record = *active.back();
     const uint64_t since = found->second.since;
-    if (since < record.beginEvent && record.resolvingSeen.emplace(&object, since).second) {
+    if (since < record.beginEvent && record.resolvingSeen.try_emplace(&object, since).second) {
         resolvingFoundBy[since].push_back(record.id);
         finders.insert(record.id);
     }

@@ -53,7 +53,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -394,9 +393,9 @@ struct AheadRecord {
     std::vector<Adoption> adopted;
 };
 
-// For each of a growing number of leaves (records, objects), a value that only rises, and the
-// largest over any run of leaves, each in logarithmic time.
-class RisingMaxima {
+// For each of a growing number of leaves (records, objects, places), a value, and the largest over
+// any run of leaves, each in logarithmic time; `kNone` where nothing was set.
+template <class T, T kNone> class MaxTree {
 public:
     // One more leaf.
     void Add() {
@@ -406,28 +405,36 @@ public:
     }
     int Size() const { return static_cast<int>(m_count); }
 
-    void Raise(int record, int time) {
-        for (size_t at = m_leaves + size_t(record); at >= 1 && m_tree[at] < time; at /= 2)
-            m_tree[at] = time;
+    // Raises a leaf's value to `value` (kept where it is larger).
+    void Raise(int leaf, T value) {
+        for (size_t at = m_leaves + size_t(leaf); at >= 1 && m_tree[at] < value; at /= 2)
+            m_tree[at] = value;
     }
 
-    // The last time over records `first` to `last`; -1 for never.
-    int Max(int first, int last) const {
-        int latest = -1;
+    void Set(int leaf, T value) {
+        size_t at = m_leaves + size_t(leaf);
+        m_tree[at] = value;
+        for (at /= 2; at >= 1; at /= 2)
+            m_tree[at] = std::max(m_tree[2 * at], m_tree[2 * at + 1]);
+    }
+
+    // The largest value over leaves `first` to `last`.
+    T Max(int first, int last) const {
+        T largest = kNone;
         for (size_t lo = m_leaves + size_t(first), hi = m_leaves + size_t(last) + 1; lo < hi;
              lo /= 2, hi /= 2) {
             if (lo & 1)
-                latest = std::max(latest, m_tree[lo++]);
+                largest = std::max(largest, m_tree[lo++]);
             if (hi & 1)
-                latest = std::max(latest, m_tree[--hi]);
+                largest = std::max(largest, m_tree[--hi]);
         }
-        return latest;
+        return largest;
     }
 
 private:
     void Grow() {
         const size_t leaves = std::max<size_t>(16, 2 * m_leaves);
-        std::vector<int> tree(2 * leaves, -1);
+        std::vector<T> tree(2 * leaves, kNone);
         std::copy(m_tree.begin() + std::ptrdiff_t(m_leaves), m_tree.end(),
                   tree.begin() + std::ptrdiff_t(leaves));
         for (size_t at = leaves - 1; at >= 1; --at)
@@ -436,10 +443,13 @@ private:
         m_leaves = leaves;
     }
 
-    std::vector<int> m_tree; // the leaves from m_leaves on, each node the larger of its two
+    std::vector<T> m_tree; // the leaves from m_leaves on, each node the larger of its two
     size_t m_leaves = 0;
     size_t m_count = 0;
 };
+
+// Block counts and times by record or object, -1 for never.
+using RisingMaxima = MaxTree<int, -1>;
 
 // For each record of a computation ahead, a count that goes up and down, and the sum over any
 // run of records (a Fenwick tree), each in logarithmic time.
@@ -478,38 +488,6 @@ private:
 
     std::vector<int> m_counts; // by record
     std::vector<int> m_tree;   // its capacity, a power of two, at least the records
-};
-
-// For each place of a list, a value that is set and cleared, and the largest over any run of
-// places, each in logarithmic time.
-class PlaceValues {
-public:
-    explicit PlaceValues(size_t places) : m_leaves(std::max<size_t>(1, std::bit_ceil(places))) {
-        m_tree.assign(2 * m_leaves, 0);
-    }
-
-    void Set(int place, uint64_t value) {
-        size_t at = m_leaves + size_t(place);
-        m_tree[at] = value;
-        for (at /= 2; at >= 1; at /= 2)
-            m_tree[at] = std::max(m_tree[2 * at], m_tree[2 * at + 1]);
-    }
-
-    // The largest value from `first` to the last place.
-    uint64_t MaxFrom(int first) const {
-        uint64_t largest = 0;
-        for (size_t lo = m_leaves + size_t(first), hi = 2 * m_leaves; lo < hi; lo /= 2, hi /= 2) {
-            if (lo & 1)
-                largest = std::max(largest, m_tree[lo++]);
-            if (hi & 1)
-                largest = std::max(largest, m_tree[--hi]);
-        }
-        return largest;
-    }
-
-private:
-    size_t m_leaves;
-    std::vector<uint64_t> m_tree; // the leaves from m_leaves on, each node the larger of its two
 };
 
 enum class BlockKind {
@@ -646,8 +624,8 @@ struct CLombDoc::CostRun {
     std::unordered_map<const CObject*, Resolution> resolving;
     // The same objects by their place: per list (null for the sub-projects), when the resolution
     // of the object at each place began (0 for none).
-    std::unordered_map<const xms*, PlaceValues> resolvingPlaces;
-    PlaceValues& ResolvingIn(ObjectPlace place);
+    std::unordered_map<const xms*, MaxTree<uint64_t, 0>> resolvingPlaces;
+    MaxTree<uint64_t, 0>& ResolvingIn(ObjectPlace place);
     uint64_t events = 0;
     class Resolving;
     std::unique_ptr<WalkOrder> walkOrder;
@@ -1950,14 +1928,15 @@ bool CLombDoc::CostRun::ForgottenSince(ObjectPlace from, const AheadRecord& rest
 // Whether an object of the list at or after `from` has been resolved since `event`: the rest
 // computed before would not have left it as it stands.
 bool CLombDoc::CostRun::ResolvingSince(ObjectPlace from, uint64_t event) {
-    return ResolvingIn(from).MaxFrom(from.index) > event;
+    const MaxTree<uint64_t, 0>& places = ResolvingIn(from);
+    return places.Max(from.index, places.Size() - 1) > event;
 }
 
-PlaceValues& CLombDoc::CostRun::ResolvingIn(ObjectPlace place) {
-    auto found = resolvingPlaces.find(place.list);
-    if (found == resolvingPlaces.end())
-        found = resolvingPlaces.emplace(place.list, PlaceValues(size_t(ListSize(place)))).first;
-    return found->second;
+MaxTree<uint64_t, 0>& CLombDoc::CostRun::ResolvingIn(ObjectPlace place) {
+    MaxTree<uint64_t, 0>& places = resolvingPlaces[place.list];
+    for (int added = places.Size(); added < ListSize(place); ++added)
+        places.Add();
+    return places;
 }
 
 namespace {

@@ -703,34 +703,24 @@ TEST(LookAhead, ChainsAndCirclesOfMixedFaultsAreNamed) {
     constexpr int kLength = 4000; // the last, C3999, names what no object holds
     auto name = [](int i) { return "C" + std::to_string(i); };
     enum Holder { kSubProjects, kItems, kMixed }; // kMixed: sub-projects, and items in turn
+    using Faults = std::vector<std::pair<std::string, std::string>>; // whose formula fails, and why
+    // The first five formulas of a chain or circle listed in its order, their faults in turn.
+    const Faults listedInTurn = {
+        {"C0", "“无”不是子项目或项目的名称，也不是它们的费用"},
+        {"C1", "它用到的“C2”要用到“C3”，而“C3”的计算公式无法计算，只能按 0 计算"},
+        {"C2", "它用到的“C3”的计算公式无法计算，只能按 0 计算"},
+        {"C3", "“无”不是子项目或项目的名称，也不是它们的费用"},
+        {"C4", "它用到的“C5”要用到“C6”，而“C6”的计算公式无法计算，只能按 0 计算"}};
     const struct {
         const char* what;
         Holder holder;
         bool circle;
         bool reversed; // listed from the end of the chain
         size_t faults;
-        std::vector<std::pair<std::string, std::string>> first; // whose formula fails, and why
+        Faults first;
     } cases[] = {
-        {"a chain of sub-projects",
-         kSubProjects,
-         false,
-         false,
-         kLength,
-         {{"C0", "“无”不是子项目或项目的名称，也不是它们的费用"},
-          {"C1", "它用到的“C2”要用到“C3”，而“C3”的计算公式无法计算，只能按 0 计算"},
-          {"C2", "它用到的“C3”的计算公式无法计算，只能按 0 计算"},
-          {"C3", "“无”不是子项目或项目的名称，也不是它们的费用"},
-          {"C4", "它用到的“C5”要用到“C6”，而“C6”的计算公式无法计算，只能按 0 计算"}}},
-        {"a circle of items",
-         kItems,
-         true,
-         false,
-         kLength,
-         {{"C0", "“无”不是子项目或项目的名称，也不是它们的费用"},
-          {"C1", "它用到的“C2”要用到“C3”，而“C3”的计算公式无法计算，只能按 0 计算"},
-          {"C2", "它用到的“C3”的计算公式无法计算，只能按 0 计算"},
-          {"C3", "“无”不是子项目或项目的名称，也不是它们的费用"},
-          {"C4", "它用到的“C5”要用到“C6”，而“C6”的计算公式无法计算，只能按 0 计算"}}},
+        {"a chain of sub-projects", kSubProjects, false, false, kLength, listedInTurn},
+        {"a circle of items", kItems, true, false, kLength, listedInTurn},
         {"a circle of sub-projects and items, reversed",
          kMixed,
          true,

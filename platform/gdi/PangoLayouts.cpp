@@ -83,6 +83,8 @@ void AppendFontKey(std::string& key, const TextFont& font) {
 }
 
 PangoLayout* PangoLayouts::Find(const TextFont& font, const std::string& clean) {
+    if (m_sweep.Due())
+        Sweep();
     std::string& key = m_key;
     key.clear();
     AppendFontKey(key, font);
@@ -91,8 +93,10 @@ PangoLayout* PangoLayouts::Find(const TextFont& font, const std::string& clean) 
     key.push_back('\n');
     key.append(clean);
     auto found = m_layouts.find(key);
-    if (found != m_layouts.end())
-        return found->second;
+    if (found != m_layouts.end()) {
+        found->second.found = true;
+        return found->second.layout;
+    }
     if (m_layouts.size() >= m_capacity)
         Clear();
     PangoLayout* layout = pango_layout_new(m_context);
@@ -109,14 +113,28 @@ PangoLayout* PangoLayouts::Find(const TextFont& font, const std::string& clean) 
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
-    m_layouts.emplace(key, layout);
+    m_layouts.emplace(key, Kept{layout, false});
     return layout;
 }
 
 void PangoLayouts::Clear() {
-    for (auto& [key, layout] : m_layouts)
-        g_object_unref(layout);
+    for (auto& [key, kept] : m_layouts)
+        g_object_unref(kept.layout);
     m_layouts.clear();
+    m_sweep.Kept(0);
+}
+
+void PangoLayouts::Sweep() {
+    for (auto it = m_layouts.begin(); it != m_layouts.end();) {
+        if (it->second.found) {
+            it->second.found = false;
+            ++it;
+            continue;
+        }
+        g_object_unref(it->second.layout);
+        it = m_layouts.erase(it);
+    }
+    m_sweep.Kept(m_layouts.size());
 }
 
 } // namespace gdi::detail

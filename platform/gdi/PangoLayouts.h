@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/gdi/DrawingRecord.h"
+#include "platform/gdi/TextCacheSweep.h"
 
 #include <pango/pango.h>
 
@@ -52,7 +53,9 @@ void AppendFontKey(std::string& key, const TextFont& font);
 PangoContext* NewDrawingContext(PangoFontMap* fontMap = nullptr);
 
 // Laid-out texts by font and text: pages repeat their texts (units, names, column titles), and
-// a layout shapes its text once. Layouts follow their context when it changes.
+// a layout shapes its text once. Layouts follow their context when it changes. Layouts no lookup
+// found for a while are let go (TextCacheSweep.h); a layout found stays valid until the next
+// lookup.
 class PangoLayouts {
 public:
     // Takes a reference to the context; keeps up to `capacity` layouts.
@@ -65,14 +68,22 @@ public:
     // The single-paragraph layout of the cleaned text in the font (underline and strike-out
     // included), at the font's em.
     PangoLayout* Find(const TextFont& font, const std::string& clean);
+    size_t Size() const { return m_layouts.size(); }
 
 private:
+    struct Kept {
+        PangoLayout* layout;
+        bool found; // since the last sweep
+    };
     void Clear();
+    // Lets go of the layouts not found since the last sweep.
+    void Sweep();
 
     PangoContext* m_context;
     size_t m_capacity;
     std::string m_key;
-    std::unordered_map<std::string, PangoLayout*> m_layouts;
+    std::unordered_map<std::string, Kept> m_layouts;
+    TextCacheSweep m_sweep;
 };
 
 } // namespace gdi::detail

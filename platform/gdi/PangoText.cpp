@@ -260,14 +260,17 @@ private:
 // Measured texts by face number and text, in one block of memory: slots hold a text's hash and
 // where it lies in an arena that keeps the text with its pens at the shaped em, so that a lookup
 // touches two places and serves the text at every size; the glyphs a text was shaped into are
-// kept beside. A long print meets most of its
-// texts once; the cache starts again when full. The slots grow with the texts, at most half of
-// them taken, so that a print of few texts looks them up in memory the processor keeps close.
+// kept beside. A long print meets most of its texts once: texts no lookup found for a while are
+// let go (TextCacheSweep.h), and the cache starts again when full. The slots grow with the texts,
+// at most half of them taken, so that a print of few texts looks them up in memory the processor
+// keeps close.
 class AdvanceCache {
 public:
     // Finds the text's pens and the glyphs kept with them (null when none were).
     bool Find(int font, std::string_view text, std::vector<double>& pens,
-              std::shared_ptr<const TextGlyphs>& glyphs) const {
+              std::shared_ptr<const TextGlyphs>& glyphs) {
+        if (m_sweep.Due())
+            Sweep();
         if (m_slots.empty())
             return false;
         const uint64_t hash = Hash(font, text);
@@ -278,12 +281,16 @@ public:
                 return false;
             if (slot.hash != hash)
                 continue;
-            const char* entry = m_arena.data() + slot.offset;
+            char* entry = m_arena.data() + slot.offset;
             Header header;
             std::memcpy(&header, entry, sizeof(header));
             if (header.font != font || header.length != text.size() ||
                 std::memcmp(entry + sizeof(header), text.data(), text.size()) != 0) {
                 continue;
+            }
+            if (!header.found) {
+                header.found = 1;
+                std::memcpy(entry, &header, sizeof(header));
             }
             const char* stored = entry + sizeof(header) + Padded(text.size());
             pens.resize(header.count);
@@ -310,7 +317,7 @@ public:
             m_glyphs.push_back(std::move(glyphs));
         }
         const Header header{font, static_cast<uint32_t>(text.size()),
-                            static_cast<uint32_t>(pens.size()), kept};
+                            static_cast<uint32_t>(pens.size()), kept, 0};
         const size_t offset = m_arena.size();
         m_arena.append(reinterpret_cast<const char*>(&header), sizeof(header));
         m_arena.append(text);
@@ -326,9 +333,55 @@ public:
         m_arena.clear();
         m_glyphs.clear();
         m_entries = 0;
+        m_sweep.Kept(0);
     }
 
 private:
+    // Keeps only the texts found since the last sweep, each in its new place.
+    void Sweep() {
+        std::vector<Slot> slots = std::move(m_slots);
+        std::string arena = std::move(m_arena);
+        std::vector<std::shared_ptr<const TextGlyphs>> glyphs = std::move(m_glyphs);
+        m_slots.clear();
+        m_arena.clear();
+        m_glyphs.clear();
+        m_entries = 0;
+        const auto headerOf = [&arena](const Slot& slot) {
+            Header header;
+            std::memcpy(&header, arena.data() + slot.offset, sizeof(header));
+            return header;
+        };
+        size_t kept = 0;
+        for (const Slot& slot : slots)
+            kept += slot.size != 0 && headerOf(slot).found;
+        size_t room = kFirstSlots;
+        while (room < 2 * (kept + 1))
+            room *= 2;
+        m_slots.resize(kept ? room : 0);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : slots) {
+            if (slot.size == 0)
+                continue;
+            Header header = headerOf(slot);
+            if (!header.found)
+                continue;
+            header.found = 0;
+            if (header.glyphs < glyphs.size()) {
+                m_glyphs.push_back(std::move(glyphs[header.glyphs]));
+                header.glyphs = static_cast<uint32_t>(m_glyphs.size() - 1);
+            }
+            size_t i = slot.hash & mask;
+            while (m_slots[i].size != 0)
+                i = (i + 1) & mask;
+            const size_t offset = m_arena.size();
+            m_arena.append(reinterpret_cast<const char*>(&header), sizeof(header));
+            m_arena.append(arena, slot.offset + sizeof(header), slot.size - sizeof(header));
+            m_slots[i] = Slot{slot.hash, static_cast<uint32_t>(offset), slot.size};
+            ++m_entries;
+        }
+        m_sweep.Kept(m_entries);
+    }
+
     static constexpr size_t kFirstSlots = 1 << 10;
     static constexpr size_t kMaxEntries = 32768; // half of the most slots
 
@@ -357,6 +410,7 @@ private:
         uint32_t length;
         uint32_t count;
         uint32_t glyphs; // index into m_glyphs, UINT32_MAX for none
+        uint32_t found;  // found since the last sweep
     };
 
     static size_t Padded(size_t length) { return (length + 3) & ~size_t{3}; }
@@ -368,6 +422,7 @@ private:
     std::string m_arena;
     std::vector<std::shared_ptr<const TextGlyphs>> m_glyphs;
     size_t m_entries = 0;
+    TextCacheSweep m_sweep;
 };
 
 class PangoMeasurer final : public TextMeasurer {

@@ -9,6 +9,7 @@
 #include "platform/gdi/PangoLayouts.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Surfaces.h"
+#include "platform/gdi/TextCacheSweep.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextGlyphs.h"
 #include "platform/gdi/TextMeasurer.h"
@@ -350,6 +351,40 @@ TEST_F(RealFontsTest, TextOfEverySizeIsShapedInOneFace) {
                 << where;
         }
     }
+}
+
+TEST_F(RealFontsTest, TextsNoLongerDrawnAreLetGoAndTheOthersStayAsTheyWere) {
+    // A long day draws a few texts again and again and many once (file names, figures typed,
+    // pages previewed once). Lookups of the ones drawn again keep them, with the same layout and
+    // the same pens; the ones met once are let go, so what is kept does not grow with the day.
+    PangoContext* context = gdi::detail::NewDrawingContext();
+    gdi::detail::PangoLayouts layouts(context);
+    auto measurer = gdi::RealTextMeasurer();
+    gdi::TextFont font;
+    font.face = "宋体";
+    font.emHeight = 13;
+    font.charset = GB2312_CHARSET;
+    const std::vector<std::string> shown = {"工程名称", "单位", "m3", "合计 Total", "铁塔组立"};
+    std::vector<PangoLayout*> layoutsShown;
+    std::vector<std::vector<int>> pensShown;
+    for (const std::string& text : shown) {
+        layoutsShown.push_back(layouts.Find(font, text));
+        measurer->Advances(font, text, pensShown.emplace_back());
+    }
+    const size_t lookups = 3 * gdi::detail::TextCacheSweep::kMinLookups;
+    for (size_t i = 0; i < lookups; ++i) {
+        const std::string once = "估算书" + std::to_string(i) + ".tnd";
+        layouts.Find(font, once);
+        std::vector<int> pens;
+        if (i % 16 == 0) // shaping is dear; a few texts met once are enough beside the layouts
+            measurer->Advances(font, once, pens);
+        const size_t again = i % shown.size();
+        ASSERT_EQ(layouts.Find(font, shown[again]), layoutsShown[again]) << shown[again];
+        measurer->Advances(font, shown[again], pens);
+        ASSERT_EQ(pens, pensShown[again]) << shown[again] << " after " << i;
+    }
+    EXPECT_LE(layouts.Size(), shown.size() + gdi::detail::TextCacheSweep::kMinLookups);
+    g_object_unref(context);
 }
 
 } // namespace

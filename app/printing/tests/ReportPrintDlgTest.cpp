@@ -66,6 +66,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,36 @@ std::string ReportTemplateText(IFolvoReport* report) {
     CComBSTR text;
     report->SaveToStr(&text);
     return std::string(text.view());
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The first line where the two texts differ, with its number; empty when they are the same.
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual), e(expected);
+    std::string lineA, lineE;
+    for (int number = 1;; ++number) {
+        const bool moreA = bool(std::getline(a, lineA));
+        const bool moreE = bool(std::getline(e, lineE));
+        if (!moreA && !moreE)
+            return "";
+        if (moreA != moreE || lineA != lineE)
+            return "line " + std::to_string(number) + ": \"" + (moreA ? lineA : "") +
+                   "\" where \"" + (moreE ? lineE : "") + "\" was expected";
+    }
+}
+
+// The template file the program ships for the form of the kind.
+std::filesystem::path ShippedTemplateFile(int kind) {
+    for (const ReportCatalogueEntry& row : GetReportCatalogue())
+        if (row.m_nReportKind == kind)
+            return std::filesystem::path(GetProgramSubFolder("report").str()) /
+                   row.m_strTemplateFile.str();
+    ADD_FAILURE() << "no form of kind " << kind;
+    return {};
 }
 
 // The registered designer with one of its calls made to fail, as the designer answers a failure:
@@ -2065,18 +2096,9 @@ TEST_F(ReportPrintDlgTest, AFormLeftUneditedInTheDesignerSavesAsItsShippedFile) 
     driver.AnswerCommonDialog(
         [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
     Command(dialog, IDC_SAVE_REPORT_FILE);
-    std::filesystem::path shipped;
-    for (const ReportCatalogueEntry& row : GetReportCatalogue())
-        if (row.m_nReportKind == kSubProjectSummary)
-            shipped = std::filesystem::path(GetProgramSubFolder("report").str()) /
-                      row.m_strTemplateFile.str();
-    const auto bytes = [](const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
-    const std::string saved = bytes(rpt);
+    const std::string saved = FileBytes(rpt);
     ASSERT_FALSE(saved.empty());
-    EXPECT_TRUE(saved == bytes(shipped)) << shipped;
+    EXPECT_TRUE(saved == FileBytes(ShippedTemplateFile(kSubProjectSummary)));
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
@@ -2681,6 +2703,126 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_FALSE(ProjectNameBox(dialog.Report()));
     EXPECT_EQ(HeaderBoxCount(dialog.Report()), before - 1);
+}
+
+// An undo gives back the design itself, whatever the unit: the summary form's 计量单位 set to
+// 英寸 in the Inspector, its project-name box moved with the Right key or given a 位置 typed in
+// inches, the move undone with Ctrl+Z, 计量单位 set back to 厘米, the designer closed. The form
+// kept with "另存报表文件" is then the shipped form byte for byte ("Height=0.6", not
+// "Height=0.599999"), as it is after the unit's round trip alone.
+TEST_F(ReportPrintDlgTest, AnEditUndoneInInchesLeavesTheFormAsShipped) {
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    // The project-name box lies 1.1 cm down in the first band, 0.6 cm high, at the left margin.
+    const int boxY = pixels(1.1 + 0.3);
+    std::unique_ptr<DesignerWindows> windows;
+    // Walks the Inspector's rows with Down from its first row to the row of the caption, then
+    // clicks into the row's editor and runs the rest there.
+    const auto inRow = [&](std::string caption, std::function<void()> rest) {
+        driver.Click(windows->grid, POINT{24, 4});
+        auto walk = std::make_shared<std::function<void(int)>>();
+        *walk = [this, &windows, caption, rest, self = std::weak_ptr(walk)](int passed) {
+            if (ui::GetWindowText(windows->descriptionTitle).str() == caption) {
+                HWND editor = windows->RowEditor();
+                ASSERT_TRUE(editor) << caption;
+                driver.Click(editor, POINT{8, 4});
+                rest();
+                return;
+            }
+            ASSERT_LT(passed, 80) << "no row " << caption;
+            driver.Press(VK_DOWN);
+            driver.WhenStalled([walk = self.lock(), passed] { (*walk)(passed + 1); });
+        };
+        driver.WhenStalled([walk] { (*walk)(0); });
+    };
+    const struct {
+        const char* what;
+        // The edit in inches, then the surface's Ctrl+Z.
+        std::function<void(std::function<void()> undo)> edit;
+    } cases[] = {
+        {"the unit's round trip alone", nullptr},
+        {"Right, then Ctrl+Z",
+         [&](std::function<void()> undo) {
+             driver.Click(windows->firstBand, POINT{pixels(2), boxY});
+             driver.Press(VK_RIGHT);
+             undo();
+         }},
+        {"位置 typed in inches, then Ctrl+Z",
+         [&](std::function<void()> undo) {
+             driver.Click(windows->firstBand, POINT{pixels(2), boxY});
+             inRow("位置", [&, undo] {
+                 driver.Press('A', ui::TestDriver::Ctrl);
+                 driver.Type("0.2,0.4");
+                 driver.Press(VK_RETURN);
+                 // Back on the surface, in the header's empty room.
+                 driver.Click(windows->firstBand, POINT{pixels(26), pixels(0.2)});
+                 undo();
+             });
+         }},
+    };
+    const std::string shipped = FileBytes(ShippedTemplateFile(kSubProjectSummary));
+    ASSERT_FALSE(shipped.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportPrintDlg& dialog = Open(SampleDocument());
+        ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+        HWND designerWindow = nullptr;
+        IFVDesigner* designer = nullptr;
+        auto enabled = [&](FVDesignerAction action) {
+            BOOL on = FALSE;
+            designer->IsActionEnabled(action, &on);
+            return on != FALSE;
+        };
+        // 计量单位 back to 厘米 (Up in its list), and the designer closed with its close box.
+        const auto backToCentimetres = [&] {
+            inRow("计量单位", [&] {
+                driver.Press(VK_UP);
+                driver.WhenStalled([&] { PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0); });
+            });
+        };
+        const auto undo = [&] {
+            driver.Press('Z', ui::TestDriver::Ctrl);
+            driver.WhenStalled([&] {
+                // The move was undone and the unit's change is still there to undo: both
+                // were edits of the design.
+                EXPECT_TRUE(enabled(fvdaEditRedo));
+                EXPECT_TRUE(enabled(fvdaEditUndo));
+                driver.Press(VK_ESCAPE); // the report alone chosen
+                backToCentimetres();
+            });
+        };
+        driver.WhenStalled([&] {
+            designerWindow = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(designerWindow);
+            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designerWindow));
+            ASSERT_NE(host, nullptr);
+            designer = host->Designer();
+            windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
+                                                        pixels(29.7 - 1.5 - 1.5));
+            ASSERT_TRUE(windows->firstBand);
+            // The report is chosen as the designer opens; Down in its 计量单位 list takes 英寸.
+            inRow("计量单位", [&] {
+                driver.Press(VK_DOWN);
+                driver.WhenStalled([&] {
+                    EXPECT_TRUE(enabled(fvdaEditUndo));
+                    if (c.edit)
+                        c.edit(undo);
+                    else
+                        backToCentimetres();
+                });
+            });
+        });
+        Command(dialog, IDC_REPORT_DESIGNER);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+        const std::filesystem::path rpt = folder / (std::string(c.what) + ".rpt");
+        driver.AnswerCommonDialog(
+            [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
+        Command(dialog, IDC_SAVE_REPORT_FILE);
+        const std::string saved = FileBytes(rpt);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(FirstDifferentLine(saved, shipped), "");
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
 }
 
 // A form designed and then left by closing the desk is kept, as when another form is shown: the

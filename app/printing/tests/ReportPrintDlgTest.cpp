@@ -3655,6 +3655,56 @@ TEST(PrintTasksTest, PagesTakenByAPageType) {
     EXPECT_EQ(PagesTaken(fvpptOddSelectionPages, 0), 0);
 }
 
+// A form's page within a run: its own where the run chooses nothing (kept exactly), the run's
+// choice otherwise, in the report's unit (2 cm for a template in inches is 2 / 2.54 in); what the
+// forms of a set have alike; and of what a printer dialog hands back, only what moved by more
+// than the dialog's own rounding.
+TEST(PrintTasksTest, APageSetUpWithinARun) {
+    CComPtr<IFolvoReport> report = ScratchReport();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->put_Unit(fvmuInch), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    printer->put_TopMargin(0.3);
+    printer->put_PaperOrientation(fvpoLandscape);
+    const FormPageSetup own = PageSetupOf(report);
+    EXPECT_DOUBLE_EQ(own.margins[kTopMargin], 0.3 * 2.54);
+    EXPECT_EQ(own.orientation, fvpoLandscape);
+
+    PartialPageSetup run;
+    run.margins[kLeftMargin] = 2.0;
+    PutPageSetup(report, own, run);
+    double top = 0, left = 0;
+    FVPaperOrientation orientation = fvpoPortrait;
+    printer->get_TopMargin(&top);
+    printer->get_LeftMargin(&left);
+    printer->get_PaperOrientation(&orientation);
+    EXPECT_EQ(top, 0.3);
+    EXPECT_DOUBLE_EQ(left, 2.0 / 2.54);
+    EXPECT_EQ(orientation, fvpoLandscape);
+    run.orientation = fvpoPortrait;
+    PutPageSetup(report, own, run);
+    printer->get_PaperOrientation(&orientation);
+    EXPECT_EQ(orientation, fvpoPortrait);
+
+    FormPageSetup standing = own;
+    standing.orientation = fvpoPortrait;
+    const PartialPageSetup common = CommonPageSetup({own, standing});
+    EXPECT_FALSE(common.orientation);
+    EXPECT_EQ(common.margins[kTopMargin], own.margins[kTopMargin]);
+    EXPECT_EQ(common.paper, own.paper);
+
+    FormPageSetup confirmed = own;
+    confirmed.margins[kTopMargin] += 0.001;
+    confirmed.margins[kBottomMargin] = 1.0;
+    PartialPageSetup changed;
+    changed.TakeChanges(own, confirmed);
+    EXPECT_FALSE(changed.margins[kTopMargin]);
+    EXPECT_EQ(changed.margins[kBottomMargin], 1.0);
+    EXPECT_FALSE(changed.orientation);
+    EXPECT_FALSE(changed.paper);
+}
+
 TEST(PrintTasksTest, TaskLabels) {
     struct Case {
         const char* caption;

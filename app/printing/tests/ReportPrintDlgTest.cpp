@@ -2691,6 +2691,29 @@ struct DesignerWindows {
     HWND descriptionTitle = nullptr;
 };
 
+// The designer the desk opened on the summary form (landscape A4 within margins of 1.5 cm), as a
+// person finds it: its window, its control and the windows in it; no control when it is not open.
+struct SummaryDesigner {
+    HWND window = nullptr;
+    IFVDesigner* control = nullptr;
+    std::unique_ptr<DesignerWindows> windows;
+};
+
+SummaryDesigner FindSummaryDesigner() {
+    SummaryDesigner found;
+    found.window = WindowCaptioned("报表设计器");
+    auto* host = found.window
+                     ? dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(found.window))
+                     : nullptr;
+    if (!host)
+        return found;
+    found.control = host->Designer();
+    // The screen has 96 pixels to the inch.
+    found.windows = std::make_unique<DesignerWindows>(
+        ::GetDlgItem(found.window, 1011), int(std::lround((29.7 - 1.5 - 1.5) * 96 / 2.54)));
+    return found;
+}
+
 // From the desk to paper: the summary form opened in the designer from the desk, its project-name
 // box dragged 2 cm to the right on the design surface and its text retyped through the
 // Inspector's text dialog, the designer closed with its close box. The desk previews the changed
@@ -2808,9 +2831,10 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
     ASSERT_TRUE(ProjectNameBox(dialog.Report()));
     auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
-    HWND designerWindow = nullptr;
-    IFVDesigner* designer = nullptr;
-    std::unique_ptr<DesignerWindows> windows;
+    SummaryDesigner open;
+    HWND& designerWindow = open.window;
+    IFVDesigner*& designer = open.control;
+    std::unique_ptr<DesignerWindows>& windows = open.windows;
     auto enabled = [&](FVDesignerAction action) {
         BOOL on = FALSE;
         designer->IsActionEnabled(action, &on);
@@ -2818,14 +2842,9 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     };
     const std::vector<std::function<void()>> steps = {
         [&] {
-            designerWindow = WindowCaptioned("报表设计器");
-            ASSERT_TRUE(designerWindow);
-            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designerWindow));
-            ASSERT_NE(host, nullptr);
-            designer = host->Designer();
-            windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
-                                                        pixels(29.7 - 1.5 - 1.5));
-            ASSERT_TRUE(windows->firstBand);
+            open = FindSummaryDesigner();
+            ASSERT_TRUE(open.control);
+            ASSERT_TRUE(open.windows->firstBand);
             EXPECT_FALSE(enabled(fvdaEditUndo));
             // The project-name box (1.1 cm down, 0.6 cm high), clicked; then, in the Inspector's
             // first row, Ctrl+A is the row's own.
@@ -2904,7 +2923,8 @@ TEST_F(ReportPrintDlgTest, AnEditUndoneInInchesLeavesTheFormAsShipped) {
     auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
     // The project-name box lies 1.1 cm down in the first band, 0.6 cm high, at the left margin.
     const int boxY = pixels(1.1 + 0.3);
-    std::unique_ptr<DesignerWindows> windows;
+    SummaryDesigner open;
+    std::unique_ptr<DesignerWindows>& windows = open.windows;
     // Walks the Inspector's rows with Down from its first row to the row of the caption, then
     // clicks into the row's editor and runs the rest there.
     const auto inRow = [&](std::string caption, std::function<void()> rest) {
@@ -2955,18 +2975,16 @@ TEST_F(ReportPrintDlgTest, AnEditUndoneInInchesLeavesTheFormAsShipped) {
         SCOPED_TRACE(c.what);
         CReportPrintDlg& dialog = Open(SampleDocument());
         ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
-        HWND designerWindow = nullptr;
-        IFVDesigner* designer = nullptr;
         auto enabled = [&](FVDesignerAction action) {
             BOOL on = FALSE;
-            designer->IsActionEnabled(action, &on);
+            open.control->IsActionEnabled(action, &on);
             return on != FALSE;
         };
         // 计量单位 back to 厘米 (Up in its list), and the designer closed with its close box.
         const auto backToCentimetres = [&] {
             inRow("计量单位", [&] {
                 driver.Press(VK_UP);
-                driver.WhenStalled([&] { PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0); });
+                driver.WhenStalled([&] { PostMessage(open.window, WM_SYSCOMMAND, SC_CLOSE, 0); });
             });
         };
         const auto undo = [&] {
@@ -2981,14 +2999,9 @@ TEST_F(ReportPrintDlgTest, AnEditUndoneInInchesLeavesTheFormAsShipped) {
             });
         };
         driver.WhenStalled([&] {
-            designerWindow = WindowCaptioned("报表设计器");
-            ASSERT_TRUE(designerWindow);
-            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designerWindow));
-            ASSERT_NE(host, nullptr);
-            designer = host->Designer();
-            windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
-                                                        pixels(29.7 - 1.5 - 1.5));
-            ASSERT_TRUE(windows->firstBand);
+            open = FindSummaryDesigner();
+            ASSERT_TRUE(open.control);
+            ASSERT_TRUE(open.windows->firstBand);
             // The report is chosen as the designer opens; Down in its 计量单位 list takes 英寸.
             inRow("计量单位", [&] {
                 driver.Press(VK_DOWN);

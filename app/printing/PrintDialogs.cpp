@@ -360,7 +360,7 @@ void CContinuousPrintDlg::ShowPageSetup() {
         if (shown.margins[side])
             m_margins[side] = Millimetres(*shown.margins[side]);
     }
-    m_nOrientation = !shown.orientation                 ? kEachOrientation
+    m_nOrientation = !shown.orientation                    ? kEachOrientation
                      : *shown.orientation == fvpoLandscape ? kLandscape
                                                            : kPortrait;
     m_shownMargins = m_margins;

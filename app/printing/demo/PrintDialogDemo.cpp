@@ -39,7 +39,8 @@ namespace {
 bool RenderContinuousPrintDialog(CReportPrintDlg& desk, CLombDoc& doc, const std::string& png) {
     std::vector<FormPageSetup> pages;
     for (int i = 0; i < doc.m_arrPrintTask.GetSize(); ++i)
-        if (std::optional<FormPageSetup> page = TemplatePageSetup(doc.m_arrPrintTask[i]->m_strTemplate))
+        if (std::optional<FormPageSetup> page =
+                TemplatePageSetup(doc.m_arrPrintTask[i]->m_strTemplate))
             pages.push_back(*page);
     CContinuousPrintDlg settings(desk.Report(), &doc, &desk, pages);
     if (!settings.Create(IDD_CONTINUOUS_PRINT, &desk))

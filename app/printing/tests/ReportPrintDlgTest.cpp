@@ -140,7 +140,7 @@ PrintedSetForm ReadPrintedSetForm(const std::filesystem::path& pdf) {
     for (std::sregex_iterator it(info.begin(), info.end(), pageSize), end; it != end; ++it)
         form.sheets.push_back(
             PrintedSetPage{std::stod((*it)[1]) > std::stod((*it)[2]),
-                         WithoutBlanks(PdfPageText(pdf, int(form.sheets.size()) + 1))});
+                           WithoutBlanks(PdfPageText(pdf, int(form.sheets.size()) + 1))});
     return form;
 }
 
@@ -953,7 +953,7 @@ TEST_F(ReportPrintDlgTest, EachFormOfASetPrintsOnItsOwnPage) {
         const char* what;
         int shown;       // the form on screen when "连续打印" is clicked
         int orientation; // the radio clicked in the dialog, or 0
-        int margin;      // millimetres set with "设置..." (on the summary form's landscape A4), or 0
+        int margin; // millimetres set with "设置..." (on the summary form's landscape A4), or 0
     } cases[] = {
         {"费用计算表 on screen", kSubProjectItemList, 0, 0},
         {"总预算表 on screen", kSubProjectSummary, 0, 0},

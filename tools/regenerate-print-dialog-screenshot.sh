@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Renders the report print dialog over the sample estimate, with the budget form kept as a task
-# and shown in the preview, and the continuous printing dialog over that form's printer, turned to
-# landscape, under an Xvfb of its own; writes docs/ui/print-dialog.png and the manual's
-# data/manual/continuous-print.png.
+# Renders the report print dialog over the sample estimate, with the budget form (landscape) and
+# the item list (portrait) kept as tasks and the budget form shown in the preview, and the
+# continuous printing dialog of the two, each form on its own page, under an Xvfb of its own;
+# writes docs/ui/print-dialog.png and the manual's data/manual/continuous-print.png.
 # Usage: tools/regenerate-print-dialog-screenshot.sh
 set -euo pipefail
 

@@ -6,6 +6,7 @@
 #include "app/printing/ReportEventSink.h"
 
 #include "fvegn30/FVPrinter.h"
+#include "fvegn30/FolvoReport.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/GdiObjects.h"
@@ -13,9 +14,11 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 // ---- CPrintObjectDlg
 
@@ -203,17 +206,55 @@ void CReportNameDlg::OnOK() {
 
 // ---- CContinuousPrintDlg
 
+namespace {
+
+// What the dialog shows for a value the forms of the set differ in.
+constexpr const char* kEachFormsOwn = "各表按其自身设置";
+const int kMarginEdits[kMarginCount] = {IDC_CP_TOP, IDC_CP_BOTTOM, IDC_CP_LEFT, IDC_CP_RIGHT};
+// The orientation's radios, in their order.
+constexpr int kPortrait = 0, kLandscape = 1, kEachOrientation = 2;
+
+// The whole millimetres of a margin in centimetres, as the edits show it; the small amount added
+// keeps a margin such as 2.3 cm (22.999... in binary) at 23.
+int Millimetres(double centimetres) {
+    return std::clamp(static_cast<int>(std::trunc(centimetres * 10 + 1e-9)), 0, 100);
+}
+
+// A margin edit: whole millimetres, 0 to 100, or blank for each form's own margin.
+void DDX_Margin(CDataExchange* dx, int id, std::optional<int>& millimetres) {
+    HWND edit = dx->PrepareEditCtrl(id);
+    if (!dx->m_bSaveAndValidate) {
+        ::SetWindowText(edit, millimetres ? std::to_string(*millimetres).c_str() : "");
+        return;
+    }
+    CString text = ui::GetWindowText(edit);
+    text.Trim();
+    if (text.IsEmpty()) {
+        millimetres.reset();
+        return;
+    }
+    int value = 0;
+    DDX_Text(dx, id, value);
+    DDV_MinMaxInt(dx, value, 0, 100);
+    millimetres = value;
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CContinuousPrintDlg, CDialog)
 ON_BN_CLICKED(IDC_CP_PAGE_SETUP, &CContinuousPrintDlg::OnPageSetup)
 ON_BN_CLICKED(IDC_CP_CHANGE_PRINTER, &CContinuousPrintDlg::OnChangePrinter)
 ON_BN_CLICKED(IDC_CP_PORTRAIT, &CContinuousPrintDlg::OnPortrait)
 ON_BN_CLICKED(IDC_CP_LANDSCAPE, &CContinuousPrintDlg::OnLandscape)
+ON_BN_CLICKED(IDC_CP_OWN_ORIENTATION, &CContinuousPrintDlg::OnOwnOrientation)
 ON_BN_CLICKED(IDC_CP_COUNT_PAGES, &CContinuousPrintDlg::OnCountPages)
 ON_BN_CLICKED(IDC_CP_GIVEN_PAGES, &CContinuousPrintDlg::OnGivenPages)
 END_MESSAGE_MAP()
 
-CContinuousPrintDlg::CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent)
-    : CDialog(IDD_CONTINUOUS_PRINT, parent), m_printer(printer), m_document(document) {}
+CContinuousPrintDlg::CContinuousPrintDlg(IFolvoReport* report, CLombDoc* document, CWnd* parent,
+                                         std::vector<FormPageSetup> forms)
+    : CDialog(IDD_CONTINUOUS_PRINT, parent), m_report(report), m_document(document),
+      m_forms(std::move(forms)) {}
 
 CContinuousPrintDlg::~CContinuousPrintDlg() {
     if (m_hWnd)
@@ -226,16 +267,8 @@ CContinuousPrintDlg::~CContinuousPrintDlg() {
 void CContinuousPrintDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_CP_PAGE_FORMAT, m_pageFormats);
-    DDX_Text(dx, IDC_CP_BOTTOM, m_nBottom);
-    DDV_MinMaxInt(dx, m_nBottom, 0, 100);
-    DDX_Text(dx, IDC_CP_LEFT, m_nLeft);
-    DDV_MinMaxInt(dx, m_nLeft, 0, 100);
-    DDX_Text(dx, IDC_CP_RIGHT, m_nRight);
-    DDV_MinMaxInt(dx, m_nRight, 0, 100);
-    DDX_Text(dx, IDC_CP_TOP, m_nTop);
-    DDV_MinMaxInt(dx, m_nTop, 0, 100);
-    DDX_Text(dx, IDC_CP_PRINTER, m_strPrinterName);
-    DDX_Text(dx, IDC_CP_PAPER, m_strPaperName);
+    for (int side = 0; side < kMarginCount; ++side)
+        DDX_Margin(dx, kMarginEdits[side], m_margins[side]);
     DDX_Radio(dx, IDC_CP_PORTRAIT, m_nOrientation);
     DDX_Text(dx, IDC_CP_START_PAGE, m_nStartPage);
     DDX_Text(dx, IDC_CP_COPIES, m_nCopies);
@@ -248,6 +281,8 @@ void CContinuousPrintDlg::DoDataExchange(CDataExchange* dx) {
     m_nTotalPages = std::clamp(m_nTotalPages, 0, 1000);
     m_nPageSelection = std::clamp(m_nPageSelection, 0, 2);
     m_nTotalPagesMode = std::clamp(m_nTotalPagesMode, 0, 1);
+    if (m_nOrientation < 0)
+        m_nOrientation = kEachOrientation;
 }
 
 BOOL CContinuousPrintDlg::OnInitDialog() {
@@ -275,7 +310,17 @@ BOOL CContinuousPrintDlg::OnInitDialog() {
     }
     GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(m_nTotalPagesMode == 1);
     ShowPagePictures();
-    LoadFromPrinter();
+    CComPtr<IFVPrinter> printer;
+    if (m_report && SUCCEEDED(m_report->get_Printer(&printer)) && printer) {
+        SHORT copies = 1;
+        printer->get_Copies(&copies);
+        m_nCopies = std::clamp<int>(copies, 1, 100);
+        printer->put_Copies(1);
+        printer->put_Collate(TRUE);
+    }
+    if (m_forms.empty() && m_report)
+        m_forms.push_back(PageSetupOf(m_report));
+    ShowPageSetup();
     return TRUE;
 }
 
@@ -300,85 +345,85 @@ void CContinuousPrintDlg::ShowPagePictures() {
     }
 }
 
-void CContinuousPrintDlg::ShowOrientation(bool landscape) {
-    GetDlgItem(IDC_CP_LANDSCAPE_PICTURE)->ShowWindow(landscape ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_CP_PORTRAIT_PICTURE)->ShowWindow(landscape ? SW_HIDE : SW_SHOW);
+// A page stands or lies beside the radios; with each form's own orientation neither does.
+void CContinuousPrintDlg::ShowOrientation(int orientation) {
+    GetDlgItem(IDC_CP_LANDSCAPE_PICTURE)->ShowWindow(orientation == kLandscape ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_CP_PORTRAIT_PICTURE)->ShowWindow(orientation == kPortrait ? SW_SHOW : SW_HIDE);
 }
 
-void CContinuousPrintDlg::LoadFromPrinter() {
-    if (m_printer) {
-        FVPaperOrientation orientation = fvpoPortrait;
-        m_printer->get_PaperOrientation(&orientation);
-        m_nOrientation = orientation == fvpoLandscape ? 1 : 0;
-        CComBSTR printer, paper;
-        m_printer->get_PrinterName(&printer);
-        m_printer->get_PaperName(&paper);
-        m_strPrinterName = printer.ToCString();
-        m_strPaperName = paper.ToCString();
-        // The printer keeps centimetres; the dialog shows whole millimetres.
-        const auto millimetres = [](double centimetres) {
-            return std::clamp(static_cast<int>(std::trunc(centimetres * 10)), 0, 100);
-        };
-        double margin = 0;
-        m_printer->get_BottomMargin(&margin);
-        m_nBottom = millimetres(margin);
-        m_printer->get_LeftMargin(&margin);
-        m_nLeft = millimetres(margin);
-        m_printer->get_RightMargin(&margin);
-        m_nRight = millimetres(margin);
-        m_printer->get_TopMargin(&margin);
-        m_nTop = millimetres(margin);
-        // The run repeats the set itself and leaves the printer at one copy, so after the
-        // printer buttons a printer at one copy keeps the copies typed here.
-        SHORT copies = 1;
-        m_printer->get_Copies(&copies);
-        if (copies > 1)
-            m_nCopies = std::clamp<int>(copies, 1, 100);
-        m_printer->put_Copies(1);
-        m_printer->put_Collate(TRUE);
+void CContinuousPrintDlg::ShowPageSetup() {
+    const PartialPageSetup shown = m_run.Over(CommonPageSetup(m_forms));
+    SetDlgItemText(IDC_CP_PRINTER, shown.printer ? shown.printer->c_str() : kEachFormsOwn);
+    SetDlgItemText(IDC_CP_PAPER, shown.paper ? shown.paper->name.c_str() : kEachFormsOwn);
+    for (int side = 0; side < kMarginCount; ++side) {
+        m_margins[side].reset();
+        if (shown.margins[side])
+            m_margins[side] = Millimetres(*shown.margins[side]);
     }
-    ShowOrientation(m_nOrientation == 1);
+    m_nOrientation = !shown.orientation                    ? kEachOrientation
+                     : *shown.orientation == fvpoLandscape ? kLandscape
+                                                           : kPortrait;
+    m_shownMargins = m_margins;
+    m_nShownOrientation = m_nOrientation;
+    ShowOrientation(m_nOrientation);
     UpdateData(FALSE);
 }
 
-bool CContinuousPrintDlg::StoreIntoPrinter() {
+bool CContinuousPrintDlg::TakeTypedPageSetup() {
     if (!UpdateData(TRUE))
         return false;
-    PutPageSetup(m_printer);
+    for (int side = 0; side < kMarginCount; ++side) {
+        if (m_margins[side] == m_shownMargins[side])
+            continue;
+        m_run.margins[side].reset();
+        if (m_margins[side])
+            m_run.margins[side] = *m_margins[side] * 0.1;
+    }
+    if (m_nOrientation != m_nShownOrientation) {
+        m_run.orientation.reset();
+        if (m_nOrientation != kEachOrientation)
+            m_run.orientation = m_nOrientation == kLandscape ? fvpoLandscape : fvpoPortrait;
+    }
+    m_shownMargins = m_margins;
+    m_nShownOrientation = m_nOrientation;
     return true;
 }
 
-void CContinuousPrintDlg::PutPageSetup(IFVPrinter* printer) const {
-    if (!printer)
+void CContinuousPrintDlg::RunPrinterDialog(HRESULT (IFVPrinter::*dialog)(BOOL*)) {
+    if (!TakeTypedPageSetup())
         return;
-    printer->put_PaperOrientation(m_nOrientation == 1 ? fvpoLandscape : fvpoPortrait);
-    printer->put_BottomMargin(m_nBottom * 0.1);
-    printer->put_LeftMargin(m_nLeft * 0.1);
-    printer->put_RightMargin(m_nRight * 0.1);
-    printer->put_TopMargin(m_nTop * 0.1);
+    if (!m_dialogReport)
+        m_dialogReport = ScratchReport();
+    CComPtr<IFVPrinter> printer;
+    if (!m_dialogReport || FAILED(m_dialogReport->get_Printer(&printer)) || !printer)
+        return;
+    // The dialog opens on the page as shown here; where the forms differ, on the first form's.
+    if (!m_forms.empty())
+        PutPageSetup(m_dialogReport, m_forms.front(), m_run);
+    const FormPageSetup before = PageSetupOf(m_dialogReport);
+    BOOL accepted = FALSE;
+    ((*printer).*dialog)(&accepted);
+    if (accepted)
+        m_run.TakeChanges(before, PageSetupOf(m_dialogReport));
+    ShowPageSetup();
 }
 
 void CContinuousPrintDlg::OnPageSetup() {
-    if (!StoreIntoPrinter() || !m_printer)
-        return;
-    BOOL accepted = FALSE;
-    m_printer->PageSetupDialog(&accepted);
-    LoadFromPrinter();
+    RunPrinterDialog(&IFVPrinter::PageSetupDialog);
 }
 
 void CContinuousPrintDlg::OnChangePrinter() {
-    if (!StoreIntoPrinter() || !m_printer)
-        return;
-    BOOL accepted = FALSE;
-    m_printer->PrinterSetupDialog(&accepted);
-    LoadFromPrinter();
+    RunPrinterDialog(&IFVPrinter::PrinterSetupDialog);
 }
 
 void CContinuousPrintDlg::OnPortrait() {
-    ShowOrientation(false);
+    ShowOrientation(kPortrait);
 }
 void CContinuousPrintDlg::OnLandscape() {
-    ShowOrientation(true);
+    ShowOrientation(kLandscape);
+}
+void CContinuousPrintDlg::OnOwnOrientation() {
+    ShowOrientation(kEachOrientation);
 }
 void CContinuousPrintDlg::OnCountPages() {
     GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(FALSE);
@@ -388,7 +433,7 @@ void CContinuousPrintDlg::OnGivenPages() {
 }
 
 void CContinuousPrintDlg::OnOK() {
-    if (!StoreIntoPrinter())
+    if (!TakeTypedPageSetup())
         return;
     // The document keeps the numbering of its set; only a change of it marks the document.
     if (m_document && (m_document->m_nReserved2 != m_nStartPage ||

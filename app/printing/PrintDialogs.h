@@ -3,11 +3,15 @@
 // stack with the data it edits, and hands its results back in public members after IDOK.
 #pragma once
 
+#include "app/printing/FormPageSetup.h"
 #include "app/printing/PrintTasks.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 
+#include <array>
+#include <optional>
 #include <vector>
 
 class CLombDoc;
@@ -96,16 +100,19 @@ protected:
     void OnOK() override;
 };
 
-// "连续打印": the printer's page set-up, the copies, the pages and the page numbering of one
-// continuous print run. Opening it takes the copies from the report printer and leaves the
-// printer at one collated copy: the run repeats the set itself.
+// "连续打印": the page set-up, the copies, the pages and the page numbering of one continuous
+// print run. Each form of the set prints on its own page - printer, paper, orientation and
+// margins, as its preview shows it. The dialog shows what the forms have alike and "各表按其自身
+// 设置" (or a blank margin) where they differ; the run sets on every form only what the user
+// changes here, by a click, a typed margin or a printer dialog confirmed. Opening it takes the
+// copies from the report's printer and leaves that printer at one collated copy: the run repeats
+// the set itself.
 class CContinuousPrintDlg : public CDialog {
 public:
-    CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent = nullptr);
+    // The pages of the set's forms; without any, the report's own page stands for the set.
+    CContinuousPrintDlg(IFolvoReport* report, CLombDoc* document, CWnd* parent = nullptr,
+                        std::vector<FormPageSetup> forms = {});
     ~CContinuousPrintDlg() override;
-
-    // Puts the chosen orientation and margins into a printer.
-    void PutPageSetup(IFVPrinter* printer) const;
 
     // Results after IDOK, each within its range whatever was typed.
     int m_nStartPage = 1;      // 1 to 1000
@@ -114,12 +121,8 @@ public:
     int m_nTotalPagesMode = 0; // 0 count the pages, 1 take the given number
     int m_nTotalPages = 0;     // 0 to 1000
     CString m_strPageNumberText;
-
-    // Margins in millimetres, each 0 to 100.
-    int m_nTop = 15, m_nBottom = 15, m_nLeft = 15, m_nRight = 15;
-    int m_nOrientation = -1; // 0 portrait, 1 landscape
-    CString m_strPrinterName;
-    CString m_strPaperName;
+    // What the run sets on the page of every form; what it leaves empty each form keeps.
+    PartialPageSetup m_run;
 
 protected:
     BOOL OnInitDialog() override;
@@ -130,18 +133,34 @@ protected:
     void OnChangePrinter();
     void OnPortrait();
     void OnLandscape();
+    void OnOwnOrientation();
     void OnCountPages();
     void OnGivenPages();
 
 private:
-    void LoadFromPrinter();
-    bool StoreIntoPrinter();
-    void ShowOrientation(bool landscape);
+    // The page set-up as the controls show it: the run's values, else what the forms have alike.
+    void ShowPageSetup();
+    // What the user changed in the controls since they were shown goes into the run; false when a
+    // margin does not read.
+    bool TakeTypedPageSetup();
+    // A printer dialog on a printer set up as shown; what it changed goes into the run.
+    void RunPrinterDialog(HRESULT (IFVPrinter::*dialog)(BOOL*));
+    void ShowOrientation(int orientation);
     void ShowPagePictures();
 
-    IFVPrinter* m_printer;
+    CComPtr<IFolvoReport> m_report;
     CLombDoc* m_document;
+    std::vector<FormPageSetup> m_forms;
     CComboBox m_pageFormats;
+    // As shown: margins in whole millimetres (empty: each form's own), the orientation's radio
+    // (0 portrait, 1 landscape, 2 each form's own).
+    std::array<std::optional<int>, kMarginCount> m_margins;
+    int m_nOrientation = 2;
+    std::array<std::optional<int>, kMarginCount> m_shownMargins;
+    int m_nShownOrientation = 2;
+    // The report whose printer the printer dialogs set up, made on first use: the shown form's
+    // printer stays as it is.
+    CComPtr<IFolvoReport> m_dialogReport;
     // The orientation pictures the two page statics show; the dialog owns them.
     HBITMAP m_hLandscapePage = nullptr;
     HBITMAP m_hPortraitPage = nullptr;

@@ -409,8 +409,6 @@ CString CatalogueFailureText(const ReportCatalogueEntry& row) {
                                (path.IsEmpty() ? row.m_strTemplateFile : path).c_str()));
 }
 
-namespace {
-
 CComPtr<IFolvoReport> ScratchReport() {
     CComPtr<IUnknown> created;
     CComPtr<IFolvoReport> report;
@@ -418,8 +416,6 @@ CComPtr<IFolvoReport> ScratchReport() {
         created->QueryInterface(&report.p);
     return report;
 }
-
-} // namespace
 
 bool TemplateReads(const CString& text) {
     CComPtr<IFolvoReport> report = ScratchReport();

@@ -9,6 +9,7 @@
 #include "fvegn30/FVEnums.h"
 
 #include "platform/base/CString.h"
+#include "platform/com/ComPtr.h"
 
 #include <functional>
 #include <memory>
@@ -89,6 +90,8 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
 // What the user is told of a row that made no entry: its file is missing, or does not read.
 CString CatalogueFailureText(const ReportCatalogueEntry& row);
 
+// A report object of its own, made by its ProgID as the program makes it; null without an engine.
+CComPtr<IFolvoReport> ScratchReport();
 // Whether the text reads as a report template, tried on a report object of its own (the engine
 // may say why it does not).
 bool TemplateReads(const CString& text);

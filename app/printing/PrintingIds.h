@@ -77,6 +77,7 @@ constexpr int IDC_CP_LANDSCAPE_PICTURE = 1485;
 constexpr int IDC_CP_PORTRAIT_PICTURE = 1484;
 constexpr int IDC_CP_PORTRAIT = 1481;
 constexpr int IDC_CP_LANDSCAPE = 1482;
+constexpr int IDC_CP_OWN_ORIENTATION = 1491;
 constexpr int IDC_CP_PAGE_SET = 1691;
 constexpr int IDC_CP_PAGE_FORMAT = 1738;
 constexpr int IDC_CP_COUNT_PAGES = 1724;

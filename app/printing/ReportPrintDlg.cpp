@@ -5,6 +5,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
 #include "app/model/SystemData.h"
+#include "app/printing/FormPageSetup.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -813,9 +814,22 @@ void CReportPrintDlg::OnContinuousPrint() {
         m_nShownTask = -1;
         return;
     }
-    CComPtr<IFVPrinter> shownPrinter;
-    m_report->get_Printer(&shownPrinter);
-    CContinuousPrintDlg settings(shownPrinter, m_pDocument, this);
+    // Each form prints on the page its preview shows: the task on screen as its printer stands
+    // (set up in the preview, maybe), every other task as its template sets it up.
+    std::vector<FormPageSetup> pages;
+    std::optional<FormPageSetup> shownPage;
+    for (int i = 0; i < tasks.GetSize(); ++i) {
+        if (!tasks[i]->m_bChecked)
+            continue;
+        if (IsTaskShown(i)) {
+            shownPage = PageSetupOf(m_report);
+            pages.push_back(*shownPage);
+        } else if (std::optional<FormPageSetup> page = TemplatePageSetup(tasks[i]->m_strTemplate)) {
+            pages.push_back(*page);
+        }
+    }
+    const int shownTask = IsTaskShown(m_nShownTask) ? m_nShownTask : -1;
+    CContinuousPrintDlg settings(m_report, m_pDocument, this, pages);
     if (settings.DoModal() != IDOK) {
         m_taskList.SetCurSel(remembered);
         m_nShownTask = -1;
@@ -826,8 +840,8 @@ void CReportPrintDlg::OnContinuousPrint() {
     StopViewers();
     m_report->Clear();
 
-    // Each task's template brings its own printer; the page set-up chosen for the run goes into
-    // it before its pages are made.
+    // Each task's template brings its own printer, set up for the form's own page; what the run
+    // sets goes into it before its pages are made.
     CComPtr<IFVPrinter> printer;
     const auto loadTask = [&](int i) {
         DisconnectSink();
@@ -836,7 +850,8 @@ void CReportPrintDlg::OnContinuousPrint() {
                  tasks[i]->m_strName);
         printer.Release();
         m_report->get_Printer(&printer);
-        settings.PutPageSetup(printer);
+        const FormPageSetup own = i == shownTask && shownPage ? *shownPage : PageSetupOf(m_report);
+        PutPageSetup(m_report, own, settings.m_run);
     };
     const auto hasPageBox = [&] {
         CComPtr<IFVControl> box;

@@ -62,7 +62,7 @@ HRESULT CFolvoReport::_DestroyProxyReport() {
 HRESULT CFolvoReport::_ObjSaveBegin() {
     if (!g_transfer || g_transfer->writer)
         return E_UNEXPECTED;
-    g_transfer->writer = std::make_unique<TemplateWriter>();
+    g_transfer->writer = std::make_unique<TemplateWriter>(TemplateNumbers::Exact);
     TemplateWriter::SetCurrent(g_transfer->writer.get());
     return S_OK;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/base/CrtFormat.h"
 
+#include <charconv>
+
 namespace fvegn {
 
 namespace {
@@ -100,7 +102,14 @@ void TemplateWriter::WriteInt(std::string_view key, long long value) {
 
 void TemplateWriter::WriteDouble(std::string_view key, double value) {
     WriteKey(key);
-    m_text += crt::FormatGeneral(value, 6);
+    if (m_numbers == TemplateNumbers::Exact) {
+        // Plain or exponent notation, whichever is shorter, as the reader takes both.
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        m_text.append(digits, written.ptr);
+    } else {
+        m_text += crt::FormatGeneral(value, 6);
+    }
     m_text += '\n';
 }
 

@@ -22,9 +22,15 @@ inline constexpr size_t kTemplateBinaryBytesPerLine = 48;
 // and what a report tells as its version.
 inline constexpr const char* kTemplateVersion = "2.0";
 
+// How a writer writes real numbers. Template text keeps up to six significant digits; the
+// designer's transfer of objects keeps as many as tell the double apart, so that what an undo or
+// a paste reads back is the value itself and not one rounded in the unit it was shown in.
+enum class TemplateNumbers { SixDigits, Exact };
+
 class TemplateWriter {
 public:
-    TemplateWriter() = default;
+    explicit TemplateWriter(TemplateNumbers numbers = TemplateNumbers::SixDigits)
+        : m_numbers(numbers) {}
     TemplateWriter(const TemplateWriter&) = delete;
     TemplateWriter& operator=(const TemplateWriter&) = delete;
 
@@ -43,7 +49,8 @@ public:
     // Every line break (CR LF, CR or LF) as two CRs.
     void WriteMultiLineString(std::string_view key, std::string_view text);
     void WriteInt(std::string_view key, long long value);
-    // Up to six significant digits ("%g"): 21, 29.7, 0.123457.
+    // Up to six significant digits ("%g"): 21, 29.7, 0.123457; with exact numbers the shortest
+    // text that reads back as the same double: 21, 29.7, 0.23622047244094488.
     void WriteDouble(std::string_view key, double value);
     // "T" for any non-zero value, else "F".
     void WriteBool(std::string_view key, int value);
@@ -69,6 +76,7 @@ private:
 
     std::string m_text;
     int m_depth = 0;
+    TemplateNumbers m_numbers;
 };
 
 // The line that ends a long text.

@@ -1,13 +1,13 @@
-// The report print dialog over the sample estimate, with the budget form kept as a task and shown
-// in the preview.
+// The report print dialog over the sample estimate, with the budget form (landscape) and the
+// item list (portrait) kept as tasks and the budget form shown in the preview.
 //   print_dialog_demo                          shows the dialog (X11 when there is a display)
 //   print_dialog_demo --png FILE               renders it into FILE once the form is shown, and
 //                                              quits
-//   print_dialog_demo --continuous-png FILE    renders the continuous printing dialog over the
-//                                              shown form's printer, turned to landscape, into
-//                                              FILE, and quits
+//   print_dialog_demo --continuous-png FILE    renders the continuous printing dialog of the two
+//                                              tasks, each on its own page, into FILE, and quits
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/printing/FormPageSetup.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -28,23 +28,25 @@
 #include "platform/ui/Resources.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The continuous printing dialog as the desk opens it over the shown form's printer, with
-// "横向" clicked.
+// The continuous printing dialog as the desk opens it for the document's tasks: the forms differ
+// in orientation, so each keeps its own.
 bool RenderContinuousPrintDialog(CReportPrintDlg& desk, CLombDoc& doc, const std::string& png) {
-    CComPtr<IFVPrinter> printer;
-    if (!desk.Report() || FAILED(desk.Report()->get_Printer(&printer)) || !printer)
-        return false;
-    CContinuousPrintDlg settings(printer, &doc, &desk);
+    std::vector<FormPageSetup> pages;
+    for (int i = 0; i < doc.m_arrPrintTask.GetSize(); ++i)
+        if (std::optional<FormPageSetup> page =
+                TemplatePageSetup(doc.m_arrPrintTask[i]->m_strTemplate))
+            pages.push_back(*page);
+    CContinuousPrintDlg settings(desk.Report(), &doc, &desk, pages);
     if (!settings.Create(IDD_CONTINUOUS_PRINT, &desk))
         return false;
     settings.CenterWindow();
     settings.ShowWindow(SW_SHOW);
-    HWND landscape = ::GetDlgItem(settings.m_hWnd, IDC_CP_LANDSCAPE);
-    ::SendMessage(landscape, BM_CLICK, 0, 0);
     ui::PumpMessages();
     ui::GetPresenter().Flush();
     const bool written = ui::RenderWindowToPng(settings.m_hWnd, png.c_str());
@@ -85,20 +87,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         doc.CalculateCosts();
-        // The budget form of the first sub-project as a task.
+        // The budget form and the item list of the first sub-project as tasks.
         CComPtr<IFolvoReport> reader;
         reader.CoCreateInstance(kFolvoReportProgId);
-        for (const ReportCatalogueEntry& row : GetReportCatalogue()) {
-            if (row.m_nReportKind != kItemBudget)
-                continue;
-            PrintList* task = NewCatalogueEntry(reader, row);
-            if (!task)
+        for (int kind : {kItemBudget, kSubProjectItemList}) {
+            for (const ReportCatalogueEntry& row : GetReportCatalogue()) {
+                if (row.m_nReportKind != kind)
+                    continue;
+                PrintList* task = NewCatalogueEntry(reader, row);
+                if (!task)
+                    break;
+                const PrintSelection object = TopLevelPrintSelections(doc, kind).at(0);
+                task->m_nObjectId = object.m_nObjectId;
+                task->m_bTopLevel = object.m_bTopLevel;
+                task->m_strObjectCaption = object.m_strObjectCaption;
+                doc.m_arrPrintTask.Add(task);
                 break;
-            const PrintSelection object = TopLevelPrintSelections(doc, kItemBudget).at(0);
-            task->m_nObjectId = object.m_nObjectId;
-            task->m_bTopLevel = object.m_bTopLevel;
-            task->m_strObjectCaption = object.m_strObjectCaption;
-            doc.m_arrPrintTask.Add(task);
+            }
         }
 
         CReportPrintDlg dialog;

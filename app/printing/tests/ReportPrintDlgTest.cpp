@@ -18,6 +18,9 @@
 
 #include "data/tests/ContentLoading.h"
 
+#include "engine/viewers/PrintViewer.h"
+#include "engine/viewers/tests/ViewerTestSupport.h"
+
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVDetailGrid.h"
@@ -32,6 +35,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Image.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/SystemColors.h"
@@ -65,7 +69,9 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +91,81 @@ std::string ReportTemplateText(IFolvoReport* report) {
     CComBSTR text;
     report->SaveToStr(&text);
     return std::string(text.view());
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The first line where the two texts differ, with its number; empty when they are the same.
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual), e(expected);
+    std::string lineA, lineE;
+    for (int number = 1;; ++number) {
+        const bool moreA = bool(std::getline(a, lineA));
+        const bool moreE = bool(std::getline(e, lineE));
+        if (!moreA && !moreE)
+            return "";
+        if (moreA != moreE || lineA != lineE)
+            return "line " + std::to_string(number) + ": \"" + (moreA ? lineA : "") +
+                   "\" where \"" + (moreE ? lineE : "") + "\" was expected";
+    }
+}
+
+// Clicks a list box's row once, as the mouse does.
+void ClickListRow(ui::TestDriver& driver, HWND list, int row) {
+    RECT rect{};
+    SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+    driver.Click(list, POINT{rect.left + 30, (rect.top + rect.bottom) / 2});
+}
+
+// A form of a continuous print as its PDF holds it: whether each page lies and its text without
+// blanks, and where its words begin from the left (the margin, within a box's padding).
+struct PrintedSetPage {
+    bool landscape = false;
+    std::string text;
+};
+struct PrintedSetForm {
+    std::vector<PrintedSetPage> sheets;
+    double leftmost = 1e9;
+};
+
+PrintedSetForm ReadPrintedSetForm(const std::filesystem::path& pdf) {
+    PrintedSetForm form;
+    for (const gdi::test::PdfWord& word : gdi::test::PdfWords(pdf))
+        form.leftmost = std::min(form.leftmost, word.xMin);
+    static const std::regex pageSize(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+))");
+    const std::string info = gdi::test::Capture("pdfinfo -f 1 -l 1000 '" + pdf.string() + "'");
+    for (std::sregex_iterator it(info.begin(), info.end(), pageSize), end; it != end; ++it)
+        form.sheets.push_back(
+            PrintedSetPage{std::stod((*it)[1]) > std::stod((*it)[2]),
+                           WithoutBlanks(PdfPageText(pdf, int(form.sheets.size()) + 1))});
+    return form;
+}
+
+// Every page of the set carries its running number, "第k页共N页" with N the pages of the set.
+void ExpectRunningNumbers(const std::vector<PrintedSetForm>& forms) {
+    int total = 0;
+    for (const PrintedSetForm& form : forms)
+        total += int(form.sheets.size());
+    int number = 0;
+    for (const PrintedSetForm& form : forms)
+        for (const PrintedSetPage& sheet : form.sheets) {
+            const std::string numbering =
+                "第" + std::to_string(++number) + "页共" + std::to_string(total) + "页";
+            EXPECT_NE(sheet.text.find(numbering), std::string::npos) << sheet.text.substr(0, 300);
+        }
+}
+
+// The template file the program ships for the form of the kind.
+std::filesystem::path ShippedTemplateFile(int kind) {
+    for (const ReportCatalogueEntry& row : GetReportCatalogue())
+        if (row.m_nReportKind == kind)
+            return std::filesystem::path(GetProgramSubFolder("report").str()) /
+                   row.m_strTemplateFile.str();
+    ADD_FAILURE() << "no form of kind " << kind;
+    return {};
 }
 
 // The registered designer with one of its calls made to fail, as the designer answers a failure:
@@ -842,6 +923,153 @@ TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
     EXPECT_NE(first.find("第1页共" + std::to_string(PreviewPages(dialog)) + "页"),
               std::string::npos)
         << first;
+}
+
+// A set of forms laid out differently prints each form as its preview shows it: the summary form
+// (landscape A4) and the item list (portrait A4), kept as tasks and printed with "连续打印". The
+// dialog shows "各表按其自身设置" for the orientation and the 15 mm margins the two share,
+// whichever of them is on screen; "打印" then puts the summary form on landscape pages and the item
+// list on portrait ones, each on as many pages as its preview has, numbered 第1页 to 第N页 共N页
+// across the set. "横向" clicked is the run's: both forms print landscape. Margins of 10 mm set
+// with "设置..." are the run's too, while each form keeps its orientation.
+TEST_F(ReportPrintDlgTest, EachFormOfASetPrintsOnItsOwnPage) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdfinfo"));
+    doc.m_nReserved2 = 1; // start page
+    doc.m_nReserved4 = 0; // count the pages
+    CReportPrintDlg& dialog = Open(doc);
+    const int kinds[] = {kSubProjectSummary, kSubProjectItemList};
+    std::vector<int> previewPages;
+    for (int kind : kinds) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        previewPages.push_back(PreviewPages(dialog));
+        driver.Click(Item(dialog, IDC_ADD_TO_TASKS));
+    }
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 2);
+    std::vector<std::filesystem::path> written;
+    const int handler =
+        gdi::AddPdfWrittenHandler([&](const std::string& path) { written.emplace_back(path); });
+
+    const struct {
+        const char* what;
+        int shown;       // the form on screen when "连续打印" is clicked
+        int orientation; // the radio clicked in the dialog, or 0
+        int margin; // millimetres set with "设置..." (on the summary form's landscape A4), or 0
+    } cases[] = {
+        {"费用计算表 on screen", kSubProjectItemList, 0, 0},
+        {"总预算表 on screen", kSubProjectSummary, 0, 0},
+        {"横向 clicked", kSubProjectItemList, IDC_CP_LANDSCAPE, 0},
+        {"10 mm margins set up", kSubProjectItemList, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowReport(dialog, RowOfKind(doc, c.shown));
+        written.clear();
+        bool asked = false;
+        driver.WhenStalled([&] {
+            HWND settings = WindowCaptioned("连续打印");
+            asked = settings != nullptr;
+            ASSERT_TRUE(settings);
+            EXPECT_EQ(IsDlgButtonChecked(settings, IDC_CP_OWN_ORIENTATION), BST_CHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(settings, IDC_CP_PORTRAIT), BST_UNCHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(settings, IDC_CP_LANDSCAPE), BST_UNCHECKED);
+            for (int margin : {IDC_CP_TOP, IDC_CP_BOTTOM, IDC_CP_LEFT, IDC_CP_RIGHT})
+                EXPECT_EQ(ui::GetWindowText(GetDlgItem(settings, margin)).str(), "15");
+            EXPECT_EQ(ui::GetWindowText(GetDlgItem(settings, IDC_CP_PAPER)).str(), "A4");
+            if (c.orientation)
+                driver.Click(GetDlgItem(settings, c.orientation));
+            if (c.margin) {
+                const LONG hundredths = c.margin * 100;
+                driver.AnswerCommonDialog([hundredths](ui::CommonDialogKind, HWND box) {
+                    ui::AnswerPageSetupDialog(
+                        box, {"A4", true, {hundredths, hundredths, hundredths, hundredths}});
+                });
+                driver.Click(GetDlgItem(settings, IDC_CP_PAGE_SETUP));
+            }
+            driver.WhenStalled([&, settings] {
+                for (int margin : {IDC_CP_TOP, IDC_CP_BOTTOM, IDC_CP_LEFT, IDC_CP_RIGHT})
+                    EXPECT_EQ(ui::GetWindowText(GetDlgItem(settings, margin)).str(),
+                              std::to_string(c.margin ? c.margin : 15));
+                EXPECT_EQ(IsDlgButtonChecked(settings, IDC_CP_OWN_ORIENTATION),
+                          c.orientation ? BST_UNCHECKED : BST_CHECKED);
+                driver.Click(GetDlgItem(settings, IDOK));
+            });
+        });
+        driver.Click(Item(dialog, IDC_CONTINUOUS_PRINT));
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+
+        // One file per form, in the set's order.
+        ASSERT_EQ(written.size(), std::size(kinds));
+        std::vector<PrintedSetForm> printed;
+        for (size_t form = 0; form < written.size(); ++form) {
+            SCOPED_TRACE(written[form].string());
+            printed.push_back(ReadPrintedSetForm(written[form]));
+            EXPECT_NEAR(printed.back().leftmost, (c.margin ? c.margin : 15) * 72 / 25.4, 1.5);
+            if (!c.orientation) {
+                EXPECT_EQ(int(printed.back().sheets.size()), previewPages[form]);
+            }
+            const bool landscape =
+                c.orientation == IDC_CP_LANDSCAPE || kinds[form] == kSubProjectSummary;
+            for (const PrintedSetPage& sheet : printed.back().sheets)
+                EXPECT_EQ(sheet.landscape, landscape);
+        }
+        ExpectRunningNumbers(printed);
+    }
+    gdi::RemovePdfWrittenHandler(handler);
+}
+
+// The task on screen prints as its preview shows it, set up there: the summary form shown from the
+// task list and turned to portrait with its preview's "页面设置". "连续打印" then finds both forms
+// of the set portrait (纵向 chosen) and prints the summary form on as many portrait pages as its
+// preview shows, numbered within the set.
+TEST_F(ReportPrintDlgTest, TheTaskOnScreenPrintsAsItsPreviewWasSetUp) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdfinfo"));
+    doc.m_nReserved2 = 1; // start page
+    doc.m_nReserved4 = 0; // count the pages
+    CReportPrintDlg& dialog = Open(doc);
+    for (int kind : {kSubProjectSummary, kSubProjectItemList}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        driver.Click(Item(dialog, IDC_ADD_TO_TASKS));
+    }
+    ClickListRow(driver, Item(dialog, IDC_TASK_LIST), 0);
+    ASSERT_EQ(dialog.ShownTaskIndex(), 0);
+    const int landscapePages = PreviewPages(dialog);
+    HWND toolbar = nullptr;
+    ::EnumChildWindows(Item(dialog, IDC_PRINT_VIEWER), [&](HWND window) {
+        if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+            toolbar = window;
+        return true;
+    });
+    ASSERT_TRUE(toolbar);
+    driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND box) {
+        ui::AnswerPageSetupDialog(box, {"A4", false, {1500, 1500, 1500, 1500}});
+    });
+    driver.Click(toolbar,
+                 fvtest::ToolbarButtonCentre(toolbar, fvegn::CFVPrintViewer::kCommandPageSetup));
+    const int portraitPages = PreviewPages(dialog);
+    EXPECT_GT(portraitPages, landscapePages); // its columns no longer fit across one page
+
+    std::vector<std::filesystem::path> written;
+    const int handler =
+        gdi::AddPdfWrittenHandler([&](const std::string& path) { written.emplace_back(path); });
+    driver.WhenStalled([&] {
+        HWND settings = WindowCaptioned("连续打印");
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(IsDlgButtonChecked(settings, IDC_CP_PORTRAIT), BST_CHECKED);
+        driver.Click(GetDlgItem(settings, IDOK));
+    });
+    driver.Click(Item(dialog, IDC_CONTINUOUS_PRINT));
+    gdi::RemovePdfWrittenHandler(handler);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    ASSERT_EQ(written.size(), 2u);
+    std::vector<PrintedSetForm> printed;
+    for (const std::filesystem::path& pdf : written)
+        printed.push_back(ReadPrintedSetForm(pdf));
+    EXPECT_EQ(int(printed[0].sheets.size()), portraitPages);
+    for (const PrintedSetForm& form : printed)
+        for (const PrintedSetPage& sheet : form.sheets)
+            EXPECT_FALSE(sheet.landscape);
+    ExpectRunningNumbers(printed);
 }
 
 // A task keeps a print object the document may since have lost. Continuous printing names the
@@ -2065,18 +2293,9 @@ TEST_F(ReportPrintDlgTest, AFormLeftUneditedInTheDesignerSavesAsItsShippedFile) 
     driver.AnswerCommonDialog(
         [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
     Command(dialog, IDC_SAVE_REPORT_FILE);
-    std::filesystem::path shipped;
-    for (const ReportCatalogueEntry& row : GetReportCatalogue())
-        if (row.m_nReportKind == kSubProjectSummary)
-            shipped = std::filesystem::path(GetProgramSubFolder("report").str()) /
-                      row.m_strTemplateFile.str();
-    const auto bytes = [](const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
-    const std::string saved = bytes(rpt);
+    const std::string saved = FileBytes(rpt);
     ASSERT_FALSE(saved.empty());
-    EXPECT_TRUE(saved == bytes(shipped)) << shipped;
+    EXPECT_TRUE(saved == FileBytes(ShippedTemplateFile(kSubProjectSummary)));
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
@@ -2117,13 +2336,6 @@ TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
         EXPECT_EQ(ReportTemplateText(dialog.Report()), before);
         EXPECT_EQ(PreviewPages(dialog), pages);
     }
-}
-
-// Clicks a list box's row once, as the mouse does.
-void ClickListRow(ui::TestDriver& driver, HWND list, int row) {
-    RECT rect{};
-    SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
-    driver.Click(list, POINT{rect.left + 30, (rect.top + rect.bottom) / 2});
 }
 
 // The templates of both lists of the document, report list first.
@@ -2479,6 +2691,29 @@ struct DesignerWindows {
     HWND descriptionTitle = nullptr;
 };
 
+// The designer the desk opened on the summary form (landscape A4 within margins of 1.5 cm), as a
+// person finds it: its window, its control and the windows in it; no control when it is not open.
+struct SummaryDesigner {
+    HWND window = nullptr;
+    IFVDesigner* control = nullptr;
+    std::unique_ptr<DesignerWindows> windows;
+};
+
+SummaryDesigner FindSummaryDesigner() {
+    SummaryDesigner found;
+    found.window = WindowCaptioned("报表设计器");
+    auto* host = found.window
+                     ? dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(found.window))
+                     : nullptr;
+    if (!host)
+        return found;
+    found.control = host->Designer();
+    // The screen has 96 pixels to the inch.
+    found.windows = std::make_unique<DesignerWindows>(
+        ::GetDlgItem(found.window, 1011), int(std::lround((29.7 - 1.5 - 1.5) * 96 / 2.54)));
+    return found;
+}
+
 // From the desk to paper: the summary form opened in the designer from the desk, its project-name
 // box dragged 2 cm to the right on the design surface and its text retyped through the
 // Inspector's text dialog, the designer closed with its close box. The desk previews the changed
@@ -2596,9 +2831,10 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
     ASSERT_TRUE(ProjectNameBox(dialog.Report()));
     auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
-    HWND designerWindow = nullptr;
-    IFVDesigner* designer = nullptr;
-    std::unique_ptr<DesignerWindows> windows;
+    SummaryDesigner open;
+    HWND& designerWindow = open.window;
+    IFVDesigner*& designer = open.control;
+    std::unique_ptr<DesignerWindows>& windows = open.windows;
     auto enabled = [&](FVDesignerAction action) {
         BOOL on = FALSE;
         designer->IsActionEnabled(action, &on);
@@ -2606,14 +2842,9 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     };
     const std::vector<std::function<void()>> steps = {
         [&] {
-            designerWindow = WindowCaptioned("报表设计器");
-            ASSERT_TRUE(designerWindow);
-            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designerWindow));
-            ASSERT_NE(host, nullptr);
-            designer = host->Designer();
-            windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
-                                                        pixels(29.7 - 1.5 - 1.5));
-            ASSERT_TRUE(windows->firstBand);
+            open = FindSummaryDesigner();
+            ASSERT_TRUE(open.control);
+            ASSERT_TRUE(open.windows->firstBand);
             EXPECT_FALSE(enabled(fvdaEditUndo));
             // The project-name box (1.1 cm down, 0.6 cm high), clicked; then, in the Inspector's
             // first row, Ctrl+A is the row's own.
@@ -2681,6 +2912,120 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_FALSE(ProjectNameBox(dialog.Report()));
     EXPECT_EQ(HeaderBoxCount(dialog.Report()), before - 1);
+}
+
+// An undo gives back the design itself, whatever the unit: the summary form's 计量单位 set to
+// 英寸 in the Inspector, its project-name box moved with the Right key or given a 位置 typed in
+// inches, the move undone with Ctrl+Z, 计量单位 set back to 厘米, the designer closed. The form
+// kept with "另存报表文件" is then the shipped form byte for byte ("Height=0.6", not
+// "Height=0.599999"), as it is after the unit's round trip alone.
+TEST_F(ReportPrintDlgTest, AnEditUndoneInInchesLeavesTheFormAsShipped) {
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    // The project-name box lies 1.1 cm down in the first band, 0.6 cm high, at the left margin.
+    const int boxY = pixels(1.1 + 0.3);
+    SummaryDesigner open;
+    std::unique_ptr<DesignerWindows>& windows = open.windows;
+    // Walks the Inspector's rows with Down from its first row to the row of the caption, then
+    // clicks into the row's editor and runs the rest there.
+    const auto inRow = [&](std::string caption, std::function<void()> rest) {
+        driver.Click(windows->grid, POINT{24, 4});
+        auto walk = std::make_shared<std::function<void(int)>>();
+        *walk = [this, &windows, caption, rest, self = std::weak_ptr(walk)](int passed) {
+            if (ui::GetWindowText(windows->descriptionTitle).str() == caption) {
+                HWND editor = windows->RowEditor();
+                ASSERT_TRUE(editor) << caption;
+                driver.Click(editor, POINT{8, 4});
+                rest();
+                return;
+            }
+            ASSERT_LT(passed, 80) << "no row " << caption;
+            driver.Press(VK_DOWN);
+            driver.WhenStalled([walk = self.lock(), passed] { (*walk)(passed + 1); });
+        };
+        driver.WhenStalled([walk] { (*walk)(0); });
+    };
+    const struct {
+        const char* what;
+        // The edit in inches, then the surface's Ctrl+Z.
+        std::function<void(std::function<void()> undo)> edit;
+    } cases[] = {
+        {"the unit's round trip alone", nullptr},
+        {"Right, then Ctrl+Z",
+         [&](std::function<void()> undo) {
+             driver.Click(windows->firstBand, POINT{pixels(2), boxY});
+             driver.Press(VK_RIGHT);
+             undo();
+         }},
+        {"位置 typed in inches, then Ctrl+Z",
+         [&](std::function<void()> undo) {
+             driver.Click(windows->firstBand, POINT{pixels(2), boxY});
+             inRow("位置", [&, undo] {
+                 driver.Press('A', ui::TestDriver::Ctrl);
+                 driver.Type("0.2,0.4");
+                 driver.Press(VK_RETURN);
+                 // Back on the surface, in the header's empty room.
+                 driver.Click(windows->firstBand, POINT{pixels(26), pixels(0.2)});
+                 undo();
+             });
+         }},
+    };
+    const std::string shipped = FileBytes(ShippedTemplateFile(kSubProjectSummary));
+    ASSERT_FALSE(shipped.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportPrintDlg& dialog = Open(SampleDocument());
+        ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+        auto enabled = [&](FVDesignerAction action) {
+            BOOL on = FALSE;
+            open.control->IsActionEnabled(action, &on);
+            return on != FALSE;
+        };
+        // 计量单位 back to 厘米 (Up in its list), and the designer closed with its close box.
+        const auto backToCentimetres = [&] {
+            inRow("计量单位", [&] {
+                driver.Press(VK_UP);
+                driver.WhenStalled([&] { PostMessage(open.window, WM_SYSCOMMAND, SC_CLOSE, 0); });
+            });
+        };
+        const auto undo = [&] {
+            driver.Press('Z', ui::TestDriver::Ctrl);
+            driver.WhenStalled([&] {
+                // The move was undone and the unit's change is still there to undo: both
+                // were edits of the design.
+                EXPECT_TRUE(enabled(fvdaEditRedo));
+                EXPECT_TRUE(enabled(fvdaEditUndo));
+                driver.Press(VK_ESCAPE); // the report alone chosen
+                backToCentimetres();
+            });
+        };
+        driver.WhenStalled([&] {
+            open = FindSummaryDesigner();
+            ASSERT_TRUE(open.control);
+            ASSERT_TRUE(open.windows->firstBand);
+            // The report is chosen as the designer opens; Down in its 计量单位 list takes 英寸.
+            inRow("计量单位", [&] {
+                driver.Press(VK_DOWN);
+                driver.WhenStalled([&] {
+                    EXPECT_TRUE(enabled(fvdaEditUndo));
+                    if (c.edit)
+                        c.edit(undo);
+                    else
+                        backToCentimetres();
+                });
+            });
+        });
+        Command(dialog, IDC_REPORT_DESIGNER);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+        const std::filesystem::path rpt = folder / (std::string(c.what) + ".rpt");
+        driver.AnswerCommonDialog(
+            [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
+        Command(dialog, IDC_SAVE_REPORT_FILE);
+        const std::string saved = FileBytes(rpt);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(FirstDifferentLine(saved, shipped), "");
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
 }
 
 // A form designed and then left by closing the desk is kept, as when another form is shown: the
@@ -3049,30 +3394,37 @@ TEST_F(ReportPrintDlgTest, TheGridDialogsOfTheDesignerEditWhatTheyList) {
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
-// The continuous printing settings: margins shown in millimetres and stored back in centimetres,
-// the copies taken from the printer (left at one collated copy), counts kept within their ranges.
+// The continuous printing settings: margins shown in whole millimetres, a margin typed taken in
+// centimetres for the run and one left alone not (the form keeps its own), the shown form's page
+// unchanged, the copies taken from the printer (left at one collated copy), counts kept within
+// their ranges.
 TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocument) {
     CComPtr<IFolvoReport> report;
     ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
     CComPtr<IFVPrinter> printer;
     ASSERT_EQ(report->get_Printer(&printer), S_OK);
     printer->put_TopMargin(2.55);
+    printer->put_BottomMargin(2.3);
     printer->put_Copies(3);
     doc.m_nReserved2 = 4;
     doc.m_nReserved4 = 0;
 
-    CContinuousPrintDlg settings(printer, &doc);
+    CContinuousPrintDlg settings(report, &doc);
     driver.WhenStalled([] {
         HWND box = WindowCaptioned("连续打印");
         ASSERT_TRUE(box);
         EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_TOP)).str(), "25");
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_BOTTOM)).str(), "23");
+        EXPECT_EQ(IsDlgButtonChecked(box, IDC_CP_PORTRAIT), BST_CHECKED);
         EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_START_PAGE)).str(), "4");
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_COPIES)).str(), "3");
         HWND total = GetDlgItem(box, IDC_CP_TOTAL_PAGES);
         EXPECT_FALSE(IsWindowEnabled(total));
         SendMessage(GetDlgItem(box, IDC_CP_GIVEN_PAGES), BM_CLICK, 0, 0);
         EXPECT_TRUE(IsWindowEnabled(total));
         SetWindowText(total, "5000");
         SetWindowText(GetDlgItem(box, IDC_CP_COPIES), "0");
+        SetWindowText(GetDlgItem(box, IDC_CP_LEFT), "22");
         SendMessage(GetDlgItem(box, IDC_CP_PAGE_SET), CB_SETCURSEL, 1, 0);
         PostMessage(box, WM_COMMAND, IDOK, 0);
     });
@@ -3085,7 +3437,13 @@ TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocumen
     printer->get_TopMargin(&top);
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(collate);
-    EXPECT_DOUBLE_EQ(top, 2.5);
+    EXPECT_DOUBLE_EQ(top, 2.55);
+    EXPECT_EQ(settings.m_run.margins[kLeftMargin], 2.2);
+    for (FormMargin untouched : {kTopMargin, kBottomMargin, kRightMargin})
+        EXPECT_FALSE(settings.m_run.margins[untouched]) << untouched;
+    EXPECT_FALSE(settings.m_run.orientation);
+    EXPECT_FALSE(settings.m_run.paper);
+    EXPECT_FALSE(settings.m_run.printer);
     EXPECT_EQ(settings.m_nCopies, 1);
     EXPECT_EQ(settings.m_nTotalPages, 1000);
     EXPECT_EQ(settings.m_nTotalPagesMode, 1);
@@ -3102,7 +3460,7 @@ TEST_F(ReportPrintDlgTest, TypedCopiesOutlastThePageSetUp) {
     ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
     CComPtr<IFVPrinter> printer;
     ASSERT_EQ(report->get_Printer(&printer), S_OK);
-    CContinuousPrintDlg settings(printer, &doc);
+    CContinuousPrintDlg settings(report, &doc);
     driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND box) { ui::CancelCommonDialog(box); });
     driver.WhenStalled([] {
         HWND box = WindowCaptioned("连续打印");
@@ -3164,7 +3522,8 @@ ShownPagePicture PagePictureOf(HWND box) {
 } // namespace report_print_dlg_test
 
 // The page picture beside "纵向" and "横向" follows the radio clicked: a standing page for
-// portrait, a lying one for landscape, each drawn, the other picture hidden.
+// portrait, a lying one for landscape, each drawn, the other picture hidden; "各表按其自身设置"
+// shows neither. The last radio clicked is the run's orientation.
 TEST_F(ReportPrintDlgTest, ThePagePictureFollowsTheOrientationClicked) {
     using namespace report_print_dlg_test;
     CComPtr<IFolvoReport> report;
@@ -3172,7 +3531,7 @@ TEST_F(ReportPrintDlgTest, ThePagePictureFollowsTheOrientationClicked) {
     CComPtr<IFVPrinter> printer;
     ASSERT_EQ(report->get_Printer(&printer), S_OK);
     printer->put_PaperOrientation(fvpoPortrait);
-    CContinuousPrintDlg settings(printer, &doc);
+    CContinuousPrintDlg settings(report, &doc);
     std::vector<ShownPagePicture> shown;
     const auto lookThenClick = [&](int radio) {
         return [&shown, this, radio] {
@@ -3185,33 +3544,41 @@ TEST_F(ReportPrintDlgTest, ThePagePictureFollowsTheOrientationClicked) {
                 PostMessage(box, WM_COMMAND, IDOK, 0);
         };
     };
-    driver.WhenStalled(lookThenClick(IDC_CP_LANDSCAPE));
-    driver.WhenStalled(lookThenClick(IDC_CP_PORTRAIT));
-    driver.WhenStalled(lookThenClick(IDC_CP_LANDSCAPE));
-    driver.WhenStalled(lookThenClick(0));
+    for (int radio : {IDC_CP_LANDSCAPE, IDC_CP_OWN_ORIENTATION, IDC_CP_PORTRAIT, IDC_CP_LANDSCAPE, 0})
+        driver.WhenStalled(lookThenClick(radio));
     ASSERT_EQ(settings.DoModal(), IDOK);
     EXPECT_EQ(driver.PendingSteps(), 0u);
 
+    enum class Page { Standing, Lying, None };
     struct Case {
         const char* after;
-        bool landscape;
+        Page page;
     };
-    const Case cases[] = {{"opening", false}, {"横向", true}, {"纵向", false}, {"横向 again", true}};
+    const Case cases[] = {{"opening", Page::Standing},
+                          {"横向", Page::Lying},
+                          {"各表按其自身设置", Page::None},
+                          {"纵向", Page::Standing},
+                          {"横向 again", Page::Lying}};
     ASSERT_EQ(shown.size(), std::size(cases));
     for (size_t i = 0; i < shown.size(); ++i) {
         const Case& c = cases[i];
         const ShownPagePicture& picture = shown[i];
-        EXPECT_EQ(picture.landscapeVisible, c.landscape) << c.after;
-        EXPECT_EQ(picture.portraitVisible, !c.landscape) << c.after;
+        EXPECT_EQ(picture.landscapeVisible, c.page == Page::Lying) << c.after;
+        EXPECT_EQ(picture.portraitVisible, c.page == Page::Standing) << c.after;
+        if (c.page == Page::None) {
+            EXPECT_EQ(picture.pixels, 0) << c.after;
+            continue;
+        }
         EXPECT_GT(picture.pixels, 200) << c.after << ": the picture is empty";
-        if (c.landscape)
+        if (c.page == Page::Lying)
             EXPECT_GT(picture.width, picture.height) << c.after;
         else
             EXPECT_GT(picture.height, picture.width) << c.after;
     }
-    FVPaperOrientation stored = fvpoPortrait;
+    EXPECT_EQ(settings.m_run.orientation, fvpoLandscape);
+    FVPaperOrientation stored = fvpoLandscape;
     printer->get_PaperOrientation(&stored);
-    EXPECT_EQ(stored, fvpoLandscape);
+    EXPECT_EQ(stored, fvpoPortrait); // the report's own page stays as it was
 }
 
 // The picker offers what a form of the kind prints: sub-projects with their item trees for the
@@ -3299,6 +3666,56 @@ TEST(PrintTasksTest, PagesTakenByAPageType) {
     EXPECT_EQ(PagesTaken(fvpptEvenSelectionPages, 3), 1);
     EXPECT_EQ(PagesTaken(fvpptEvenSelectionPages, 1), 0);
     EXPECT_EQ(PagesTaken(fvpptOddSelectionPages, 0), 0);
+}
+
+// A form's page within a run: its own where the run chooses nothing (kept exactly), the run's
+// choice otherwise, in the report's unit (2 cm for a template in inches is 2 / 2.54 in); what the
+// forms of a set have alike; and of what a printer dialog hands back, only what moved by more
+// than the dialog's own rounding.
+TEST(PrintTasksTest, APageSetUpWithinARun) {
+    CComPtr<IFolvoReport> report = ScratchReport();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->put_Unit(fvmuInch), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    printer->put_TopMargin(0.3);
+    printer->put_PaperOrientation(fvpoLandscape);
+    const FormPageSetup own = PageSetupOf(report);
+    EXPECT_DOUBLE_EQ(own.margins[kTopMargin], 0.3 * 2.54);
+    EXPECT_EQ(own.orientation, fvpoLandscape);
+
+    PartialPageSetup run;
+    run.margins[kLeftMargin] = 2.0;
+    PutPageSetup(report, own, run);
+    double top = 0, left = 0;
+    FVPaperOrientation orientation = fvpoPortrait;
+    printer->get_TopMargin(&top);
+    printer->get_LeftMargin(&left);
+    printer->get_PaperOrientation(&orientation);
+    EXPECT_EQ(top, 0.3);
+    EXPECT_DOUBLE_EQ(left, 2.0 / 2.54);
+    EXPECT_EQ(orientation, fvpoLandscape);
+    run.orientation = fvpoPortrait;
+    PutPageSetup(report, own, run);
+    printer->get_PaperOrientation(&orientation);
+    EXPECT_EQ(orientation, fvpoPortrait);
+
+    FormPageSetup standing = own;
+    standing.orientation = fvpoPortrait;
+    const PartialPageSetup common = CommonPageSetup({own, standing});
+    EXPECT_FALSE(common.orientation);
+    EXPECT_EQ(common.margins[kTopMargin], own.margins[kTopMargin]);
+    EXPECT_EQ(common.paper, own.paper);
+
+    FormPageSetup confirmed = own;
+    confirmed.margins[kTopMargin] += 0.001;
+    confirmed.margins[kBottomMargin] = 1.0;
+    PartialPageSetup changed;
+    changed.TakeChanges(own, confirmed);
+    EXPECT_FALSE(changed.margins[kTopMargin]);
+    EXPECT_EQ(changed.margins[kBottomMargin], 1.0);
+    EXPECT_FALSE(changed.orientation);
+    EXPECT_FALSE(changed.paper);
 }
 
 TEST(PrintTasksTest, TaskLabels) {

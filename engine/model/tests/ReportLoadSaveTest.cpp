@@ -404,3 +404,47 @@ TEST(ReportLoadSaveTest, DesignerTransferMovesObjectsThroughTheProxy) {
     EXPECT_EQ(report->_DestroyProxyReport(), E_UNEXPECTED);
     EXPECT_EQ(proxy->_ObjSaveBegin(), E_UNEXPECTED);
 }
+
+// The transfer carries lengths whole, while template text keeps six digits: a report turned to
+// inches and moved through the proxy (as an undo record moves it) holds the same doubles, saves
+// the same text, and turned back to centimetres saves what the report saves turned back without
+// the transfer (0.5 cm is 0.19685039370078738 in; six digits of it would come back as
+// 0.499999 cm).
+TEST(ReportLoadSaveTest, TheDesignerTransferKeepsLengthsWhole) {
+    CComPtr<IFolvoReport> report = CreateReport();
+    ASSERT_TRUE(LoadText(report, kTemplate));
+    ASSERT_EQ(report->put_Unit(fvmuInch), S_OK);
+    ASSERT_EQ(report->put_Unit(fvmuCm), S_OK);
+    const std::string inCentimetres = SaveText(report);
+    EXPECT_NE(inCentimetres.find("Height=0.5\n"), std::string::npos) << inCentimetres;
+    ASSERT_EQ(report->put_Unit(fvmuInch), S_OK);
+    const std::string inInches = SaveText(report);
+    EXPECT_NE(inInches.find("Height=0.19685\n"), std::string::npos) << inInches;
+
+    CComPtr<IFolvoReport> proxy;
+    ASSERT_EQ(report->_CreateProxyReport(&proxy), S_OK);
+    ASSERT_EQ(proxy->_ObjSaveBegin(), S_OK);
+    ASSERT_EQ(report->_ObjSave(), S_OK);
+    BYTE* data = nullptr;
+    ULONG count = 0;
+    ASSERT_EQ(proxy->_ObjSaveEnd(&data, &count), S_OK);
+    CComPtr<IFolvoReport> target = CreateReport();
+    ASSERT_EQ(proxy->_ObjLoadBegin(data, count), S_OK);
+    CoTaskMemFree(data);
+    ASSERT_EQ(target->_ObjLoad(), S_OK);
+    ASSERT_EQ(proxy->_ObjLoadEnd(), S_OK);
+    EXPECT_EQ(report->_DestroyProxyReport(), S_OK);
+
+    CComPtr<IFVControl> box, moved;
+    ASSERT_EQ(report->ControlByName(CComBSTR("标题"), &box), S_OK);
+    ASSERT_EQ(target->ControlByName(CComBSTR("标题"), &moved), S_OK);
+    EXPECT_EQ(LengthOfObject(moved.p, &IFVControl::get_Height),
+              LengthOfObject(box.p, &IFVControl::get_Height));
+    EXPECT_EQ(LengthOfObject(moved.p, &IFVControl::get_Width),
+              LengthOfObject(box.p, &IFVControl::get_Width));
+    EXPECT_EQ(LengthOfObject(target.p, &IFolvoReport::get_DesignPaperLength),
+              LengthOfObject(report.p, &IFolvoReport::get_DesignPaperLength));
+    EXPECT_EQ(SaveText(target), inInches);
+    ASSERT_EQ(target->put_Unit(fvmuCm), S_OK);
+    EXPECT_EQ(SaveText(target), inCentimetres);
+}

@@ -244,7 +244,12 @@ bool CLombApp::WatchCopyWriter(long process) {
         ui::RemoveDescriptorWatch(ended->second.watch);
         ::close(ended->second.pidfd);
         m_copyWriters.erase(ended);
-        OfferCopiesOf(process);
+        // Not under a question or inside a command: the offer asks questions of its own and may
+        // open documents.
+        ui::RunAtTopLevel([process] {
+            if (auto* app = dynamic_cast<CLombApp*>(AfxGetApp()))
+                app->OfferCopiesOf(process);
+        });
     });
     return true;
 }

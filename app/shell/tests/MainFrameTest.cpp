@@ -294,6 +294,25 @@ TEST_F(MainFrameTest, ALongRecentFileLeavesOutItsMiddleAndTheFileMenuStaysNarrow
     EXPECT_EQ(entry.rfind(".tnd"), entry.size() - 4) << entry;
 }
 
+// The command line: a file whose name begins with "-" opens as any file does; an option the
+// program does not know is said on standard error and in a message naming it, and the start goes
+// on.
+TEST_F(MainFrameTest, TheCommandLineOpensFilesNamedLikeOptionsAndSaysWhatItDoesNotKnow) {
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(Folder());
+    fs::copy_file(Home() + "/Samples/sample.tnd", "-某线路 工程.tnd");
+    testing::internal::CaptureStderr();
+    const BOOL started = Start({"-某线路 工程.tnd", "--frob"});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    fs::current_path(previousFolder);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    EXPECT_EQ(OpenDocuments()[0]->GetPathName(), (Folder() + "/-某线路 工程.tnd").c_str());
+    EXPECT_NE(errors.find("unknown option --frob"), std::string::npos) << errors;
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("“--frob”"), std::string::npos) << MessageTexts()[0];
+}
+
 // In a GB18030 locale an estimate whose file is named in GB18030 shows its name as the user
 // wrote it (window, switch bar, recent files, the save question) and saves under the same bytes.
 TEST_F(MainFrameTest, AFileNamedInTheLocalesCharacterSetShowsItsNameAndKeepsItsBytes) {

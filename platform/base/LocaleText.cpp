@@ -130,20 +130,42 @@ std::string LocaleCharset() {
     return charset;
 }
 
-CString FileNameForDisplay(const CString& bytes) {
-    const std::string_view name = bytes.view();
-    if (IsAscii(name))
-        return bytes;
-    const std::string charset = LocaleCharset();
+namespace {
+
+// One part of a path, decoded by the first character set in which it is valid.
+std::string PartForDisplay(std::string_view part, const std::string& charset) {
+    if (IsAscii(part))
+        return std::string(part);
     if (charset == "UTF-8") {
-        if (IsValidUtf8(name))
-            return bytes;
-    } else if (std::optional<std::string> text = DecodeStrictly(name, charset.c_str())) {
-        return CString(std::move(*text));
+        if (IsValidUtf8(part))
+            return std::string(part);
+    } else if (std::optional<std::string> text = DecodeStrictly(part, charset.c_str())) {
+        return std::move(*text);
     }
-    if (std::optional<std::string> text = DecodeStrictly(name, "GB18030"))
-        return CString(std::move(*text));
-    return CString(WithReplacements(name));
+    if (std::optional<std::string> text = DecodeStrictly(part, "GB18030"))
+        return std::move(*text);
+    return WithReplacements(part);
+}
+
+} // namespace
+
+CString FileNameForDisplay(const CString& bytes) {
+    const std::string_view path = bytes.view();
+    if (IsAscii(path))
+        return bytes;
+    // Each part on its own: a file copied into a folder named in another character set keeps
+    // both names readable.
+    const std::string charset = LocaleCharset();
+    std::string shown;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        shown += PartForDisplay(path.substr(start, slash - start), charset);
+        if (slash == std::string_view::npos)
+            break;
+        shown += '/';
+        start = slash + 1;
+    }
+    return CString(std::move(shown));
 }
 
 std::string ToLocaleCharset(std::string_view utf8) {

@@ -17,10 +17,10 @@
 // The locale's character set as iconv names it: "UTF-8", "GB18030", "GBK" ...
 std::string LocaleCharset();
 
-// A file name or path as text to show (tabs, titles, lists, messages): its bytes decoded by the
-// locale's character set when they are valid in it, else by GB18030 (the character set of the
-// documents' own texts), else as UTF-8 with U+FFFD for each byte that starts no character. The
-// bytes themselves stay what the program opens and saves.
+// A file name or path as text to show (tabs, titles, lists, messages): each part of the path
+// decoded by the locale's character set when its bytes are valid in it, else by GB18030 (the
+// character set of the documents' own texts), else as UTF-8 with U+FFFD for each byte that starts
+// no character. The bytes themselves stay what the program opens and saves.
 CString FileNameForDisplay(const CString& bytes);
 
 // UTF-8 text in the locale's character set, for a terminal; a character the character set

@@ -53,6 +53,8 @@ TEST(LocaleText, FileNamesShowDecodedByTheLocaleElseAsGb18030) {
         {nullptr, "zh_CN.gb18030@stroke", gb::FromUtf8("/数据/") + kGbName, "/数据/架空线路gb.tnd"},
         {nullptr, "C.UTF-8", kUtf8Name, kUtf8Name},
         {nullptr, "C.UTF-8", kGbName, "架空线路gb.tnd"}, // not UTF-8: as the documents' texts are
+        // Each part of a path by itself: a folder in UTF-8, a file copied into it in GB18030.
+        {nullptr, "C.UTF-8", "/home/用户/" + kGbName, "/home/用户/架空线路gb.tnd"},
         {nullptr, nullptr, kUtf8Name, kUtf8Name},         // a plain C locale counts as UTF-8
         {nullptr, "C", kGbName, "架空线路gb.tnd"},
         {"C.UTF-8", "zh_CN.GB18030", kUtf8Name, kUtf8Name}, // LC_ALL comes first

@@ -3,6 +3,7 @@
 #include "app/model/LombDoc.h"
 
 #include "platform/base/File.h"
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Utf8.h"
 #include "platform/mfc/Archive.h"
@@ -342,7 +343,8 @@ CString DescribeAutoSaveCopy(const AutoSaveCopy& copy) {
     CString text = "工程名称：" + CString(AbridgedUtf8(ProjectNameOfCopy(copy.path).view(), 60));
     if (copy.origin)
         text += "\n原文件：" +
-                (copy.origin->IsEmpty() ? CString("（未保存过的新文档）") : *copy.origin);
+                (copy.origin->IsEmpty() ? CString("（未保存过的新文档）")
+                                        : FileNameForDisplay(*copy.origin));
     text += "\n副本时间：" + LocalTimeText(copy.written);
     return text;
 }

@@ -7,6 +7,7 @@
 #include "app/model/TerrainTable.h"
 
 #include "platform/base/File.h"
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/DocTemplate.h"
@@ -203,8 +204,9 @@ void CLombDoc::RemoveStrandedCopies() {
 CString CLombDoc::GetProposedFileName() const {
     const CString& project = m_docinfo.m_strProjectName;
     CString title = project;
+    // Without a project name, the name of the estimate's file, its bytes as they are.
     if (project.IsEmpty())
-        title = GetTitle();
+        title = GetPathName().IsEmpty() ? GetTitle() : GetFileNamePart(GetPathName());
     else if (!m_docinfo.m_strCostType.IsEmpty())
         title = project + "-" + m_docinfo.m_strCostType + "算";
     CString extension;
@@ -247,7 +249,7 @@ BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
     m_fileStamp = FileStamp();
     // The window and its tabs say whose work it is: the file it came from, else (an estimate
     // never saved) its project name.
-    CString title = GetFileNamePart(origin);
+    CString title = FileNameForDisplay(GetFileNamePart(origin));
     if (title.IsEmpty())
         title = m_docinfo.m_strProjectName.IsEmpty() ? CString("未命名") : m_docinfo.m_strProjectName;
     SetTitle(title + "(恢复)");

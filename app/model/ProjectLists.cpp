@@ -41,6 +41,12 @@ void ForgetHeldRecords(CLombDoc& doc, const Removed& removed, Holds holds) {
         doc.m_pCurDe = nullptr;
 }
 
+// The name of a copy made beside its source: the next of "name(复制)", "name(复制2)" ... that no
+// record of the estimate holds, as copies dropped or pasted into it are named.
+CString CopyName(const CLombDoc& doc, const CString& name) {
+    return RecordNames(doc).Take(name, "复制", true);
+}
+
 } // namespace
 
 void ForgetCurrentRecords(CLombDoc& doc, const zxm& removed) {
@@ -61,7 +67,7 @@ zxm* CopySubProject(CLombDoc& doc, int index) {
         return nullptr;
     auto* copy =
         new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, doc.m_arrZxm[index]);
-    copy->m_strName += "(复制)";
+    copy->m_strName = CopyName(doc, copy->m_strName);
     doc.m_arrZxm.InsertAt(index + 1, copy);
     return copy;
 }
@@ -103,7 +109,7 @@ xm* CopyItem(CLombDoc& doc, xms& list, int index) {
     if (!IsRowOf(list.m_arrXm, index))
         return nullptr;
     auto* copy = new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, list.GetAt(index));
-    copy->m_strName += "(复制)";
+    copy->m_strName = CopyName(doc, copy->m_strName);
     list.m_arrXm.InsertAt(index + 1, copy);
     return copy;
 }

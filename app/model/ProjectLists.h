@@ -1,6 +1,7 @@
 // Edits of the estimate's outline: the document's sub-projects, and the project items of a
 // sub-project or of an item. New records and copies take their ids from the document's
-// counters; a copy carries "(复制)" after its name. A record is destroyed with everything below
+// counters; a copy made beside its source is named as copies dropped in are, with the next free
+// "(复制)", "(复制2)" ... after its name (RecordNames). A record is destroyed with everything below
 // it, and the document's current records no longer point into it. The caller marks the document
 // modified and announces the change to the views.
 #pragma once
@@ -25,7 +26,7 @@ class zxm;
 // list: appended).
 zxm* InsertNewSubProject(CLombDoc& doc, int index);
 // A copy of sub-project `index` with new ids for it, its items and their quota rows, inserted
-// right after it; null when there is no such entry.
+// right after it and named with the next free "(复制)" mark; null when there is no such entry.
 zxm* CopySubProject(CLombDoc& doc, int index);
 bool DeleteSubProject(CLombDoc& doc, int index);
 bool DeleteAllSubProjects(CLombDoc& doc);

@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellIds.h"
 
+#include "platform/base/LocaleText.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Mdi.h"
@@ -361,7 +362,8 @@ void CDocTabBar::DocumentTexts(CView* view, CString& caption, CString& tooltip) 
     // The title is the file's name once there is a file, and otherwise a name of its own that
     // may hold slashes (a recovered estimate is titled by its project): it is shown whole.
     caption = document->GetTitle();
-    tooltip = document->GetPathName().IsEmpty() ? caption : document->GetPathName();
+    tooltip = document->GetPathName().IsEmpty() ? caption
+                                                : FileNameForDisplay(document->GetPathName());
 }
 
 BOOL CDocTabBar::AddButton(CView* view, UINT) {

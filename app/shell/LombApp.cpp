@@ -14,6 +14,7 @@
 #include "app/shell/SplashDlg.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -39,6 +40,28 @@
 namespace {
 
 CShellDocPrompts g_shellPrompts;
+
+// Options the program does not know are said, never passed over in silence: on standard error at
+// once, and in a message that names them once the program shows itself.
+void WriteUnknownOptions(const std::vector<CString>& options) {
+    for (const CString& option : options)
+        std::fprintf(stderr, "lomb: unknown option %s (ignored)\n", option.c_str());
+    if (!options.empty())
+        std::fprintf(stderr, "usage: lomb [file...]; a file whose name begins with \"-\" may "
+                             "also follow \"--\"\n");
+}
+
+void TellUnknownOptions(const std::vector<CString>& options) {
+    if (options.empty())
+        return;
+    CString named;
+    for (const CString& option : options)
+        named += (named.IsEmpty() ? "" : "、") + ("“" + FileNameForDisplay(option) + "”");
+    AfxMessageBox("命令行中有程序不认识的选项 " + named +
+                      "，已忽略。\n\n用法：lomb [文件...]\n名称以“-”开头的文件也可写在“--”之后，"
+                      "例如：lomb -- -某线路工程.tnd",
+                  MB_OK | MB_ICONEXCLAMATION);
+}
 
 DWORD SplashMilliseconds() {
     const char* text = std::getenv("LOMB_SPLASH_MS");
@@ -102,6 +125,7 @@ BOOL CLombApp::InitInstance() {
 
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
+    WriteUnknownOptions(commandLine.m_unknownOptions);
     // Registration and printing from the command line need no window of their own.
     if (commandLine.m_nShellCommand == CCommandLineInfo::AppRegister ||
         commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister)
@@ -125,8 +149,10 @@ BOOL CLombApp::InitInstance() {
 
     mainFrame->DragAcceptFiles();
     // A start while another instance runs hands its files over and ends.
-    if (!EnableShellOpen())
+    if (!EnableShellOpen()) {
+        TellUnknownOptions(commandLine.m_unknownOptions);
         return FALSE;
+    }
     // Documents open once the frame is up and the system data is read: a new, empty document is
     // never made at start-up. Every document named opens, in order.
     std::vector<CString> documentsToOpen;
@@ -154,6 +180,7 @@ BOOL CLombApp::InitInstance() {
     splash.reset();
 
     ui::SetScreenLostHandler([this] { OnScreenLost(); });
+    TellUnknownOptions(commandLine.m_unknownOptions);
     OfferRecovery();
     for (const CString& document : documentsToOpen)
         OpenDocumentFile(document);
@@ -244,7 +271,12 @@ bool CLombApp::WatchCopyWriter(long process) {
         ui::RemoveDescriptorWatch(ended->second.watch);
         ::close(ended->second.pidfd);
         m_copyWriters.erase(ended);
-        OfferCopiesOf(process);
+        // Not under a question or inside a command: the offer asks questions of its own and may
+        // open documents.
+        ui::RunAtTopLevel([process] {
+            if (auto* app = dynamic_cast<CLombApp*>(AfxGetApp()))
+                app->OfferCopiesOf(process);
+        });
     });
     return true;
 }

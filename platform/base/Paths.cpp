@@ -1,5 +1,7 @@
 #include "platform/base/Paths.h"
 
+#include "platform/base/LocaleText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -243,9 +245,11 @@ CString FileNameFromTitle(const CString& title, size_t reservedBytes) {
 CString PathForMessage(const CString& path) {
     const CString name = GetFileNamePart(path);
     if (static_cast<size_t>(name.GetLength()) <= kMaxFileNameBytes)
-        return path;
+        return FileNameForDisplay(path);
     constexpr size_t kShownNameBytes = 60;
-    return JoinPath(GetFolderPart(path), CutAtCharacter(name.str(), kShownNameBytes) + "…");
+    const CString shownName = FileNameForDisplay(name);
+    return JoinPath(FileNameForDisplay(GetFolderPart(path)),
+                    CutAtCharacter(shownName.str(), kShownNameBytes) + "…");
 }
 
 CString ChooseSaveFolder(const CString& wanted, CString* passedOver) {

@@ -51,8 +51,9 @@ constexpr size_t kMaxFileNameBytes = 255;
 // extension, a number) fit in kMaxFileNameBytes. Empty when nothing is left.
 CString FileNameFromTitle(const CString& title, size_t reservedBytes = 0);
 
-// A path as a message shows it: a file name longer than any file may have is cut to its first 60
-// bytes (at a whole character) and "…".
+// A path as a message shows it: decoded as names are shown (FileNameForDisplay, LocaleText.h),
+// and a file name longer than any file may have cut to its first 60 bytes (at a whole character)
+// and "…".
 CString PathForMessage(const CString& path);
 
 // The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents) when it exists; else empty.

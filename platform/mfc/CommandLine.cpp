@@ -1,5 +1,7 @@
 #include "platform/mfc/CommandLine.h"
 
+#include "platform/base/Paths.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -20,6 +22,8 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
             m_nShellCommand = AppUnregister;
         } else if (name.CompareNoCase("nologo") == 0) {
             m_bShowSplash = FALSE;
+        } else if (!IsKnownFlag(param)) {
+            m_unknownOptions.push_back(m_strArgument.IsEmpty() ? "-" + name : m_strArgument);
         }
         return;
     }
@@ -44,18 +48,14 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
         m_strPrinterName = param;
 }
 
-namespace {
-
-// The flags of the "/x" form; any other argument beginning with "/" is a path.
-bool IsSlashFlag(const char* name) {
-    for (const char* known : {"dde", "p", "pt", "register", "regserver", "unregister",
-                              "unregserver", "nologo", "embedding", "automation"})
+bool CCommandLineInfo::IsKnownFlag(const char* name) {
+    for (const char* known :
+         {"shell-open", "dde", "print", "p", "print-to", "pt", "register", "regserver",
+          "unregister", "unregserver", "nologo", "embedding", "automation"})
         if (CString(name).CompareNoCase(known) == 0)
             return true;
     return false;
 }
-
-} // namespace
 
 void AfxParseCommandLine(CCommandLineInfo& info, int argc, char** argv) {
     bool flagsEnded = false;
@@ -64,18 +64,19 @@ void AfxParseCommandLine(CCommandLineInfo& info, int argc, char** argv) {
         if (!arg)
             continue;
         const bool last = i + 1 == argc;
+        info.m_strArgument = arg;
         if (!flagsEnded && std::strcmp(arg, "--") == 0) {
             flagsEnded = true; // everything after "--" is a file, also "-x"
             continue;
         }
-        if (!flagsEnded && arg[0] == '-' && arg[1] != '\0') {
-            info.ParseParam(arg + (arg[1] == '-' ? 2 : 1), TRUE, last);
+        // A file the user names is opened, whatever its name begins with.
+        const bool flagLike = arg[0] == '-' && arg[1] != '\0';
+        const bool slashFlag = arg[0] == '/' && CCommandLineInfo::IsKnownFlag(arg + 1);
+        if (flagsEnded || !(flagLike || slashFlag) || FileExists(arg)) {
+            info.ParseParam(arg, FALSE, last);
             continue;
         }
-        if (!flagsEnded && arg[0] == '/' && IsSlashFlag(arg + 1)) {
-            info.ParseParam(arg + 1, TRUE, last);
-            continue;
-        }
-        info.ParseParam(arg, FALSE, last);
+        info.ParseParam(arg + (slashFlag ? 1 : arg[1] == '-' ? 2 : 1), TRUE, last);
     }
+    info.m_strArgument.Empty();
 }

@@ -7,7 +7,10 @@
 //     lomb --print-to file printer    print it on the printer (FilePrintTo)
 //     lomb --register                 install the desktop entry and file types, then end
 //
-// Flags also take the forms "/dde", "/p", "/pt" and "/Register".
+// Flags also take the forms "/dde", "/p", "/pt" and "/Register". An argument that names an
+// existing file is a file whatever it begins with ("-某线路.tnd"), as is every argument after
+// "--". A flag the program does not know is kept as written (m_unknownOptions), for the program
+// to say so.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -33,6 +36,8 @@ public:
 
     // One argument: a flag (without its "-", "--" or "/") or a parameter.
     virtual void ParseParam(const char* param, BOOL flag, BOOL last);
+    // Whether the name (without "-", "--" or "/") is one of the flags above.
+    static bool IsKnownFlag(const char* name);
 
     ShellCommand m_nShellCommand = FileNew;
     CString m_strFileName;
@@ -41,6 +46,10 @@ public:
     // Every file a start opens, in order: the files of a shell-open start or of a plain one (whose
     // first is m_strFileName too).
     std::vector<CString> m_fileNames;
+    // The flags that are none of the above, as the command line wrote them ("-x", "--frob").
+    std::vector<CString> m_unknownOptions;
+    // The argument being parsed, as written (set by AfxParseCommandLine).
+    CString m_strArgument;
 
 private:
     bool m_bExpectPrinter = false;

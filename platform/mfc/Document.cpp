@@ -1,6 +1,7 @@
 #include "platform/mfc/Document.h"
 
 #include "platform/base/File.h"
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/DocTemplate.h"
@@ -91,7 +92,8 @@ void CDocument::SetTitle(LPCSTR title) {
 
 void CDocument::SetPathName(LPCSTR path, BOOL addToMRU) {
     m_strPathName = path ? path : "";
-    SetTitle(GetFileNamePart(m_strPathName));
+    // The title shows the name as the user wrote it; the path keeps its bytes.
+    SetTitle(FileNameForDisplay(GetFileNamePart(m_strPathName)));
     CWinApp* app = AfxGetApp();
     if (addToMRU && app && !m_strPathName.IsEmpty())
         app->AddToRecentFileList(m_strPathName);
@@ -263,7 +265,7 @@ void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL s
     } else if (dynamic_cast<const CArchiveException*>(e)) {
         prompt = AFX_IDP_FAILED_INVALID_FORMAT;
     }
-    const CString name = path ? GetFileNamePart(path) : m_strTitle;
+    const CString name = path ? FileNameForDisplay(GetFileNamePart(path)) : m_strTitle;
     // The bytes that could not be read are said by their cause, as every reader of files says it.
     const CString cause = prompt == AFX_IDP_FAILED_INVALID_FORMAT && e ? GetReadCause(*e) : CString();
     AfxMessageBox(AfxFormatString(prompt, name, cause), MB_OK | MB_ICONEXCLAMATION);
@@ -363,7 +365,8 @@ BOOL CDocument::DoFileSave() {
 BOOL CDocument::SaveModified() {
     if (!IsModified())
         return TRUE;
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : GetFileNamePart(m_strPathName);
+    CString name = m_strPathName.IsEmpty() ? m_strTitle
+                                           : FileNameForDisplay(GetFileNamePart(m_strPathName));
     if (name.IsEmpty())
         name = AfxLoadString(AFX_IDS_UNTITLED);
     switch (AfxMessageBox(AfxFormatString(AFX_IDP_ASK_TO_SAVE, name),

@@ -324,6 +324,10 @@ void CFrameWnd::OnClose() {
         app->CloseAllDocuments(FALSE);
         if (!app->m_pMainWnd)
             return; // closing the documents closed this frame
+        // Files another start handed over while the quit asked its questions: the quit has closed
+        // the documents it asked about, and the program stays to open them.
+        if (app->IsShellOpenWaiting())
+            return;
     }
     // The last frame of a document closes the document, which destroys the frame.
     if (document && document->m_bAutoDelete) {

@@ -1,5 +1,6 @@
 #include "platform/mfc/RecentFileList.h"
 
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Utf8.h"
 #include "platform/mfc/CmdTarget.h"
@@ -135,7 +136,7 @@ CString CRecentFileList::MenuText(int index) const {
     if (index < 0 || index >= GetCount())
         return text;
     std::u32string path;
-    const std::string& bytes = (*this)[index].str();
+    const std::string bytes = FileNameForDisplay((*this)[index]).str();
     for (size_t pos = 0; pos < bytes.size();) {
         const Utf8Char c = DecodeUtf8Char(bytes, pos);
         path += c.code;

@@ -365,22 +365,31 @@ BOOL CWinApp::EnableShellOpen() {
                           info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!printing && channel->HandOver(handed))
         return FALSE;
-    if (!channel->Listen([this](const CString& file) { OnShellOpen(file); }))
+    if (!channel->Listen([this](const CString& file) { ShellOpenLater(file); }))
         return TRUE;
     m_pInstanceChannel = std::move(channel);
     // This start's own files arrive as later ones do, once the program is up.
     for (const CString& file : files)
-        m_shellOpenFiles.push_back(file);
-    if (!m_shellOpenFiles.empty()) {
-        ui::SetTimer(nullptr, 0, 1, [this](HWND, UINT_PTR id, DWORD) {
-            ::KillTimer(nullptr, id);
-            const std::vector<CString> pending = std::move(m_shellOpenFiles);
-            m_shellOpenFiles.clear();
-            for (const CString& file : pending)
-                OnShellOpen(file);
-        });
-    }
+        ShellOpenLater(file);
     return TRUE;
+}
+
+void CWinApp::ShellOpenLater(const CString& path) {
+    m_shellOpenFiles.push_back(path);
+    // The application of the time opens them: one that ended meanwhile left none waiting.
+    if (m_shellOpenFiles.size() == 1)
+        ui::RunAtTopLevel([] {
+            if (CWinApp* app = AfxGetApp())
+                app->OpenWaitingShellFiles();
+        });
+}
+
+void CWinApp::OpenWaitingShellFiles() {
+    // Files that arrive while these open (behind a password prompt) wait for their own turn.
+    const std::vector<CString> waiting = std::move(m_shellOpenFiles);
+    m_shellOpenFiles.clear();
+    for (const CString& file : waiting)
+        OnShellOpen(file);
 }
 
 void CWinApp::OnShellOpen(LPCSTR path) {

@@ -84,10 +84,14 @@ public:
     // Files handed to the program by the desktop go to one running instance per user and display:
     // when another instance runs, the files of this start go to it and this start should end
     // (the result is FALSE); otherwise this instance receives later starts' files and opens them
-    // (OnShellOpen) as they arrive.
+    // (OnShellOpen) as they arrive. A file that arrives while a question or another modal dialog
+    // is up, or while a command runs, waits until it is over (ui::RunAtTopLevel): it would take
+    // the keyboard from the question, and a quit would close it unasked.
     BOOL EnableShellOpen();
     // Opens a file handed to the running instance; the main window comes to the front.
     virtual void OnShellOpen(LPCSTR path);
+    // Whether files handed over wait to be opened: the main window stays for them.
+    BOOL IsShellOpenWaiting() const { return !m_shellOpenFiles.empty(); }
     // Installs the program's desktop entry, icon and file types for the user (the XDG folders),
     // from the templates' strings and MIME types.
     void RegisterShellFileTypes(BOOL compatibility = FALSE);
@@ -146,7 +150,10 @@ protected:
     std::unique_ptr<CProfile> m_pProfile;
     std::unique_ptr<CInstanceChannel> m_pInstanceChannel;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
-    std::vector<CString> m_shellOpenFiles; // files this start was handed by the desktop
+    // Files handed over (by the desktop to this start, or by later starts) that wait to open.
+    std::vector<CString> m_shellOpenFiles;
+    void ShellOpenLater(const CString& path);
+    void OpenWaitingShellFiles();
     BOOL m_bRunning = FALSE;
     int m_idleHandler = 0;
 

@@ -318,6 +318,22 @@ void TrackAltAlone(InputState& state, UINT vk, bool down, bool wasDown) {
     state.altAlone = !otherHeld;
 }
 
+// Keys go to the modal dialog the user faces, never to a window it disables: a window behind it
+// that took the focus meanwhile (a document that opened, an editor that began) gets none. The
+// dialog is made active again, which gives its focus back to where it was in it.
+HWND FacingModalDialog(HWND target) {
+    WindowObject* top = target ? TopLevelOf(Find(target)) : nullptr;
+    if (!top || IsEnabled(top))
+        return target;
+    const HWND modal = InnermostModalWindow();
+    if (!modal || modal == top->handle)
+        return target;
+    if (GetActiveWindow() != modal)
+        SetActiveWindow(modal);
+    const HWND focus = GetFocus();
+    return focus && (focus == modal || IsChild(modal, focus)) ? focus : modal;
+}
+
 void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
     using Kind = ui::InputEvent::Kind;
     InputState& state = TheInputState();
@@ -328,6 +344,10 @@ void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
     if (!target) {
         target = state.active && IsWindow(state.active) ? state.active : nullptr;
         system = true;
+    }
+    if (HWND facing = FacingModalDialog(target); facing != target) {
+        target = IsWindow(facing) ? facing : nullptr;
+        system = target && target != state.focus;
     }
 
     if (input.kind == Kind::Text) {

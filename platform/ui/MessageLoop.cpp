@@ -49,6 +49,9 @@ struct Queue {
     std::map<int, DescriptorWatch> descriptors;
     int nextHandlerId = 1;
     std::list<ModalFrame> modal;
+    // How deep DispatchMessage calls nest now, and the work that waits for them all to return.
+    int dispatching = 0;
+    std::deque<std::function<void()>> topLevelWork;
 };
 
 Queue& TheQueue() {
@@ -354,6 +357,14 @@ std::u32string DecodeText(const std::string& text) {
     return DecodeUtf8(text);
 }
 
+HWND InnermostModalWindow() {
+    auto& frames = TheQueue().modal;
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (!it->ended && IsWindow(it->window))
+            return it->window;
+    return nullptr;
+}
+
 bool RunIdleHandlers() {
     for (long count = 0;; ++count) {
         bool more = false;
@@ -448,9 +459,52 @@ BOOL TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
+namespace {
+
+LRESULT DispatchOne(const MSG* msg);
+
+// Runs the work that waits for the top level, while nothing is dispatched and no modal loop runs.
+// The work counts as dispatched, so that a loop it runs does not start the next work inside it.
+void RunTopLevelWork() {
+    Queue& queue = TheQueue();
+    while (queue.dispatching == 0 && queue.modal.empty() && !queue.topLevelWork.empty()) {
+        std::function<void()> work = std::move(queue.topLevelWork.front());
+        queue.topLevelWork.pop_front();
+        ++queue.dispatching;
+        try {
+            work();
+        } catch (...) {
+            --queue.dispatching;
+            throw;
+        }
+        --queue.dispatching;
+    }
+}
+
+} // namespace
+
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg)
         return 0;
+    Queue& queue = TheQueue();
+    ++queue.dispatching;
+    LRESULT result = 0;
+    try {
+        result = DispatchOne(msg);
+    } catch (...) {
+        --queue.dispatching;
+        throw;
+    }
+    if (--queue.dispatching == 0)
+        RunTopLevelWork();
+    return result;
+}
+
+namespace {
+
+LRESULT DispatchOne(const MSG* msg) {
+    if (msg->message == WM_TOPLEVELWORK && !msg->hwnd)
+        return 0; // the work runs once the dispatch returns
     if (msg->message == WM_SCREENLOST && !msg->hwnd) {
         RunScreenLostHandler();
         return 0;
@@ -474,6 +528,8 @@ LRESULT DispatchMessage(const MSG* msg) {
         ValidateAfterPaint(window.get());
     return result;
 }
+
+} // namespace
 
 namespace ui {
 
@@ -655,7 +711,20 @@ INT_PTR RunModalLoop(HWND window) {
             queue.modal.erase(it);
             break;
         }
+    // A loop run from outside any handler (start-up's questions) hands the waiting work to the
+    // loop at the top.
+    if (queue.modal.empty() && queue.dispatching == 0 && !queue.topLevelWork.empty())
+        PostThreadMessage(0, WM_TOPLEVELWORK, 0, 0);
     return result;
+}
+
+void RunAtTopLevel(std::function<void()> work) {
+    if (!work)
+        return;
+    Queue& queue = TheQueue();
+    queue.topLevelWork.push_back(std::move(work));
+    if (queue.dispatching == 0 && queue.modal.empty())
+        PostThreadMessage(0, WM_TOPLEVELWORK, 0, 0);
 }
 
 void EndModalLoop(HWND window, INT_PTR result) {

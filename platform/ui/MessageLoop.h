@@ -66,6 +66,13 @@ void RemoveStallHandler(int id);
 int AddDescriptorWatch(int fd, std::function<void()> onReadable);
 void RemoveDescriptorWatch(int id);
 
+// Work that must not run inside another handler or under a modal dialog: a file another start
+// of the program hands over opens a window that takes the keyboard, and a quit that is asking its
+// questions must not find a document it never asked about. The work runs once the outermost
+// DispatchMessage has returned while no modal loop runs, in the order asked; asked while nothing
+// is dispatched, it runs after the next message the loop at the top handles.
+void RunAtTopLevel(std::function<void()> work);
+
 // The main loop: GetMessage, pre-translation, TranslateMessage, DispatchMessage until WM_QUIT;
 // returns the quit code.
 int RunMessageLoop();

@@ -21,7 +21,9 @@
 // pages that look right but are not the form the estimate holds; the printing desk offers the
 // shipped template in its place. The program folder (system data, report templates, the
 // registered engine) is the one LOMB_HOME names. Any message the engine or the event sink shows
-// goes to standard error and fails the run.
+// goes to standard error and fails the run. Messages are written in the character set of the
+// user's locale, file names in them as the user wrote them; the files written are named in that
+// character set too.
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
@@ -36,6 +38,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
@@ -56,6 +59,16 @@ namespace {
 
 int g_messages = 0;
 
+// One message on standard error, in the locale's character set.
+void Say(const std::string& text) {
+    std::fprintf(stderr, "lombprint: %s\n", ToLocaleCharset(text).c_str());
+}
+
+// A path in a message: as the user wrote it.
+std::string Shown(const CString& path) {
+    return FileNameForDisplay(path).str();
+}
+
 bool LoadDocument(const char* path, CLombDoc& document) {
     try {
         CFile file(path, CFile::modeRead | CFile::typeBinary);
@@ -65,7 +78,7 @@ bool LoadDocument(const char* path, CLombDoc& document) {
         return true;
     } catch (const CException& e) {
         // Said as the program says it when it opens the file.
-        std::fprintf(stderr, "lombprint: %s: %s\n", path, GetReadCause(e).c_str());
+        Say(Shown(path) + ": " + GetReadCause(e).str());
         return false;
     }
 }
@@ -102,12 +115,12 @@ std::string FileBase(const PrintList& form, const std::vector<ReportCatalogueEnt
     return unique;
 }
 
-// The file of the n-th print object of a form (n from 1).
+// The file of the n-th print object of a form (n from 1), named in the locale's character set.
 CString OutputFile(const CString& folder, const std::string& base, size_t n) {
     std::string name = base;
     if (n > 1)
         name += "-" + std::to_string(n);
-    return JoinPath(folder, CString(name + ".pdf"));
+    return JoinPath(folder, CString(ToLocaleCharset(name + ".pdf")));
 }
 
 bool PrintForm(IFolvoReport* report, const CString& templateText, CLombDoc& document,
@@ -132,47 +145,44 @@ int main(int argc, char** argv) {
         return 2;
     }
     ui::SetMessageBoxHook([](HWND, const char* text, const char* caption, UINT type) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", caption ? caption : "", text ? text : "");
+        Say(std::string(caption ? caption : "") + ": " + (text ? text : ""));
         ++g_messages;
         return ui::DefaultMessageBoxButton(type);
     });
     const CString folder(argv[2]);
     if (!FolderExists(folder)) {
-        std::fprintf(stderr, "lombprint: %s is not a folder\n", argv[2]);
+        Say(Shown(folder) + " is not a folder");
         return 2;
     }
-    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), [](const CString& message) {
-        std::fprintf(stderr, "lombprint: %s\n", message.c_str());
-    });
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(),
+                   [](const CString& message) { Say(message.str()); });
     if (GetReportCatalogue().empty()) {
-        std::fprintf(stderr,
-                     "lombprint: no estimate forms in %s; LOMB_HOME names the program folder\n",
-                     GetProgramFolder().c_str());
+        Say("no estimate forms in " + Shown(GetProgramFolder()) +
+            "; LOMB_HOME names the program folder");
         return 1;
     }
     CLombDoc document;
     if (!LoadDocument(argv[1], document))
         return 1;
+    const std::string documentName = Shown(argv[1]);
     if (const CostFaults faults = document.CalculateCosts()) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(faults).c_str());
+        Say(documentName + ": " + CostFaultMessage(faults).str());
         return 1;
     }
 
     if (const CString warning = MissingCostTypeWarning(document); !warning.IsEmpty())
-        std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(warning).c_str());
+        Say(documentName + ": 警告：" + OneLine(warning));
     for (const CString& stale : StaleGeneratedTables(document, SystemTransportLookups()))
-        std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(stale).c_str());
+        Say(documentName + ": 警告：" + OneLine(stale));
     for (const SharedNameRead& read : FindSharedNameReads(document))
-        std::fprintf(stderr, "lombprint: %s: 警告：%s。\n", argv[1],
-                     OneLine(SharedNameReadText(read)).c_str());
+        Say(documentName + ": 警告：" + OneLine(SharedNameReadText(read)) + "。");
 
     CoInitialize(nullptr);
     int failures = 0;
     {
         CComPtr<IFolvoReport> report;
         if (FAILED(report.CoCreateInstance(kFolvoReportProgId))) {
-            std::fprintf(stderr, "lombprint: the report engine is not registered in %s\n",
-                         GetProgramFolder().c_str());
+            Say("the report engine is not registered in " + Shown(GetProgramFolder()));
             CoUninitialize();
             return 1;
         }
@@ -190,15 +200,15 @@ int main(int argc, char** argv) {
                     forms.push_back(shipped.back().get());
                     continue;
                 }
-                std::fprintf(stderr, "lombprint: %s\n", OneLine(CatalogueFailureText(row)).c_str());
+                Say(OneLine(CatalogueFailureText(row)));
                 ++failures;
             }
         }
         std::set<std::string> taken;
         for (const PrintList* form : forms) {
             if (!TemplateReads(form->m_strTemplate)) {
-                std::fprintf(stderr, "lombprint: %s 在“报表打印”中可以换用程序自带的报表格式。\n",
-                             OneLine(UnreadableTemplateText(*form, true)).c_str());
+                Say(OneLine(UnreadableTemplateText(*form, true)) +
+                    " 在“报表打印”中可以换用程序自带的报表格式。");
                 ++failures;
                 continue;
             }
@@ -211,7 +221,7 @@ int main(int argc, char** argv) {
                     std::printf("%s\n", output.c_str());
                     continue;
                 }
-                std::fprintf(stderr, "lombprint: %s did not print\n", output.c_str());
+                Say(Shown(output) + " did not print");
                 ++failures;
             }
         }

@@ -146,6 +146,34 @@ TEST_F(ProjectListsTest, DropsMoveTheOwnBlockAndCopyTheRest) {
     DestroyAllRows(carried);
 }
 
+// Copies made beside their source and copies dropped in are named by one rule: the next of
+// "(复制)", "(复制2)" ... that no record of the estimate holds, so that no two records share a
+// name a summary formula could read.
+TEST_F(ProjectListsTest, RepeatedCopiesTakeTheNextFreeNameAsDroppedCopiesDo) {
+    doc.m_arrZxm[0]->m_strName = "架空线路本体工程";
+    std::vector<CString> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(CopySubProject(doc, 0)->m_strName);
+    OwnedRows<zxm> carried;
+    int keep = -1;
+    carried.Add(new zxm(&keep, &keep, &keep, doc.m_arrZxm[0]));
+    ArrivingWork arriving(doc, &doc);
+    const RowDrop drop = DropSubProjects(doc, carried, kDropBelowLastRow, nullptr, &arriving);
+    ASSERT_EQ(drop.count, 1);
+    names.push_back(doc.m_arrZxm[drop.first]->m_strName);
+    names.push_back(CopySubProject(doc, 0)->m_strName);
+    EXPECT_EQ(names, (std::vector<CString>{"架空线路本体工程(复制)", "架空线路本体工程(复制2)",
+                                           "架空线路本体工程(复制3)", "架空线路本体工程(复制4)",
+                                           "架空线路本体工程(复制5)"}));
+    DestroyAllRows(carried);
+
+    // Items likewise, with the names of the estimate's sub-projects held as well.
+    xms& items = doc.m_arrZxm[1]->m_xms;
+    items.GetAt(0)->m_strName = "架空线路本体工程(复制6)";
+    doc.m_arrZxm[2]->m_strName = "架空线路本体工程(复制6)(复制)";
+    EXPECT_EQ(CopyItem(doc, items, 0)->m_strName, CString("架空线路本体工程(复制6)(复制2)"));
+}
+
 // A destroyed record takes the document's current records below it with it.
 TEST_F(ProjectListsTest, DeletionsLetTheCurrentRecordsGo) {
     zxm* kept = doc.m_arrZxm[0];

@@ -21,6 +21,7 @@
 #include "engine/viewers/PrintViewer.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
+#include "platform/base/Gb18030.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/ui/CommonDialogs.h"
@@ -291,6 +292,22 @@ TEST_F(PrintOutcomeTest, ASubProjectDroppedInLeavesThePrintedTotalAlone) {
     EXPECT_NE(summary.find("工程总投资（大写）：玖佰叁拾叁万陆仟捌佰肆拾柒元整（小写）：9,336,847元"),
               std::string::npos)
         << summary;
+}
+
+// lombprint speaks in the user's locale: what it says of an estimate it cannot read names the file
+// as the user wrote it (here in GB18030 bytes), in GB18030 in a GB18030 locale and in UTF-8 in a
+// UTF-8 one.
+TEST_F(PrintOutcomeTest, LombprintWritesInTheLocalesCharacterSet) {
+    const std::filesystem::path estimate = folder / gb::FromUtf8("损坏的预算.tnd");
+    std::ofstream(estimate) << "不是预算文档";
+    const LombprintRun inUtf8 = RunLombprint(estimate, folder / "forms", "LC_ALL=C.UTF-8");
+    const LombprintRun inGb18030 = RunLombprint(estimate, folder / "forms", "LC_ALL=zh_CN.GB18030");
+    EXPECT_NE(inUtf8.status, 0);
+    const std::string named = "lombprint: " + folder.string() + "/损坏的预算.tnd: ";
+    EXPECT_EQ(inUtf8.told.rfind(named, 0), 0u) << inUtf8.told;
+    EXPECT_GT(inUtf8.told.size(), named.size() + 1) << inUtf8.told; // and why
+    EXPECT_EQ(inGb18030.told, gb::FromUtf8(inUtf8.told));
+    EXPECT_TRUE(FilesIn(folder / "forms").empty());
 }
 
 // An estimate without a cost type: the desk says so, naming the field, as it opens; lombprint

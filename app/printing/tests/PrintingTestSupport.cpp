@@ -57,11 +57,11 @@ void WriteEstimate(CLombDoc& doc, const std::filesystem::path& path) {
 }
 
 LombprintRun RunLombprint(const std::filesystem::path& estimate,
-                          const std::filesystem::path& forms) {
+                          const std::filesystem::path& forms, const std::string& variables) {
     const std::filesystem::path printed = forms.parent_path() / "lombprint-printed.txt";
     const std::filesystem::path told = forms.parent_path() / "lombprint-told.txt";
-    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + variables +
+                                " " + std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
                                 forms.string() + "' >'" + printed.string() + "' 2>'" +
                                 told.string() + "'";
     const auto read = [](const std::filesystem::path& path) {

@@ -97,10 +97,10 @@ struct LombprintRun {
     std::string printed;
     std::string told;
 };
-// Runs lombprint on the estimate into the (existing) folder of forms; the tool's own leaks (the
-// font library's caches) are not counted.
+// Runs lombprint on the estimate into the (existing) folder of forms, with further environment
+// variables ("LANG=..."); the tool's own leaks (the font library's caches) are not counted.
 LombprintRun RunLombprint(const std::filesystem::path& estimate,
-                          const std::filesystem::path& forms);
+                          const std::filesystem::path& forms, const std::string& variables = "");
 
 // The text without blanks, line breaks and ideographic spaces, so that printed figures are found
 // however the columns space them.

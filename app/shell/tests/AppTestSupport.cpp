@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace apptest {
@@ -251,6 +254,41 @@ HWND AppTest::ClickIntoNotes(CChildFrame* frame) {
     driver.Press(VK_END, ui::TestDriver::Ctrl);
     driver.Pump();
     return notes;
+}
+
+void AppTest::ChooseFromFileMenu(const char* mnemonic, std::vector<std::function<void()>> then) {
+    driver.Idle();
+    driver.WhenStalled([this, mnemonic] { driver.Type(mnemonic); });
+    for (std::function<void()>& step : then)
+        driver.WhenStalled(std::move(step));
+    driver.Press('F', ui::TestDriver::Alt);
+    driver.Pump();
+}
+
+bool AppTest::SecondStart(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "lomb");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        app.m_argc = static_cast<int>(arguments.size());
+        app.m_argv = argv.data();
+        ::_exit(app.EnableShellOpen() ? 1 : 0);
+    }
+    return WaitFor(child) == 0;
+}
+
+int AppTest::WaitFor(pid_t child) {
+    for (int i = 0; i < 500; ++i) {
+        driver.Advance(50);
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ::usleep(10000);
+    }
+    return -1;
 }
 
 std::vector<std::string> AppTest::MessageTexts() const {

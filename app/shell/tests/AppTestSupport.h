@@ -17,6 +17,8 @@ class xm;
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +64,15 @@ protected:
     // A budget document saved in the test folder.
     std::string SavedDocument(const std::string& name, const std::string& projectName,
                               const std::string& password = "");
+    // Alt+F opens the file menu; the item of the mnemonic is chosen. The steps then run where
+    // the command waits (the dialogs and questions it shows), in order.
+    void ChooseFromFileMenu(const char* mnemonic, std::vector<std::function<void()>> then = {});
+    // A second start of the program with these arguments, in a process of its own, run from the
+    // current folder; true when it handed its files to this instance and ended. This instance's
+    // loop runs meanwhile (WaitFor), also inside a modal loop's step.
+    bool SecondStart(std::vector<std::string> arguments);
+    // Runs this instance's message loop until the child process has ended; its exit code.
+    int WaitFor(pid_t child);
 
     ui::TestDriver driver;
     CLombApp app;

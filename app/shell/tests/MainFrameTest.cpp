@@ -11,6 +11,7 @@
 #include "app/views/RecordCommands.h"
 #include "app/views/ViewsIds.h"
 
+#include "platform/base/Gb18030.h"
 #include "platform/gdi/Image.h"
 #include "platform/kit/HyperLink.h"
 #include "platform/kit/Themes.h"
@@ -291,6 +292,67 @@ TEST_F(MainFrameTest, ALongRecentFileLeavesOutItsMiddleAndTheFileMenuStaysNarrow
     const std::string entry = app.GetRecentFileList()->MenuText(0).str();
     EXPECT_NE(entry.find("…"), std::string::npos) << entry;
     EXPECT_EQ(entry.rfind(".tnd"), entry.size() - 4) << entry;
+}
+
+// The command line: a file whose name begins with "-" opens as any file does; an option the
+// program does not know is said on standard error and in a message naming it, and the start goes
+// on.
+TEST_F(MainFrameTest, TheCommandLineOpensFilesNamedLikeOptionsAndSaysWhatItDoesNotKnow) {
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(Folder());
+    fs::copy_file(Home() + "/Samples/sample.tnd", "-某线路 工程.tnd");
+    testing::internal::CaptureStderr();
+    const BOOL started = Start({"-某线路 工程.tnd", "--frob"});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    fs::current_path(previousFolder);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    EXPECT_EQ(OpenDocuments()[0]->GetPathName(), (Folder() + "/-某线路 工程.tnd").c_str());
+    EXPECT_NE(errors.find("unknown option --frob"), std::string::npos) << errors;
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("“--frob”"), std::string::npos) << MessageTexts()[0];
+}
+
+// In a GB18030 locale an estimate whose file is named in GB18030 shows its name as the user
+// wrote it (window, switch bar, recent files, the save question) and saves under the same bytes.
+TEST_F(MainFrameTest, AFileNamedInTheLocalesCharacterSetShowsItsNameAndKeepsItsBytes) {
+    struct Locale {
+        explicit Locale(const char* name) : saved(std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "") {
+            ::setenv("LC_ALL", name, 1);
+        }
+        ~Locale() { ::setenv("LC_ALL", saved.c_str(), 1); }
+        std::string saved;
+    } locale("zh_CN.GB18030");
+    const std::string name = gb::FromUtf8("架空线路gb.tnd");
+    const std::string path = Folder() + "/" + name;
+    fs::copy_file(Home() + "/Samples/sample.tnd", path);
+    ASSERT_TRUE(Start({path}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* document = OpenDocuments()[0];
+    EXPECT_EQ(document->GetTitle(), "架空线路gb.tnd");
+    EXPECT_NE(ui::GetWindowText(MainFrame()->m_hWnd).str().find("架空线路gb.tnd"), std::string::npos);
+    ASSERT_EQ(MainFrame()->GetDocTabBar().GetButtonCount(), 1);
+    EXPECT_EQ(ui::GetWindowText(MainFrame()->GetDocTabBar().GetButton(0)->m_hWnd).str(),
+              "架空线路gb.tnd");
+    EXPECT_EQ(app.GetRecentFileList()->MenuText(0).str(), "&1 " + Folder() + "/架空线路gb.tnd");
+
+    // Typed into, saved with Ctrl+S: the same file, and no other.
+    const auto before = FilesIn(Folder());
+    const auto written = fs::last_write_time(path);
+    driver.Type("甲");
+    driver.Press(VK_TAB);
+    ASSERT_TRUE(document->IsModified());
+    driver.Press('S', ui::TestDriver::Ctrl);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(fs::last_write_time(path), written);
+    EXPECT_EQ(FilesIn(Folder()), before);
+    // Modified again, the quit's question names it so too.
+    driver.Type("乙");
+    driver.Press(VK_TAB);
+    driver.AnswerMessageBox(IDCANCEL);
+    MainFrame()->SendMessage(WM_CLOSE);
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_EQ(driver.MessageBoxes().back().text, "是否保存对 架空线路gb.tnd 的更改?");
 }
 
 TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {

@@ -209,6 +209,25 @@ TEST_F(OutlineEditingTest, TheBudgetListFollowsTheSummaryGrid) {
     EXPECT_EQ(NodeOutline(doc, budgetList), RecordOutline(*doc));
 }
 
+// 维护→复制 of one sub-project, again and again: each copy takes a name no record holds, as
+// copies dragged or pasted in do, and its node reads so.
+TEST_F(OutlineEditingTest, RepeatedCopiesOfASubProjectEachTakeANameOfTheirOwn) {
+    ClickBudgetList(doc);
+    ZbBrowForm& summary = Summary(doc);
+    const CString name = doc->m_arrZxm[0]->m_strName;
+    for (int i = 0; i < 3; ++i) {
+        summary.m_grid.SetFocusCell(CGridCoord(2, 0));
+        driver.Pump();
+        MenuCommand(ID_REC_COPY);
+    }
+    ASSERT_GE(doc->m_arrZxm.GetSize(), 4);
+    // Each copy goes right below the source: the latest first.
+    EXPECT_EQ(doc->m_arrZxm[1]->m_strName, name + "(复制3)");
+    EXPECT_EQ(doc->m_arrZxm[2]->m_strName, name + "(复制2)");
+    EXPECT_EQ(doc->m_arrZxm[3]->m_strName, name + "(复制)");
+    EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), RecordOutline(*doc));
+}
+
 // On a sub-project and on an item with sub-items, the item list's commands keep the nodes in the
 // list's order, and on the item the quota-row tab is open exactly while it has no sub-items.
 TEST_F(OutlineEditingTest, TheItemListKeepsTheNodesAndTheQuotaRowTabInStep) {

@@ -23,7 +23,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,31 +97,6 @@ protected:
         driver.Pump();
     }
 
-    // Alt+F opens the file menu; the item of the mnemonic is chosen.
-    void ChooseFromFileMenu(const char* mnemonic) {
-        driver.Idle();
-        driver.WhenStalled([this, mnemonic] { driver.Type(mnemonic); });
-        driver.Press('F', ui::TestDriver::Alt);
-        driver.Pump();
-    }
-
-    // A second start of the program with these arguments, in a process of its own, run from the
-    // test's folder; true when it handed its files to this instance and ended.
-    bool SecondStart(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "lomb");
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            app.m_argc = static_cast<int>(arguments.size());
-            app.m_argv = argv.data();
-            ::_exit(app.EnableShellOpen() ? 1 : 0);
-        }
-        return WaitFor(child) == 0;
-    }
-
     // Another user's lomb saves the file, in a process of its own: an estimate of its own.
     bool AnotherLombSaves(const std::string& path) {
         const pid_t child = ::fork();
@@ -133,18 +107,6 @@ protected:
             ::_exit(theirs.CDocument::OnSaveDocument(path.c_str()) ? 0 : 1);
         }
         return WaitFor(child) == 0;
-    }
-
-    // Runs this instance's message loop until the child has ended; its exit code.
-    int WaitFor(pid_t child) {
-        for (int i = 0; i < 500; ++i) {
-            driver.Advance(50);
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            ::usleep(10000);
-        }
-        return -1;
     }
 
     // The notes of the estimate's cover, clicked into at their end, and the text typed there.

@@ -27,6 +27,9 @@ constexpr UINT WM_SCREENLOST = 0x03FE;
 // Posted for no window when a watched descriptor (MessageLoop.h) became readable; wParam is the
 // watch's id, and dispatching it runs the watch's callback.
 constexpr UINT WM_DESCRIPTORREADY = 0x03FD;
+// Posted for no window when work waits for the top level (RunAtTopLevel) and nothing may be
+// dispatched soon that would let it run; dispatching it does nothing else.
+constexpr UINT WM_TOPLEVELWORK = 0x03FC;
 
 // Presenter (Presenter.cpp).
 // Puts the null presenter in place of one whose screen was lost and posts WM_SCREENLOST; true
@@ -47,6 +50,8 @@ std::u32string DecodeText(const std::string& text);
 // until none wants more time or a message is queued; true in the latter case (they want more
 // once the messages are handled).
 bool RunIdleHandlers();
+// The window of the innermost modal loop that runs (RunModalLoop); null when none does.
+HWND InnermostModalWindow();
 
 // Timers (Timers.cpp).
 void TimersForgetWindow(HWND hwnd);

@@ -436,6 +436,29 @@ TEST_F(DialogTest, AMessageBoxGivesTheFocusBackWhenItCloses) {
     ui::SetMessageBoxHook(std::move(previous));
 }
 
+// A question keeps the keyboard: an edit of the window behind it that takes the focus meanwhile
+// (a document that opens there, by its code) gets neither the keys nor the mouse; the key goes
+// to the question, and the edit is as it was when the question is answered.
+TEST_F(DialogTest, KeysNeverReachAWindowBehindAShownMessageBox) {
+    auto previous = ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return 0; });
+    HWND name = Control("EDIT", owner, "工程名称", 1, RECT{10, 10, 200, 30},
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    HWND behindBox = nullptr;
+    driver.WhenStalled([&] {
+        SetFocus(name);
+        SendMessage(name, EM_SETSEL, 0, -1);
+        driver.Click(name);
+        behindBox = GetFocus();
+        driver.Type("x");
+        driver.Press('N');
+    });
+    EXPECT_EQ(MessageBox(owner, "是否保存对 a.tnd 的更改?", "lomb", MB_YESNOCANCEL), IDNO);
+    EXPECT_EQ(behindBox, name); // the code took the focus behind the question
+    EXPECT_EQ(ui::GetWindowText(name), "工程名称");
+    EXPECT_EQ(GetActiveWindow(), owner);
+    ui::SetMessageBoxHook(std::move(previous));
+}
+
 TEST_F(DialogTest, AShownMessageBoxShowsTheIconOfItsType) {
     if (!LoadIcon(nullptr, IDI_INFORMATION))
         GTEST_SKIP() << "the program's icon theme is not installed (tools/deps.sh installs it)";

@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Timers.h"
@@ -188,6 +189,76 @@ TEST_F(MessageLoopTest, AModalLoopWithNothingToWaitForEnds) {
     // A window destroyed inside its loop ends it too.
     driver.WhenStalled([&] { DestroyWindow(dialog); });
     EXPECT_EQ(ui::RunModalLoop(dialog), -1);
+}
+
+// Work for the top level (a file another start hands over) runs once no handler and no modal
+// loop runs: after the handler that asked for it, after the modal loop it was asked under (also
+// one that start-up code runs outside any handler), never at once from outside a loop and never
+// inside other such work.
+TEST_F(MessageLoopTest, TopLevelWorkWaitsUntilNoHandlerAndNoModalLoopRuns) {
+    HWND owner = Top("owner");
+    HWND dialog = Top("dialog", WS_POPUP, RECT{0, 0, 50, 50}, owner);
+    Names events;
+    auto ask = [&](std::string name) {
+        ui::RunAtTopLevel([&events, name] { events.push_back(name); });
+    };
+
+    ask("asked outside any loop");
+    EXPECT_TRUE(events.empty());
+    driver.Pump();
+    EXPECT_EQ(events, Names{"asked outside any loop"});
+
+    events.clear();
+    SetHandler(owner, [&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_USER) {
+            ask("asked in a handler");
+            events.push_back("the handler ends");
+            return true;
+        }
+        if (message == WM_USER + 1) {
+            driver.WhenStalled([&] {
+                ask("asked under the dialog");
+                PostMessage(owner, WM_USER, 0, 0); // a handler inside the modal loop
+            });
+            driver.WhenStalled([&] {
+                events.push_back("the dialog ends");
+                ui::EndModalLoop(dialog, 1);
+            });
+            ui::RunModalLoop(dialog);
+            events.push_back("the command ends");
+            return true;
+        }
+        return false;
+    });
+    PostMessage(owner, WM_USER, 0, 0);
+    driver.Pump();
+    EXPECT_EQ(events, (Names{"the handler ends", "asked in a handler"}));
+
+    events.clear();
+    PostMessage(owner, WM_USER + 1, 0, 0);
+    driver.Pump();
+    EXPECT_EQ(events, (Names{"the handler ends", "the dialog ends", "the command ends",
+                             "asked under the dialog", "asked in a handler"}));
+
+    // A modal loop of start-up code, outside any handler: the work waits for the loop at the top.
+    events.clear();
+    driver.WhenStalled([&] {
+        ask("asked under start-up's dialog");
+        ui::EndModalLoop(dialog, 1);
+    });
+    ui::RunModalLoop(dialog);
+    EXPECT_TRUE(events.empty());
+    driver.Pump();
+    EXPECT_EQ(events, Names{"asked under start-up's dialog"});
+
+    // Work that asks for more: the next runs after it, not inside it.
+    events.clear();
+    ui::RunAtTopLevel([&] {
+        ask("asked by work");
+        events.push_back("the work ends");
+    });
+    driver.Pump();
+    EXPECT_EQ(events, (Names{"the work ends", "asked by work"}));
 }
 
 // A screen that answers each picture it is shown: its next wait returns at once, as an X server's

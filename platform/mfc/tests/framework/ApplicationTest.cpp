@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,13 +74,24 @@ TEST_F(ApplicationTest, AProfileThatCannotBeReadIsNotWrittenOver) {
 }
 
 TEST_F(ApplicationTest, TheStandardCommandLine) {
+    // Files whose names begin as flags do, in the folder the start runs in.
+    WriteFile("-某线路 工程.tnd", "");
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(Folder());
     struct Case {
         std::vector<const char*> arguments;
         CCommandLineInfo::ShellCommand command;
         const char* file;
         size_t files; // opened
+        std::vector<const char*> unknown = {};
     };
     const Case cases[] = {
+        {{"-某线路 工程.tnd"}, CCommandLineInfo::FileOpen, "-某线路 工程.tnd", 1},
+        {{"-某线路 工程.tnd", "-x"}, CCommandLineInfo::FileOpen, "-某线路 工程.tnd", 1, {"-x"}},
+        {{"--frob", "/nologo", "a.tnd"}, CCommandLineInfo::FileOpen, "a.tnd", 1, {"--frob"}},
+        {{"-P", "a.tnd"}, CCommandLineInfo::FilePrint, "a.tnd", 0}, // flags ignore case
+        {{"/unknown"}, CCommandLineInfo::FileOpen, "/unknown", 1}, // a path, not a flag
+        {{"-missing.tnd"}, CCommandLineInfo::FileNew, "", 0, {"-missing.tnd"}},
         {{}, CCommandLineInfo::FileNew, "", 0},
         {{"估算.tnd"}, CCommandLineInfo::FileOpen, "估算.tnd", 1},
         {{"/home/user/a.tnd"}, CCommandLineInfo::FileOpen, "/home/user/a.tnd", 1},
@@ -97,10 +109,13 @@ TEST_F(ApplicationTest, TheStandardCommandLine) {
             argv.push_back(const_cast<char*>(argument));
         CCommandLineInfo info;
         AfxParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(info.m_nShellCommand, c.command) << argv.size();
+        SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+        EXPECT_EQ(info.m_nShellCommand, c.command);
         EXPECT_EQ(info.m_strFileName, c.file);
         EXPECT_EQ(info.m_fileNames.size(), c.files);
+        EXPECT_EQ(info.m_unknownOptions, std::vector<CString>(c.unknown.begin(), c.unknown.end()));
     }
+    std::filesystem::current_path(previousFolder);
 }
 
 class ShellOpenTest : public FrameworkTest {

@@ -898,6 +898,10 @@ std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTa
     std::vector<CString> typed;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
+        // A group caption ("    线材") is made again with the lines; the distances the distance
+        // dialog gave it with every line are no one's typing.
+        if (!AnyWeight(line.m_nWeights) && line.m_strCategory.str().starts_with(' '))
+            continue;
         std::vector<std::string> parts;
         if (!line.m_strStation.IsEmpty())
             parts.push_back(crt::Format("材料站“%s”", line.m_strStation.c_str()));

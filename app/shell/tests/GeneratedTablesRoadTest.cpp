@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace apptest;
@@ -70,6 +71,14 @@ protected:
                 driver.Click(GetDlgItem(dialog, IDOK));
             }
         });
+    }
+    // The view's generating button clicked, the choice dialog answered with the mouse and the
+    // question that follows (if any) with the answer.
+    void Generate(CWnd& view, unsigned button, const char* caption, std::vector<int> ticked, int mode,
+                  int answer) {
+        driver.AnswerMessageBox(answer);
+        ChooseWithTheMouse(caption, std::move(ticked), mode);
+        ClickButton(view, button);
     }
     long long TotalWeight(const zlyslb& table) const {
         long long total = 0;
@@ -233,9 +242,7 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
         "本表中已有下列杆塔的土石方量：\n杆塔“ZM1-24”（第 1 行起）\n杆塔“ZM2-27”（第 4 行起）\n"
         "杆塔“JG1-21”（第 7 行起）\n杆塔“JG2-24”（第 10 行起）\n\n“是”：替换它们原有的土石方量\n"
         "“否”：再追加一份（它们的土石方量将重复计算）\n“取消”：不生成";
-    driver.AnswerMessageBox(IDYES);
-    ChooseWithTheMouse("土石方量表生成", {0, 1, 2, 3}, 1);
-    ClickButton(*earthwork, IDC_TSFB_GENERATE);
+    Generate(*earthwork, IDC_TSFB_GENERATE, "土石方量表生成", {0, 1, 2, 3}, 1, IDYES);
     ASSERT_EQ(MessageTexts().back(), heldTowers);
     EXPECT_EQ(driver.MessageBoxes().back().type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
     EXPECT_EQ(table.m_arrTsf.GetSize(), 12);
@@ -243,9 +250,7 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
     Calculate();
     EXPECT_EQ(MessageTexts().size(), asked) << "nothing doubled";
 
-    driver.AnswerMessageBox(IDNO);
-    ChooseWithTheMouse("土石方量表生成", {0, 1, 2, 3}, 1);
-    ClickButton(*earthwork, IDC_TSFB_GENERATE);
+    Generate(*earthwork, IDC_TSFB_GENERATE, "土石方量表生成", {0, 1, 2, 3}, 1, IDNO);
     EXPECT_EQ(MessageTexts().back(), heldTowers);
     EXPECT_EQ(table.m_arrTsf.GetSize(), 24);
     Calculate();
@@ -275,9 +280,7 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
         "本表中已有下列材料表的重量：\n材料表“基础材料”（基础工程）\n材料表“塔材”（杆塔工程）\n"
         "材料表“导线”（架线工程）\n材料表“绝缘子及金具”（附件工程）\n\n“是”：替换它们原有的重量\n"
         "“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成";
-    driver.AnswerMessageBox(IDYES);
-    ChooseWithTheMouse("生成工地运输重量计算表", {0, 1, 2, 3}, 1);
-    ClickButton(weights, IDC_ZLYSLB_GENERATE);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 1, IDYES);
     EXPECT_EQ(MessageTexts().back(), heldTables);
     EXPECT_EQ(TotalWeight(transport), once);
     ASSERT_NE(LineOf(transport, "塔材"), nullptr);
@@ -286,9 +289,7 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
     Calculate();
     EXPECT_EQ(MessageTexts().size(), told) << "every table in step";
 
-    driver.AnswerMessageBox(IDNO);
-    ChooseWithTheMouse("生成工地运输重量计算表", {1}, 1);
-    ClickButton(weights, IDC_ZLYSLB_GENERATE);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {1}, 1, IDNO);
     EXPECT_EQ(MessageTexts().back(),
               "本表中已有下列材料表的重量：\n材料表“塔材”（杆塔工程）\n\n“是”：替换它们原有的重量\n"
               "“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成");
@@ -307,9 +308,7 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     ZlyslbView& weights = OpenWeights();
     const zlyslb& transport = *doc->m_arrZlyslb[0];
     ASSERT_NE(LineOf(transport, "塔材"), nullptr);
-    driver.AnswerMessageBox(IDCANCEL);
-    ChooseWithTheMouse("生成工地运输重量计算表", {0, 1, 2, 3}, 0);
-    ClickButton(weights, IDC_ZLYSLB_GENERATE);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 0, IDCANCEL);
     ASSERT_FALSE(MessageTexts().empty());
     EXPECT_EQ(MessageTexts().back(),
               "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n"
@@ -322,9 +321,7 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     EXPECT_EQ(LineOf(transport, "塔材")->m_strStation, "石湾材料站");
     EXPECT_FLOAT_EQ(LineOf(transport, "塔材")->m_fManpowerDistance, 0.6f);
 
-    driver.AnswerMessageBox(IDOK);
-    ChooseWithTheMouse("生成工地运输重量计算表", {0, 1, 2, 3}, 0);
-    ClickButton(weights, IDC_ZLYSLB_GENERATE);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 0, IDOK);
     EXPECT_EQ(LineOf(transport, "塔材")->m_strStation, "");
     EXPECT_EQ(LineOf(transport, "塔材")->m_fTruckDistance, 0.0f);
     const size_t asked = MessageTexts().size();

@@ -394,7 +394,8 @@ struct BlockStep {
 };
 struct BlockPlan {
     std::vector<BlockStep> steps; // after the new caption
-    std::vector<int> replacedRows;
+    // The rows written over, each with the tower's item that takes its place (-1: the caption).
+    std::vector<std::pair<int, int>> replaced;
 };
 
 // Between two rows that are the tower's items, the block's other rows give way to the tower's
@@ -449,7 +450,7 @@ void PlanSegment(const tsfb& table, const TowerEarthwork& given, int rowFrom, in
             for (; row < paired; ++row)
                 plan.steps.push_back({row, -1});
             if (!SameItem(ItemAt(table, paired), given[size_t(itemFrom + k)]))
-                plan.replacedRows.push_back(paired);
+                plan.replaced.emplace_back(paired, itemFrom + k);
             row = paired + 1;
         }
         plan.steps.push_back({-1, itemFrom + k});
@@ -462,7 +463,7 @@ BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block, const TowerE
     BlockPlan plan;
     const tsf& caption = ItemAt(table, block.caption);
     if (!SameItem(caption, CaptionItem(caption.m_strName)))
-        plan.replacedRows.push_back(block.caption);
+        plan.replaced.emplace_back(block.caption, -1);
     const int first = block.caption + 1;
     auto pairs = AlignBlock(table, first, block.end, given);
     pairs.emplace_back(block.end - first, int(given.size()));
@@ -508,12 +509,9 @@ std::vector<CString> BlockReplacements(const tsfb& table, const EarthworkBlock& 
                                        const TowerEarthwork& given) {
     const BlockPlan plan = PlanBlock(table, block, given);
     std::vector<CString> replaced;
-    for (int row : plan.replacedRows) {
-        const tsf* item = nullptr;
-        for (const BlockStep& step : plan.steps)
-            if (step.item >= 0 && given[size_t(step.item)].m_strName == ItemAt(table, row).m_strName)
-                item = &given[size_t(step.item)];
-        const CString figures = item ? BasesChangeText(ItemAt(table, row), *item) : CString();
+    for (const auto& [row, item] : plan.replaced) {
+        const CString figures =
+            item >= 0 ? BasesChangeText(ItemAt(table, row), given[size_t(item)]) : CString();
         replaced.push_back(figures.IsEmpty()
                                ? RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) +
                                      "的土石方改写"

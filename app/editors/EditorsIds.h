@@ -58,6 +58,9 @@ constexpr unsigned IDC_GT_EARTH_INSERT = 1418;
 constexpr unsigned IDC_GT_EARTH_DELETE = 1419;
 constexpr unsigned IDC_GT_EARTH_IMPORT = 1420;
 constexpr unsigned IDC_GT_EARTH_EXPORT = 1421;
+// Rows of a count the tower no longer has, and the button that brings them to its base count.
+constexpr unsigned IDC_GT_EARTH_STALE_TEXT = 1422;
+constexpr unsigned IDC_GT_EARTH_STALE_UPDATE = 1423;
 
 // The tower and material-table choice dialogs.
 constexpr unsigned IDD_EARTHWORK_TOWERS = 195; // "土石方量表生成"

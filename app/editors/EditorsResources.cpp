@@ -160,6 +160,9 @@ ui::DialogTemplate TowerEarthPage() {
         dialog.items.push_back(ui::PushButton(button.caption, int(button.id), x, 5, 40, 14));
         x += 46;
     }
+    // Shown while rows are of a count the tower no longer has.
+    AddStaleBanner(dialog.items, 2, IDC_GT_EARTH_STALE_TEXT, x + 4, 330 - x - 8,
+                   IDC_GT_EARTH_STALE_UPDATE, kUpdateTowerEarthworkCommand, 330, 60);
     return dialog;
 }
 

@@ -3,7 +3,9 @@
 #include "app/common/UpdateHints.h"
 #include "app/editors/EarthworkGrid.h"
 #include "app/editors/EditorsIds.h"
+#include "app/editors/StaleBanner.h"
 #include "app/model/EarthworkTables.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
@@ -49,6 +51,7 @@ ON_BN_CLICKED(IDC_GT_EARTH_INSERT, &CGtEarthPage::InsertItem)
 ON_BN_CLICKED(IDC_GT_EARTH_DELETE, &CGtEarthPage::DeleteItem)
 ON_BN_CLICKED(IDC_GT_EARTH_IMPORT, &CGtEarthPage::ImportItems)
 ON_BN_CLICKED(IDC_GT_EARTH_EXPORT, &CGtEarthPage::ExportItems)
+ON_BN_CLICKED(IDC_GT_EARTH_STALE_UPDATE, &CGtEarthPage::UpdateToBaseCount)
 ON_MESSAGE(CDeferredMessage::kShow, &CGtEarthPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -71,6 +74,8 @@ BOOL CGtEarthPage::OnInitDialog() {
     if (!m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, area, m_hWnd, IDC_GT_EARTH_GRID))
         return TRUE;
     AddSzControl(m_grid.GetSafeHwnd(), mdResize, mdResize);
+    AddSzControl(IDC_GT_EARTH_STALE_TEXT, mdResize, mdNone);
+    AddSzControl(IDC_GT_EARTH_STALE_UPDATE, mdRepos, mdNone);
     FillEarthworkGrid(m_grid, EarthworkItems());
     return TRUE;
 }
@@ -83,16 +88,45 @@ void CGtEarthPage::OnInitialUpdate() {
 void CGtEarthPage::Refresh() {
     CLombDoc* doc = Document();
     m_pTower = doc ? doc->m_pCurGt : nullptr;
+    ShowStaleness();
     if (!m_grid.GetSafeHwnd())
         return;
     const EarthworkItems none;
     FillEarthworkGrid(m_grid, m_pTower ? m_pTower->m_arrTsf : none);
 }
 
+BOOL CGtEarthPage::OnSetActive() {
+    const BOOL active = CPropertyViewPage::OnSetActive();
+    if (m_pTower && m_grid.GetSafeHwnd())
+        FillEarthworkGrid(m_grid, m_pTower->m_arrTsf);
+    ShowStaleness();
+    return active;
+}
+
+void CGtEarthPage::ShowStaleness() {
+    if (m_hWnd)
+        ShowStaleBanner(*this, IDC_GT_EARTH_STALE_TEXT, IDC_GT_EARTH_STALE_UPDATE,
+                        m_pTower ? TowerEarthworkStaleText(*m_pTower) : CString());
+}
+
+void CGtEarthPage::UpdateToBaseCount() {
+    if (!m_pTower)
+        return;
+    const std::vector<CString> replaced = TowerEarthworkReplacements(*m_pTower);
+    if (!replaced.empty() && MessageBox(UpdateQuestion(replaced), kUpdateTowerEarthworkCommand,
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    UpdateTowerEarthwork(*m_pTower);
+    if (m_grid.GetSafeHwnd())
+        FillEarthworkGrid(m_grid, m_pTower->m_arrTsf);
+    TowerChanged();
+}
+
 void CGtEarthPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     if (hint != kHintRecordRemoving || !record || record != m_pTower)
         return;
     m_pTower = nullptr;
+    ShowStaleness();
     if (m_grid.GetSafeHwnd())
         FillEarthworkGrid(m_grid, EarthworkItems());
 }
@@ -102,6 +136,7 @@ void CGtEarthPage::TowerChanged() {
         m_bBlockChanged = true;
         return;
     }
+    ShowStaleness();
     CLombDoc* doc = Document();
     if (!doc)
         return;

@@ -1,7 +1,9 @@
 // The tower view's tab "土石方量": the current tower's earthwork items in the earthwork grid, with
 // items made, inserted, deleted (asked), appended from a "*.tfb" file and written to one. Every
 // finished cell edit is stored at once; a volume kind's defaults take the tower's type into
-// account. Every stored change marks the document modified.
+// account. Every stored change marks the document modified. While rows are of a count the tower
+// no longer has (a document saved so), the page says so and offers to bring them to its base
+// count.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -21,6 +23,8 @@ public:
     void OnInitialUpdate() override;
     // A tower about to go is let go.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    // The rows as they are now: the base count may have moved them on the information page.
+    BOOL OnSetActive() override;
 
     // The buttons.
     void NewItem();
@@ -28,6 +32,8 @@ public:
     void DeleteItem();
     void ImportItems();
     void ExportItems();
+    // "按基数更新", asked first: the rows of the stale count brought to the tower's base count.
+    void UpdateToBaseCount();
 
     CGridCtrl m_grid;
     gt* m_pTower = nullptr;
@@ -50,6 +56,8 @@ private:
     void AddItem(int before);
     // Marks the document modified and tells the other views that the tower changed.
     void TowerChanged();
+    // The banner while rows are of a count the tower no longer has.
+    void ShowStaleness();
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
     // While the grid stores a block of cells: whether an item of it changed.

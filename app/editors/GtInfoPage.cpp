@@ -102,6 +102,7 @@ void CGtInfoPage::Refresh() {
         return;
     m_pTower = doc->m_pCurGt;
     m_changed.clear();
+    m_following.reset();
     ShowStaleness();
     if (!m_pTower)
         return;
@@ -152,8 +153,13 @@ CString CGtInfoPage::ControlText(unsigned id) const {
 }
 
 bool CGtInfoPage::Store(unsigned id, const CString& text) {
+    const bool count = id == IDC_GT_FOUNDATIONS;
+    if (count && !m_following)
+        m_following.emplace(*m_pTower);
     if (StoreTowerField(*m_pTower, id, text) != TowerEdit::stored)
         return false;
+    if (count)
+        m_following->Follow(*m_pTower);
     // The tower's node reads "[name] (n基)".
     if (IsTowerCaptionField(id))
         if (CViewHost* host = FindViewHost(this))
@@ -194,6 +200,9 @@ void CGtInfoPage::OnListChange(UINT id) {
 }
 
 void CGtInfoPage::OnNumberKillFocus(UINT id) {
+    // The count typed is the count: a later typing starts from the rows as they stand.
+    if (id == IDC_GT_FOUNDATIONS)
+        m_following.reset();
     if (m_bShowing || !m_pTower || !m_changed.count(id))
         return;
     gt probe;

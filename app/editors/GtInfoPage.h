@@ -5,13 +5,16 @@
 // value and says so once, when it loses the focus. A list whose tower value is not among its
 // keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its place
 // asks first; closing the view writes back only what the user changed.
+// The tower's earthwork rows of its base count follow a count typed here, their volumes with them.
 // While the tower's bases per terrain (the tower form's 平地 ... 河网) do not add up to its base
 // count, the page says so and offers to split the base count by the terrain proportions.
 #pragma once
 
 #include "app/common/PropertyView.h"
+#include "app/model/EarthworkVolumes.h"
 #include "app/views/DeferredMessage.h"
 
+#include <optional>
 #include <set>
 
 class CLombDoc;
@@ -50,6 +53,9 @@ private:
 
     bool m_bShowing = false; // the controls are being filled: their changes are not typing
     std::set<unsigned> m_changed; // the controls the user changed since the last refresh
+    // While the base count is being typed: the earthwork rows that follow it, as they were
+    // before the typing began.
+    std::optional<EarthworkFollowingBases> m_following;
     // Told once the focus has moved on, so a page that closes meanwhile tells nothing.
     CDeferredMessage m_numberMessage;
 };

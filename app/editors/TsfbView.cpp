@@ -16,6 +16,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -300,12 +301,36 @@ void TsfbView::Generate() {
         ClearTowerMarks(*doc);
         return;
     }
-    if (dialog.m_nMode == 0)
-        m_pTable->DetachItems();
+    std::vector<const gt*> ticked;
     for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
         if (doc->m_arrGt[i]->m_bSelected)
-            m_pTable->AddTowerEarthwork(*doc->m_arrGt[i], FALSE);
+            ticked.push_back(doc->m_arrGt[i]);
     ClearTowerMarks(*doc);
+    std::vector<const gt*> replaced;
+    if (dialog.m_nMode == 0) {
+        m_pTable->DetachItems();
+    } else {
+        // Towers the table holds already: appending them again would count their volumes twice.
+        const EarthworkTableCheck check = CheckEarthworkTable(*m_pTable, *doc);
+        const std::vector<const gt*> held = HeldTowers(check, ticked);
+        if (!held.empty()) {
+            std::vector<CString> named;
+            for (const gt* tower : held)
+                named.push_back(HeldTowerText(check, *tower));
+            const int answer = MessageBox(
+                GenerateAgainQuestion("杆塔", "土石方量", named, TowerBlocksReplacements(*m_pTable, check, held)),
+                "生成土石方量表", MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                return;
+            if (answer == IDYES) {
+                RemakeTowerBlocks(*m_pTable, check, held);
+                replaced = held;
+            }
+        }
+    }
+    for (const gt* tower : ticked)
+        if (std::find(replaced.begin(), replaced.end(), tower) == replaced.end())
+            m_pTable->AddTowerEarthwork(*tower, FALSE);
     Refresh();
     Changed();
 }

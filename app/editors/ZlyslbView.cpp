@@ -597,13 +597,43 @@ void ZlyslbView::Generate() {
         clearMarks();
         return;
     }
-    const TransportTableLookups& lookups = SystemTransportLookups();
-    if (dialog.m_nMode == 0)
-        m_pTable->ResetLines(lookups);
+    std::vector<clb*> ticked;
     for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
         if (doc->m_arrClb[i]->m_bSelected)
-            m_pTable->AddMaterialTable(*doc->m_arrClb[i], lookups);
+            ticked.push_back(doc->m_arrClb[i]);
     clearMarks();
+    const TransportTableLookups& lookups = SystemTransportLookups();
+    if (dialog.m_nMode == 0) {
+        // What a person typed goes with the lines: said first, and Cancel keeps the table.
+        const std::vector<CString> lost = WeightTableTypedData(*m_pTable, lookups);
+        if (!lost.empty() && MessageBox(RegenerateQuestion(lost), "生成重量计算表",
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        m_pTable->ResetLines(lookups);
+    } else {
+        // Tables the weights hold already: appending them again would count them twice.
+        const WeightTableCheck check = CheckWeightTable(*m_pTable, *doc, lookups);
+        const std::vector<clb*> held = HeldMaterialTables(check, ticked);
+        if (!held.empty()) {
+            std::vector<CString> named;
+            for (const clb* table : held)
+                named.push_back("材料表“" + table->m_strName + "”（" + table->m_strCategory + "）");
+            const int answer = MessageBox(
+                GenerateAgainQuestion("材料表", "重量", named,
+                                      MaterialTablesReplacements(*m_pTable, check, ticked, lookups)),
+                "生成重量计算表", MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                return;
+            if (answer == IDYES) {
+                ReplaceMaterialTables(*m_pTable, check, ticked, lookups);
+                Refresh();
+                Changed();
+                return;
+            }
+        }
+    }
+    for (clb* table : ticked)
+        m_pTable->AddMaterialTable(*table, lookups);
     m_pTable->ArrangeLines(lookups);
     Refresh();
     Changed();

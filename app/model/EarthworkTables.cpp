@@ -1,6 +1,7 @@
 #include "app/model/EarthworkTables.h"
 
 #include "app/model/DataClassSupport.h"
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/MoneyMath.h"
 
 IMPLEMENT_SERIAL(tsftj, CObject, 0)
@@ -48,8 +49,7 @@ void tsfb::AddTowerEarthwork(const gt& tower, BOOL merge) {
         caption->m_strName.Format("===%s[%d基]的土石方量===", tower.m_strName.c_str(),
                                   tower.m_nBaseCount);
     }
-    for (int e = 0; e < tower.m_arrTsf.GetSize(); ++e) {
-        const tsf& item = *tower.m_arrTsf[e];
+    for (const tsf& item : EarthworkAtTowerBases(tower)) {
         tsf* same = nullptr;
         for (int i = 0; merge && !same && i < m_arrTsf.GetSize(); ++i) {
             if (SameEarthwork(*m_arrTsf[i], item))

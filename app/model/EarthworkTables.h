@@ -35,9 +35,11 @@ public:
     ~tsfb() override;
 
     // Adds the earthwork of a tower. Without merging: a caption item "===name[n基]的土石方量==="
-    // and a copy of each of the tower's items. With merging, an item equal to one already in the
-    // table (names, soil, types, dimensions, ramp volume and pits per base) adds its base count,
-    // total and peak volume to that one instead. The tower is not changed.
+    // and a copy of each of the tower's items, those made for a count the tower no longer has
+    // brought to its base count (EarthworkAtTowerBases), so that the rows are of the bases the
+    // caption names. With merging, an item equal to one already in the table (names, soil,
+    // types, dimensions, ramp volume and pits per base) adds its base count, total and peak
+    // volume to that one instead. The tower is not changed.
     void AddTowerEarthwork(const gt& tower, BOOL merge);
     // Deletes every earthwork item; the summary lines stay.
     void DetachItems();

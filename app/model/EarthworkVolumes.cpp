@@ -3,9 +3,13 @@
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -89,5 +93,127 @@ bool ComputeEarthworkVolumes(tsf& item, const EarthworkLookups& lookups, CString
     item.m_fPitVolume = pit;
     item.m_fBaseVolume = float(base);
     item.m_fTotalVolume = float(total);
+    return true;
+}
+
+// ---- A tower's earthwork rows and its base count
+
+namespace {
+
+float RoundedToHundredths(double value) {
+    CString rounded;
+    rounded.Format("%.2f", value);
+    return float(std::atof(rounded.c_str()));
+}
+
+bool SameFigure(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+} // namespace
+
+int StaleEarthworkBases(const gt& tower) {
+    std::vector<std::pair<int, int>> counts; // a count and its rows, in the order first met
+    for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        const int count = tower.m_arrTsf[i]->m_nBaseCount;
+        if (count == tower.m_nBaseCount)
+            return 0;
+        if (count <= 1)
+            continue;
+        auto found = std::find_if(counts.begin(), counts.end(),
+                                  [count](const auto& each) { return each.first == count; });
+        if (found == counts.end())
+            counts.emplace_back(count, 1);
+        else
+            ++found->second;
+    }
+    int stale = 0, rows = 0;
+    for (const auto& [count, many] : counts)
+        if (many > rows) {
+            stale = count;
+            rows = many;
+        }
+    return stale;
+}
+
+bool BringEarthworkToBases(tsf& item, int from, int to, float peakAtFrom) {
+    // As the volume calculation makes it: the count times the volume per foundation.
+    const double total = double(to) * item.m_fBaseVolume;
+    if (!FitsSingle(total))
+        return false;
+    float peak = peakAtFrom;
+    if (from != 0 && from != to) {
+        const double scaled = double(peakAtFrom) * to / from;
+        if (!FitsSingle(scaled))
+            return false;
+        peak = RoundedToHundredths(scaled);
+    }
+    item.m_nBaseCount = to;
+    item.m_fTotalVolume = float(total);
+    item.m_fPeakVolume = peak;
+    return true;
+}
+
+std::vector<tsf> EarthworkAtTowerBases(const gt& tower) {
+    const int stale = StaleEarthworkBases(tower);
+    std::vector<tsf> items;
+    items.reserve(size_t(tower.m_arrTsf.GetSize()));
+    for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        items.emplace_back(*tower.m_arrTsf[i]);
+        tsf& item = items.back();
+        if (stale && item.m_nBaseCount == stale)
+            BringEarthworkToBases(item, stale, tower.m_nBaseCount, item.m_fPeakVolume);
+    }
+    return items;
+}
+
+EarthworkFollowingBases::EarthworkFollowingBases(const gt& tower) {
+    const int stale = StaleEarthworkBases(tower);
+    m_from = stale ? stale : tower.m_nBaseCount;
+    for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        tsf* item = tower.m_arrTsf[i];
+        if (item->m_nBaseCount != m_from)
+            continue;
+        m_rows.push_back({item, item->m_nBaseCount, item->m_fTotalVolume, item->m_fPeakVolume,
+                          item->m_nBaseCount, item->m_fTotalVolume, item->m_fPeakVolume});
+    }
+}
+
+bool EarthworkFollowingBases::Follow(gt& tower) {
+    const int to = tower.m_nBaseCount;
+    bool changed = false;
+    std::erase_if(m_rows, [&](Row& row) {
+        tsf* const* begin = tower.m_arrTsf.GetData();
+        tsf* const* end = begin + tower.m_arrTsf.GetSize();
+        tsf& item = *row.item;
+        if (std::find(begin, end, row.item) == end || item.m_nBaseCount != row.countNow ||
+            !SameFigure(item.m_fTotalVolume, row.totalNow) ||
+            !SameFigure(item.m_fPeakVolume, row.peakNow))
+            return true;
+        if (to == m_from) {
+            // Back at the count they were taken at: the figures they had.
+            item.m_nBaseCount = row.count;
+            item.m_fTotalVolume = row.total;
+            item.m_fPeakVolume = row.peak;
+        } else if (!BringEarthworkToBases(item, m_from, to, row.peak)) {
+            return false;
+        }
+        changed = changed || item.m_nBaseCount != row.countNow ||
+                  !SameFigure(item.m_fTotalVolume, row.totalNow) ||
+                  !SameFigure(item.m_fPeakVolume, row.peakNow);
+        row.countNow = item.m_nBaseCount;
+        row.totalNow = item.m_fTotalVolume;
+        row.peakNow = item.m_fPeakVolume;
+        return false;
+    });
+    return changed;
+}
+
+bool SetTowerBaseCount(gt& tower, int count) {
+    if (count == tower.m_nBaseCount)
+        return false;
+    EarthworkFollowingBases rows(tower);
+    tower.m_nBaseCount = count;
+    rows.Follow(tower);
     return true;
 }

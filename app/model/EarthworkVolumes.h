@@ -6,6 +6,9 @@
 
 #include "platform/base/CString.h"
 
+#include <vector>
+
+class gt;
 class tsf;
 
 // What the formulas look up in the system tables ("lombdata.dat"): a soil's working margin
@@ -28,3 +31,53 @@ const EarthworkLookups& SystemEarthworkLookups();
 // when a volume would not be a finite single-precision number; `beyond` then gets its caption
 // ("每坑方量", "每基方量", "总方量").
 bool ComputeEarthworkVolumes(tsf& item, const EarthworkLookups& lookups, CString* beyond = nullptr);
+
+// ---- A tower's earthwork rows and its base count
+// A tower's earthwork rows are of its base count (基数): their total volume and their peak and
+// base-face volume (尖峰及施工基面) are of that many bases. A row of another count is the tower's own
+// choice (a ditch of the whole line at 1 base, a pit only some bases have) while some row carries
+// the tower's count; when none does, the rows of the commonest other count above 1 (the earlier
+// on a tie) were made for a count the tower no longer has.
+
+// That count; 0 while the rows follow the tower's base count.
+int StaleEarthworkBases(const gt& tower);
+
+// Brings the item from `from` bases to `to`: its count `to`, its total `to` × its volume per
+// foundation, and its peak and base-face volume `peakAtFrom` (what it was at `from` bases)
+// scaled to `to` bases, to two decimals; the peak volume of 0 bases has no share per base and
+// stays. FALSE, and the item unchanged, when a figure would not be a finite single-precision
+// number.
+bool BringEarthworkToBases(tsf& item, int from, int to, float peakAtFrom);
+
+// The tower's earthwork items as a table made from the tower holds them: copies, those of a
+// stale count brought to the tower's (one that cannot be brought as it is).
+std::vector<tsf> EarthworkAtTowerBases(const gt& tower);
+
+// The tower's rows that follow its base count, taken as they stand before the count changes:
+// those of its count, or of the stale count when its rows have one. Each Follow brings them from
+// the figures they had then, so that a count typed digit by digit (38, 3, 4, 40) scales the peak
+// volumes from those of 38 bases, not through the counts between; a row changed meanwhile by
+// another edit, or no longer the tower's, is left alone from then on.
+class EarthworkFollowingBases {
+public:
+    explicit EarthworkFollowingBases(const gt& tower);
+    // Brings the rows to the tower's base count now; TRUE when a row changed.
+    bool Follow(gt& tower);
+
+private:
+    struct Row {
+        tsf* item;
+        int count;
+        float total;
+        float peak;
+        int countNow; // what the row holds since the last Follow
+        float totalNow;
+        float peakNow;
+    };
+    int m_from = 0;
+    std::vector<Row> m_rows;
+};
+
+// Sets the tower's base count, the rows that follow it brought along. TRUE when the count
+// changed.
+bool SetTowerBaseCount(gt& tower, int count);

@@ -1,6 +1,7 @@
 #include "app/model/GeneratedTables.h"
 
 #include "app/model/EarthworkTables.h"
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/MoneyMath.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -261,19 +263,34 @@ const tsf& ItemAt(const tsfb& table, int index) {
     return *table.m_arrTsf[index];
 }
 
+using TowerEarthwork = std::vector<tsf>;
+
+// The towers' earthwork as a table made from them holds it (EarthworkAtTowerBases), made once
+// for each tower a check or an update reads.
+class TowerItems {
+public:
+    const TowerEarthwork& Of(const gt& tower) {
+        const auto [at, added] = m_items.try_emplace(&tower);
+        if (added)
+            at->second = EarthworkAtTowerBases(tower);
+        return at->second;
+    }
+
+private:
+    std::map<const gt*, TowerEarthwork> m_items;
+};
+
 // Longer alignments than this compare the rows in place instead.
 constexpr long long kMostAlignedCells = 4'000'000;
 
 // The pairs (row, item) of the longest common run of the block's rows and the tower's items,
 // in order: the rows that are the tower's items as they are now.
 std::vector<std::pair<int, int>> AlignBlock(const tsfb& table, int first, int end,
-                                            const gt& tower) {
+                                            const TowerEarthwork& given) {
     const int rows = end - first;
-    const int items = tower.m_arrTsf.GetSize();
+    const int items = int(given.size());
     std::vector<std::pair<int, int>> pairs;
-    auto same = [&](int r, int i) {
-        return SameItem(ItemAt(table, first + r), *tower.m_arrTsf[i]);
-    };
+    auto same = [&](int r, int i) { return SameItem(ItemAt(table, first + r), given[size_t(i)]); };
     if (1LL * rows * items > kMostAlignedCells) {
         for (int k = 0; k < std::min(rows, items); ++k)
             if (same(k, k))
@@ -301,41 +318,52 @@ std::vector<std::pair<int, int>> AlignBlock(const tsfb& table, int first, int en
     return pairs;
 }
 
-bool BlockRowsAreItems(const tsfb& table, int first, int end, const gt& tower) {
-    if (end - first != tower.m_arrTsf.GetSize())
+bool BlockRowsAreItems(const tsfb& table, int first, int end, const TowerEarthwork& given) {
+    if (end - first != int(given.size()))
         return false;
     for (int k = 0; first + k < end; ++k)
-        if (!SameItem(ItemAt(table, first + k), *tower.m_arrTsf[k]))
+        if (!SameItem(ItemAt(table, first + k), given[size_t(k)]))
             return false;
     return true;
 }
 
-void CompareBlock(const tsfb& table, EarthworkBlock& block) {
+void CompareBlock(const tsfb& table, EarthworkBlock& block, const TowerEarthwork& given) {
     const gt& tower = *block.tower;
     block.captionStale = !SameItem(ItemAt(table, block.caption),
                                    CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount)));
-    const auto pairs = AlignBlock(table, block.caption + 1, block.end, tower);
-    block.missingItems = tower.m_arrTsf.GetSize() - int(pairs.size());
+    const auto pairs = AlignBlock(table, block.caption + 1, block.end, given);
+    block.missingItems = int(given.size()) - int(pairs.size());
 }
 
-bool BlockInStep(const EarthworkBlock& block) {
+// Whether the block is what a generation from its tower makes now; a repeated block may be.
+bool BlockMatches(const EarthworkBlock& block) {
     return block.tower && !block.captionStale && block.missingItems == 0;
 }
 
-// The tower a block was made from: of the towers of its name the one it matches, else the one of
-// its base count, else the first; with none of its name, a tower no caption of the table names
-// whose items and base count the block holds (a tower renamed since).
+bool BlockInStep(const EarthworkBlock& block) {
+    return BlockMatches(block) && block.repeats < 0;
+}
+
+// The tower a block was made from: of the towers of its name one it matches, else one of its
+// base count, else the first, each time one that no earlier block was made from before one that
+// was; with none of its name, a tower no caption of the table names whose items and base count
+// the block holds (a tower renamed since).
 const gt* BlockTower(const tsfb& table, const EarthworkBlock& block, const CLombDoc& doc,
-                     const std::vector<CString>& named) {
+                     const std::vector<CString>& named, const std::vector<const gt*>& taken,
+                     TowerItems& items) {
     std::vector<const gt*> ofName;
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
         if (doc.m_arrGt[i]->m_strName == block.towerName)
             ofName.push_back(doc.m_arrGt[i]);
+    // The towers not taken first, in the document's order.
+    std::stable_partition(ofName.begin(), ofName.end(), [&taken](const gt* tower) {
+        return std::find(taken.begin(), taken.end(), tower) == taken.end();
+    });
     for (const gt* tower : ofName) {
         EarthworkBlock trial = block;
         trial.tower = tower;
-        CompareBlock(table, trial);
-        if (BlockInStep(trial))
+        CompareBlock(table, trial, items.Of(*tower));
+        if (BlockMatches(trial))
             return tower;
     }
     for (const gt* tower : ofName)
@@ -343,13 +371,17 @@ const gt* BlockTower(const tsfb& table, const EarthworkBlock& block, const CLomb
             return tower;
     if (!ofName.empty())
         return ofName.front();
-    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
-        const gt* tower = doc.m_arrGt[i];
-        if (std::find(named.begin(), named.end(), tower->m_strName) != named.end() ||
-            tower->m_nBaseCount != block.bases || tower->m_arrTsf.GetSize() == 0)
-            continue;
-        if (BlockRowsAreItems(table, block.caption + 1, block.end, *tower))
-            return tower;
+    for (bool takenToo : {false, true}) {
+        for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
+            const gt* tower = doc.m_arrGt[i];
+            const bool isTaken = std::find(taken.begin(), taken.end(), tower) != taken.end();
+            if (isTaken != takenToo ||
+                std::find(named.begin(), named.end(), tower->m_strName) != named.end() ||
+                tower->m_nBaseCount != block.bases || tower->m_arrTsf.GetSize() == 0)
+                continue;
+            if (BlockRowsAreItems(table, block.caption + 1, block.end, items.Of(*tower)))
+                return tower;
+        }
     }
     return nullptr;
 }
@@ -362,21 +394,22 @@ struct BlockStep {
 };
 struct BlockPlan {
     std::vector<BlockStep> steps; // after the new caption
-    std::vector<int> replacedRows;
+    // The rows written over, each with the tower's item that takes its place (-1: the caption).
+    std::vector<std::pair<int, int>> replaced;
 };
 
 // Between two rows that are the tower's items, the block's other rows give way to the tower's
 // items there of their names; between two such rows (not after the last, where rows typed into
 // the table are added) as many rows as items of other names give way in place. Every other row
 // stays, before the item that follows it.
-void PlanSegment(const tsfb& table, const gt& tower, int rowFrom, int rowTo, int itemFrom,
-                 int itemTo, bool last, BlockPlan& plan) {
+void PlanSegment(const tsfb& table, const TowerEarthwork& given, int rowFrom, int rowTo,
+                 int itemFrom, int itemTo, bool last, BlockPlan& plan) {
     const int items = itemTo - itemFrom;
     std::vector<int> pairedRow(size_t(std::max(items, 0)), -1);
     std::vector<bool> rowPaired(size_t(std::max(rowTo - rowFrom, 0)), false);
     int next = rowFrom;
     for (int k = 0; k < items; ++k) {
-        const CString name = tower.m_arrTsf[itemFrom + k]->m_strName;
+        const CString& name = given[size_t(itemFrom + k)].m_strName;
         for (int r = next; r < rowTo; ++r) {
             if (ItemAt(table, r).m_strName == name) {
                 pairedRow[size_t(k)] = r;
@@ -416,8 +449,8 @@ void PlanSegment(const tsfb& table, const gt& tower, int rowFrom, int rowTo, int
         if (paired >= 0) {
             for (; row < paired; ++row)
                 plan.steps.push_back({row, -1});
-            if (!SameItem(ItemAt(table, paired), *tower.m_arrTsf[itemFrom + k]))
-                plan.replacedRows.push_back(paired);
+            if (!SameItem(ItemAt(table, paired), given[size_t(itemFrom + k)]))
+                plan.replaced.emplace_back(paired, itemFrom + k);
             row = paired + 1;
         }
         plan.steps.push_back({-1, itemFrom + k});
@@ -426,19 +459,18 @@ void PlanSegment(const tsfb& table, const gt& tower, int rowFrom, int rowTo, int
         plan.steps.push_back({row, -1});
 }
 
-BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block) {
+BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block, const TowerEarthwork& given) {
     BlockPlan plan;
-    const gt& tower = *block.tower;
     const tsf& caption = ItemAt(table, block.caption);
     if (!SameItem(caption, CaptionItem(caption.m_strName)))
-        plan.replacedRows.push_back(block.caption);
+        plan.replaced.emplace_back(block.caption, -1);
     const int first = block.caption + 1;
-    auto pairs = AlignBlock(table, first, block.end, tower);
-    pairs.emplace_back(block.end - first, tower.m_arrTsf.GetSize());
+    auto pairs = AlignBlock(table, first, block.end, given);
+    pairs.emplace_back(block.end - first, int(given.size()));
     int row = 0, item = 0;
     for (const auto& [r, i] : pairs) {
-        const bool last = i == tower.m_arrTsf.GetSize();
-        PlanSegment(table, tower, first + row, first + r, item, i, last, plan);
+        const bool last = i == int(given.size());
+        PlanSegment(table, given, first + row, first + r, item, i, last, plan);
         if (!last)
             plan.steps.push_back({first + r, -1});
         row = r + 1;
@@ -449,6 +481,69 @@ BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block) {
 
 CString RowText(const tsfb& table, int row) {
     return CString(crt::Format("第 %d 行“%s”", row + 1, ItemAt(table, row).m_strName.c_str()));
+}
+
+// The figures of a count that differ: "基数 38 → 40，总方量 3819.76 → 4020.80"; empty when the
+// rows differ in anything else as well (or in nothing).
+CString BasesChangeText(const tsf& held, const tsf& given) {
+    tsf same = held;
+    same.m_nBaseCount = given.m_nBaseCount;
+    same.m_fTotalVolume = given.m_fTotalVolume;
+    same.m_fPeakVolume = given.m_fPeakVolume;
+    if (!SameItem(same, given) || SameItem(held, given))
+        return CString();
+    std::string text = crt::Format("基数 %d → %d", held.m_nBaseCount, given.m_nBaseCount);
+    auto figure = [&text](const char* caption, float from, float to) {
+        const std::string before = crt::Format("%.2f", double(from));
+        const std::string after = crt::Format("%.2f", double(to));
+        if (before != after)
+            text += crt::Format("，%s %s → %s", caption, before.c_str(), after.c_str());
+    };
+    figure("总方量", held.m_fTotalVolume, given.m_fTotalVolume);
+    figure("施工基面方量", held.m_fPeakVolume, given.m_fPeakVolume);
+    return CString(std::move(text));
+}
+
+// What making the block again writes over: its rows the tower's items take the place of.
+std::vector<CString> BlockReplacements(const tsfb& table, const EarthworkBlock& block,
+                                       const TowerEarthwork& given) {
+    const BlockPlan plan = PlanBlock(table, block, given);
+    std::vector<CString> replaced;
+    for (const auto& [row, item] : plan.replaced) {
+        const CString figures =
+            item >= 0 ? BasesChangeText(ItemAt(table, row), given[size_t(item)]) : CString();
+        replaced.push_back(figures.IsEmpty()
+                               ? RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) +
+                                     "的土石方改写"
+                               : RowText(table, row) + "：" + figures);
+    }
+    return replaced;
+}
+
+// "第 1、13 行起": where each block of the tower begins.
+CString BlockRowsText(const EarthworkTableCheck& check, const gt* tower) {
+    std::string rows;
+    for (const EarthworkBlock& block : check.blocks) {
+        if (block.tower != tower)
+            continue;
+        rows += rows.empty() ? "第 " : "、";
+        rows += std::to_string(block.caption + 1);
+    }
+    return CString(rows + " 行起");
+}
+
+// "杆塔“ZM1-24”的土石方量在表中有 2 份（第 1、13 行起），方量重复计算".
+CString RepeatText(const EarthworkTableCheck& check, const gt& tower) {
+    const auto copies = std::count_if(check.blocks.begin(), check.blocks.end(),
+                                      [&tower](const EarthworkBlock& each) { return each.tower == &tower; });
+    return CString(crt::Format("杆塔“%s”的土石方量在表中有 %td 份（%s），方量重复计算",
+                               tower.m_strName.c_str(), copies, BlockRowsText(check, &tower).c_str()));
+}
+
+bool HasRepeats(const EarthworkTableCheck& check, const gt* tower) {
+    return tower && std::any_of(check.blocks.begin(), check.blocks.end(), [tower](const EarthworkBlock& each) {
+               return each.tower == tower && each.repeats >= 0;
+           });
 }
 
 CString BlockDifference(const EarthworkBlock& block) {
@@ -468,11 +563,94 @@ CString BlockDifference(const EarthworkBlock& block) {
 
 // The first block that no longer matches its tower, and how many more there are.
 CString EarthworkDifference(const EarthworkTableCheck& check) {
-    std::vector<const EarthworkBlock*> stale;
-    for (const EarthworkBlock& block : check.blocks)
-        if (!BlockInStep(block))
-            stale.push_back(&block);
-    return BlockDifference(*stale.front()) + MoreText(stale.size() - 1, "座杆塔不符");
+    const EarthworkBlock* first = nullptr;
+    std::vector<const void*> towers; // a tower gone counts each of its blocks
+    for (const EarthworkBlock& block : check.blocks) {
+        if (BlockInStep(block))
+            continue;
+        if (!first)
+            first = &block;
+        const void* key = block.tower ? static_cast<const void*>(block.tower) : &block;
+        if (std::find(towers.begin(), towers.end(), key) == towers.end())
+            towers.push_back(key);
+    }
+    CString text;
+    if (first->repeats >= 0)
+        text = RepeatText(check, *first->tower);
+    else if (HasRepeats(check, first->tower))
+        text = BlockDifference(*first) + "；" + RepeatText(check, *first->tower);
+    else
+        text = BlockDifference(*first);
+    return text + MoreText(towers.size() - 1, "座杆塔不符");
+}
+
+// Which towers' blocks a remaking takes: a stale block of a chosen tower is made again, and every
+// further block of one removed.
+using ChosenTowers = std::function<bool(const gt*)>;
+
+std::vector<CString> BlocksReplacements(const tsfb& table, const EarthworkTableCheck& check,
+                                        const ChosenTowers& chosen) {
+    TowerItems items;
+    std::vector<CString> replaced;
+    for (const EarthworkBlock& block : check.blocks) {
+        if (!block.tower || !chosen(block.tower))
+            continue;
+        if (block.repeats >= 0) {
+            replaced.push_back(CString(crt::Format("第 %d 行起杆塔“%s”的又一份土石方量（%d 行）将删去",
+                                                   block.caption + 1, block.tower->m_strName.c_str(),
+                                                   block.end - block.caption)));
+            continue;
+        }
+        if (BlockMatches(block))
+            continue;
+        for (CString& row : BlockReplacements(table, block, items.Of(*block.tower)))
+            replaced.push_back(std::move(row));
+    }
+    return replaced;
+}
+
+void RemakeBlocks(tsfb& table, const EarthworkTableCheck& check, const ChosenTowers& chosen) {
+    if (check.blocks.empty())
+        return;
+    TowerItems items;
+    std::vector<tsf*> made;
+    std::vector<tsf*> dropped;
+    for (int row = 0; row < check.blocks.front().caption; ++row)
+        made.push_back(table.m_arrTsf[row]);
+    for (const EarthworkBlock& block : check.blocks) {
+        if (!block.tower || !chosen(block.tower) || BlockInStep(block)) {
+            for (int row = block.caption; row < block.end; ++row)
+                made.push_back(table.m_arrTsf[row]);
+            continue;
+        }
+        if (block.repeats >= 0) {
+            for (int row = block.caption; row < block.end; ++row)
+                dropped.push_back(table.m_arrTsf[row]);
+            continue;
+        }
+        const gt& tower = *block.tower;
+        const TowerEarthwork& given = items.Of(tower);
+        const BlockPlan plan = PlanBlock(table, block, given);
+        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount))));
+        dropped.push_back(table.m_arrTsf[block.caption]);
+        std::vector<bool> keptRow(size_t(block.end), false);
+        for (const BlockStep& step : plan.steps) {
+            if (step.row >= 0) {
+                keptRow[size_t(step.row)] = true;
+                made.push_back(table.m_arrTsf[step.row]);
+            } else {
+                made.push_back(new tsf(given[size_t(step.item)]));
+            }
+        }
+        for (int row = block.caption + 1; row < block.end; ++row)
+            if (!keptRow[size_t(row)])
+                dropped.push_back(table.m_arrTsf[row]);
+    }
+    table.m_arrTsf.RemoveAll();
+    for (tsf* item : made)
+        table.m_arrTsf.Add(item);
+    for (tsf* item : dropped)
+        delete item;
 }
 
 // ---- Terrain
@@ -632,6 +810,123 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     }
 }
 
+std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check, const std::vector<clb*>& chosen) {
+    std::vector<clb*> held;
+    for (clb* table : chosen)
+        if (std::find(check.sources.begin(), check.sources.end(), table) != check.sources.end())
+            held.push_back(table);
+    return held;
+}
+
+namespace generatedtables {
+
+int ColumnOf(const clb& source, const TransportTableLookups& lookups) {
+    const int code = lookups.GetComponentTypeCode(source.m_strCategory);
+    return code >= 1 && code <= kWorkTypes ? code - 1 : -1;
+}
+
+// The columns of the held tables, which a replacement makes again from every table of their
+// component type.
+std::array<bool, kWorkTypes> RemadeColumns(const WeightTableCheck& check,
+                                           const std::vector<clb*>& chosen,
+                                           const TransportTableLookups& lookups) {
+    std::array<bool, kWorkTypes> remade{};
+    for (const clb* held : HeldMaterialTables(check, chosen))
+        if (const int column = ColumnOf(*held, lookups); column >= 0)
+            remade[size_t(column)] = true;
+    return remade;
+}
+
+} // namespace generatedtables
+
+void ReplaceMaterialTables(zlyslb& table, const WeightTableCheck& check,
+                           const std::vector<clb*>& chosen, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    const std::array<bool, kWorkTypes> remade = RemadeColumns(check, chosen, lookups);
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+        for (int c = 0; c < kWorkTypes; ++c)
+            if (remade[size_t(c)])
+                table.m_arrYsl[i]->m_nWeights[size_t(c)] = 0;
+    std::vector<clb*> tables = check.sources;
+    for (clb* each : chosen)
+        if (std::find(tables.begin(), tables.end(), each) == tables.end())
+            tables.push_back(each);
+    for (clb* each : tables) {
+        const int column = ColumnOf(*each, lookups);
+        const bool isChosen = std::find(chosen.begin(), chosen.end(), each) != chosen.end();
+        if (column >= 0 ? remade[size_t(column)] || isChosen : isChosen)
+            table.AddMaterialTable(*each, lookups);
+    }
+    table.ArrangeLines(lookups);
+}
+
+std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const WeightTableCheck& check,
+                                                const std::vector<clb*>& chosen,
+                                                const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    zlyslb replaced(0, table);
+    ReplaceMaterialTables(replaced, check, chosen, lookups);
+    const std::array<bool, kWorkTypes> remade = RemadeColumns(check, chosen, lookups);
+    const CategoryWeights before = StoredWeights(table);
+    const CategoryWeights after = StoredWeights(replaced);
+    std::vector<CString> lines;
+    // The tables added to the other columns write over nothing.
+    for (const auto& [category, weights] : before) {
+        const Weights* now = FindWeights(after, category);
+        for (int c = 0; c < kWorkTypes; ++c) {
+            const int to = now ? (*now)[size_t(c)] : 0;
+            if (remade[size_t(c)] && weights[size_t(c)] != 0 && weights[size_t(c)] != to)
+                lines.push_back(category + "的" + kWorkTypeNames[c] + "重量 " +
+                                WeightText(weights[size_t(c)]) + " → " + WeightText(to));
+        }
+    }
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        const bool typed = !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
+                           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 ||
+                           line.m_fShipDistance != 0;
+        if (typed && AnyWeight(line.m_nWeights) && !FindWeights(after, line.m_strCategory))
+            lines.push_back(InQuotes(line.m_strCategory) + "一行（材料表没有这一类材料）将删去");
+    }
+    return lines;
+}
+
+std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    std::vector<CString> typed;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        // A group caption ("    线材") is made again with the lines; the distances the distance
+        // dialog gave it with every line are no one's typing.
+        if (!AnyWeight(line.m_nWeights) && line.m_strCategory.str().starts_with(' '))
+            continue;
+        std::vector<std::string> parts;
+        if (!line.m_strStation.IsEmpty())
+            parts.push_back(crt::Format("材料站“%s”", line.m_strStation.c_str()));
+        const struct {
+            const char* caption;
+            float distance;
+        } distances[] = {{"人力运距", line.m_fManpowerDistance},
+                         {"汽车运距", line.m_fTruckDistance},
+                         {"拖拉机运距", line.m_fTractorDistance},
+                         {"船舶运距", line.m_fShipDistance}};
+        for (const auto& each : distances)
+            if (each.distance != 0)
+                parts.push_back(crt::Format("%s %.2f km", each.caption, double(each.distance)));
+        const float packing =
+            lookups.GetPackingCoefficient(lookups.GetTransportCategoryCode(line.m_strCategory));
+        if (line.m_fPackingCoef != packing)
+            parts.push_back(crt::Format("包装系数 %.2f", double(line.m_fPackingCoef)));
+        if (parts.empty())
+            continue;
+        std::string text = line.m_strCategory.str() + "：";
+        for (size_t p = 0; p < parts.size(); ++p)
+            text += (p ? "，" : "") + parts[p];
+        typed.push_back(CString(std::move(text)));
+    }
+    return typed;
+}
+
 CString WeightTableStaleText(const WeightTableCheck& check) {
     using namespace generatedtables;
     if (check.InStep())
@@ -742,6 +1037,7 @@ bool EarthworkTableCheck::Updatable() const {
 EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) {
     using namespace generatedtables;
     EarthworkTableCheck check;
+    TowerItems items;
     std::vector<CString> named;
     for (int i = 0; i < table.m_arrTsf.GetSize(); ++i) {
         CString tower;
@@ -749,6 +1045,7 @@ EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) 
         if (ReadCaption(ItemAt(table, i).m_strName, tower, bases))
             named.push_back(tower);
     }
+    std::vector<const gt*> taken; // the towers of the blocks before the open one
     for (int i = 0; i < table.m_arrTsf.GetSize(); ++i) {
         EarthworkBlock block;
         if (!ReadCaption(ItemAt(table, i).m_strName, block.towerName, block.bases))
@@ -757,76 +1054,71 @@ EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) 
             // A row named like a caption that is one of the open block's tower's items is its row.
             EarthworkBlock& open = check.blocks.back();
             open.end = i;
-            open.tower = BlockTower(table, open, doc, named);
-            const tsf* const* items = open.tower ? open.tower->m_arrTsf.GetData() : nullptr;
-            const int count = open.tower ? open.tower->m_arrTsf.GetSize() : 0;
-            if (std::any_of(items, items + count,
-                            [&](const tsf* item) { return SameItem(*item, ItemAt(table, i)); }))
-                continue;
+            open.tower = BlockTower(table, open, doc, named, taken, items);
+            if (open.tower) {
+                const TowerEarthwork& given = items.Of(*open.tower);
+                if (std::any_of(given.begin(), given.end(),
+                                [&](const tsf& item) { return SameItem(item, ItemAt(table, i)); }))
+                    continue;
+                taken.push_back(open.tower);
+            }
         }
         block.caption = i;
         check.blocks.push_back(block);
     }
-    if (!check.blocks.empty())
-        check.blocks.back().end = table.m_arrTsf.GetSize();
-    for (EarthworkBlock& block : check.blocks) {
-        block.tower = BlockTower(table, block, doc, named);
-        if (block.tower)
-            CompareBlock(table, block);
+    if (!check.blocks.empty()) {
+        EarthworkBlock& last = check.blocks.back();
+        last.end = table.m_arrTsf.GetSize();
+        last.tower = BlockTower(table, last, doc, named, taken, items);
+    }
+    for (size_t b = 0; b < check.blocks.size(); ++b) {
+        EarthworkBlock& block = check.blocks[b];
+        if (!block.tower)
+            continue;
+        CompareBlock(table, block, items.Of(*block.tower));
+        for (size_t earlier = 0; earlier < b && block.repeats < 0; ++earlier)
+            if (check.blocks[earlier].tower == block.tower)
+                block.repeats = int(earlier);
     }
     return check;
 }
 
 std::vector<CString> EarthworkTableReplacements(const tsfb& table,
                                                 const EarthworkTableCheck& check) {
-    using namespace generatedtables;
-    std::vector<CString> replaced;
-    for (const EarthworkBlock& block : check.blocks) {
-        if (!block.tower || BlockInStep(block))
-            continue;
-        for (int row : PlanBlock(table, block).replacedRows)
-            replaced.push_back(RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) +
-                               "的土石方改写");
-    }
-    return replaced;
+    return generatedtables::BlocksReplacements(table, check, [](const gt*) { return true; });
 }
 
 void UpdateEarthworkTable(tsfb& table, const EarthworkTableCheck& check) {
+    generatedtables::RemakeBlocks(table, check, [](const gt*) { return true; });
+}
+
+std::vector<const gt*> HeldTowers(const EarthworkTableCheck& check,
+                                  const std::vector<const gt*>& chosen) {
+    std::vector<const gt*> held;
+    for (const EarthworkBlock& block : check.blocks)
+        if (block.tower && block.repeats < 0 &&
+            std::find(chosen.begin(), chosen.end(), block.tower) != chosen.end())
+            held.push_back(block.tower);
+    return held;
+}
+
+void RemakeTowerBlocks(tsfb& table, const EarthworkTableCheck& check,
+                       const std::vector<const gt*>& towers) {
+    generatedtables::RemakeBlocks(table, check, [&towers](const gt* tower) {
+        return std::find(towers.begin(), towers.end(), tower) != towers.end();
+    });
+}
+
+std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkTableCheck& check,
+                                             const std::vector<const gt*>& towers) {
+    return generatedtables::BlocksReplacements(table, check, [&towers](const gt* tower) {
+        return std::find(towers.begin(), towers.end(), tower) != towers.end();
+    });
+}
+
+CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower) {
     using namespace generatedtables;
-    if (check.blocks.empty())
-        return;
-    std::vector<tsf*> made;
-    std::vector<tsf*> dropped;
-    for (int row = 0; row < check.blocks.front().caption; ++row)
-        made.push_back(table.m_arrTsf[row]);
-    for (const EarthworkBlock& block : check.blocks) {
-        if (!block.tower || BlockInStep(block)) {
-            for (int row = block.caption; row < block.end; ++row)
-                made.push_back(table.m_arrTsf[row]);
-            continue;
-        }
-        const gt& tower = *block.tower;
-        const BlockPlan plan = PlanBlock(table, block);
-        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount))));
-        dropped.push_back(table.m_arrTsf[block.caption]);
-        std::vector<bool> keptRow(size_t(block.end), false);
-        for (const BlockStep& step : plan.steps) {
-            if (step.row >= 0) {
-                keptRow[size_t(step.row)] = true;
-                made.push_back(table.m_arrTsf[step.row]);
-            } else {
-                made.push_back(new tsf(*tower.m_arrTsf[step.item]));
-            }
-        }
-        for (int row = block.caption + 1; row < block.end; ++row)
-            if (!keptRow[size_t(row)])
-                dropped.push_back(table.m_arrTsf[row]);
-    }
-    table.m_arrTsf.RemoveAll();
-    for (tsf* item : made)
-        table.m_arrTsf.Add(item);
-    for (tsf* item : dropped)
-        delete item;
+    return "杆塔" + InQuotes(tower.m_strName) + "（" + BlockRowsText(check, &tower) + "）";
 }
 
 CString EarthworkTableStaleText(const EarthworkTableCheck& check) {
@@ -834,6 +1126,41 @@ CString EarthworkTableStaleText(const EarthworkTableCheck& check) {
     if (check.InStep())
         return CString();
     return "本表与杆塔的土石方不符：" + EarthworkDifference(check) + "。";
+}
+
+// ---- A tower's earthwork and its base count
+
+bool TowerEarthworkInStep(const gt& tower) {
+    return StaleEarthworkBases(tower) == 0;
+}
+
+std::vector<CString> TowerEarthworkReplacements(const gt& tower) {
+    using namespace generatedtables;
+    if (TowerEarthworkInStep(tower))
+        return {};
+    const TowerEarthwork given = EarthworkAtTowerBases(tower);
+    std::vector<CString> replaced;
+    for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        const CString figures = BasesChangeText(*tower.m_arrTsf[i], given[size_t(i)]);
+        if (!figures.IsEmpty())
+            replaced.push_back(CString(crt::Format("第 %d 行“%s”：", i + 1,
+                                                   tower.m_arrTsf[i]->m_strName.c_str())) +
+                               figures);
+    }
+    return replaced;
+}
+
+void UpdateTowerEarthwork(gt& tower) {
+    const std::vector<tsf> given = EarthworkAtTowerBases(tower);
+    for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i)
+        tower.m_arrTsf[i]->CopyFrom(given[size_t(i)]);
+}
+
+CString TowerEarthworkStaleText(const gt& tower) {
+    const int stale = StaleEarthworkBases(tower);
+    if (stale == 0)
+        return CString();
+    return CString(crt::Format("土石方量按 %d 基，与基数 %d 不符。", stale, tower.m_nBaseCount));
 }
 
 // ---- The whole estimate
@@ -855,11 +1182,15 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
     }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         const gt& tower = *doc.m_arrGt[i];
-        if (TerrainBasesInStep(tower))
-            continue;
-        stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
-                        "“杆塔明细表”按此打印；请在此杆塔的“杆塔信息”页点" +
-                        InQuotes(kUpdateTerrainBasesCommand) + "。");
+        if (!TerrainBasesInStep(tower))
+            stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
+                            "“杆塔明细表”按此打印；请在此杆塔的“杆塔信息”页点" +
+                            InQuotes(kUpdateTerrainBasesCommand) + "。");
+        if (!TowerEarthworkInStep(tower))
+            stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + TowerEarthworkStaleText(tower) +
+                            CString(crt::Format("生成土石方表时按 %d 基计；", tower.m_nBaseCount)) +
+                            "请在此杆塔的“土石方量”页点" + InQuotes(kUpdateTowerEarthworkCommand) +
+                            "。");
     }
     for (int i = 0; i < doc.m_arrTsfb.GetSize(); ++i) {
         const tsfb& table = *doc.m_arrTsfb[i];
@@ -887,6 +1218,37 @@ CString StaleGeneratedTablesWarning(const std::vector<CString>& stale) {
         text += crt::Format("另有 %zu 个表不符。\n", stale.size() - kStaleInFull);
     text.pop_back();
     return CString(std::move(text));
+}
+
+namespace generatedtables {
+
+// The first kStaleInFull lines, one a line, then "另有 n <what>。".
+std::string ListedLines(const std::vector<CString>& lines, const char* what) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < kStaleInFull; ++i)
+        text += lines[i].str() + "\n";
+    if (lines.size() > kStaleInFull)
+        text += crt::Format("另有 %zu %s。\n", lines.size() - kStaleInFull, what);
+    return text;
+}
+
+} // namespace generatedtables
+
+CString GenerateAgainQuestion(const char* what, const char* part, const std::vector<CString>& held,
+                              const std::vector<CString>& replaced) {
+    using namespace generatedtables;
+    std::string text = crt::Format("本表中已有下列%s的%s：\n", what, part) + ListedLines(held, "个");
+    if (!replaced.empty())
+        text += "\n替换将改写下列内容，其中可能有手工输入的：\n" + ListedLines(replaced, "处");
+    text += crt::Format("\n“是”：替换它们原有的%s\n“否”：再追加一份（它们的%s将重复计算）\n“取消”：不生成",
+                        part, part);
+    return CString(std::move(text));
+}
+
+CString RegenerateQuestion(const std::vector<CString>& lost) {
+    using namespace generatedtables;
+    return CString("重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n" +
+                   ListedLines(lost, "行") + "\n确实要重新生成吗？");
 }
 
 CString UpdateQuestion(const std::vector<CString>& replaced) {

@@ -5,8 +5,10 @@
 //   of the table's component type);
 // - a tower's bases per terrain (the tower form's 平地 ... 河网), from its base count split by
 //   the terrain proportions;
+// - a tower's earthwork rows, from its base count (their 基数 and the volumes of that many
+//   bases);
 // - an earthwork table, from towers' earthwork ("生成土石方量表": per tower a caption
-//   "===name[n基]的土石方量===" and copies of its items).
+//   "===name[n基]的土石方量===" and copies of its items, of the tower's base count).
 // Stored documents do not record what a table was made from, so each check reads it from the
 // table itself and compares what is stored with what the generation would make now. A check
 // changes nothing; the updates are what the views offer, and each says first what it would
@@ -62,6 +64,25 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
 void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
                        const TransportTableLookups& lookups);
 
+// "生成重量计算表" adding material tables to a table that already holds some of them.
+// The tables of `chosen` that the table holds (among its sources), in the document's order.
+std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check, const std::vector<clb*>& chosen);
+// Adds the chosen tables, those the table holds in place of their weights: the weight column of
+// each held table made again from the tables of its component type among the sources and the
+// chosen; the other chosen tables added as "追加方式生成" adds them. Every line keeps its
+// material station, distances and packing coefficient; the lines are arranged again.
+void ReplaceMaterialTables(zlyslb& table, const WeightTableCheck& check,
+                           const std::vector<clb*>& chosen, const TransportTableLookups& lookups);
+// What that writes over: each weight it changes and each line it drops, as
+// WeightTableReplacements says them.
+std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const WeightTableCheck& check,
+                                                const std::vector<clb*>& chosen,
+                                                const TransportTableLookups& lookups);
+// What the regenerating mode throws away that a person typed, one line for each transport line:
+// its material station, its distances and a packing coefficient other than its category's
+// ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km").
+std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTableLookups& lookups);
+
 // ---- A tower's bases per terrain
 
 constexpr int kTerrainKinds = 6;
@@ -95,6 +116,7 @@ struct EarthworkBlock {
     const gt* tower = nullptr; // the tower it was made from; null when there is none
     bool captionStale = false;
     int missingItems = 0; // the tower's items the block does not hold as they are now
+    int repeats = -1;     // the index of the tower's first block when this one repeats it
 };
 
 struct EarthworkTableCheck {
@@ -104,23 +126,56 @@ struct EarthworkTableCheck {
     bool Updatable() const;
 };
 
-// A row of the block that is not one of its tower's items as they are now (one typed into the
-// table, or one the tower has since dropped) does not make it stale: the table's own rows stay.
+// The tower's items are compared as a generation makes them now (EarthworkAtTowerBases): the
+// rows' counts and volumes with the tower's base count. A row of the block that is not one of
+// its tower's items as they are now (one typed into the table, or one the tower has since
+// dropped) does not make it stale: the table's own rows stay. A second block of a tower counts
+// its volumes twice and is stale.
 EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc);
-// What an update would write over: rows replaced by the tower's items as they are now, and
-// captions that hold more than a caption does; "第 3 行“主柱坑”".
+// What an update would write over: rows replaced by the tower's items as they are now ("第 3
+// 行“主柱坑” 将按杆塔“ZM1-24”的土石方改写", or, when only the count and its volumes differ,
+// "第 2 行“主柱坑”：基数 38 → 40，总方量 3819.76 → 4020.80"), captions that hold more than a
+// caption does, and the further blocks of a tower, which go.
 std::vector<CString> EarthworkTableReplacements(const tsfb& table,
                                                 const EarthworkTableCheck& check);
 // Makes each stale block again from its tower: its caption anew, and the tower's items where
 // the block held them (a row of the same name, or the row in the same place when the block held
-// as many), the block's other rows kept where they stood. A block whose tower is gone stays.
+// as many), the block's other rows kept where they stood; a tower's further blocks are removed.
+// A block whose tower is gone stays.
 void UpdateEarthworkTable(tsfb& table, const EarthworkTableCheck& check);
+
+// "生成土石方量表" adding towers to a table that already holds some of them.
+// The towers of `chosen` the table holds a block of, in the table's order.
+std::vector<const gt*> HeldTowers(const EarthworkTableCheck& check,
+                                  const std::vector<const gt*>& chosen);
+// Makes the blocks of the towers again as an update makes a stale block, and removes their
+// further blocks; the other blocks stay as they are.
+void RemakeTowerBlocks(tsfb& table, const EarthworkTableCheck& check,
+                       const std::vector<const gt*>& towers);
+// What that writes over, as EarthworkTableReplacements says it.
+std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkTableCheck& check,
+                                             const std::vector<const gt*>& towers);
+// "杆塔“ZM1-24”（第 1 行起）": the tower and where the table holds its blocks.
+CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower);
+
+// ---- A tower's earthwork and its base count
+
+// Whether the tower's earthwork rows follow its base count (StaleEarthworkBases).
+bool TowerEarthworkInStep(const gt& tower);
+// What an update would write over: each row of the stale count, "第 1 行“主柱坑”：基数 38 → 40，
+// 总方量 3819.76 → 4020.80，施工基面方量 133.00 → 140.00".
+std::vector<CString> TowerEarthworkReplacements(const gt& tower);
+// Brings the rows of the stale count to the tower's base count.
+void UpdateTowerEarthwork(gt& tower);
+// "土石方量按 38 基，与基数 40 不符。"; empty when in step.
+CString TowerEarthworkStaleText(const gt& tower);
 
 // ---- The whole estimate
 
 // One sentence for each table or tower of the document that no longer matches what it was made
 // from, naming it, the form that prints it and the command that brings it up to date; in the
-// order weight-and-transport tables, towers, earthwork tables.
+// order weight-and-transport tables, towers (their bases per terrain, then their earthwork),
+// earthwork tables.
 std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
                                           const TransportTableLookups& lookups);
 // The message of the calculation and the printing desk for those sentences (the first
@@ -131,6 +186,16 @@ constexpr size_t kStaleInFull = 5;
 // The question an update asks before it writes over the lines given (the first kStaleInFull, then
 // how many more).
 CString UpdateQuestion(const std::vector<CString>& replaced);
+// The question a generation asks before it adds records whose part the table already holds
+// (named in `held`, the first kStaleInFull, then how many more): "是" replaces that part, and
+// writes over the lines of `replaced` when there are any; "否" adds it again; "取消" generates
+// nothing. `what` names the records ("杆塔", "材料表") and `part` what the table holds of each
+// ("土石方量", "重量").
+CString GenerateAgainQuestion(const char* what, const char* part, const std::vector<CString>& held,
+                              const std::vector<CString>& replaced);
+// The question "重新生成数据" asks before it clears a table holding typed data (the lines of
+// `lost`, the first kStaleInFull, then how many more).
+CString RegenerateQuestion(const std::vector<CString>& lost);
 
 // What a view says above a table that no longer matches (one sentence, without the table's
 // name, which the view shows); empty when it matches.
@@ -142,3 +207,4 @@ CString EarthworkTableStaleText(const EarthworkTableCheck& check);
 inline constexpr const char* kUpdateWeightsCommand = "按材料表更新";
 inline constexpr const char* kUpdateTerrainBasesCommand = "按地形比例分配";
 inline constexpr const char* kUpdateEarthworkCommand = "按杆塔更新";
+inline constexpr const char* kUpdateTowerEarthworkCommand = "按基数更新";

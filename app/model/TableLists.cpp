@@ -1,5 +1,6 @@
 #include "app/model/TableLists.h"
 
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SideFiles.h"
@@ -222,11 +223,8 @@ bool TableList::StoreField(int index, const CString& field, const CString& text)
 bool TableList::StoreFoundations(int index, int count) {
     if (m_kind != TableKind::towers || !At(index))
         return false;
-    gt& tower = CalcTableAt<gt>(Tables(), index);
-    if (tower.m_nBaseCount == count)
-        return false;
-    tower.m_nBaseCount = count;
-    return true;
+    // The tower's earthwork rows of its count follow it.
+    return SetTowerBaseCount(CalcTableAt<gt>(Tables(), index), count);
 }
 
 std::vector<TableList::User> TableList::ItemsUsing(int index) const {

@@ -49,8 +49,9 @@ public:
     bool FieldText(int index, const CString& field, CString& text) const;
     // Stores the typed text of a text field; TRUE when the table holds another value now.
     bool StoreField(int index, const CString& field, const CString& text);
-    // Stores a tower's foundations, read from the typed "数量" by the view; TRUE when the tower
-    // holds another count now, FALSE too for a table that is no tower.
+    // Stores a tower's foundations, read from the typed "数量" by the view, its earthwork rows
+    // of that count following (SetTowerBaseCount); TRUE when the tower holds another count now,
+    // FALSE too for a table that is no tower.
     bool StoreFoundations(int index, int count);
 
     // A project item that uses a table, and where it stands: the names of its sub-project, of

@@ -82,17 +82,36 @@ TEST_F(EarthworkTableViewTest, GeneratedFromTickedTowersAsCopies) {
     Generate({n12}, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"===N12[3基]的土石方量===", "N12-1", "N12-2"}));
     EXPECT_EQ(Cell(2, 13), "5.00");
-    // Appending twice lists the tower twice.
-    Generate({n12}, 1);
-    EXPECT_EQ(table->m_arrTsf.GetSize(), 6);
-    EXPECT_FALSE(AnyTowerMarked());
+    // Appending a tower the table holds asks first, naming it: "取消" changes nothing, "是"
+    // makes its block again in place (the same rows), "否" lists it twice; a tower the table does
+    // not hold is appended unasked either way.
+    const std::string question = "本表中已有下列杆塔的土石方量：\n杆塔“N12”（第 1 行起）\n\n"
+                                 "“是”：替换它们原有的土石方量\n“否”：再追加一份（它们的土石方量将重复计算）\n"
+                                 "“取消”：不生成";
+    const struct {
+        int answer;
+        std::vector<std::string> names;
+    } answers[] = {
+        {IDCANCEL, {"===N12[3基]的土石方量===", "N12-1", "N12-2"}},
+        {IDYES, {"===N12[3基]的土石方量===", "N12-1", "N12-2", "===N13[1基]的土石方量===", "N13-1"}},
+        {IDNO, {"===N12[3基]的土石方量===", "N12-1", "N12-2", "===N13[1基]的土石方量===", "N13-1",
+                "===N12[3基]的土石方量===", "N12-1", "N12-2"}},
+    };
+    for (const auto& c : answers) {
+        Answer(c.answer);
+        Generate({c.answer == IDNO ? n12 : n13, n12}, 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, question) << c.answer;
+        EXPECT_EQ(driver.MessageBoxes().back().type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+        EXPECT_EQ(Names(), c.names) << c.answer;
+        EXPECT_FALSE(AnyTowerMarked());
+    }
 
     // Nothing ticked is refused, and nothing changes.
     const size_t told = driver.MessageBoxes().size();
     Generate({}, 0);
     ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
     EXPECT_EQ(driver.MessageBoxes().back().text, "请选择需要生成土石方量的杆塔");
-    EXPECT_EQ(table->m_arrTsf.GetSize(), 6);
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 8);
     EXPECT_FALSE(AnyTowerMarked());
 }
 

@@ -1,7 +1,7 @@
 // The earthwork grid's rules (the five volume formulas with the working margin and slope of the
 // soil, the defaults of every volume kind with and without a tower, what each column stores) and
-// the tower's earthwork page on the sample estimate: items made, inserted, deleted, edited, and
-// travelling through "*.tfb" files.
+// the tower's earthwork page on the sample estimate: items made, inserted, deleted, edited,
+// travelling through "*.tfb" files, and following the tower's base count.
 #include "EditorsTestSupport.h"
 
 #include "app/common/tests/PayloadSupport.h"
@@ -14,7 +14,9 @@
 
 #include "platform/base/File.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
 
 #include <string>
 #include <vector>
@@ -299,6 +301,85 @@ TEST_F(TowerEarthPageTest, ItemsTravelThroughEarthworkFiles) {
     EXPECT_EQ(tower->m_arrTsf.GetSize(), 3);
     ASSERT_TRUE(ClickWithFile(IDC_GT_EARTH_EXPORT, PathOf("missing/folder/x.tfb")));
     EXPECT_EQ(driver.MessageBoxes().size(), told + 2);
+}
+
+// The base count typed on the information page key by key (38 → 3 → 4 → 40 on the way): the
+// earthwork tab shows the rows of the old count at the new one, their totals and the base face of
+// that many bases, while a row of its own count stays. A tower saved with its rows at another
+// count says so on the tab, and "按基数更新" brings them after asking; Cancel keeps them.
+TEST_F(TowerEarthPageTest, RowsFollowTheBaseCountTypedOnTheInformationPage) {
+    gt* shown = MakeTower("ZM1-24", 38, 2);
+    shown->m_arrTsf[0]->m_fPeakVolume = 133;
+    shown->m_arrTsf[1]->m_nBaseCount = 1; // a ditch of the whole line
+    shown->m_arrTsf[1]->m_fTotalVolume = 1;
+    Open(shown);
+    HWND text = Page().GetDlgItem(int(IDC_GT_EARTH_STALE_TEXT))->GetSafeHwnd();
+    HWND update = Page().GetDlgItem(int(IDC_GT_EARTH_STALE_UPDATE))->GetSafeHwnd();
+    EXPECT_FALSE(IsWindowVisible(update));
+    auto clickTab = [&](int index) {
+        RECT item;
+        view->GetTabControl().GetItemRect(index, &item);
+        driver.Click(view->GetTabControl().GetSafeHwnd(),
+                     POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        driver.Pump();
+    };
+    clickTab(GtView::kInfoTab);
+    driver.Click(view->m_infoPage.GetDlgItem(int(IDC_GT_FOUNDATIONS))->GetSafeHwnd());
+    driver.Press(VK_END);
+    driver.Press(VK_BACK);
+    driver.Press(VK_BACK);
+    driver.Type("40");
+    driver.Pump();
+    ASSERT_EQ(tower->m_nBaseCount, 40);
+    clickTab(GtView::kEarthTab);
+    EXPECT_EQ(Cell(1, kEarthBaseCount), "40");
+    EXPECT_EQ(Cell(1, kEarthTotalVolume), "40.00");
+    EXPECT_EQ(Cell(1, kEarthPeakVolume), "140.00");
+    EXPECT_EQ(Cell(2, kEarthBaseCount), "1");
+    EXPECT_FALSE(IsWindowVisible(update));
+    EXPECT_TRUE(doc->IsModified());
+
+    // Saved so: the count moved without its rows.
+    tower->m_nBaseCount = 12;
+    view->Refresh();
+    ASSERT_TRUE(IsWindowVisible(update));
+    EXPECT_EQ(ui::GetWindowText(text).str(), "土石方量按 40 基，与基数 12 不符。");
+    const std::string question = "更新将改写下列内容，其中可能有手工输入的：\n"
+                                 "第 1 行“ZM1-24-1”：基数 40 → 12，总方量 40.00 → 12.00，施工基面方量 140.00 → 42.00"
+                                 "\n\n确实要更新吗？";
+    Answer(IDCANCEL);
+    driver.Click(update);
+    EXPECT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(tower->m_arrTsf[0]->m_nBaseCount, 40);
+    Answer(IDOK);
+    driver.Click(update);
+    driver.Pump();
+    EXPECT_EQ(tower->m_arrTsf[0]->m_nBaseCount, 12);
+    EXPECT_EQ(Cell(1, kEarthPeakVolume), "42.00");
+    EXPECT_FALSE(IsWindowVisible(update));
+}
+
+// The base count pasted into the tower list (Ctrl+V on its 基数 cell): the tower's earthwork rows
+// of its count follow there too.
+TEST_F(TowerEarthPageTest, RowsFollowTheBaseCountOfTheTowerList) {
+    const PasteGrid grid = OpenTowerList();
+    gt& listed = *doc->m_arrGt[0];
+    listed.m_nBaseCount = 3;
+    auto* pit = new tsf;
+    pit->m_fBaseVolume = 2;
+    pit->m_nBaseCount = 3;
+    pit->m_fTotalVolume = 6;
+    pit->m_fPeakVolume = 1.5f;
+    listed.m_arrTsf.Add(pit);
+    ::InvalidateRect(grid.window, nullptr, TRUE);
+    driver.Pump();
+    ASSERT_EQ(grid.text(0, 2), "3");
+    ClickCell(grid, 0, 2);
+    EXPECT_EQ(PasteText("5"), "");
+    ASSERT_EQ(listed.m_nBaseCount, 5);
+    EXPECT_EQ(pit->m_nBaseCount, 5);
+    EXPECT_EQ(pit->m_fTotalVolume, 10.0f);
+    EXPECT_EQ(pit->m_fPeakVolume, 2.5f);
 }
 
 } // namespace

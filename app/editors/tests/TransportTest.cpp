@@ -19,6 +19,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,28 @@ TEST_F(TransportViewTest, GeneratedFromMaterialTablesAndGivenDistances) {
     for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
         EXPECT_EQ(doc->m_arrClb[i]->m_bSelected, 0);
 
-    // Appending adds the same weights again; regenerating gives them once.
-    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 1);
-    Click(IDC_ZLYSLB_GENERATE);
-    EXPECT_EQ(TotalWeight(), 2 * once);
+    // Appending tables the weights hold already asks first, naming them: "取消" changes nothing,
+    // "是" replaces their weights (the same again), "否" adds them a second time; regenerating
+    // gives them once.
+    std::string held = "本表中已有下列材料表的重量：\n";
+    for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+        held += "材料表“" + doc->m_arrClb[i]->m_strName.str() + "”（" + doc->m_arrClb[i]->m_strCategory.str() +
+                "）\n";
+    const std::string question = held + "\n“是”：替换它们原有的重量\n“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成";
+    const struct {
+        int answer;
+        long long total;
+    } answers[] = {{IDCANCEL, once}, {IDYES, once}, {IDNO, 2 * once}};
+    for (const auto& c : answers) {
+        AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 1);
+        Answer(c.answer);
+        Click(IDC_ZLYSLB_GENERATE);
+        EXPECT_EQ(driver.MessageBoxes().back().text, question) << c.answer;
+        EXPECT_EQ(driver.MessageBoxes().back().type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+        EXPECT_EQ(TotalWeight(), c.total) << c.answer;
+        for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+            EXPECT_EQ(doc->m_arrClb[i]->m_bSelected, 0);
+    }
     AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
     Click(IDC_ZLYSLB_GENERATE);
     EXPECT_EQ(TotalWeight(), once);
@@ -157,8 +176,37 @@ TEST_F(TransportViewTest, GeneratedFromMaterialTablesAndGivenDistances) {
         }
     });
     Click(IDC_ZLYSLB_DISTANCES);
-    EXPECT_FLOAT_EQ(table->m_arrYsl[table->m_arrYsl.GetSize() - 1]->m_fTruckDistance, 12.5f);
+    ysl& last = *table->m_arrYsl[table->m_arrYsl.GetSize() - 1];
+    EXPECT_FLOAT_EQ(last.m_fTruckDistance, 12.5f);
     EXPECT_EQ(view->m_transportGrid.GetItemText(2, 6), TransportCellText(*table->m_arrYsl[0], 6));
+
+    // Regenerating now throws the distances away: the question names them first, and Cancel keeps
+    // the table as it is.
+    last.m_strStation = "石湾材料站";
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    Answer(IDCANCEL);
+    Click(IDC_ZLYSLB_GENERATE);
+    const ysl* first = nullptr; // the first line of weights: the captions above it are made again
+    for (int i = 0; i < table->m_arrYsl.GetSize() && !first; ++i)
+        if (table->m_arrYsl[i]->m_nWeights != std::array<int, 7>{})
+            first = table->m_arrYsl[i];
+    ASSERT_NE(first, nullptr);
+    const std::string& asked = driver.MessageBoxes().back().text;
+    EXPECT_EQ(asked.rfind("重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n" +
+                              first->m_strCategory.str() + "：汽车运距 12.50 km\n",
+                          0),
+              0u)
+        << asked;
+    EXPECT_NE(asked.find("\n另有 "), std::string::npos) << asked;
+    EXPECT_NE(asked.find("确实要重新生成吗？"), std::string::npos) << asked;
+    EXPECT_EQ(last.m_strStation, "石湾材料站");
+    EXPECT_FLOAT_EQ(last.m_fTruckDistance, 12.5f);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    Answer(IDOK);
+    Click(IDC_ZLYSLB_GENERATE);
+    EXPECT_EQ(TotalWeight(), once);
+    for (int i = 0; i < table->m_arrYsl.GetSize(); ++i)
+        EXPECT_EQ(table->m_arrYsl[i]->m_fTruckDistance, 0.0f);
 }
 
 TEST_F(TransportViewTest, LineCommandsActOnDataRowsOnly) {

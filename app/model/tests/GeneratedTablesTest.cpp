@@ -5,6 +5,7 @@
 #include "app/model/GeneratedTables.h"
 
 #include "app/model/EarthworkTables.h"
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/TerrainTable.h"
@@ -171,6 +172,68 @@ TEST(WeightTableCheck, WeightsNoTableGivesAreStale) {
     EXPECT_TRUE(CheckWeightTable(table, doc, noCategories).InStep());
 }
 
+// "生成重量计算表" choosing tables the weights already hold: they are named, and replacing them
+// makes their columns again (keeping the lines' stations and distances) where appending would
+// count them twice; a table the weights do not hold is added either way.
+TEST(WeightTableCheck, ChosenTablesTheWeightsHoldAreReplacedNotCountedTwice) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}});
+    clb* footing = AddMaterialTable(doc, "基础材料", "基础工程", {{61, 5000}});
+    clb* more = AddMaterialTable(doc, "基础加固", "基础工程", {{61, 400}});
+    zlyslb& table = *Generate(doc, {towers, footing});
+    LineOf(table, "塔材")->m_strStation = "石湾材料站";
+    LineOf(table, "塔材")->m_fTruckDistance = 15;
+    const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+    EXPECT_EQ(HeldMaterialTables(check, {towers, more}), std::vector<clb*>{towers});
+
+    // In step: replacing writes over nothing and changes nothing of the held table.
+    EXPECT_TRUE(MaterialTablesReplacements(table, check, {towers}, lookups).empty());
+    zlyslb same(0, table);
+    ReplaceMaterialTables(same, check, {towers}, lookups);
+    EXPECT_EQ(LineOf(same, "塔材")->m_nWeights[2], 3000);
+    EXPECT_TRUE(CheckWeightTable(same, doc, lookups).InStep());
+
+    // 塔材 changed since: the replacement names the weight it writes over; the table added
+    // alongside goes to its column; the station and distance stay.
+    towers->m_arrZzcl[0]->m_fQuantity = 3400;
+    EXPECT_EQ(Texts(MaterialTablesReplacements(table, check, {towers, more}, lookups)),
+              std::vector<std::string>{"塔材的杆塔工程重量 3000 kg → 3400 kg"});
+    ReplaceMaterialTables(table, check, {towers, more}, lookups);
+    const ysl& steel = *LineOf(table, "塔材");
+    EXPECT_EQ(steel.m_nWeights[2], 3400);
+    EXPECT_EQ(steel.m_strStation, "石湾材料站");
+    EXPECT_EQ(steel.m_fTruckDistance, 15.0f);
+    EXPECT_EQ(LineOf(table, "水泥")->m_nWeights[1], 5400);
+    const WeightTableCheck after = CheckWeightTable(table, doc, lookups);
+    EXPECT_TRUE(after.InStep());
+    EXPECT_EQ(after.sources, (std::vector<clb*>{towers, footing, more}));
+}
+
+// What regenerating throws away: each line's station, distances and a packing coefficient other
+// than its category's; lines holding none of them are not named.
+TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}, {61, 10}});
+    zlyslb& table = *Generate(doc, {towers});
+    EXPECT_TRUE(WeightTableTypedData(table, lookups).empty()) << "金具's own packing is no typing";
+    ysl& steel = *LineOf(table, "塔材");
+    steel.m_strStation = "石湾材料站";
+    steel.m_fManpowerDistance = 0.6f;
+    steel.m_fTruckDistance = 15;
+    LineOf(table, "水泥")->m_fPackingCoef = 1.2f;
+    EXPECT_EQ(Texts(WeightTableTypedData(table, lookups)),
+              (std::vector<std::string>{"塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km",
+                                        "水泥：包装系数 1.20"}));
+    std::vector<CString> lost;
+    for (int i = 1; i <= 7; ++i)
+        lost.push_back(CString(("线" + std::to_string(i)).c_str()));
+    EXPECT_EQ(RegenerateQuestion(lost).str(),
+              "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n线1\n线2\n线3\n线4\n线5\n"
+              "另有 2 行。\n\n确实要重新生成吗？");
+}
+
 TEST(TerrainBases, SplitByTheTowerRowsProportions) {
     dxxsb terrain;
     terrain.AddRow("三", "基础工程", {});
@@ -251,10 +314,140 @@ std::vector<std::string> Rows(const tsfb& table) {
     return rows;
 }
 
-// A new base count renames only the caption, which is the command's own: nothing is asked.
-TEST(EarthworkTableCheck, ANewBaseCountMakesTheCaptionAgain) {
+// The tower ZM1-24 of the sample: 主柱坑 4 pits of 25.13 m³ with 3.50 m³ of base face a base, and
+// 接地槽 9.60 m³ a base, at 38 bases.
+gt* AddSampleTower(CLombDoc& doc, int bases = 38) {
+    gt* tower = new gt(doc.m_arrGt.GetSize() + 1, "ZM1-24");
+    tower->m_nBaseCount = bases;
+    const struct {
+        const char* name;
+        float perBase;
+        float peakPerBase;
+    } items[] = {{"主柱坑", 100.52f, 3.5f}, {"接地槽", 9.6f, 0}};
+    for (const auto& each : items) {
+        tsf* item = new tsf;
+        item->m_strName = each.name;
+        item->m_strSoil = "普通土";
+        item->m_fBaseVolume = each.perBase;
+        item->m_nBaseCount = bases;
+        item->m_fTotalVolume = float(double(bases) * each.perBase);
+        item->m_fPeakVolume = each.peakPerBase * float(bases);
+        tower->m_arrTsf.Add(item);
+    }
+    doc.m_arrGt.Add(tower);
+    return tower;
+}
+
+// The counts of a tower's rows that follow it, and the stale one when none follows.
+TEST(TowerEarthwork, RowsOfAnotherCountAreStaleOnlyWhenNoneFollows) {
+    const struct {
+        int bases;
+        std::vector<int> rows;
+        int stale;
+    } cases[] = {
+        {38, {38, 38, 1}, 0},   // a ditch of the whole line at 1 base
+        {38, {38, 20}, 0},      // a pit some bases have
+        {40, {38, 38, 1}, 38},  // the count changed, the rows did not
+        {40, {20, 38, 38}, 38}, // the commonest
+        {40, {20, 38}, 20},     // the earlier on a tie
+        {40, {1, 0, 1}, 0},     // lumps and empty rows follow no count
+        {1, {38}, 38},
+        {0, {38}, 38},
+        {40, {}, 0},
+    };
+    for (const auto& c : cases) {
+        gt tower(1, "T");
+        tower.m_nBaseCount = c.bases;
+        for (int count : c.rows) {
+            tsf* item = new tsf;
+            item->m_nBaseCount = count;
+            tower.m_arrTsf.Add(item);
+        }
+        EXPECT_EQ(StaleEarthworkBases(tower), c.stale) << c.bases << " bases, " << c.rows.size() << " rows";
+        EXPECT_EQ(TowerEarthworkInStep(tower), c.stale == 0);
+    }
+}
+
+// A count typed digit by digit on the tower's page: the rows follow each count from what they were
+// at 38 bases, so the base face comes to 140.00 at 40 whatever passed between, and the figures
+// of 38 come back exactly; a row of another count, or one edited meanwhile, stays.
+TEST(TowerEarthwork, RowsFollowACountTypedDigitByDigit) {
     CLombDoc doc;
-    gt* first = AddEarthTower(doc, "ZM1-24", 38, 2);
+    gt& tower = *AddSampleTower(doc);
+    tsf* ditch = new tsf;
+    ditch->m_strName = "排水沟";
+    ditch->m_fBaseVolume = 12;
+    ditch->m_nBaseCount = 1;
+    ditch->m_fTotalVolume = 12;
+    tower.m_arrTsf.Add(ditch);
+    const tsf pit = *tower.m_arrTsf[0];
+
+    EarthworkFollowingBases rows(tower);
+    for (int count : {3, 0, 4, 40}) {
+        tower.m_nBaseCount = count;
+        EXPECT_TRUE(rows.Follow(tower)) << count;
+    }
+    const tsf& main = *tower.m_arrTsf[0];
+    EXPECT_EQ(main.m_nBaseCount, 40);
+    EXPECT_FLOAT_EQ(main.m_fTotalVolume, 4020.8f);
+    EXPECT_EQ(main.m_fPeakVolume, 140.0f);
+    EXPECT_EQ(tower.m_arrTsf[1]->m_nBaseCount, 40);
+    EXPECT_FLOAT_EQ(tower.m_arrTsf[1]->m_fTotalVolume, 384.0f);
+    EXPECT_EQ(ditch->m_nBaseCount, 1);
+    EXPECT_EQ(ditch->m_fTotalVolume, 12.0f);
+    EXPECT_TRUE(TowerEarthworkInStep(tower));
+
+    tower.m_nBaseCount = 38;
+    EXPECT_TRUE(rows.Follow(tower));
+    EXPECT_EQ(main.m_fTotalVolume, pit.m_fTotalVolume);
+    EXPECT_EQ(main.m_fPeakVolume, pit.m_fPeakVolume);
+
+    // 接地槽 edited meanwhile: it keeps what it was given.
+    tower.m_arrTsf[1]->m_nBaseCount = 30;
+    tower.m_nBaseCount = 41;
+    EXPECT_TRUE(rows.Follow(tower));
+    EXPECT_EQ(main.m_nBaseCount, 41);
+    EXPECT_EQ(tower.m_arrTsf[1]->m_nBaseCount, 30);
+    tower.m_nBaseCount = 41;
+    EXPECT_FALSE(rows.Follow(tower)) << "nothing moved";
+
+    // The one-step setter of the tower list.
+    EXPECT_TRUE(SetTowerBaseCount(tower, 38));
+    EXPECT_EQ(main.m_nBaseCount, 38);
+    EXPECT_EQ(main.m_fPeakVolume, 133.0f);
+    EXPECT_FALSE(SetTowerBaseCount(tower, 38));
+}
+
+// A tower whose count changed without its rows (a document saved so): the page says so, and its
+// update, asked first, brings the rows of the stale count to the tower's.
+TEST(TowerEarthwork, AStaleCountIsSaidAndBroughtToTheTowersCount) {
+    CLombDoc doc;
+    gt& tower = *AddSampleTower(doc);
+    EXPECT_EQ(TowerEarthworkStaleText(tower), "");
+    EXPECT_TRUE(TowerEarthworkReplacements(tower).empty());
+    tower.m_nBaseCount = 40;
+    EXPECT_EQ(TowerEarthworkStaleText(tower), "土石方量按 38 基，与基数 40 不符。");
+    EXPECT_EQ(Texts(TowerEarthworkReplacements(tower)),
+              (std::vector<std::string>{
+                  "第 1 行“主柱坑”：基数 38 → 40，总方量 3819.76 → 4020.80，施工基面方量 133.00 → 140.00",
+                  "第 2 行“接地槽”：基数 38 → 40，总方量 364.80 → 384.00"}));
+    UpdateTowerEarthwork(tower);
+    EXPECT_TRUE(TowerEarthworkInStep(tower));
+    EXPECT_EQ(tower.m_arrTsf[0]->m_fPeakVolume, 140.0f);
+
+    // A count no figure of a single float holds leaves the row as it is.
+    tsf huge = *tower.m_arrTsf[0];
+    huge.m_fBaseVolume = 3e38f;
+    EXPECT_FALSE(BringEarthworkToBases(huge, 40, 41, huge.m_fPeakVolume));
+    EXPECT_EQ(huge.m_nBaseCount, 40);
+}
+
+// A new base count of a tower whose rows stayed at the old one: the table's block is stale, its
+// update writes the rows at the tower's count (asked, naming the figures), and a generation
+// makes the rows of the count the caption names.
+TEST(EarthworkTableCheck, ANewBaseCountMakesTheRowsAgain) {
+    CLombDoc doc;
+    gt* first = AddSampleTower(doc);
     gt* second = AddEarthTower(doc, "JG1[A]", 8, 1);
     tsfb& table = *GenerateEarthwork(doc, {first, second});
     EarthworkTableCheck check = CheckEarthworkTable(table, doc);
@@ -266,11 +459,71 @@ TEST(EarthworkTableCheck, ANewBaseCountMakesTheCaptionAgain) {
     first->m_nBaseCount = 40;
     check = CheckEarthworkTable(table, doc);
     EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。");
-    EXPECT_TRUE(EarthworkTableReplacements(table, check).empty());
+    EXPECT_EQ(Texts(EarthworkTableReplacements(table, check)),
+              (std::vector<std::string>{
+                  "第 2 行“主柱坑”：基数 38 → 40，总方量 3819.76 → 4020.80，施工基面方量 133.00 → 140.00",
+                  "第 3 行“接地槽”：基数 38 → 40，总方量 364.80 → 384.00"}));
     UpdateEarthworkTable(table, check);
-    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[40基]的土石方量===/", "ZM1-24-0/普通土",
-                                                     "ZM1-24-1/普通土", "===JG1[A][8基]的土石方量===/",
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[40基]的土石方量===/", "主柱坑/普通土",
+                                                     "接地槽/普通土", "===JG1[A][8基]的土石方量===/",
                                                      "JG1[A]-0/普通土"}));
+    EXPECT_EQ(table.m_arrTsf[1]->m_nBaseCount, 40);
+    EXPECT_EQ(table.m_arrTsf[1]->m_fPeakVolume, 140.0f);
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+    EXPECT_EQ(first->m_arrTsf[0]->m_nBaseCount, 38) << "the tower's own rows are its page's to update";
+
+    tsfb fresh(9, "新表");
+    fresh.AddTowerEarthwork(*first, FALSE);
+    EXPECT_EQ(fresh.m_arrTsf[1]->m_nBaseCount, 40);
+    EXPECT_FLOAT_EQ(fresh.m_arrTsf[1]->m_fTotalVolume, 4020.8f);
+}
+
+// A tower generated twice: the second block is named, removed by the update (asked), and a
+// generation choosing the tower again finds it held; two towers of one name are two blocks.
+TEST(EarthworkTableCheck, ATowerTwiceIsNamedAndItsFurtherBlockGoes) {
+    CLombDoc doc;
+    gt* tower = AddSampleTower(doc);
+    gt* other = AddEarthTower(doc, "JG1", 8, 1);
+    gt* namesake = AddEarthTower(doc, "JG1", 8, 1);
+    tsfb& table = *GenerateEarthwork(doc, {tower, other, namesake});
+    EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+    EXPECT_TRUE(check.InStep());
+    EXPECT_EQ(check.blocks[2].tower, namesake);
+    EXPECT_EQ(HeldTowers(check, {namesake, tower}), (std::vector<const gt*>{tower, namesake}));
+    EXPECT_EQ(HeldTowerText(check, *tower).str(), "杆塔“ZM1-24”（第 1 行起）");
+
+    // The count changed and the tower generated again: the old block beside the new one.
+    tower->m_nBaseCount = 40;
+    table.AddTowerEarthwork(*tower, FALSE);
+    check = CheckEarthworkTable(table, doc);
+    ASSERT_EQ(check.blocks.size(), 4u);
+    EXPECT_EQ(check.blocks[3].repeats, 0);
+    EXPECT_EQ(EarthworkTableStaleText(check),
+              "本表与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基；杆塔“ZM1-24”的土石方量在表中有 2 "
+              "份（第 1、8 行起），方量重复计算。");
+    EXPECT_EQ(Texts(EarthworkTableReplacements(table, check)),
+              (std::vector<std::string>{
+                  "第 2 行“主柱坑”：基数 38 → 40，总方量 3819.76 → 4020.80，施工基面方量 133.00 → 140.00",
+                  "第 3 行“接地槽”：基数 38 → 40，总方量 364.80 → 384.00",
+                  "第 8 行起杆塔“ZM1-24”的又一份土石方量（3 行）将删去"}));
+    EXPECT_EQ(HeldTowerText(check, *tower).str(), "杆塔“ZM1-24”（第 1、8 行起）");
+
+    // Remaking another tower's blocks leaves these as they are.
+    RemakeTowerBlocks(table, check, {other});
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 10);
+    RemakeTowerBlocks(table, check, {tower});
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 7);
+    EXPECT_EQ(table.m_arrTsf[0]->m_strName, "===ZM1-24[40基]的土石方量===");
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+
+    // Appended twice in step: only the repeat is said, and only it goes.
+    table.AddTowerEarthwork(*other, FALSE);
+    check = CheckEarthworkTable(table, doc);
+    EXPECT_EQ(EarthworkTableStaleText(check),
+              "本表与杆塔的土石方不符：杆塔“JG1”的土石方量在表中有 2 份（第 4、8 行起），方量重复计算。");
+    EXPECT_EQ(TowerBlocksReplacements(table, check, {namesake}), std::vector<CString>{});
+    UpdateEarthworkTable(table, check);
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 7);
     EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
 }
 
@@ -365,19 +618,27 @@ TEST(StaleGeneratedTables, OneSentenceEachNamingTheFormAndTheCommand) {
         "3100 kg。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。",
         "杆塔“ZM1-24”的分地形基数（平地 16、丘陵 13、山地 9）合计 38 基，与基数 40 不符。“杆塔明细表”按此打印；"
         "请在此杆塔的“杆塔信息”页点“按地形比例分配”。",
+        "杆塔“ZM1-24”的土石方量按 38 基，与基数 40 不符。生成土石方表时按 40 基计；"
+        "请在此杆塔的“土石方量”页点“按基数更新”。",
         "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。"
         "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。",
     };
     EXPECT_EQ(Texts(stale), expected);
     EXPECT_EQ(StaleGeneratedTablesWarning({stale[1]}), stale[1]);
     EXPECT_EQ(StaleGeneratedTablesWarning(stale).str(),
-              "有 3 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + expected[0] + "\n2. " +
-                  expected[1] + "\n3. " + expected[2]);
+              "有 4 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + expected[0] + "\n2. " +
+                  expected[1] + "\n3. " + expected[2] + "\n4. " + expected[3]);
     const std::vector<CString> many(7, CString("甲"));
     EXPECT_EQ(StaleGeneratedTablesWarning(many).str(),
               "有 7 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. 甲\n2. 甲\n3. 甲\n4. 甲\n5. 甲\n"
               "另有 2 个表不符。");
     EXPECT_EQ(UpdateQuestion({"甲", "乙"}).str(), "更新将改写下列内容，其中可能有手工输入的：\n甲\n乙\n\n确实要更新吗？");
+    EXPECT_EQ(GenerateAgainQuestion("杆塔", "土石方量", {"甲"}, {}).str(),
+              "本表中已有下列杆塔的土石方量：\n甲\n\n“是”：替换它们原有的土石方量\n"
+              "“否”：再追加一份（它们的土石方量将重复计算）\n“取消”：不生成");
+    EXPECT_EQ(GenerateAgainQuestion("材料表", "重量", {"甲"}, {"乙"}).str(),
+              "本表中已有下列材料表的重量：\n甲\n\n替换将改写下列内容，其中可能有手工输入的：\n乙\n\n"
+              "“是”：替换它们原有的重量\n“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成");
 }
 
 } // namespace generatedtablestest

@@ -3,6 +3,9 @@
 // the main frame's status bar says where each printed form went.
 #include "PrintingTestSupport.h"
 
+#include "app/model/EarthworkTables.h"
+#include "app/model/EarthworkVolumes.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/ProjectStructure.h"
@@ -60,9 +63,9 @@ void GiveAVeryLongProjectName(CLombDoc& doc) {
 // What the engine says when that header cannot be printed.
 constexpr const char* kHeaderTallerThanPage = "每页都要打印的报表头“表头”高 ";
 
-// 塔材's line ZC1101 at 260 in place of 248.6, and the tower ZM1-24 at 40 bases in place of 38:
-// the weight-and-transport table, the tower's bases per terrain and the earthwork table were made
-// before.
+// 塔材's line ZC1101 at 260 in place of 248.6, and the tower ZM1-24 at 40 bases in place of 38
+// with its earthwork rows left at 38 (a document saved so): the weight-and-transport table, the
+// tower's bases per terrain, its earthwork and the earthwork table were made before.
 void ChangeTheSampleBehindItsTables(CLombDoc& doc) {
     for (int t = 0; t < doc.m_arrClb.GetSize(); ++t) {
         const clb& table = *doc.m_arrClb[t];
@@ -350,14 +353,16 @@ TEST_F(PrintOutcomeTest, GeneratedTablesBehindWhatTheyWereMadeFromAreWarnedAbout
         "344112 kg。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。",
         "杆塔“ZM1-24”的分地形基数（平地 16、丘陵 13、山地 9）合计 38 基，与基数 40 不符。“杆塔明细表”按此打印；"
         "请在此杆塔的“杆塔信息”页点“按地形比例分配”。",
+        "杆塔“ZM1-24”的土石方量按 38 基，与基数 40 不符。生成土石方表时按 40 基计；"
+        "请在此杆塔的“土石方量”页点“按基数更新”。",
         "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。"
         "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。",
     };
     OpenDesk();
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
-              "有 3 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + stale[0] + "\n2. " +
-                  stale[1] + "\n3. " + stale[2]);
+              "有 4 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + stale[0] + "\n2. " +
+                  stale[1] + "\n3. " + stale[2] + "\n4. " + stale[3]);
     EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
     dialog->DestroyWindow();
 
@@ -370,6 +375,53 @@ TEST_F(PrintOutcomeTest, GeneratedTablesBehindWhatTheyWereMadeFromAreWarnedAbout
         told += "lombprint: " + estimate.string() + ": 警告：" + line + "\n";
     EXPECT_EQ(run.told, told);
     EXPECT_EQ(run.printed, inStep.printed);
+}
+
+// The tower ZM1-24 at 40 bases as its page makes it (its earthwork rows following) and the
+// earthwork table brought up to date by "按杆塔更新": lombprint says nothing and prints 40 bases'
+// volumes under "[40基]" (主柱坑 4,020.80, 接地槽 384.00, base face 140.00). The same table
+// holding every tower twice, as appending them again makes it: the desk and lombprint name the
+// tower held twice, and the form prints the doubled figures the table holds (坑深2m以内 9,270.40).
+TEST_F(PrintOutcomeTest, EarthworkFollowsItsTowerAndATowerHeldTwiceIsNamed) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    gt* tower = nullptr;
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == "ZM1-24")
+            tower = doc.m_arrGt[i];
+    ASSERT_NE(tower, nullptr);
+    SetTowerBaseCount(*tower, 40);
+    UpdateTerrainBases(*tower, doc.m_dxxsb);
+    tsfb& table = *doc.m_arrTsfb[0];
+    UpdateEarthworkTable(table, CheckEarthworkTable(table, doc));
+    const std::filesystem::path followed = folder / "四十基.tnd";
+    WriteEstimate(doc, followed);
+    const LombprintRun run = RunLombprint(followed, folder / "forms");
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_EQ(run.told, "");
+    const std::string earthwork = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1));
+    for (const char* figure : {"===ZM1-24[40基]的土石方量===", "4,020.80", "384.00", "140.00", "4,635.20", "345.00"})
+        EXPECT_NE(earthwork.find(figure), std::string::npos) << figure << " in\n" << earthwork;
+    EXPECT_EQ(earthwork.find("3,819.76"), std::string::npos) << earthwork;
+
+    std::filesystem::remove_all(folder / "forms");
+    std::filesystem::create_directories(folder / "forms");
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        table.AddTowerEarthwork(*doc.m_arrGt[i], FALSE);
+    const std::string twice =
+        "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”的土石方量在表中有 2 份（第 1、13 行起），"
+        "方量重复计算（另有 3 座杆塔不符）。“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。";
+    OpenDesk();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, twice);
+    dialog->DestroyWindow();
+    const std::filesystem::path doubled = folder / "两份.tnd";
+    WriteEstimate(doc, doubled);
+    const LombprintRun again = RunLombprint(doubled, folder / "forms");
+    EXPECT_EQ(again.status, 0) << again.told;
+    EXPECT_EQ(again.told, "lombprint: " + doubled.string() + ": 警告：" + twice + "\n");
+    const std::string printed = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1) +
+                                              PdfPageText(folder / "forms" / "earthwork.pdf", 2));
+    EXPECT_NE(printed.find("9,270.40"), std::string::npos) << printed;
 }
 
 // lombprint on an estimate cut short says why as the program says it when it opens the file, and

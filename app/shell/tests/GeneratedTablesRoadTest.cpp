@@ -1,11 +1,14 @@
 // Generated tables behind what they were made from, in the program's window as a user meets
 // them: the sample estimate calculated with "计算" says nothing; once 塔材's line ZC1101 is 260 and
-// the tower ZM1-24's base count typed as 40, "计算" names the weight-and-transport table, the
-// tower's bases per terrain and the earthwork table; each view says so and its button brings the
-// table up to date, asking first where it writes over what the table holds; then "计算" says
-// nothing again.
+// the tower ZM1-24's base count typed as 40 (its earthwork rows following), "计算" names the
+// weight-and-transport table, the tower's bases per terrain and the earthwork table; each view
+// says so and its button brings the table up to date, asking first where it writes over what the
+// table holds; then "计算" says nothing again. Generating towers or material tables a table holds
+// asks before counting them twice; a table that holds them twice is named; regenerating the
+// weights names the stations and distances it throws away.
 #include "AppTestSupport.h"
 
+#include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
 #include "app/editors/TsfbView.h"
@@ -18,10 +21,14 @@
 #include "app/shell/HTreeView.h"
 
 #include "platform/kit/CommandBars.h"
+#include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace apptest;
@@ -41,6 +48,60 @@ protected:
     void ClickButton(CWnd& view, unsigned id) {
         driver.Click(view.GetDlgItem(int(id))->GetSafeHwnd());
         driver.Pump();
+    }
+    // Answers the next tower or material-table choice dialog with the mouse: a click on the check
+    // box of each item at the indexes, on the mode's button (0 replace, 1 append) and on "生成".
+    void ChooseWithTheMouse(const char* caption, std::vector<int> ticked, int mode) {
+        driver.WhenStalled([this, wanted = std::string(caption), ticked, mode] {
+            for (HWND dialog : ui::TopLevelWindows()) {
+                if (!IsWindowVisible(dialog) || ui::GetWindowText(dialog).str() != wanted)
+                    continue;
+                HWND tree = GetDlgItem(dialog, int(IDC_CHOICE_TREE));
+                int index = 0;
+                for (auto item = HTREEITEM(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+                     item = HTREEITEM(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item))), ++index) {
+                    if (std::find(ticked.begin(), ticked.end(), index) == ticked.end())
+                        continue;
+                    RECT label;
+                    *reinterpret_cast<HTREEITEM*>(&label) = item;
+                    SendMessage(tree, TVM_GETITEMRECT, TRUE, LPARAM(&label));
+                    driver.Click(tree, POINT{label.left - 8, (label.top + label.bottom) / 2});
+                }
+                driver.Click(GetDlgItem(dialog, int(mode == 0 ? IDC_CHOICE_REPLACE : IDC_CHOICE_APPEND)));
+                driver.Click(GetDlgItem(dialog, IDOK));
+            }
+        });
+    }
+    // The view's generating button clicked, the choice dialog answered with the mouse and the
+    // question that follows (if any) with the answer.
+    void Generate(CWnd& view, unsigned button, const char* caption, std::vector<int> ticked, int mode,
+                  int answer) {
+        driver.AnswerMessageBox(answer);
+        ChooseWithTheMouse(caption, std::move(ticked), mode);
+        ClickButton(view, button);
+    }
+    long long TotalWeight(const zlyslb& table) const {
+        long long total = 0;
+        for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+            total += table.m_arrYsl[i]->m_nTotalWeight;
+        return total;
+    }
+    const ysl* LineOf(const zlyslb& table, const char* category) const {
+        for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+            if (table.m_arrYsl[i]->m_strCategory == category)
+                return table.m_arrYsl[i];
+        return nullptr;
+    }
+    // The weight-and-transport view of the estimate's table, on its weights page.
+    ZlyslbView& OpenWeights() {
+        ClickNode(frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hTransportGroup));
+        auto* view = dynamic_cast<ZlyslbView*>(frame->GetDataView());
+        EXPECT_NE(view, nullptr);
+        RECT tab;
+        view->m_tab.GetItemRect(ZlyslbView::kWeightPage, &tab);
+        driver.Click(view->m_tab.GetSafeHwnd(), POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+        driver.Pump();
+        return *view;
     }
 };
 
@@ -72,6 +133,10 @@ TEST_F(GeneratedTablesRoadTest, CalculateNamesThemAndEachViewBringsItsTableUpToD
     ASSERT_EQ(tower.m_nBaseCount, 40);
     EXPECT_EQ(Banner(info, IDC_GT_STALE_TEXT, IDC_GT_STALE_UPDATE),
               "分地形基数（平地 16、丘陵 13、山地 9）合计 38 基，与基数 40 不符。");
+    // Its earthwork rows followed: 40 bases' volumes and base face, nothing to say on their tab.
+    EXPECT_EQ(tower.m_arrTsf[0]->m_nBaseCount, 40);
+    EXPECT_EQ(EarthworkCellText(*tower.m_arrTsf[0], kEarthTotalVolume), "4020.80");
+    EXPECT_EQ(EarthworkCellText(*tower.m_arrTsf[0], kEarthPeakVolume), "140.00");
 
     Calculate();
     const std::string warning =
@@ -128,22 +193,140 @@ TEST_F(GeneratedTablesRoadTest, CalculateNamesThemAndEachViewBringsItsTableUpToD
     EXPECT_FLOAT_EQ(line->m_fTruckDistance, 15);
     EXPECT_EQ(Banner(*weights, IDC_ZLYSLB_STALE_TEXT, IDC_ZLYSLB_STALE_UPDATE), "");
 
-    // The earthwork table: only its caption of ZM1-24 is written anew, which asks nothing.
+    // The earthwork table: its caption and its rows of ZM1-24 are written at 40 bases, after a
+    // question that names the figures; Cancel keeps them.
     ClickNode(nodes.GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
     auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
     ASSERT_NE(earthwork, nullptr);
     EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE),
               "本表与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。");
-    const size_t asked = MessageTexts().size();
+    const std::string rowsQuestion =
+        "更新将改写下列内容，其中可能有手工输入的：\n"
+        "第 2 行“主柱坑”：基数 38 → 40，总方量 3819.76 → 4020.80，施工基面方量 133.00 → 140.00\n"
+        "第 3 行“接地槽”：基数 38 → 40，总方量 364.80 → 384.00\n\n确实要更新吗？";
+    driver.AnswerMessageBox(IDCANCEL);
     ClickButton(*earthwork, IDC_TSFB_STALE_UPDATE);
-    EXPECT_EQ(MessageTexts().size(), asked);
-    EXPECT_EQ(doc->m_arrTsfb[0]->m_arrTsf[0]->m_strName, "===ZM1-24[40基]的土石方量===");
+    EXPECT_EQ(MessageTexts().back(), rowsQuestion);
+    EXPECT_EQ(earthwork->m_grid.GetItemText(2, kEarthTotalVolume), "3819.76");
+    driver.AnswerMessageBox(IDOK);
+    ClickButton(*earthwork, IDC_TSFB_STALE_UPDATE);
+    EXPECT_EQ(MessageTexts().back(), rowsQuestion);
+    const size_t asked = MessageTexts().size();
     EXPECT_EQ(earthwork->m_grid.GetItemText(1, 1), "===ZM1-24[40基]的土石方量===");
+    EXPECT_EQ(earthwork->m_grid.GetItemText(2, kEarthBaseCount), "40");
+    EXPECT_EQ(earthwork->m_grid.GetItemText(2, kEarthTotalVolume), "4020.80");
+    EXPECT_EQ(earthwork->m_grid.GetItemText(2, kEarthPeakVolume), "140.00");
+    EXPECT_EQ(earthwork->m_grid.GetItemText(3, kEarthTotalVolume), "384.00");
     EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE), "");
     EXPECT_TRUE(doc->IsModified());
 
     Calculate();
     EXPECT_EQ(MessageTexts().size(), asked) << "every table in step again";
+}
+
+// "生成土石方量表" over the four towers the table holds, in its preset append mode: the click
+// names them and asks. "否" appends every block again (24 rows), which "计算" then names and the
+// view's update takes out again, naming each block first; "是" makes them again in place and
+// changes nothing. "生成重量计算表" likewise: "是" keeps the weights, "否" doubles them, which
+// "计算" names.
+TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwiceIsNamed) {
+    Calculate();
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
+    ClickNode(frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
+    auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
+    ASSERT_NE(earthwork, nullptr);
+    const tsfb& table = *doc->m_arrTsfb[0];
+    ASSERT_EQ(table.m_arrTsf.GetSize(), 12);
+
+    const std::string heldTowers =
+        "本表中已有下列杆塔的土石方量：\n杆塔“ZM1-24”（第 1 行起）\n杆塔“ZM2-27”（第 4 行起）\n"
+        "杆塔“JG1-21”（第 7 行起）\n杆塔“JG2-24”（第 10 行起）\n\n“是”：替换它们原有的土石方量\n"
+        "“否”：再追加一份（它们的土石方量将重复计算）\n“取消”：不生成";
+    Generate(*earthwork, IDC_TSFB_GENERATE, "土石方量表生成", {0, 1, 2, 3}, 1, IDYES);
+    ASSERT_EQ(MessageTexts().back(), heldTowers);
+    EXPECT_EQ(driver.MessageBoxes().back().type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 12);
+    const size_t asked = MessageTexts().size();
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), asked) << "nothing doubled";
+
+    Generate(*earthwork, IDC_TSFB_GENERATE, "土石方量表生成", {0, 1, 2, 3}, 1, IDNO);
+    EXPECT_EQ(MessageTexts().back(), heldTowers);
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 24);
+    Calculate();
+    EXPECT_EQ(MessageTexts().back(),
+              "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”的土石方量在表中有 2 份（第 1、13 "
+              "行起），方量重复计算（另有 3 座杆塔不符）。“土石方工程量计算表”按表中的数字打印；请在此表的视图中点"
+              "“按杆塔更新”。");
+    EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE),
+              "本表与杆塔的土石方不符：杆塔“ZM1-24”的土石方量在表中有 2 份（第 1、13 行起），方量重复计算"
+              "（另有 3 座杆塔不符）。");
+    driver.AnswerMessageBox(IDOK);
+    ClickButton(*earthwork, IDC_TSFB_STALE_UPDATE);
+    EXPECT_EQ(MessageTexts().back(),
+              "更新将改写下列内容，其中可能有手工输入的：\n"
+              "第 13 行起杆塔“ZM1-24”的又一份土石方量（3 行）将删去\n"
+              "第 16 行起杆塔“ZM2-27”的又一份土石方量（3 行）将删去\n"
+              "第 19 行起杆塔“JG1-21”的又一份土石方量（3 行）将删去\n"
+              "第 22 行起杆塔“JG2-24”的又一份土石方量（3 行）将删去\n\n确实要更新吗？");
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 12);
+    EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE), "");
+
+    // The weights: "是" replaces the four tables' weights by the same, "否" counts them twice.
+    ZlyslbView& weights = OpenWeights();
+    const zlyslb& transport = *doc->m_arrZlyslb[0];
+    const long long once = TotalWeight(transport);
+    const std::string heldTables =
+        "本表中已有下列材料表的重量：\n材料表“基础材料”（基础工程）\n材料表“塔材”（杆塔工程）\n"
+        "材料表“导线”（架线工程）\n材料表“绝缘子及金具”（附件工程）\n\n“是”：替换它们原有的重量\n"
+        "“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成";
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 1, IDYES);
+    EXPECT_EQ(MessageTexts().back(), heldTables);
+    EXPECT_EQ(TotalWeight(transport), once);
+    ASSERT_NE(LineOf(transport, "塔材"), nullptr);
+    EXPECT_EQ(LineOf(transport, "塔材")->m_strStation, "石湾材料站");
+    const size_t told = MessageTexts().size();
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), told) << "every table in step";
+
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {1}, 1, IDNO);
+    EXPECT_EQ(MessageTexts().back(),
+              "本表中已有下列材料表的重量：\n材料表“塔材”（杆塔工程）\n\n“是”：替换它们原有的重量\n"
+              "“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成");
+    EXPECT_EQ(LineOf(transport, "塔材")->m_nWeights[2], 2 * 332655);
+    Calculate();
+    EXPECT_EQ(MessageTexts().back(),
+              "重量运输量表“全线材料重量及运输量”与材料表不符：零星钢材的杆塔工程重量表中是 21012 kg，按材料表是 "
+              "10506 kg（另有 1 处不同）。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点"
+              "“按材料表更新”。");
+}
+
+// "生成重量计算表" in its regenerating mode over the sample's table: the click names the
+// stations and distances it would throw away (the first five lines, then how many more) and asks;
+// Cancel keeps them, OK clears them and the table is in step with its material tables.
+TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
+    ZlyslbView& weights = OpenWeights();
+    const zlyslb& transport = *doc->m_arrZlyslb[0];
+    ASSERT_NE(LineOf(transport, "塔材"), nullptr);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 0, IDCANCEL);
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts().back(),
+              "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n"
+              "线材(每件4000kg以内)：材料站“石湾材料站”，人力运距 0.40 km，汽车运距 15.00 km\n"
+              "金具、绝缘子：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+              "零星钢材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+              "塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+              "钢筋：材料站“石湾材料站”，人力运距 0.50 km，汽车运距 12.00 km\n"
+              "另有 5 行。\n\n确实要重新生成吗？");
+    EXPECT_EQ(LineOf(transport, "塔材")->m_strStation, "石湾材料站");
+    EXPECT_FLOAT_EQ(LineOf(transport, "塔材")->m_fManpowerDistance, 0.6f);
+
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 0, IDOK);
+    EXPECT_EQ(LineOf(transport, "塔材")->m_strStation, "");
+    EXPECT_EQ(LineOf(transport, "塔材")->m_fTruckDistance, 0.0f);
+    const size_t asked = MessageTexts().size();
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), asked);
 }
 
 } // namespace generatedtablesroadtest

@@ -1,0 +1,130 @@
+// The look-ahead memory of a running cost calculation: what was computed ahead, kept to be reused
+// where computing it again would take the same course. A computation ahead of one object, and the
+// rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reused while nothing
+// it went by has changed: every read it depends on still gives what it gave (ReadWatches.h),
+// nothing it found without a block has one (Lacks.h), and every resolution it went by stands as
+// it found it (Resolutions.h). Reused, its blocks are made the latest of their objects again, as
+// computing it again would leave them, and the computations around it depend on what it read.
+// Every block of the calculation is defined through the memory, which tells the watched reads and
+// the lacks what the block changes. Internal to the model library.
+#pragma once
+
+#include "app/model/AheadRecord.h"
+#include "app/model/CalcVariables.h"
+#include "app/model/Lacks.h"
+#include "app/model/RangeTrees.h"
+#include "app/model/ReadWatches.h"
+#include "app/model/WalkOrder.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CObject;
+
+namespace calc {
+
+class CostLists;
+class Resolutions;
+
+class AheadMemory {
+public:
+    AheadMemory(CalcVariables& variables, AheadRecords& records, Resolutions& resolutions,
+                Lacks& lacks, ReadWatches& watches, const WalkOrder& walk, const CostLists& lists)
+        : m_variables(variables), m_records(records), m_resolutions(resolutions), m_lacks(lacks),
+          m_watches(watches), m_walk(walk), m_lists(lists) {}
+
+    // Defines a block in the computation under way.
+    void Define(Block block) {
+        Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().id : -1);
+    }
+
+    // Begins the record of a computation ahead: what it reads is noted in it from here on.
+    AheadRecord& Begin();
+    // Ends the record begun last: what no longer holds spoils it, and the computations around it
+    // depend on what it read from before they began.
+    void End(AheadRecord& record);
+
+    // Whether the object was computed ahead already and nothing it went by has changed since: its
+    // blocks then stand again as the latest of their objects.
+    bool Reuse(const CObject& object);
+    // Keeps the ended computation ahead of the object to be reused, unless it would not be
+    // computed alike.
+    void Keep(const CObject& object, AheadRecord& record);
+    // Forgets the computation ahead of the object: it is computed again when next needed.
+    void Forget(const CObject& object);
+
+    // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
+    // would be computed now and retrying the formula that last read `lastTry` could change nothing
+    // over it: none of its blocks is of an object the formula reads or lacks.
+    bool ReuseRest(ObjectPlace from, const Reads& lastTry);
+    // The rest of the list from the object `from` on has ended; `reusable`: a look-ahead that
+    // computed it through to its end, which a later one may reuse.
+    void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
+
+    // The computation ahead of the formula's object at `place`, where the formula's first step
+    // lacked only the next object of its list; else null.
+    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
+    // The computation ahead of the formula's object at `place`, where the formula's first step
+    // read the next object of its list alone and failed on its arithmetic; else null.
+    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
+    // After the failed retry that followed computing the next object (at `walk`): where that
+    // object's computation began first inside `own` and is kept, `own` depends on what the retry
+    // read of it.
+    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+
+private:
+    void Define(Block block, int record) {
+        const int index = m_variables.Size();
+        const int walk = block.walk;
+        if (m_variables.Define(std::move(block)) < 0)
+            m_lacks.Fill(walk);
+        else
+            m_watches.Check(walk, index);
+        if (!m_records.UnderWay())
+            return;
+        AheadRecord& innermost = m_records.Innermost();
+        innermost.walks.Add(walk);
+        // Blocks of a record begun before it, made the latest again inside a computation of one
+        // object, are a foreign reuse; a rest adopts them instead (Adopt).
+        if (record < innermost.id && !innermost.rest)
+            innermost.foreign = std::min(innermost.foreign, record);
+    }
+
+    bool StillValid(const AheadRecord& record) const;
+    void HandReads(AheadRecord& record);
+    void HandOver(AheadRecord& record);
+    void HandTo(AheadRecord& record, AheadRecord& around);
+    std::vector<int>& Tail(AheadRecord& record);
+    std::vector<int> FirstTail(const AheadRecord& record) const;
+    bool TailStands(const AheadRecord& record) const;
+    void Reassert(AheadRecord& record);
+    void Adopt(AheadRecord& record);
+    bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
+    void NoteForgotten(const CObject& object, bool spoiled);
+    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
+
+    CalcVariables& m_variables;
+    AheadRecords& m_records;
+    Resolutions& m_resolutions;
+    Lacks& m_lacks;
+    ReadWatches& m_watches;
+    const WalkOrder& m_walk;
+    const CostLists& m_lists;
+    // The computation ahead of each object to be reused.
+    std::unordered_map<const CObject*, AheadRecord*> m_ahead;
+    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
+    // look-ahead of a formula that is never retried, or that lacked only the next object, does.
+    std::unordered_map<const CObject*, AheadRecord*> m_restAhead;
+    // For each list, when the computation ahead of each of its objects was last forgotten: as
+    // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it
+    // ended, is not what the rest computed again would give.
+    struct Forgotten {
+        RisingMaxima spoiled;
+        RisingMaxima replaced;
+    };
+    std::unordered_map<const xms*, Forgotten> m_forgotten;
+};
+
+} // namespace calc

@@ -43,6 +43,43 @@ void AheadMemory::Forget(const CObject& object) {
         NoteForgotten(object, false);
 }
 
+AheadMemory::OwnRecord::OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry)
+    : m_memory(memory) {
+    m_lacking = memory.LacksOnlyNext(place, firstTry);
+    if (m_lacking) {
+        m_lacked = firstTry.undefined[0].second;
+        m_setAside = memory.m_lacks.SetAside(*m_lacking);
+        return;
+    }
+    m_readsNext = memory.ReadsOnlyNext(place, firstTry);
+}
+
+void AheadMemory::OwnRecord::Computed(int walk) {
+    if (!m_readsNext)
+        return;
+    m_memory.m_watches.ReadNextAnew(*m_readsNext, walk);
+    m_readsNext = nullptr;
+}
+
+void AheadMemory::OwnRecord::RetryFailed(const Reads& retried) {
+    Let(m_lacking && m_memory.KeepReadsOfNext(*m_lacking, m_lacked, retried));
+}
+
+void AheadMemory::OwnRecord::Finish() {
+    Let(false);
+    if (m_readsNext)
+        m_memory.m_watches.ReadNextAnew(*m_readsNext, -1);
+    m_readsNext = nullptr;
+}
+
+// Ends setting the lack of the next object aside: `dropped`, the record depends on what the retry
+// read of it instead.
+void AheadMemory::OwnRecord::Let(bool dropped) {
+    if (m_lacking)
+        m_memory.m_lacks.TakeBack(*m_lacking, m_setAside, dropped);
+    m_lacking = nullptr;
+}
+
 void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
     rest.endEvent = m_records.Tick();
     if (reusable && !rest.spoiled && rest.foreign >= rest.id)

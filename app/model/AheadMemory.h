@@ -63,16 +63,39 @@ public:
     // computed it through to its end, which a later one may reuse.
     void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
 
-    // The computation ahead of the formula's object at `place`, where the formula's first step
-    // lacked only the next object of its list; else null.
-    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
-    // The computation ahead of the formula's object at `place`, where the formula's first step
-    // read the next object of its list alone and failed on its arithmetic; else null.
-    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
-    // After the failed retry that followed computing the next object (at `walk`): where that
-    // object's computation began first inside `own` and is kept, `own` depends on what the retry
-    // read of it.
-    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+    // A look-ahead's hold on the computation ahead of its own formula's object, where the next
+    // object of the list, which the look-ahead computes first, decides what that computation
+    // depends on: where the formula's first step lacked only that object (LacksOnlyNext), or read
+    // it alone and failed on its arithmetic (ReadsOnlyNext). Told each step of the look-ahead in
+    // turn, and finished before the look-ahead ends its rests.
+    class OwnRecord {
+    public:
+        OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry);
+        OwnRecord(const OwnRecord&) = delete;
+        OwnRecord& operator=(const OwnRecord&) = delete;
+
+        // Whether the first step lacked only the next object: such a look-ahead keeps the rest of
+        // its list as well, for the look-ahead of a formula before it in a chain to reuse after
+        // its own retry.
+        bool LacksOnlyNext() const { return m_lacking != nullptr; }
+        // The look-ahead has computed the object at `walk` ahead.
+        void Computed(int walk);
+        // The retry is not tried: nothing the formula read has changed.
+        void RetrySkipped() { Let(false); }
+        // The retry failed, having read `retried`.
+        void RetryFailed(const Reads& retried);
+        // The look-ahead ends.
+        void Finish();
+
+    private:
+        void Let(bool dropped);
+
+        AheadMemory& m_memory;
+        AheadRecord* m_lacking = nullptr; // while the lack of the next object is set aside
+        int m_lacked = -1;                // the next object's walk index
+        Lack* m_setAside = nullptr;
+        AheadRecord* m_readsNext = nullptr; // until the next object has been computed
+    };
 
 private:
     void Define(Block block, int record) {
@@ -92,6 +115,9 @@ private:
             innermost.foreign = std::min(innermost.foreign, record);
     }
 
+    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
+    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
+    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
     void HandReads(AheadRecord& record);
     void HandOver(AheadRecord& record);

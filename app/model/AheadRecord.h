@@ -151,7 +151,7 @@ private:
 struct AheadRecord {
     int begin = 0;
     int end = 0;
-    // What its own formula steps read from before it began (CostRun::watchers).
+    // What its own formula steps read from before it began (ReadWatches).
     MapWhenWritten<std::unordered_map<ReadKey, Lookup, ReadKeyHash>> reads;
     // The earliest block read, by it or by a record it depends on, that a later block no longer
     // gives (as far as it depends on that read); kHolds while every such read holds. Computed
@@ -163,27 +163,27 @@ struct AheadRecord {
     std::vector<std::pair<int, int>> dependents;
     bool dependsOnOthers = false;
     // Ended and failed below the bound of its one dependent, which it cannot gain any more: what
-    // fails later counts for that dependent alone (CostRun::Fail); -1 while it is not so.
+    // fails later counts for that dependent alone (ReadWatches::Fail); -1 while it is not so.
     int forward = -1;
     bool ended = false;
     // Ended and failed, as has every record that depends on it: what fails later changes nothing.
     bool dead = false;
-    // The object whose reads the record's look-ahead reads anew (ReadsOnlyNext): a block of it
-    // defined meanwhile does not end what the record read of it.
+    // The object whose reads the record's look-ahead reads anew (AheadMemory::OwnRecord): a block
+    // of it defined meanwhile does not end what the record read of it.
     int rereads = -1;
     int rereadFailedAt = kHolds; // the earliest read of it that failed meanwhile
     // What its failed steps found without a block, itself and not in a record begun inside it
-    // (CostRun::lacks). A step that names what no other object publishes fails whatever else is
+    // (Lacks). A step that names what no other object publishes fails whatever else is
     // defined: it is not kept.
     std::vector<Lack*> lacked;
     // Objects it found being resolved since before it began, each with when that resolution
     // began; not in a record begun inside it. A record went by every resolution that a record
     // begun inside it found so, as far as it began before the record did: computed again once one
-    // has ended, it would take another course (CostRun::resolutionEnded).
+    // has ended, it would take another course (Resolutions).
     MapWhenWritten<std::unordered_map<const CObject*, uint64_t>> resolvingSeen;
     uint64_t beginEvent = 0;
     // Objects it found itself not being resolved, not in a record begun inside it. A record went
-    // by what every record begun inside it found (CostRun::idleFoundBy), which is not copied into
+    // by what every record begun inside it found (Resolutions), which is not copied into
     // each, so a chain of records each inside the last costs no more than its records: computed
     // again while one of those objects is being resolved, it would take another course.
     std::vector<const CObject*> foundIdle;
@@ -206,9 +206,9 @@ struct AheadRecord {
     WalkSpans walks;
     // The first record begun before it that a computation of one object inside it reused (and
     // whose blocks it may have made the latest again); its id when none. A rest that holds one is
-    // not kept (LookAhead).
+    // not kept (AheadMemory::EndRest).
     int foreign = 0;
-    // The rest of a list computed ahead (restAhead), not one object: what it notes, the
+    // The rest of a list a look-ahead computed ahead, not one object: what it notes, the
     // computation around it notes as well, as it would without it.
     bool rest = false;
     // The object whose computation ahead this is (null for the rest of a list).

@@ -126,10 +126,11 @@ struct Reads {
 // The blocks of a running calculation in the order of definition.
 class CalcVariables {
 public:
-    // Room for the blocks of a calculation over `objects` objects in the walk order.
-    void Reserve(size_t blocks, size_t objects) {
-        m_blocks.reserve(blocks);
-        m_hiddenBy.reserve(blocks);
+    // Room for a calculation over `objects` objects in the walk order, and for the block each
+    // defines in the main walk.
+    void Reserve(size_t objects) {
+        m_blocks.reserve(objects);
+        m_hiddenBy.reserve(objects);
         m_latest.assign(objects, -1);
         m_blocksOf.resize(objects);
         while (m_definedAt.Size() < int(objects))

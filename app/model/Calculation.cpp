@@ -1,585 +1,26 @@
-// The cost calculation of a budget document: the sub-projects in order, the item tree of each
-// depth first; leaf items price themselves, parents and sub-projects add up their children, and
-// an object with a summary formula takes the formula's result over the variables that every
-// object computed before it publishes (its name alone for its total, "name.kind" for 33 kinds).
-//
-// A formula that names an object computed later is resolved by a look-ahead that computes the
-// following objects of the same list and retries the formula after each. Computed afresh each
-// time, the look-ahead would take about 2^k formula steps for k formulas that stay unresolved;
-// so the calculation remembers what it computed ahead and which variables that computation
-// read, and reuses it while those variables keep their values: the results are those of
-// computing afresh, and the work is linear.
-//
-// Where a formula would still stay without a figure because a name it uses has none yet (the
-// object stands in another list, or it was computed ahead while what it needs was not there
-// yet), the objects behind those names are computed ahead in full, their own formulas resolved
-// the same way, and the formula is tried again. So the order of the lists changes no figure but
-// those a look-ahead block publishes by its own rules. A formula that needs its own figure,
-// through the names it uses and the summed children of objects without a formula, is a circle:
-// it stays without a figure, and the circle is named with its members in order.
-//
-// A look-ahead goes only where computing the rest of the list could resolve the formula. One that
-// lacks an object whose figure is being resolved waits for it without looking ahead: only that
-// object's own computation gives it a block. One whose arithmetic fails on what it reads looks
-// ahead only as far as the last object of its list it reads (or one that holds it): nothing
-// further on could change what it reads. Looking further, a chain or circle of such formulas
-// listed against its order would have each member compute every member after it again, once for
-// every member before it, which takes time exponential in the chain's length.
-//
-// The passes recurse as deep as such chains of formulas go; they are coroutines (CalcTask.h)
-// whose frames are on the heap, so no estimate exhausts the thread's stack.
-//
-// The variables of an object are kept as one block of 34 values, not as 34 named entries. A name
-// that several objects publish means, for every formula that uses it, one of them (WalkOrder.h):
-// the one the walk completes last before the formula, else the first after it; so whether the
-// formula is computed in the walk, ahead or in full, it reads that object's block defined last.
-//
-// A total or formula result past the 32-bit range is held at the range's limit, a formula that
-// stays without a figure counts as 0, and the walk goes on; the faults that the main walk keeps
-// (not what a look-ahead computes, which the walk computes again) are returned to the caller, in
-// the order met, the formulas' with the reason they failed.
-#include "app/model/LombDoc.h"
+// The walk of the cost calculation and its passes: the main walk over the sub-projects and their
+// item trees, the formula step, the look-ahead over the rest of a list, the computations ahead and
+// in full, and the reasons a formula is left without a figure. CostWalk.h tells the design.
+#include "app/model/CostWalk.h"
 
-#include "app/model/AheadMemory.h"
-#include "app/model/AheadRecord.h"
-#include "app/model/CalcTask.h"
-#include "app/model/CalcVariables.h"
-#include "app/model/CostLists.h"
-#include "app/model/CostRange.h"
-#include "app/model/ExprEvaluator.h"
-#include "app/model/FeeCalculation.h"
-#include "app/model/Lacks.h"
 #include "app/model/MoneyMath.h"
-#include "app/model/NoFigure.h"
-#include "app/model/ReadWatches.h"
-#include "app/model/Resolutions.h"
+#include "app/model/ProjectStructure.h"
 #include "app/model/SummaryNames.h"
-#include "app/model/WalkOrder.h"
 
 #include "platform/base/CrtFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <iterator>
 #include <limits>
-#include <memory>
-#include <new>
-#include <optional>
-#include <set>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 using namespace calc;
 
 namespace {
 
 using model::ClampToInt;
-
-// Why a formula step failed.
-enum class StepFailure {
-    kNone,
-    kSyntax,     // the formula does not compile
-    kUndefined,  // it names what no block defines yet
-    kArithmetic, // its arithmetic fails on the values it reads
-};
-
-// The outcome of a summary formula: its number, or none, and why its object's figure is no
-// figure of its own (-1 when it is).
-struct FormulaOutcome {
-    std::optional<int> number;
-    bool direct = false; // its first step gave the number
-    int noFigure = -1;
-};
-
-// An object to compute ahead in full before a formula is tried again.
-struct Needed {
-    ObjectPlace place;
-    const CObject* object;
-    bool stale; // its block waited for a figure that is there now: computed again, not reused
-};
-
-// Counts an object into a set for as long as it lives.
-class Counted {
-public:
-    Counted(std::unordered_map<const CObject*, int>& set, const CObject& object)
-        : m_set(set), m_object(&object) {
-        ++m_set[m_object];
-    }
-    ~Counted() {
-        if (--m_set[m_object] == 0)
-            m_set.erase(m_object);
-    }
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-
-private:
-    std::unordered_map<const CObject*, int>& m_set;
-    const CObject* m_object;
-};
-
-} // namespace
-
-struct CLombDoc::CostRun {
-    explicit CostRun(CLombDoc& doc)
-        : document(doc), lists(doc), walkOrder(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb),
-          reasons(variables, walkOrder, lists), resolutions(walkOrder, lists, records),
-          lacks(variables, records, walkOrder.Size()),
-          watches(variables, records, walkOrder.Size()),
-          memory(variables, records, resolutions, lacks, watches, walkOrder, lists) {}
-
-    CLombDoc& document;
-    CostLists lists;
-    const WalkOrder walkOrder;
-
-    FeeCalculation fees; // the fee tables and material tables, read once
-    CExprEvaluator evaluator;
-    CalcVariables variables;
-    NoFigureReasons reasons;
-    AheadRecords records;
-    Resolutions resolutions;
-    Lacks lacks;
-    ReadWatches watches;
-    AheadMemory memory;
-    Reads lastReads; // of the last formula step
-    StepFailure lastFailure = StepFailure::kNone;
-    // Objects whose computation is under way. One computed ahead meanwhile gets back the totals
-    // that computation has summed so far.
-    std::unordered_map<const CObject*, int> busy;
-    int mainCompleted = 0; // the objects the main walk has completed
-
-    // The passes.
-    CalcTask<void> Calculate();
-    CalcTask<int> List(xms& items, CostTotals& sums, const CObject& owner, bool subProjectLevel);
-    CalcTask<FormulaOutcome> Formula(const CObject& object, const CString& formula,
-                                     ObjectPlace place);
-    CalcTask<std::optional<int>> LookAhead(ObjectPlace place);
-    CalcTask<void> ComputeAhead(ObjectPlace place);
-    CalcTask<void> SubProjectAhead(int j);
-    CalcTask<void> ItemAhead(xms& list, int j);
-    CalcTask<void> ComputeInFull(const Needed& needed);
-
-    std::optional<int> Step(const CObject& reader, const CString& formula);
-    bool ReadsWithoutFigure() const;
-    bool NothingAheadCanResolve(ObjectPlace place);
-    int LastRead(ObjectPlace place, const Reads& reads);
-    void NoteLacking(int walk);
-    std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
-    int Classify(const CObject& reader, bool computed);
-    // Ends the main walk's formula of an object: notes it when it stays without a figure of its
-    // own.
-    void Conclude(const FormulaOutcome& outcome, const CObject& object, CostRecordKind kind,
-                  const CString& record, const CString& formula);
-    void DefineBlock(const CObject& object, const CostTotals& t, BlockKind kind, int noFigure);
-    AheadRecord& BeginRecord();
-    void EndRecord(AheadRecord& record);
-};
-
-// The formula step: the formula over the latest block of the object each of its names means,
-// rounded to a whole number (halves away from zero). It fails when the formula does not compile,
-// names an object without a block, or meets an arithmetic error, on a number or on a variable's
-// value.
-std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString& formula) {
-    evaluator.SetExpression(formula);
-    lastReads = Reads();
-    lastFailure = StepFailure::kSyntax;
-    if (evaluator.IsFailed())
-        return std::nullopt;
-    for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
-        const CString name = evaluator.GetVariableName(i);
-        const std::optional<ReadKey> key = ReadKeyOf(walkOrder, reader, name.view());
-        if (!key) {
-            lastReads.undefined.emplace_back(name.str(), -1);
-            continue;
-        }
-        const Lookup found = variables.Find(*key);
-        if (found.block < 0)
-            lastReads.undefined.emplace_back(name.str(), key->walk);
-        else
-            lastReads.values.push_back({name.str(), *key, found});
-    }
-    if (!lastReads.undefined.empty()) {
-        std::vector<int> walks;
-        for (const auto& [name, walk] : lastReads.undefined)
-            walks.push_back(walk);
-        lacks.Note(walks);
-        lastFailure = StepFailure::kUndefined;
-        return std::nullopt;
-    }
-    for (const Read& read : lastReads.values) {
-        watches.Note(read.key, read.found);
-        evaluator.SetVariable(read.found.value, CString(read.name));
-    }
-    const double value = evaluator.Evaluate();
-    if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
-        lastFailure = StepFailure::kArithmetic;
-        return std::nullopt;
-    }
-    lastFailure = StepFailure::kNone;
-    return crt::RoundToInt(value);
-}
-
-// Whether computing the rest of the list after the formula's object at `place` could not
-// resolve its last step: the step lacks an object being resolved, which only that object's own
-// computation gives a block, or its arithmetic failed on objects none of which stands in the
-// rest of the list. The formula then goes without a look-ahead.
-bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
-    if (lastFailure == StepFailure::kUndefined) {
-        for (const auto& [name, walk] : lastReads.undefined) {
-            if (walk < 0)
-                continue;
-            // One of the rest the look-ahead computes unless it is being resolved, as its loop
-            // does; the computation under way goes by the others either way (Lacking).
-            const WalkOrder::Entry& lacked = walkOrder.At(walk);
-            const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
-            if (inRest && resolutions.Contains(*lacked.object))
-                return resolutions.IsResolving(*lacked.object);
-            if (!inRest && resolutions.IsResolving(*lacked.object))
-                return true;
-        }
-        return false;
-    }
-    if (lastFailure != StepFailure::kArithmetic)
-        return false;
-    return LastRead(place, lastReads) == place.index;
-}
-
-// For a formula whose step read every name it uses: the index of the last object of its list
-// after `place` that is, or holds, an object it read (`place.index` for none), past which a
-// look-ahead could not change what it reads. Any other step: past the end of the list.
-int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
-    if (reads.Settled() || !reads.undefined.empty())
-        return std::numeric_limits<int>::max();
-    const int size = lists.Size(place);
-    // An object of the list comes in the walk right after what it holds, so the objects after
-    // `place` and what they hold take the walk indices past its own up to the last one's.
-    const int first = walkOrder.IndexOf(lists.At(place));
-    int last = place.index;
-    for (const Read& read : reads.values) {
-        if (read.key.walk <= first)
-            continue;
-        int lo = place.index + 1;
-        int hi = size;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (walkOrder.IndexOf(lists.At({place.list, mid})) < read.key.walk)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < size)
-            last = std::max(last, lo);
-    }
-    return last;
-}
-
-// An object the formula lacks: what it does next depends on this object's block alone.
-void CLombDoc::CostRun::NoteLacking(int walk) {
-    lacks.Note({walk});
-}
-
-bool CLombDoc::CostRun::ReadsWithoutFigure() const {
-    return std::any_of(lastReads.values.begin(), lastReads.values.end(),
-                       [](const Read& read) { return !read.found.figure; });
-}
-
-// The formula of `object` (at `place`): the step, then the look-ahead over the rest of its
-// list; where it still lacks a figure that can be computed, the objects behind it are computed
-// in full and the step is tried again.
-CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const CString& formula,
-                                                    ObjectPlace place) {
-    FormulaOutcome outcome;
-    outcome.number = Step(object, formula);
-    outcome.direct = outcome.number.has_value();
-    if (outcome.direct && !ReadsWithoutFigure())
-        co_return outcome;
-    Resolutions::Scope resolvingThis(resolutions, object);
-    // Computed out of turn, it first gets what the walk would have completed before it.
-    if (!outcome.number) {
-        const std::vector<Needed> before = Lacking(object, true);
-        for (const Needed& each : before)
-            co_await ComputeInFull(each);
-        if (!before.empty()) {
-            outcome.number = Step(object, formula);
-            outcome.direct = outcome.number.has_value();
-        }
-    }
-    if (!outcome.number && !NothingAheadCanResolve(place)) {
-        outcome.number = co_await LookAhead(place);
-        // Where the look-ahead did not resolve it: what it reads as things stand now.
-        if (!outcome.number)
-            outcome.number = Step(object, formula);
-    }
-    const std::vector<Needed> needed = Lacking(object, false);
-    if (!needed.empty()) {
-        for (const Needed& each : needed)
-            co_await ComputeInFull(each);
-        outcome.number = Step(object, formula);
-        outcome.direct = false;
-    }
-    outcome.noFigure = Classify(object, outcome.number.has_value());
-    co_return outcome;
-}
-
-// The look-ahead for the formula of the object at `place`, which has just failed: computes the
-// objects after it in its list, retrying the formula after each, and gives the first result
-// that succeeds. Objects being resolved are left as they stand.
-//
-// A formula that names what no object publishes, or reads nothing, is never retried: its
-// look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
-// did too. That rest is remembered as a record (restAhead), and so is the rest of a formula
-// that lacked only the next object (LacksOnlyNext); a look-ahead reuses one where retrying its
-// formula could change nothing over it, so a list of such formulas costs what a chain does, not
-// each the whole rest again. The rest is remembered from every object it computed on, each rest
-// inside the one before: listed against their order, such formulas each begin the rest one
-// object further on, which the look-ahead of the formula before them computed.
-CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
-    Reads lastTry = lastReads;
-    const int size = lists.Size(place);
-    const CString& formula = lists.FormulaAt(place);
-    const CObject& reader = lists.At(place);
-    const bool settled = lastTry.Settled();
-    std::optional<int> result;
-    // The computation ahead of the formula's object, while the next object can end what it
-    // depends on (LacksOnlyNext). Such a look-ahead keeps the rest of the list as well, for the
-    // look-ahead of a formula before it in a chain to reuse after its own retry.
-    AheadRecord* own = memory.LacksOnlyNext(place, lastTry);
-    const int lacked = own ? lastTry.undefined[0].second : -1; // the next object's walk index
-    Lack* setAside = own ? lacks.SetAside(*own) : nullptr;
-    auto endOwn = [&](bool dropped) {
-        if (own)
-            lacks.TakeBack(*own, setAside, dropped);
-        own = nullptr;
-    };
-    AheadRecord* readsNext = own ? nullptr : memory.ReadsOnlyNext(place, lastTry);
-    const bool keepsRest = settled || own;
-    // The rest from each object computed on, each inside the one before: a later look-ahead
-    // reuses the rest from whichever object it begins at.
-    std::vector<std::pair<const CObject*, AheadRecord*>> rests;
-    int last = std::min(size - 1, LastRead(place, lastTry));
-    for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
-        if (resolutions.Contains(lists.At(next))) {
-            resolutions.IsResolving(lists.At(next)); // the computation under way went by it
-            continue;
-        }
-        if (memory.ReuseRest(next, lastTry))
-            break;
-        if (keepsRest) {
-            AheadRecord& rest = BeginRecord();
-            rest.rest = true;
-            if (!rests.empty())
-                rests.back().second->innerRest = &rest;
-            rests.emplace_back(&lists.At(next), &rest);
-        }
-        co_await ComputeAhead(next);
-        if (readsNext) {
-            watches.ReadNextAnew(*readsNext, walkOrder.IndexOf(lists.At(next)));
-            readsNext = nullptr;
-        }
-        if (variables.Unchanged(lastTry)) {
-            endOwn(false);
-            continue;
-        }
-        const std::optional<int> number = Step(reader, formula);
-        lastTry = lastReads;
-        last = std::min(size - 1, LastRead(place, lastTry));
-        if (number) {
-            result = number;
-            break;
-        }
-        endOwn(own && memory.KeepReadsOfNext(*own, lacked, lastTry));
-    }
-    endOwn(false);
-    if (readsNext)
-        watches.ReadNextAnew(*readsNext, -1);
-    for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
-        AheadRecord& rest = *at->second;
-        EndRecord(rest);
-        // A retry that succeeded left the rest of the list.
-        memory.EndRest(*at->first, rest, !result);
-    }
-    co_return result;
-}
-
-// What the last step of the formula of `reader` lacks that can be computed now: the objects
-// behind the names that have no block yet, unless they are being resolved, and the objects whose
-// block waited for a figure that is there now. `onlyBefore`: only the objects the walk completes
-// before the reader.
-std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyBefore) {
-    std::vector<Needed> needed;
-    auto add = [&](ObjectPlace place, const CObject* object, bool stale) {
-        const bool known = std::any_of(needed.begin(), needed.end(),
-                                       [&](const Needed& each) { return each.object == object; });
-        if (!known)
-            needed.push_back({place, object, stale});
-    };
-    for (const auto& [name, walk] : lastReads.undefined) {
-        if (walk < 0)
-            continue;
-        const WalkOrder::Entry& meant = walkOrder.At(walk);
-        if (onlyBefore && !walkOrder.Before(*meant.object, reader))
-            continue;
-        NoteLacking(walk);
-        if (!resolutions.IsResolving(*meant.object))
-            add(meant.place, meant.object, false);
-    }
-    if (onlyBefore)
-        return needed;
-    for (const Read& each : lastReads.values) {
-        const Lookup& found = each.found;
-        if (found.figure)
-            continue;
-        const NoFigure& end = reasons.EndOf(found.block);
-        const CObject* read = variables.At(found.block).object;
-        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader ||
-            resolutions.IsResolving(*end.object) || resolutions.IsResolving(*read))
-            continue;
-        add(walkOrder.Of(*read).place, read, true);
-    }
-    return needed;
-}
-
-CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
-    if (needed.stale)
-        memory.Forget(*needed.object);
-    Resolutions::Scope resolvingIt(resolutions, *needed.object);
-    co_await ComputeAhead(needed.place);
-}
-
-// Why the figure of `reader` is no figure of its own after its formula's last step (-1 when it
-// is): the step succeeded over figures, or it failed, or it read a block without a figure.
-int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
-    if (!computed && lastFailure == StepFailure::kSyntax)
-        return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-    if (!computed && lastFailure == StepFailure::kUndefined) {
-        const CObject* waitsFor = nullptr;
-        for (const auto& [name, walk] : lastReads.undefined) {
-            if (walk < 0)
-                return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-            NoteLacking(walk);
-            if (!waitsFor && resolutions.IsResolving(*walkOrder.At(walk).object))
-                waitsFor = walkOrder.At(walk).object;
-        }
-        if (waitsFor)
-            return reasons.Add({NoFigure::Kind::kWaitsFor, -1, waitsFor, {}, -1});
-        return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-    }
-    for (const Read& read : lastReads.values) {
-        if (!read.found.figure)
-            return reasons.Reading(reader, read.found.block);
-    }
-    if (computed)
-        return -1;
-    return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-}
-
-void CLombDoc::CostRun::Conclude(const FormulaOutcome& outcome, const CObject& object,
-                                 CostRecordKind kind, const CString& record,
-                                 const CString& formula) {
-    CostFaultWatch& watch = fees.FaultWatch();
-    if (!watch.Listening() || outcome.noFigure < 0)
-        return;
-    // Past the faults named in full one is only counted: its reason is not looked for.
-    const CString reason =
-        watch.Wants() ? reasons.Describe(object, formula, outcome.noFigure, evaluator) : CString();
-    watch.NoteFailing(FailingSummaryFormula{kind, record, formula, reason});
-}
-
-void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, BlockKind kind,
-                                    int noFigure) {
-    Block block;
-    block.walk = walkOrder.IndexOf(object);
-    block.object = &object;
-    const bool ahead = kind != BlockKind::kMain;
-    // The main walk's block is the object's figure: a fault in it is told where the walk meets
-    // it, and a formula read from it says nothing more.
-    const bool main = !ahead && !records.UnderWay();
-    block.noFigure = main ? -1 : noFigure;
-    if (block.noFigure >= 0) {
-        const NoFigure& end = reasons.End(block.noFigure);
-        block.cause = static_cast<int>(end.kind);
-        block.causeObject = end.object;
-    }
-    if (main) {
-        ++mainCompleted;
-    }
-    block.values = BlockValues(t, kind);
-    memory.Define(std::move(block));
-}
-
-namespace {
-
-// Every total of an object's tree: the object's own, then its items' depth first.
-template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
-    visit(own);
-    std::vector<xms*> lists{&items};
-    while (!lists.empty()) {
-        xms* list = lists.back();
-        lists.pop_back();
-        for (int i = 0; i < list->GetSize(); ++i) {
-            visit(list->GetAt(i)->m_totals);
-            lists.push_back(&list->GetAt(i)->m_xms);
-        }
-    }
-}
-
-} // namespace
-
-// Computes the object at `place` ahead, or reuses what an earlier computation of it left. An
-// object whose own computation is under way, or which the main walk has completed, keeps the
-// totals it has: the computation ahead only publishes its blocks.
-CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
-    const CObject& object = lists.At(place);
-    if (memory.Reuse(object))
-        co_return;
-    xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
-    zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
-    std::vector<CostTotals> kept;
-    if (busy.contains(&object) || walkOrder.Completed(object, mainCompleted)) {
-        EachTotals(item ? item->m_totals : subProject->m_totals,
-                   item ? item->m_xms : subProject->m_xms,
-                   [&](CostTotals& totals) { kept.push_back(totals); });
-    }
-    AheadRecord* record = &BeginRecord();
-    record->computing = &object;
-    {
-        Counted busyWithIt(busy, object);
-        if (item)
-            co_await ItemAhead(*place.list, place.index);
-        else
-            co_await SubProjectAhead(place.index);
-    }
-    if (!kept.empty()) {
-        auto next = kept.begin();
-        EachTotals(item ? item->m_totals : subProject->m_totals,
-                   item ? item->m_xms : subProject->m_xms,
-                   [&](CostTotals& totals) { totals = *next++; });
-    }
-    EndRecord(*record);
-    memory.Keep(object, *record);
-}
-
-// Begins the record of a computation ahead: what it reads is noted in it from here on.
-AheadRecord& CLombDoc::CostRun::BeginRecord() {
-    AheadRecord& record = memory.Begin();
-    // What is computed ahead is computed again by the main walk, which notes what it keeps.
-    fees.FaultWatch().SetListening(false);
-    return record;
-}
-
-// Ends the record begun last.
-void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
-    memory.End(record);
-    fees.FaultWatch().SetListening(!records.UnderWay());
-}
-
-namespace {
 
 // Adds a counted child into its parent: the parent's total by `totalIncrement`, every other
 // total by the child's.
@@ -626,24 +67,41 @@ int64_t ColumnSum(const CostTotals& t) {
     return int64_t{t.m_nBuilding} + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther;
 }
 
+// Every total of an object's tree: the object's own, then its items' depth first.
+template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
+    visit(own);
+    std::vector<xms*> lists{&items};
+    while (!lists.empty()) {
+        xms* list = lists.back();
+        lists.pop_back();
+        for (int i = 0; i < list->GetSize(); ++i) {
+            visit(list->GetAt(i)->m_totals);
+            lists.push_back(&list->GetAt(i)->m_xms);
+        }
+    }
+}
+
 } // namespace
 
+CLombDoc::CostRun::CostRun(CLombDoc& doc)
+    : document(doc), lists(doc), walkOrder(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb),
+      reasons(variables, walkOrder, lists), resolutions(walkOrder, lists, records),
+      lacks(variables, records, walkOrder.Size()), watches(variables, records, walkOrder.Size()),
+      memory(variables, records, resolutions, lacks, watches, walkOrder, lists) {}
+
 CostFaults CLombDoc::CalculateCosts() {
-    CostRun run(*this);
-    // Every object defines one block in the main pass.
-    size_t objects = size_t(m_arrZxm.GetSize());
-    std::function<void(const xms&)> count = [&](const xms& items) {
-        objects += size_t(items.GetSize());
-        for (int i = 0; i < items.GetSize(); ++i)
-            count(items.GetAt(i)->m_xms);
-    };
-    for (int k = 0; k < m_arrZxm.GetSize(); ++k)
-        count(m_arrZxm[k]->m_xms);
-    run.variables.Reserve(objects, size_t(run.walkOrder.Size()));
-    run.fees.NoteMissingLinks(m_arrZxm);
-    run.Calculate().Run();
-    return run.fees.FaultWatch().Faults();
+    return CostRun(*this).Run();
 }
+
+CostFaults CLombDoc::CostRun::Run() {
+    // Every object defines one block in the main walk.
+    variables.Reserve(size_t(walkOrder.Size()));
+    fees.NoteMissingLinks(document.m_arrZxm);
+    Calculate().Run();
+    return fees.FaultWatch().Faults();
+}
+
+// The main walk.
 
 CalcTask<void> CLombDoc::CostRun::Calculate() {
     CostFaultWatch& watch = fees.FaultWatch();
@@ -737,6 +195,357 @@ CalcTask<int> CLombDoc::CostRun::List(xms& items, CostTotals& sums, const CObjec
     co_return noFigure;
 }
 
+void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, BlockKind kind,
+                                    int noFigure) {
+    Block block;
+    block.walk = walkOrder.IndexOf(object);
+    block.object = &object;
+    const bool ahead = kind != BlockKind::kMain;
+    // The main walk's block is the object's figure: a fault in it is told where the walk meets
+    // it, and a formula read from it says nothing more.
+    const bool main = !ahead && !records.UnderWay();
+    block.noFigure = main ? -1 : noFigure;
+    if (block.noFigure >= 0) {
+        const NoFigure& end = reasons.End(block.noFigure);
+        block.cause = static_cast<int>(end.kind);
+        block.causeObject = end.object;
+    }
+    if (main) {
+        ++mainCompleted;
+    }
+    block.values = BlockValues(t, kind);
+    memory.Define(std::move(block));
+}
+
+// A summary formula.
+
+// The formula of `object` (at `place`): the step, then the look-ahead over the rest of its
+// list; where it still lacks a figure that can be computed, the objects behind it are computed
+// in full and the step is tried again.
+CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const CString& formula,
+                                                    ObjectPlace place) {
+    FormulaOutcome outcome;
+    outcome.number = Step(object, formula);
+    outcome.direct = outcome.number.has_value();
+    if (outcome.direct && !ReadsWithoutFigure())
+        co_return outcome;
+    Resolutions::Scope resolvingThis(resolutions, object);
+    // Computed out of turn, it first gets what the walk would have completed before it.
+    if (!outcome.number) {
+        const std::vector<Needed> before = Lacking(object, true);
+        for (const Needed& each : before)
+            co_await ComputeInFull(each);
+        if (!before.empty()) {
+            outcome.number = Step(object, formula);
+            outcome.direct = outcome.number.has_value();
+        }
+    }
+    if (!outcome.number && !NothingAheadCanResolve(place)) {
+        outcome.number = co_await LookAhead(place);
+        // Where the look-ahead did not resolve it: what it reads as things stand now.
+        if (!outcome.number)
+            outcome.number = Step(object, formula);
+    }
+    const std::vector<Needed> needed = Lacking(object, false);
+    if (!needed.empty()) {
+        for (const Needed& each : needed)
+            co_await ComputeInFull(each);
+        outcome.number = Step(object, formula);
+        outcome.direct = false;
+    }
+    outcome.noFigure = Classify(object, outcome.number.has_value());
+    co_return outcome;
+}
+
+// The formula step: the formula over the latest block of the object each of its names means,
+// rounded to a whole number (halves away from zero). It fails when the formula does not compile,
+// names an object without a block, or meets an arithmetic error, on a number or on a variable's
+// value.
+std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString& formula) {
+    evaluator.SetExpression(formula);
+    lastReads = Reads();
+    lastFailure = StepFailure::kSyntax;
+    if (evaluator.IsFailed())
+        return std::nullopt;
+    for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
+        const CString name = evaluator.GetVariableName(i);
+        const std::optional<ReadKey> key = ReadKeyOf(walkOrder, reader, name.view());
+        if (!key) {
+            lastReads.undefined.emplace_back(name.str(), -1);
+            continue;
+        }
+        const Lookup found = variables.Find(*key);
+        if (found.block < 0)
+            lastReads.undefined.emplace_back(name.str(), key->walk);
+        else
+            lastReads.values.push_back({name.str(), *key, found});
+    }
+    if (!lastReads.undefined.empty()) {
+        std::vector<int> walks;
+        for (const auto& [name, walk] : lastReads.undefined)
+            walks.push_back(walk);
+        lacks.Note(walks);
+        lastFailure = StepFailure::kUndefined;
+        return std::nullopt;
+    }
+    for (const Read& read : lastReads.values) {
+        watches.Note(read.key, read.found);
+        evaluator.SetVariable(read.found.value, CString(read.name));
+    }
+    const double value = evaluator.Evaluate();
+    if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
+        lastFailure = StepFailure::kArithmetic;
+        return std::nullopt;
+    }
+    lastFailure = StepFailure::kNone;
+    return crt::RoundToInt(value);
+}
+
+bool CLombDoc::CostRun::ReadsWithoutFigure() const {
+    return std::any_of(lastReads.values.begin(), lastReads.values.end(),
+                       [](const Read& read) { return !read.found.figure; });
+}
+
+// What the last step of the formula of `reader` lacks that can be computed now: the objects
+// behind the names that have no block yet, unless they are being resolved, and the objects whose
+// block waited for a figure that is there now. `onlyBefore`: only the objects the walk completes
+// before the reader.
+std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyBefore) {
+    std::vector<Needed> needed;
+    auto add = [&](ObjectPlace place, const CObject* object, bool stale) {
+        const bool known = std::any_of(needed.begin(), needed.end(),
+                                       [&](const Needed& each) { return each.object == object; });
+        if (!known)
+            needed.push_back({place, object, stale});
+    };
+    for (const auto& [name, walk] : lastReads.undefined) {
+        if (walk < 0)
+            continue;
+        const WalkOrder::Entry& meant = walkOrder.At(walk);
+        if (onlyBefore && !walkOrder.Before(*meant.object, reader))
+            continue;
+        NoteLacking(walk);
+        if (!resolutions.IsResolving(*meant.object))
+            add(meant.place, meant.object, false);
+    }
+    if (onlyBefore)
+        return needed;
+    for (const Read& each : lastReads.values) {
+        const Lookup& found = each.found;
+        if (found.figure)
+            continue;
+        const NoFigure& end = reasons.EndOf(found.block);
+        const CObject* read = variables.At(found.block).object;
+        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader ||
+            resolutions.IsResolving(*end.object) || resolutions.IsResolving(*read))
+            continue;
+        add(walkOrder.Of(*read).place, read, true);
+    }
+    return needed;
+}
+
+// An object the formula lacks: what it does next depends on this object's block alone.
+void CLombDoc::CostRun::NoteLacking(int walk) {
+    lacks.Note({walk});
+}
+
+// Why the figure of `reader` is no figure of its own after its formula's last step (-1 when it
+// is): the step succeeded over figures, or it failed, or it read a block without a figure.
+int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
+    if (!computed && lastFailure == StepFailure::kSyntax)
+        return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+    if (!computed && lastFailure == StepFailure::kUndefined) {
+        const CObject* waitsFor = nullptr;
+        for (const auto& [name, walk] : lastReads.undefined) {
+            if (walk < 0)
+                return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+            NoteLacking(walk);
+            if (!waitsFor && resolutions.IsResolving(*walkOrder.At(walk).object))
+                waitsFor = walkOrder.At(walk).object;
+        }
+        if (waitsFor)
+            return reasons.Add({NoFigure::Kind::kWaitsFor, -1, waitsFor, {}, -1});
+        return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+    }
+    for (const Read& read : lastReads.values) {
+        if (!read.found.figure)
+            return reasons.Reading(reader, read.found.block);
+    }
+    if (computed)
+        return -1;
+    return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+}
+
+void CLombDoc::CostRun::Conclude(const FormulaOutcome& outcome, const CObject& object,
+                                 CostRecordKind kind, const CString& record,
+                                 const CString& formula) {
+    CostFaultWatch& watch = fees.FaultWatch();
+    if (!watch.Listening() || outcome.noFigure < 0)
+        return;
+    // Past the faults named in full one is only counted: its reason is not looked for.
+    const CString reason =
+        watch.Wants() ? reasons.Describe(object, formula, outcome.noFigure, evaluator) : CString();
+    watch.NoteFailing(FailingSummaryFormula{kind, record, formula, reason});
+}
+
+// The look-ahead.
+
+// Whether computing the rest of the list after the formula's object at `place` could not
+// resolve its last step: the step lacks an object being resolved, which only that object's own
+// computation gives a block, or its arithmetic failed on objects none of which stands in the
+// rest of the list. The formula then goes without a look-ahead.
+bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
+    if (lastFailure == StepFailure::kUndefined) {
+        for (const auto& [name, walk] : lastReads.undefined) {
+            if (walk < 0)
+                continue;
+            // One of the rest the look-ahead computes unless it is being resolved, as its loop
+            // does; the computation under way goes by the others either way (Lacking).
+            const WalkOrder::Entry& lacked = walkOrder.At(walk);
+            const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
+            if (inRest && resolutions.Contains(*lacked.object))
+                return resolutions.IsResolving(*lacked.object);
+            if (!inRest && resolutions.IsResolving(*lacked.object))
+                return true;
+        }
+        return false;
+    }
+    if (lastFailure != StepFailure::kArithmetic)
+        return false;
+    return LastRead(place, lastReads) == place.index;
+}
+
+// For a formula whose step read every name it uses: the index of the last object of its list
+// after `place` that is, or holds, an object it read (`place.index` for none), past which a
+// look-ahead could not change what it reads. Any other step: past the end of the list.
+int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
+    if (reads.Settled() || !reads.undefined.empty())
+        return std::numeric_limits<int>::max();
+    const int size = lists.Size(place);
+    // An object of the list comes in the walk right after what it holds, so the objects after
+    // `place` and what they hold take the walk indices past its own up to the last one's.
+    const int first = walkOrder.IndexOf(lists.At(place));
+    int last = place.index;
+    for (const Read& read : reads.values) {
+        if (read.key.walk <= first)
+            continue;
+        int lo = place.index + 1;
+        int hi = size;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (walkOrder.IndexOf(lists.At({place.list, mid})) < read.key.walk)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < size)
+            last = std::max(last, lo);
+    }
+    return last;
+}
+
+// The look-ahead for the formula of the object at `place`, which has just failed: computes the
+// objects after it in its list, retrying the formula after each, and gives the first result
+// that succeeds. Objects being resolved are left as they stand.
+//
+// A formula that names what no object publishes, or reads nothing, is never retried: its
+// look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
+// did too. That rest is remembered as a record (AheadMemory::EndRest), and so is the rest of a
+// formula that lacked only the next object (AheadMemory::OwnRecord); a look-ahead reuses one where
+// retrying its formula could change nothing over it, so a list of such formulas costs what a chain
+// does, not each the whole rest again. The rest is remembered from every object it computed on,
+// each rest inside the one before: listed against their order, such formulas each begin the rest
+// one object further on, which the look-ahead of the formula before them computed.
+CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
+    Reads lastTry = lastReads;
+    const int size = lists.Size(place);
+    const CString& formula = lists.FormulaAt(place);
+    const CObject& reader = lists.At(place);
+    const bool settled = lastTry.Settled();
+    std::optional<int> result;
+    // The computation ahead of the formula's object, while the next object can end what it
+    // depends on.
+    AheadMemory::OwnRecord own(memory, place, lastTry);
+    const bool keepsRest = settled || own.LacksOnlyNext();
+    // The rest from each object computed on, each inside the one before: a later look-ahead
+    // reuses the rest from whichever object it begins at.
+    std::vector<std::pair<const CObject*, AheadRecord*>> rests;
+    int last = std::min(size - 1, LastRead(place, lastTry));
+    for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
+        if (resolutions.Contains(lists.At(next))) {
+            resolutions.IsResolving(lists.At(next)); // the computation under way went by it
+            continue;
+        }
+        if (memory.ReuseRest(next, lastTry))
+            break;
+        if (keepsRest) {
+            AheadRecord& rest = BeginRecord();
+            rest.rest = true;
+            if (!rests.empty())
+                rests.back().second->innerRest = &rest;
+            rests.emplace_back(&lists.At(next), &rest);
+        }
+        co_await ComputeAhead(next);
+        own.Computed(walkOrder.IndexOf(lists.At(next)));
+        if (variables.Unchanged(lastTry)) {
+            own.RetrySkipped();
+            continue;
+        }
+        const std::optional<int> number = Step(reader, formula);
+        lastTry = lastReads;
+        last = std::min(size - 1, LastRead(place, lastTry));
+        if (number) {
+            result = number;
+            break;
+        }
+        own.RetryFailed(lastTry);
+    }
+    own.Finish();
+    for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
+        AheadRecord& rest = *at->second;
+        EndRecord(rest);
+        // A retry that succeeded left the rest of the list.
+        memory.EndRest(*at->first, rest, !result);
+    }
+    co_return result;
+}
+
+// Computations ahead.
+
+// Computes the object at `place` ahead, or reuses what an earlier computation of it left. An
+// object whose own computation is under way, or which the main walk has completed, keeps the
+// totals it has: the computation ahead only publishes its blocks.
+CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
+    const CObject& object = lists.At(place);
+    if (memory.Reuse(object))
+        co_return;
+    xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
+    zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
+    std::vector<CostTotals> kept;
+    if (busy.contains(&object) || walkOrder.Completed(object, mainCompleted)) {
+        EachTotals(item ? item->m_totals : subProject->m_totals,
+                   item ? item->m_xms : subProject->m_xms,
+                   [&](CostTotals& totals) { kept.push_back(totals); });
+    }
+    AheadRecord* record = &BeginRecord();
+    record->computing = &object;
+    {
+        Counted busyWithIt(busy, object);
+        if (item)
+            co_await ItemAhead(*place.list, place.index);
+        else
+            co_await SubProjectAhead(place.index);
+    }
+    if (!kept.empty()) {
+        auto next = kept.begin();
+        EachTotals(item ? item->m_totals : subProject->m_totals,
+                   item ? item->m_xms : subProject->m_xms,
+                   [&](CostTotals& totals) { totals = *next++; });
+    }
+    EndRecord(*record);
+    memory.Keep(object, *record);
+}
+
 // A sub-project computed ahead: by its formula, or by its items even when it is left out of
 // the calculation.
 CalcTask<void> CLombDoc::CostRun::SubProjectAhead(int j) {
@@ -778,4 +587,25 @@ CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
         t.m_nTotal = outcome.direct && item.m_bNoRollUp ? 0 : *outcome.number;
     t.m_nOther = t.m_nTotal;
     DefineBlock(item, t, BlockKind::kAheadResult, outcome.noFigure);
+}
+
+CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
+    if (needed.stale)
+        memory.Forget(*needed.object);
+    Resolutions::Scope resolvingIt(resolutions, *needed.object);
+    co_await ComputeAhead(needed.place);
+}
+
+// Begins the record of a computation ahead: what it reads is noted in it from here on.
+AheadRecord& CLombDoc::CostRun::BeginRecord() {
+    AheadRecord& record = memory.Begin();
+    // What is computed ahead is computed again by the main walk, which notes what it keeps.
+    fees.FaultWatch().SetListening(false);
+    return record;
+}
+
+// Ends the record begun last.
+void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
+    memory.End(record);
+    fees.FaultWatch().SetListening(!records.UnderWay());
 }

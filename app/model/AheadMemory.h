@@ -35,7 +35,8 @@ public:
         : m_variables(variables), m_records(records), m_resolutions(resolutions), m_lacks(lacks),
           m_watches(watches), m_walk(walk), m_lists(lists) {}
 
-    // Defines a block in the computation under way.
+    // Defines a block, in the computation ahead under way if any; the watched reads and the lacks
+    // learn what it changes.
     void Define(Block block) {
         Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().id : -1);
     }
@@ -59,8 +60,9 @@ public:
     // would be computed now and retrying the formula that last read `lastTry` could change nothing
     // over it: none of its blocks is of an object the formula reads or lacks.
     bool ReuseRest(ObjectPlace from, const Reads& lastTry);
-    // The rest of the list from the object `from` on has ended; `reusable`: a look-ahead that
-    // computed it through to its end, which a later one may reuse.
+    // The rest of the list from the object `from` on has ended; `reusable`: no retry of the
+    // look-ahead's formula succeeded, so the rest went on to the end of the list, and a later
+    // look-ahead may reuse it.
     void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
 
     // A look-ahead's hold on the computation ahead of its own formula's object, where the next

@@ -8,14 +8,14 @@
 // takes the formula's result instead. A completed object publishes its figures as one block of 34
 // values (CalcVariables.h): its total under its name, the others under "name.kind". A formula step
 // reads, by each name, the latest block of the object the name means; a name several objects hold
-// means the one the walk completes last before the formula, else the first after it, on every path
-// below. Only what the walk itself computes stands: an object computed out of its turn is computed
-// again when the walk reaches it.
+// means the one the walk completes last before the formula, else the first after it, whether the
+// formula is computed by the walk, ahead or in full.
 //
 // The look-ahead. At first a formula can read only what the walk completed before it. When its
 // step fails, the look-ahead computes the following objects of the same list ahead, each
 // publishing a look-ahead block by its own rules, and retries the formula after each; the first
-// retry that succeeds gives the figure. The walk computes those objects again when it reaches them.
+// retry that succeeds gives the figure. Only what the walk itself computes stands: it computes the
+// objects computed ahead again when it reaches them.
 // A look-ahead goes only where the rest of its list could resolve the formula: one that lacks an
 // object whose figure is being resolved waits for it, since only that object's own computation
 // gives it a block, and one whose arithmetic fails on what it read looks no further than the last
@@ -26,7 +26,8 @@
 // names are computed ahead in full, their own formulas resolved the same way, and the step is tried
 // again. So the order of the lists changes no figure but those a look-ahead block publishes by its
 // own rules. A formula's object, and each object computed in full for it, is being resolved until
-// that ends (Resolutions.h); a formula that needs its own figure through what it reads is a circle.
+// that ends (Resolutions.h); a formula that needs its own figure, through what it reads and what
+// the objects it reads sum, is a circle.
 //
 // Why a figure is missing. A block without a figure of its own carries why (NoFigure.h): it waits
 // for an object being resolved, its formula fails, or it read or summed a block without one.

@@ -1,0 +1,376 @@
+// The look-ahead memory: records begun and ended, computations ahead and rests of lists kept and
+// reused, and the tails that reused blocks stand in.
+#include "app/model/AheadMemory.h"
+
+#include "app/model/CostLists.h"
+#include "app/model/Resolutions.h"
+
+#include <limits>
+#include <memory>
+
+namespace calc {
+
+AheadRecord& AheadMemory::Begin() {
+    AheadRecord& record = m_records.Begin(m_variables.Size());
+    m_lacks.AddRecord();
+    m_resolutions.AddRecord();
+    return record;
+}
+
+void AheadMemory::End(AheadRecord& record) {
+    m_records.End(record, m_variables.Size());
+    HandOver(record);
+    record.ended = true;
+    if (record.failedAt != AheadRecord::kHolds)
+        m_watches.DropDead(record);
+}
+
+void AheadMemory::Keep(const CObject& object, AheadRecord& record) {
+    // Reused from here on; not while it is under way, nor when it would not be computed alike.
+    if (record.spoiled) {
+        m_ahead.erase(&object);
+        NoteForgotten(object, true);
+        return;
+    }
+    if (!m_ahead.emplace(&object, &record).second) {
+        m_ahead[&object] = &record;
+        NoteForgotten(object, false);
+    }
+}
+
+void AheadMemory::Forget(const CObject& object) {
+    if (m_ahead.erase(&object))
+        NoteForgotten(object, false);
+}
+
+AheadMemory::OwnRecord::OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry)
+    : m_memory(memory) {
+    m_lacking = memory.LacksOnlyNext(place, firstTry);
+    if (m_lacking) {
+        m_lacked = firstTry.undefined[0].second;
+        m_setAside = memory.m_lacks.SetAside(*m_lacking);
+        return;
+    }
+    m_readsNext = memory.ReadsOnlyNext(place, firstTry);
+}
+
+void AheadMemory::OwnRecord::Computed(int walk) {
+    if (!m_readsNext)
+        return;
+    m_memory.m_watches.ReadNextAnew(*m_readsNext, walk);
+    m_readsNext = nullptr;
+}
+
+void AheadMemory::OwnRecord::RetryFailed(const Reads& retried) {
+    Let(m_lacking && m_memory.KeepReadsOfNext(*m_lacking, m_lacked, retried));
+}
+
+void AheadMemory::OwnRecord::Finish() {
+    Let(false);
+    if (m_readsNext)
+        m_memory.m_watches.ReadNextAnew(*m_readsNext, -1);
+    m_readsNext = nullptr;
+}
+
+// Ends setting the lack of the next object aside: `dropped`, the record depends on what the retry
+// read of it instead.
+void AheadMemory::OwnRecord::Let(bool dropped) {
+    if (m_lacking)
+        m_memory.m_lacks.TakeBack(*m_lacking, m_setAside, dropped);
+    m_lacking = nullptr;
+}
+
+void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
+    rest.endEvent = m_records.Tick();
+    if (reusable && !rest.spoiled && rest.foreign >= rest.id)
+        m_restAhead[&from] = &rest;
+}
+
+// The blocks a record left as the latest of their objects, as they stand in for them now.
+std::vector<int>& AheadMemory::Tail(AheadRecord& record) {
+    if (!record.tail)
+        record.tail = std::make_shared<std::vector<int>>(FirstTail(record));
+    else if (record.tail.use_count() > 1) // a rest that reused it holds it as it stood then
+        record.tail = std::make_shared<std::vector<int>>(*record.tail);
+    return *record.tail;
+}
+
+// The tail of a record as it ended: its blocks that no later block inside it hid, then, for it
+// and each rest inside it from the next object on, the tail of each computation it reused as
+// that tail stood then, as far as those blocks are from before the rest began and no later block
+// inside the record hid them.
+std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
+    std::vector<int> tail;
+    auto take = [&](int index) {
+        const int hiddenBy = m_variables.HiddenBy(index);
+        if (hiddenBy < 0 || hiddenBy >= record.end)
+            tail.push_back(index);
+    };
+    // Reused computations nest as deep as rests reuse rests: each to go through, with the
+    // earliest begin of a rest on the way, before which its blocks are taken.
+    struct Pending {
+        const AheadRecord* record;
+        std::shared_ptr<const std::vector<int>> tail;
+        int before;
+    };
+    std::vector<Pending> pending{{&record, nullptr, std::numeric_limits<int>::max()}};
+    while (!pending.empty()) {
+        const Pending each = pending.back();
+        pending.pop_back();
+        if (each.tail) {
+            for (int index : *each.tail) {
+                if (index < each.before)
+                    take(index);
+            }
+            continue;
+        }
+        const AheadRecord& from = *each.record;
+        for (int index = from.begin; index < std::min(from.end, each.before); ++index) {
+            const int hiddenBy = m_variables.HiddenBy(index);
+            if (hiddenBy < 0 || hiddenBy >= from.end)
+                take(index);
+        }
+        const size_t first = pending.size();
+        for (const AheadRecord* rest = &from; rest; rest = rest->innerRest) {
+            for (const AheadRecord::Adoption& adoption : rest->adopted)
+                pending.push_back(
+                    {adoption.record, adoption.tail, std::min(each.before, rest->begin)});
+        }
+        std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
+    }
+    return tail;
+}
+
+// Whether no object of a block in the record's tail has had a block defined since the tail last
+// stood.
+bool AheadMemory::TailStands(const AheadRecord& record) const {
+    return std::all_of(record.walks.Spans().begin(), record.walks.Spans().end(),
+                       [&](const std::pair<int, int>& span) {
+                           return m_variables.LatestOver(span.first, span.second) < record.standsAt;
+                       });
+}
+
+bool AheadMemory::StillValid(const AheadRecord& record) const {
+    if (m_lacks.Overtaken(record) || record.failedAt != AheadRecord::kHolds)
+        return false;
+    return m_resolutions.AsSeen(record);
+}
+
+// Makes the blocks a reused computation left the latest of their objects again, where later
+// blocks have since hidden them, as computing it again would.
+void AheadMemory::Reassert(AheadRecord& record) {
+    if (TailStands(record))
+        return;
+    // A tail block is hidden by a later block of its object alone.
+    for (int& index : Tail(record)) {
+        const int latest = m_variables.Latest(m_variables.At(index).walk);
+        if (latest == index)
+            continue;
+        const Block& own = m_variables.At(index);
+        const Block& other = m_variables.At(latest);
+        if (!(Lookup::Of(latest, other, 0) == Lookup::Of(index, own, 0)) ||
+            other.values != own.values) {
+            Define(Block(own), record.id);
+            index = m_variables.Size() - 1;
+            continue;
+        }
+        index = latest;
+    }
+    record.standsAt = m_variables.Size();
+}
+
+// A rest that reuses a computation from before it began takes the blocks that computation left
+// the latest as its own: they stand in its tail, and hidden later they tell it.
+void AheadMemory::Adopt(AheadRecord& record) {
+    if (!m_records.UnderWay() || !m_records.Innermost().rest ||
+        record.id >= m_records.Innermost().id)
+        return;
+    AheadRecord& rest = m_records.Innermost();
+    rest.adopted.push_back({&record, record.tail});
+    rest.walks.Merge(record.walks);
+}
+
+// What the computation `record`, ending, read and no longer holds, and whether the computation
+// `around` it went by that too; what it read from before `around` began is that one's as well.
+void AheadMemory::HandTo(AheadRecord& record, AheadRecord& around) {
+    if (record.failedAt < around.begin)
+        around.spoiled = true;
+    // One resolved since, or being resolved now that was not, spoils the computation around too:
+    // a spoiled record is computed again rather than reused, which gives the same figures.
+    if (m_lacks.Overtaken(record) || !m_resolutions.AsSeen(record))
+        around.spoiled = true;
+    around.foreign = std::min(around.foreign, record.foreign);
+    if (around.spoiled)
+        return;
+    m_watches.Depend(around, record, around.begin);
+}
+
+// Ends the noting of what a computation read: what no longer holds spoils it, and what it read
+// from before the computation around it began is that one's as well.
+void AheadMemory::HandOver(AheadRecord& record) {
+    // What no longer holds spoils it.
+    if (record.failedAt != AheadRecord::kHolds)
+        record.spoiled = true;
+    if (m_lacks.Overtaken(record) || !m_resolutions.AsSeen(record))
+        record.spoiled = true;
+    // The rest of a list noted everything in the computation around it already, but not in a
+    // rest around it.
+    if (!record.rest)
+        m_records.ForNoting([&](AheadRecord& around) { HandTo(record, around); });
+    else if (m_records.UnderWay() && m_records.Innermost().rest)
+        HandTo(record, m_records.Innermost());
+}
+
+// Whether the object was computed ahead already and nothing it read has changed since: its
+// blocks then stand again as the latest of their objects.
+bool AheadMemory::Reuse(const CObject& object) {
+    auto found = m_ahead.find(&object);
+    if (found == m_ahead.end() || !StillValid(*found->second))
+        return false;
+    HandReads(*found->second);
+    Reassert(*found->second);
+    Adopt(*found->second);
+    return true;
+}
+
+// The computations around a reused record depend on what it read. Those that were under way
+// when it was computed took its reads then.
+void AheadMemory::HandReads(AheadRecord& record) {
+    if (m_records.UnderWay() && record.id < m_records.Innermost().id && !m_records.Innermost().rest)
+        m_records.Innermost().foreign = std::min(m_records.Innermost().foreign, record.id);
+    if (!m_records.UnderWay() || m_records.Innermost().begin <= record.begin)
+        return;
+    m_records.ForNoting([&](AheadRecord& around) {
+        if (!around.spoiled && around.begin > record.begin)
+            m_watches.Depend(around, record, around.begin);
+    });
+    m_records.ForFinders(record.id, record.lastInside, [&](AheadRecord& finder) {
+        m_resolutions.Renote(finder, record);
+        m_lacks.Renote(finder, record);
+    });
+}
+
+// Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
+// would be computed now and retrying the formula that last read `lastTry` could change nothing
+// over it: none of its blocks is of an object the formula reads or lacks.
+bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
+    const auto found = m_restAhead.find(&m_lists.At(from));
+    if (found == m_restAhead.end())
+        return false;
+    AheadRecord& record = *found->second;
+    if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.beginEvent) ||
+        ForgottenSince(from, record) || !StillValid(record))
+        return false;
+    HandReads(record);
+    Reassert(record);
+    Adopt(record);
+    return true;
+}
+
+// The computation ahead of the formula's object at `place`, where the formula's first step lacked
+// only the next object of its list, which nothing has computed yet, and the computation has
+// noted nothing else and defined nothing: its look-ahead computes that object first. Were it
+// computed again once that object has a block, the formula would read the block at once, fail as
+// its retry does, and the look-ahead would reuse that object's computation: the same course.
+// So where the retry fails, the computation depends on what the retry read of the object, not on
+// the object's lacking a block, which its own look-ahead ended (KeepReadsOfNext); otherwise it
+// would count as spoiled and be computed again by every look-ahead that meets it.
+AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry) {
+    if (!m_records.UnderWay() || lastTry.undefined.size() != 1 || lastTry.undefined[0].second < 0)
+        return nullptr;
+    AheadRecord& own = m_records.Innermost();
+    const int walk = lastTry.undefined[0].second;
+    const WalkOrder::Entry& next = m_walk.At(walk);
+    const bool notedOnlyTheLack =
+        own.reads.empty() && !own.dependsOnOthers && own.lacked.size() == 1 &&
+        own.lacked[0]->walks == std::vector{walk} && own.resolvingSeen.empty() &&
+        own.foundIdle.empty() && !m_records.FoundAny(own.id + 1);
+    if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
+        !notedOnlyTheLack || next.place.list != place.list || next.place.index != place.index + 1 ||
+        m_resolutions.Contains(*next.object))
+        return nullptr;
+    return &own;
+}
+
+// The computation ahead of the formula's object at `place`, where the formula's first step read
+// the next object of its list alone and failed on its arithmetic, and the computation has noted
+// nothing else and defined nothing: its look-ahead computes that object first. Were it computed
+// again once that object has its new block, the first step would read that block, fail as the
+// retry over it does, and the look-ahead would reuse that object's computation: the same course.
+// So the computation depends on the block its look-ahead gave that object, not on the one its
+// first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
+// hands the reads of every computation inside it to each one around it.
+AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) {
+    const int size = m_lists.Size(place);
+    if (!m_records.UnderWay() || !lastTry.undefined.empty() || lastTry.values.empty() ||
+        place.index + 1 >= size)
+        return nullptr;
+    AheadRecord& own = m_records.Innermost();
+    const CObject& next = m_lists.At({place.list, place.index + 1});
+    const int walk = m_walk.IndexOf(next);
+    auto ofNext = [&](const ReadKey& key) { return key.walk == walk; };
+    const bool readOnlyNext = std::all_of(lastTry.values.begin(), lastTry.values.end(),
+                                          [&](const Read& read) { return ofNext(read.key); }) &&
+                              std::all_of(own.reads.begin(), own.reads.end(),
+                                          [&](const auto& read) { return ofNext(read.first); });
+    const bool notedOnlyReads = !own.dependsOnOthers && own.lacked.empty() &&
+                                own.resolvingSeen.empty() && own.foundIdle.empty() &&
+                                !m_records.FoundAny(own.id);
+    if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
+        !readOnlyNext || !notedOnlyReads || m_resolutions.Contains(next))
+        return nullptr;
+    own.rereads = walk;
+    return &own;
+}
+
+// After the failed retry that followed computing the next object: where that object's
+// computation began first inside `own` and is kept, `own` depends on what the retry read of it.
+bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
+    const auto kept = m_ahead.find(m_walk.At(walk).object);
+    if (own.spoiled || kept == m_ahead.end() || kept->second->begin != own.begin)
+        return false;
+    for (const Read& read : retried.values) {
+        if (read.key.walk == walk && own.reads.try_emplace(read.key, read.found).second)
+            m_watches.Watch(own, read.key, read.found);
+    }
+    return true;
+}
+
+// Whether the record defines a block of an object the reads name, as far as a retry over them
+// could change; a formula that names what no object publishes, or reads nothing, fails whatever
+// is defined.
+bool AheadMemory::DefinesAny(const AheadRecord& record, const Reads& lastTry) const {
+    if (lastTry.Settled())
+        return false;
+    auto definedIn = [&](int walk) {
+        return m_variables.DefinedIn(walk, record.begin, record.end);
+    };
+    return std::any_of(lastTry.values.begin(), lastTry.values.end(),
+                       [&](const Read& read) { return definedIn(read.key.walk); }) ||
+           std::any_of(lastTry.undefined.begin(), lastTry.undefined.end(),
+                       [&](const auto& each) { return definedIn(each.second); });
+}
+
+void AheadMemory::NoteForgotten(const CObject& object, bool spoiled) {
+    const ObjectPlace place = m_walk.Of(object).place;
+    Forgotten& times = m_forgotten[place.list];
+    const int size = m_lists.Size(place);
+    for (int added = times.spoiled.Size(); added < size; ++added) {
+        times.spoiled.Add();
+        times.replaced.Add();
+    }
+    (spoiled ? times.spoiled : times.replaced).Raise(place.index, int(m_records.Tick()));
+}
+
+// Whether a computation ahead of an object of the list from `from` on was forgotten since the
+// rest was computed: spoiled since it began, or replaced since it ended.
+bool AheadMemory::ForgottenSince(ObjectPlace from, const AheadRecord& rest) {
+    const auto found = m_forgotten.find(from.list);
+    if (found == m_forgotten.end())
+        return false;
+    const int last = found->second.spoiled.Size() - 1;
+    return found->second.spoiled.Max(from.index, last) > int(rest.beginEvent) ||
+           found->second.replaced.Max(from.index, last) > int(rest.endEvent);
+}
+
+} // namespace calc

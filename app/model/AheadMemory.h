@@ -1,0 +1,158 @@
+// The look-ahead memory of a running cost calculation: what was computed ahead, kept to be reused
+// where computing it again would take the same course. A computation ahead of one object, and the
+// rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reused while nothing
+// it went by has changed: every read it depends on still gives what it gave (ReadWatches.h),
+// nothing it found without a block has one (Lacks.h), and every resolution it went by stands as
+// it found it (Resolutions.h). Reused, its blocks are made the latest of their objects again, as
+// computing it again would leave them, and the computations around it depend on what it read.
+// Every block of the calculation is defined through the memory, which tells the watched reads and
+// the lacks what the block changes. Internal to the model library.
+#pragma once
+
+#include "app/model/AheadRecord.h"
+#include "app/model/CalcVariables.h"
+#include "app/model/Lacks.h"
+#include "app/model/RangeTrees.h"
+#include "app/model/ReadWatches.h"
+#include "app/model/WalkOrder.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CObject;
+
+namespace calc {
+
+class CostLists;
+class Resolutions;
+
+class AheadMemory {
+public:
+    AheadMemory(CalcVariables& variables, AheadRecords& records, Resolutions& resolutions,
+                Lacks& lacks, ReadWatches& watches, const WalkOrder& walk, const CostLists& lists)
+        : m_variables(variables), m_records(records), m_resolutions(resolutions), m_lacks(lacks),
+          m_watches(watches), m_walk(walk), m_lists(lists) {}
+
+    // Defines a block, in the computation ahead under way if any; the watched reads and the lacks
+    // learn what it changes.
+    void Define(Block block) {
+        Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().id : -1);
+    }
+
+    // Begins the record of a computation ahead: what it reads is noted in it from here on.
+    AheadRecord& Begin();
+    // Ends the record begun last: what no longer holds spoils it, and the computations around it
+    // depend on what it read from before they began.
+    void End(AheadRecord& record);
+
+    // Whether the object was computed ahead already and nothing it went by has changed since: its
+    // blocks then stand again as the latest of their objects.
+    bool Reuse(const CObject& object);
+    // Keeps the ended computation ahead of the object to be reused, unless it would not be
+    // computed alike.
+    void Keep(const CObject& object, AheadRecord& record);
+    // Forgets the computation ahead of the object: it is computed again when next needed.
+    void Forget(const CObject& object);
+
+    // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
+    // would be computed now and retrying the formula that last read `lastTry` could change nothing
+    // over it: none of its blocks is of an object the formula reads or lacks.
+    bool ReuseRest(ObjectPlace from, const Reads& lastTry);
+    // The rest of the list from the object `from` on has ended; `reusable`: no retry of the
+    // look-ahead's formula succeeded, so the rest went on to the end of the list, and a later
+    // look-ahead may reuse it.
+    void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
+
+    // A look-ahead's hold on the computation ahead of its own formula's object, where the next
+    // object of the list, which the look-ahead computes first, decides what that computation
+    // depends on: where the formula's first step lacked only that object (LacksOnlyNext), or read
+    // it alone and failed on its arithmetic (ReadsOnlyNext). Told each step of the look-ahead in
+    // turn, and finished before the look-ahead ends its rests.
+    class OwnRecord {
+    public:
+        OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry);
+        OwnRecord(const OwnRecord&) = delete;
+        OwnRecord& operator=(const OwnRecord&) = delete;
+
+        // Whether the first step lacked only the next object: such a look-ahead keeps the rest of
+        // its list as well, for the look-ahead of a formula before it in a chain to reuse after
+        // its own retry.
+        bool LacksOnlyNext() const { return m_lacking != nullptr; }
+        // The look-ahead has computed the object at `walk` ahead.
+        void Computed(int walk);
+        // The retry is not tried: nothing the formula read has changed.
+        void RetrySkipped() { Let(false); }
+        // The retry failed, having read `retried`.
+        void RetryFailed(const Reads& retried);
+        // The look-ahead ends.
+        void Finish();
+
+    private:
+        void Let(bool dropped);
+
+        AheadMemory& m_memory;
+        AheadRecord* m_lacking = nullptr; // while the lack of the next object is set aside
+        int m_lacked = -1;                // the next object's walk index
+        Lack* m_setAside = nullptr;
+        AheadRecord* m_readsNext = nullptr; // until the next object has been computed
+    };
+
+private:
+    void Define(Block block, int record) {
+        const int index = m_variables.Size();
+        const int walk = block.walk;
+        if (m_variables.Define(std::move(block)) < 0)
+            m_lacks.Fill(walk);
+        else
+            m_watches.Check(walk, index);
+        if (!m_records.UnderWay())
+            return;
+        AheadRecord& innermost = m_records.Innermost();
+        innermost.walks.Add(walk);
+        // Blocks of a record begun before it, made the latest again inside a computation of one
+        // object, are a foreign reuse; a rest adopts them instead (Adopt).
+        if (record < innermost.id && !innermost.rest)
+            innermost.foreign = std::min(innermost.foreign, record);
+    }
+
+    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
+    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
+    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+    bool StillValid(const AheadRecord& record) const;
+    void HandReads(AheadRecord& record);
+    void HandOver(AheadRecord& record);
+    void HandTo(AheadRecord& record, AheadRecord& around);
+    std::vector<int>& Tail(AheadRecord& record);
+    std::vector<int> FirstTail(const AheadRecord& record) const;
+    bool TailStands(const AheadRecord& record) const;
+    void Reassert(AheadRecord& record);
+    void Adopt(AheadRecord& record);
+    bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
+    void NoteForgotten(const CObject& object, bool spoiled);
+    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
+
+    CalcVariables& m_variables;
+    AheadRecords& m_records;
+    Resolutions& m_resolutions;
+    Lacks& m_lacks;
+    ReadWatches& m_watches;
+    const WalkOrder& m_walk;
+    const CostLists& m_lists;
+    // The computation ahead of each object to be reused.
+    std::unordered_map<const CObject*, AheadRecord*> m_ahead;
+    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
+    // look-ahead of a formula that is never retried, or that lacked only the next object, does.
+    std::unordered_map<const CObject*, AheadRecord*> m_restAhead;
+    // For each list, when the computation ahead of each of its objects was last forgotten: as
+    // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it
+    // ended, is not what the rest computed again would give.
+    struct Forgotten {
+        RisingMaxima spoiled;
+        RisingMaxima replaced;
+    };
+    std::unordered_map<const xms*, Forgotten> m_forgotten;
+};
+
+} // namespace calc

@@ -1,0 +1,137 @@
+// The reasons a block of the calculation has no figure, and the words they are told in.
+#include "app/model/NoFigure.h"
+
+#include "app/model/ArithmeticFault.h"
+#include "app/model/CalcVariables.h"
+#include "app/model/CostLists.h"
+#include "app/model/ExprEvaluator.h"
+#include "app/model/SummaryNames.h"
+#include "app/model/WalkOrder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace calc {
+
+int NoFigureReasons::Add(NoFigure reason) {
+    const int index = static_cast<int>(m_reasons.size());
+    if (reason.kind != NoFigure::Kind::kReads)
+        reason.end = index;
+    m_reasons.push_back(std::move(reason));
+    return index;
+}
+
+const NoFigure& NoFigureReasons::EndOf(int block) const {
+    return End(m_variables.At(block).noFigure);
+}
+
+int NoFigureReasons::Reading(const CObject& reader, int block) {
+    const NoFigure& end = EndOf(block);
+    if (end.kind != NoFigure::Kind::kWaitsFor || end.object != &reader) {
+        const int endIndex = end.end;
+        return Add({NoFigure::Kind::kReads, block, nullptr, {}, endIndex});
+    }
+    NoFigure circle{NoFigure::Kind::kCircle, -1, nullptr, {&reader}, -1};
+    for (int at = block;;) {
+        const Block& read = m_variables.At(at);
+        circle.circle.push_back(read.object);
+        const NoFigure& why = m_reasons[size_t(read.noFigure)];
+        if (why.kind != NoFigure::Kind::kReads)
+            break;
+        at = why.block;
+    }
+    return Add(std::move(circle));
+}
+
+CString NoFigureReasons::Describe(const CObject& reader, const CString& formula, int noFigure,
+                                  CExprEvaluator& evaluator) const {
+    const NoFigure& why = m_reasons[size_t(noFigure)];
+    auto quoted = [&](const CObject* object) {
+        return "“" + CString(m_walk.Of(*object).name) + "”";
+    };
+    auto isMember = [&](const NoFigure& circle) {
+        return std::find(circle.circle.begin(), circle.circle.end(), &reader) !=
+               circle.circle.end();
+    };
+    switch (why.kind) {
+    case NoFigure::Kind::kFails:
+        return ReasonOfFailure(reader, formula, evaluator);
+    case NoFigure::Kind::kCircle:
+        return "计算公式循环引用：" + CircleText(why.circle, &reader);
+    case NoFigure::Kind::kWaitsFor:
+        return "它用到的" + quoted(why.object) + "这时还算不出，只能按 0 计算";
+    case NoFigure::Kind::kReads:
+        break;
+    }
+    const CObject* read = m_variables.At(why.block).object;
+    const NoFigure& end = m_reasons[size_t(why.end)];
+    if (end.kind == NoFigure::Kind::kCircle) {
+        if (isMember(end))
+            return "计算公式循环引用：" + CircleText(end.circle, &reader);
+        return "它用到的" + quoted(read) + "处在计算公式的循环引用中：" +
+               CircleText(end.circle, nullptr);
+    }
+    if (end.kind == NoFigure::Kind::kFails) {
+        if (end.object == read)
+            return "它用到的" + quoted(read) + "的计算公式无法计算，只能按 0 计算";
+        return "它用到的" + quoted(read) + "要用到" + quoted(end.object) + "，而" +
+               quoted(end.object) + "的计算公式无法计算，只能按 0 计算";
+    }
+    return "它用到的" + quoted(read) + "这时还算不出，只能按 0 计算";
+}
+
+// The members of a circle from `first` on ("甲 → 乙 → 甲"); without a member to begin with, from
+// the first that has a formula of its own.
+CString NoFigureReasons::CircleText(const std::vector<const CObject*>& circle,
+                                    const CObject* first) const {
+    auto hasFormula = [&](const CObject* object) {
+        return !m_lists.FormulaAt(m_walk.Of(*object).place).IsEmpty();
+    };
+    auto start = std::find(circle.begin(), circle.end(), first);
+    if (start == circle.end())
+        start = std::find_if(circle.begin(), circle.end(), hasFormula);
+    if (start == circle.end())
+        start = circle.begin();
+    CString text;
+    for (size_t i = 0; i <= circle.size(); ++i) {
+        const size_t at = (size_t(start - circle.begin()) + i) % circle.size();
+        if (i > 0)
+            text += " → ";
+        text += CString(m_walk.Of(*circle[at]).name);
+    }
+    return text;
+}
+
+// Why the formula of `reader` fails with the variables defined now: it does not compile, names
+// a variable that no object publishes or only itself, or its arithmetic fails.
+CString NoFigureReasons::ReasonOfFailure(const CObject& reader, const CString& formula,
+                                         CExprEvaluator& evaluator) const {
+    evaluator.SetExpression(formula);
+    if (evaluator.IsFailed())
+        return evaluator.DescribeError();
+    for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
+        const CString name = evaluator.GetVariableName(i);
+        const std::optional<ReadKey> key = ReadKeyOf(m_walk, reader, name.view());
+        if (!key) {
+            if (!m_walk.Publishes(name.view()))
+                return NotPublishedText(name.view());
+            return "它用到的“" + name + "”就是它自己，没有别的子项目或项目叫这个名称";
+        }
+        const Lookup found = m_variables.Find(*key);
+        if (found.block >= 0) {
+            evaluator.SetVariable(found.value, name);
+            continue;
+        }
+        return "它用到的“" + name + "”这时还算不出，只能按 0 计算";
+    }
+    const double value = evaluator.Evaluate();
+    if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0)
+        return evaluator.DescribeError();
+    if (!std::isfinite(value))
+        return ArithmeticFaultText(ArithmeticFault::kOutOfRange);
+    return "它的计算结果无法得出";
+}
+
+} // namespace calc

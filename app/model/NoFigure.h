@@ -1,0 +1,73 @@
+// Why a block of a running cost calculation holds no figure of its object's own, and how that is
+// told. Every block without a figure carries a reason; following what its formula read, or what
+// its object summed, leads to the reason it comes down to: a formula that waits for a figure being
+// resolved, one that cannot be computed, or a circle of formulas each needing the next, named with
+// its members in order ("甲 → 乙 → 甲"). The words are those a failing summary formula is reported
+// with. Internal to the model library.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <vector>
+
+class CExprEvaluator;
+class CObject;
+class WalkOrder;
+
+namespace calc {
+
+class CalcVariables;
+class CostLists;
+
+struct NoFigure {
+    enum class Kind {
+        kReads,    // its formula read, or its object summed, the block `block`, which has none
+        kWaitsFor, // its formula needs `object`, whose figure was being resolved
+        kFails,    // its formula does not compile, names what no object publishes or itself,
+                   // or its arithmetic fails
+        kCircle,   // its formula needs its own figure, through `circle`
+    };
+    Kind kind = Kind::kFails;
+    int block = -1;
+    const CObject* object = nullptr;
+    std::vector<const CObject*> circle; // the members in order, beginning with its object
+    int end = -1; // the reason the reads lead to; its own index when it is no kReads
+};
+
+// The reasons of one calculation, each kept for as long as it runs: blocks name them by index.
+class NoFigureReasons {
+public:
+    NoFigureReasons(const CalcVariables& variables, const WalkOrder& walk, const CostLists& lists)
+        : m_variables(variables), m_walk(walk), m_lists(lists) {}
+
+    // Keeps a reason; gives its index.
+    int Add(NoFigure reason);
+
+    // The reason the one at `noFigure` comes down to.
+    const NoFigure& End(int noFigure) const {
+        return m_reasons[size_t(m_reasons[size_t(noFigure)].end)];
+    }
+    // The reason a block without a figure comes down to.
+    const NoFigure& EndOf(int block) const;
+
+    // Why `reader` has no figure of its own, having read (or summed) `block`, which has none: a
+    // circle when what the block waits for is the reader itself.
+    int Reading(const CObject& reader, int block);
+
+    // Why the summary formula of `reader` gives no figure of its own, in words; `evaluator` tries
+    // the formula again where it fails by itself.
+    CString Describe(const CObject& reader, const CString& formula, int noFigure,
+                     CExprEvaluator& evaluator) const;
+
+private:
+    CString CircleText(const std::vector<const CObject*>& circle, const CObject* first) const;
+    CString ReasonOfFailure(const CObject& reader, const CString& formula,
+                            CExprEvaluator& evaluator) const;
+
+    const CalcVariables& m_variables;
+    const WalkOrder& m_walk;
+    const CostLists& m_lists;
+    std::vector<NoFigure> m_reasons;
+};
+
+} // namespace calc

@@ -1,0 +1,119 @@
+// The objects being resolved, and what the computations ahead found of them.
+#include "app/model/Resolutions.h"
+
+#include "app/model/AheadRecord.h"
+#include "app/model/CostLists.h"
+
+namespace calc {
+
+Resolutions::Scope::Scope(Resolutions& resolutions, const CObject& object)
+    : m_resolutions(resolutions), m_object(&object) {
+    m_resolutions.Begin(object);
+}
+
+Resolutions::Scope::~Scope() {
+    m_resolutions.End(*m_object);
+}
+
+void Resolutions::Begin(const CObject& object) {
+    Resolution& resolution = m_resolving[&object];
+    if (resolution.times++ != 0)
+        return;
+    resolution.since = m_records.Tick();
+    const ObjectPlace place = m_walk.Of(object).place;
+    In(place).Set(place.index, resolution.since);
+    CountResolving(object, 1);
+}
+
+void Resolutions::End(const CObject& object) {
+    Resolution& resolution = m_resolving[&object];
+    if (--resolution.times != 0)
+        return;
+    EndResolution(resolution.since);
+    CountResolving(object, -1);
+    m_resolving.erase(&object);
+    const ObjectPlace place = m_walk.Of(object).place;
+    In(place).Set(place.index, 0);
+}
+
+bool Resolutions::IsResolving(const CObject& object) {
+    const auto found = m_resolving.find(&object);
+    if (found == m_resolving.end()) {
+        NoteIdle(object);
+        return false;
+    }
+    if (!m_records.UnderWay())
+        return true;
+    // Noted where found: the records around it go by it as far as it was being resolved before
+    // they began, which AsSeen tells from when it began.
+    AheadRecord& record = m_records.Innermost();
+    const uint64_t since = found->second.since;
+    if (since < record.beginEvent && record.resolvingSeen.try_emplace(&object, since).second) {
+        m_foundBy[since].push_back(record.id);
+        m_records.NoteFinder(record.id);
+    }
+    return true;
+}
+
+// A resolution has ended: every record that went by it would take another course now.
+void Resolutions::EndResolution(uint64_t since) {
+    const auto foundBy = m_foundBy.find(since);
+    if (foundBy == m_foundBy.end())
+        return;
+    for (int record : foundBy->second)
+        m_ended.Raise(record, kEnded - int(since));
+    m_foundBy.erase(foundBy);
+}
+
+// Notes that the innermost computation under way found the object not being resolved; the
+// computations around it went by that as well.
+void Resolutions::NoteIdle(const CObject& object) {
+    if (!m_records.UnderWay())
+        return;
+    AheadRecord& record = m_records.Innermost();
+    if (!m_idleFoundBy[&object].insert(record.id).second)
+        return;
+    record.foundIdle.push_back(&object);
+    m_records.NoteFinder(record.id);
+}
+
+// The object's resolution begins (1) or ends (-1): the records that found it not being resolved
+// count it. (None finds it so while it is being resolved.)
+void Resolutions::CountResolving(const CObject& object, int by) {
+    const auto foundBy = m_idleFoundBy.find(&object);
+    if (foundBy == m_idleFoundBy.end())
+        return;
+    for (int record : foundBy->second)
+        m_idleNowResolving.Change(record, by);
+}
+
+// The resolutions under way when the record began nest, so none found in it has ended while the
+// earliest found that has ended began after it did.
+bool Resolutions::AsSeen(const AheadRecord& record) const {
+    if (m_ended.Max(record.id, record.lastInside) > kEnded - int(record.beginEvent))
+        return false;
+    return m_idleNowResolving.Sum(record.id, record.lastInside) <= 0;
+}
+
+bool Resolutions::Since(ObjectPlace from, uint64_t event) {
+    const MaxTree<uint64_t, 0>& places = In(from);
+    return places.Max(from.index, places.Size() - 1) > event;
+}
+
+void Resolutions::Renote(AheadRecord& finder, const AheadRecord& reused) {
+    for (const auto& [object, since] : finder.resolvingSeen) {
+        if (since < reused.beginEvent)
+            IsResolving(*object);
+    }
+    for (const CObject* object : finder.foundIdle)
+        IsResolving(*object);
+}
+
+MaxTree<uint64_t, 0>& Resolutions::In(ObjectPlace place) {
+    MaxTree<uint64_t, 0>& places = m_places[place.list];
+    for (int added = places.Size(); added < m_lists.Size(place); ++added)
+        places.Add();
+    return places;
+}
+
+} // namespace calc

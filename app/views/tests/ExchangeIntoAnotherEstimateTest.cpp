@@ -85,7 +85,8 @@ protected:
     std::map<const xm*, int> itemTotals;
 };
 
-// An item's "*.dys" read into the sub-project's list.
+// An item's "*.dys" read into the sub-project's list, whose 序号 go on numbering the items by
+// their places.
 TEST_F(ExchangeIntoAnotherEstimateTest, AnItemsFileClearsItsTablesAndKeepsItsTerrainRows) {
     const xm& source = *sample->m_arrZxm[0]->m_xms.GetAt(2);
     ASSERT_EQ(source.m_strName, CString("基础工程"));
@@ -101,6 +102,8 @@ TEST_F(ExchangeIntoAnotherEstimateTest, AnItemsFileClearsItsTablesAndKeepsItsTer
         if (!itemTotals.count(subProject.m_xms.GetAt(i)))
             imported = subProject.m_xms.GetAt(i);
     ASSERT_NE(imported, nullptr);
+    for (int i = 0; i < subProject.m_xms.GetSize(); ++i)
+        EXPECT_EQ(subProject.m_xms.GetAt(i)->m_strSeq.str(), std::to_string(i + 1));
     const xm& copy = *imported;
     EXPECT_EQ(copy.m_strName, CString("基础工程(导入)"));
     EXPECT_EQ(copy.m_nQfbId, kNoTable);

@@ -25,6 +25,7 @@
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
+#include "app/model/UncountedSubProjects.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
 #include "app/printing/PrintObjects.h"
@@ -165,6 +166,10 @@ int main(int argc, char** argv) {
     for (const SharedNameRead& read : FindSharedNameReads(document))
         std::fprintf(stderr, "lombprint: %s: 警告：%s。\n", argv[1],
                      OneLine(SharedNameReadText(read)).c_str());
+    const UncountedSubProjects uncounted = FindUncountedSubProjects(document);
+    for (const UncountedSubProject& one : uncounted.list)
+        std::fprintf(stderr, "lombprint: %s: 警告：%s。\n", argv[1],
+                     OneLine(UncountedSubProjectText(uncounted, one)).c_str());
 
     CoInitialize(nullptr);
     int failures = 0;

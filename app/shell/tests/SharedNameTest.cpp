@@ -5,7 +5,6 @@
 // its own 工地运输, says so at once.
 #include "AppTestSupport.h"
 
-#include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
@@ -45,15 +44,6 @@ protected:
         reader->m_strFormula = "工地运输*0.1";
     }
     CChildFrame& Frame() { return *frame; }
-    static POINT Centre(const RECT& rect) {
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    static RECT CellOf(CVirtualGridCtrl& grid, const char* field, int row) {
-        int col = 0;
-        while (grid.GetColumn(col)->GetFieldName() != field)
-            ++col;
-        return grid.GetCellRect(CGridCoord(col, row));
-    }
     // What the program said since the edit: a notice waits until the program is idle again.
     std::vector<std::string> ToldAfterEdit() {
         driver.Idle();
@@ -113,11 +103,7 @@ TEST_F(SharedNameTest, ANameTypedIntoTheItemPageIsToldOnce) {
     ClickNode(item);
     auto* view = dynamic_cast<XmPropertyView*>(Frame().GetDataView());
     ASSERT_NE(view, nullptr);
-    CPropertyTabCtrl& tabs = view->GetTabControl();
-    RECT tab{};
-    tabs.GetItemRect(0, &tab);
-    driver.Click(tabs.m_hWnd, Centre(tab));
-    driver.Pump();
+    ClickTab(*view, 0);
     CWnd* box = view->m_xmPage.GetDlgItem(int(IDC_XM_NAME));
     ASSERT_NE(box, nullptr);
     driver.Click(box->m_hWnd);
@@ -149,15 +135,7 @@ TEST_F(SharedNameTest, ACopyDroppedWithItsItemsIsToldAtOnce) {
     driver.Pump();
     auto* summary = dynamic_cast<ZbBrowForm*>(Frame().GetDataView());
     ASSERT_NE(summary, nullptr);
-    CVirtualGridCtrl& grid = summary->m_grid;
-    driver.Advance(1000);
-    driver.Click(grid.m_hWnd, Centre(CellOf(grid, "#", 0)));
-    driver.Advance(1000);
-    driver.KeyDown(VK_CONTROL);
-    driver.Drag(grid.m_hWnd, Centre(CellOf(grid, "名称", 0)), grid.m_hWnd,
-                Centre(CellOf(grid, "名称", 3)));
-    driver.KeyUp(VK_CONTROL);
-    driver.Pump();
+    CopyRowByDrag(summary->m_grid, 0, 3);
     ASSERT_EQ(doc->m_arrZxm.GetSize(), 7);
     EXPECT_EQ(doc->m_arrZxm[3]->m_strName, "架空线路本体工程(复制)");
     const std::string read = "项目“生产准备费”（子项目“其他费用”）的计算公式“工地运输*0.1”用到的“工地运输”"

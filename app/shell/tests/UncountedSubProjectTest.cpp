@@ -5,7 +5,6 @@
 // as shipped says nothing, and a sub-project marked "此项不参与计算" is not named.
 #include "AppTestSupport.h"
 
-#include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
@@ -41,15 +40,6 @@ std::string Notice(const std::string& subProject, const std::string& total = "�
 
 class UncountedSubProjectTest : public SampleAppTest {
 protected:
-    static POINT Centre(const RECT& rect) {
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    static RECT CellOf(CVirtualGridCtrl& grid, const char* field, int row) {
-        int col = 0;
-        while (grid.GetColumn(col)->GetFieldName() != field)
-            ++col;
-        return grid.GetCellRect(CGridCoord(col, row));
-    }
     CVirtualGridCtrl& Summary() {
         ClickNode(frame->GetTreeView()->m_hBudgetList);
         auto* summary = dynamic_cast<ZbBrowForm*>(frame->GetDataView());
@@ -85,12 +75,7 @@ TEST_F(UncountedSubProjectTest, ACopyDroppedBeforeTheTotalIsNamedByTheEditAndByT
     EXPECT_TRUE(Calculated().empty());
     const int auxiliaryTotal = doc->m_arrZxm[1]->m_totals.m_nTotal;
     CVirtualGridCtrl& grid = Summary();
-    ClickCell(grid, "#", 1);
-    driver.KeyDown(VK_CONTROL);
-    driver.Drag(grid.m_hWnd, Centre(CellOf(grid, "名称", 1)), grid.m_hWnd,
-                Centre(CellOf(grid, "名称", 5)));
-    driver.KeyUp(VK_CONTROL);
-    driver.Pump();
+    CopyRowByDrag(grid, 1, 5);
     ASSERT_EQ(doc->m_arrZxm.GetSize(), 7);
     const zxm& copy = *doc->m_arrZxm[5];
     EXPECT_EQ(copy.m_strName, "辅助设施工程(复制)");
@@ -158,11 +143,7 @@ TEST_F(UncountedSubProjectTest, AFormulaTypedIntoThePageIsToldWhenTheBoxIsLeft) 
     ClickNode(&total);
     auto* view = dynamic_cast<ZxmPropertyView*>(frame->GetDataView());
     ASSERT_NE(view, nullptr);
-    CPropertyTabCtrl& tabs = view->GetTabControl();
-    RECT tab{};
-    tabs.GetItemRect(0, &tab);
-    driver.Click(tabs.m_hWnd, Centre(tab));
-    driver.Pump();
+    ClickTab(*view, kZxmPageTab);
     CWnd* box = view->m_zxmPage.GetDlgItem(int(IDC_ZXM_FORMULA));
     ASSERT_NE(box, nullptr);
     driver.Click(box->m_hWnd);

@@ -1,12 +1,16 @@
 #include "app/common/FormulaCheck.h"
 
 #include "app/model/ExprEvaluator.h"
+#include "app/model/FeeItems.h"
 #include "app/model/FeeTable.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/SummaryNames.h"
 #include "app/model/SystemData.h"
 
+#include <cctype>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +23,30 @@ FormulaProblem Problem(const CString& message, int position) {
     problem.message = message;
     problem.position = position;
     return problem;
+}
+
+// A name of a fee formula (letters, digits and "_") that ends at byte `end`, and the character
+// where it begins (from 0).
+struct NameBefore {
+    std::string text;
+    int character = 0;
+};
+std::optional<NameBefore> NameEndingAt(std::string_view formula, size_t end) {
+    if (end == 0 || end > formula.size())
+        return std::nullopt;
+    auto isNameByte = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    size_t begin = end;
+    while (begin > 0 && isNameByte(formula[begin - 1]))
+        --begin;
+    if (begin == end)
+        return std::nullopt;
+    NameBefore name{std::string(formula.substr(begin, end - begin)), 0};
+    for (size_t i = 0; i < begin; ++i)
+        if ((static_cast<unsigned char>(formula[i]) & 0xC0) != 0x80)
+            ++name.character;
+    return name;
 }
 
 FormulaProblem CheckFeeFormula(FormulaKind kind, const CString& formula, const qfb* feeTable,
@@ -36,9 +64,27 @@ FormulaProblem CheckFeeFormula(FormulaKind kind, const CString& formula, const q
     evaluator.m_strExpr = formula;
     evaluator.Evaluate();
     if (evaluator.m_nError != 0) {
-        const FormulaSyntaxError error = DescribeFormulaSyntaxError(
-            evaluator.m_nError, formula.view(), evaluator.GetErrorPosition());
-        return Problem(error.message, error.character);
+        const size_t at = evaluator.GetErrorPosition();
+        const FormulaSyntaxError error =
+            DescribeFormulaSyntaxError(evaluator.m_nError, formula.view(), at);
+        const std::optional<NameBefore> name =
+            evaluator.m_nError == CFormulaEvaluator::kOperandExpected
+                ? NameEndingAt(formula.view(), at)
+                : std::nullopt;
+        if (!name)
+            return Problem(error.message, error.character);
+        // A name without a value: the table's other codes and the unit-project figures have
+        // one, so it is the item's own code or a name nothing publishes. Told where it begins.
+        const qf* edited = kind == FormulaKind::fee && feeTable && editedRow >= 0 &&
+                                   editedRow < feeTable->m_arrQf.GetSize()
+                               ? feeTable->m_arrQf[editedRow]
+                               : nullptr;
+        if (edited && FeeCodeHolder(*feeTable, CString(name->text)) == editedRow) {
+            CString code = edited->m_strCode;
+            code.Trim();
+            return Problem("取费项目不能引用它自己的编码“" + code + "”", name->character);
+        }
+        return Problem(error.message, name->character);
     }
     // A fee formula's arithmetic depends on the figures of the item it is applied to; a quantity
     // formula holds only numbers, so its arithmetic is the formula's own.

@@ -24,7 +24,9 @@ struct FormulaProblem {
 };
 
 // An empty formula is valid (it means "no formula"). For a fee formula, the codes of the fee
-// items of the table, except the item being edited, are variables too.
+// items of the table, except the item being edited, are variables too: a fee item cannot read its
+// own code, and a formula that does is refused for that reason. A name without a value is told
+// at the character where it begins.
 FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb* feeTable = nullptr,
                             int editedRow = -1);
 

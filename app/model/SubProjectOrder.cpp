@@ -13,56 +13,18 @@
 
 namespace {
 
-// The ways 序号 number places, as the system's list of 序号 offers them.
-enum Numbering { kChineseNumerals, kArabicNumerals, kBracketedNumerals, kNumberings };
-
-// The 序号 of place `n` (the first is 1); empty where the numbering has none.
-std::string PlaceCode(int numbering, int n) {
-    static constexpr const char* kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    switch (numbering) {
-    case kChineseNumerals:
-        if (n < 1 || n > 99)
-            return {};
-        if (n < 10)
-            return kDigits[n];
-        return std::string(n >= 20 ? kDigits[n / 10] : "") + "十" + kDigits[n % 10];
-    case kArabicNumerals:
-        return std::to_string(n);
-    default:
-        return "(" + std::to_string(n) + ")";
-    }
-}
-
 std::string_view CodeOf(const zxm& subProject) {
     return SummaryObjectName(subProject.m_strSeq.view());
 }
 
-// The numbering the 序号 of the list follow place by place; -1 when they follow none.
-int NumberingOf(const CLombDoc& doc) {
-    const int count = doc.m_arrZxm.GetSize();
-    if (count == 0)
-        return -1;
-    for (int numbering = 0; numbering < kNumberings; ++numbering) {
-        bool follows = true;
-        for (int i = 0; follows && i < count; ++i) {
-            const std::string code = PlaceCode(numbering, i + 1);
-            follows = !code.empty() && CodeOf(*doc.m_arrZxm[i]) == code;
-        }
-        if (follows)
-            return numbering;
-    }
-    return -1;
-}
+} // namespace
 
-// "“一、name”" as the summary numbers and names it, at a readable length.
-std::string Caption(const zxm& subProject) {
+CString NumberedSubProjectName(const zxm& subProject) {
     std::string caption(CodeOf(subProject));
     if (!caption.empty())
         caption += "、";
-    return caption + AbridgedUtf8(SummaryObjectName(subProject.m_strName.view()), 30);
+    return CString(caption + AbridgedUtf8(SummaryObjectName(subProject.m_strName.view()), 30));
 }
-
-} // namespace
 
 bool SumsOtherSubProjects(const CLombDoc& doc, const zxm& subProject) {
     std::unordered_set<std::string_view> others;
@@ -102,52 +64,24 @@ int AppendedSubProjectPlace(const CLombDoc& doc) {
     return doc.m_arrZxm.GetSize();
 }
 
-SubProjectListEdit::SubProjectListEdit(const CLombDoc& doc) : m_nNumbering(NumberingOf(doc)) {
+SubProjectListEdit::SubProjectListEdit(const CLombDoc& doc) : m_codes(doc.m_arrZxm) {
     const int count = doc.m_arrZxm.GetSize();
-    for (int i = 0; i < count; ++i)
-        m_ids.insert(doc.m_arrZxm[i]->m_nId);
     if (count > 0) {
         m_bHadLast = true;
         m_nLastId = doc.m_arrZxm[count - 1]->m_nId;
-        m_strLastCaption = CString(Caption(*doc.m_arrZxm[count - 1]));
+        m_strLastCaption = NumberedSubProjectName(*doc.m_arrZxm[count - 1]);
     }
 }
 
 std::vector<zxm*> SubProjectListEdit::Finish(CLombDoc& doc) const {
-    std::vector<zxm*> changed;
-    const int count = doc.m_arrZxm.GetSize();
-    if (m_nNumbering >= 0 && !PlaceCode(m_nNumbering, count).empty()) {
-        for (int i = 0; i < count; ++i) {
-            zxm& subProject = *doc.m_arrZxm[i];
-            const std::string code = PlaceCode(m_nNumbering, i + 1);
-            if (subProject.m_strSeq.view() == code)
-                continue;
-            subProject.m_strSeq = CString(code);
-            changed.push_back(&subProject);
-        }
-        return changed;
-    }
-    // A newcomer gives up a 序号 that one of the others holds.
-    for (int i = 0; i < count; ++i) {
-        zxm& subProject = *doc.m_arrZxm[i];
-        const std::string_view code = CodeOf(subProject);
-        if (m_ids.contains(subProject.m_nId) || code.empty())
-            continue;
-        for (int j = 0; j < count; ++j)
-            if (j != i && CodeOf(*doc.m_arrZxm[j]) == code) {
-                subProject.m_strSeq.Empty();
-                changed.push_back(&subProject);
-                break;
-            }
-    }
-    return changed;
+    return m_codes.Finish(doc.m_arrZxm);
 }
 
 CString SubProjectListEdit::LastChangedText(const CLombDoc& doc) const {
     const int count = doc.m_arrZxm.GetSize();
     if (!m_bHadLast || count == 0 || doc.m_arrZxm[count - 1]->m_nId == m_nLastId)
         return CString();
-    return CString("最后一个子项目现在是“" + Caption(*doc.m_arrZxm[count - 1]) +
+    return CString("最后一个子项目现在是“" + NumberedSubProjectName(*doc.m_arrZxm[count - 1]).str() +
                    "”，报表中的工程总投资（及各子项目所占的比例）取自最后一个子项目，因此现在取自它，"
                    "不再取自“" + m_strLastCaption.str() + "”。");
 }

@@ -6,13 +6,17 @@
 // the last says so.
 #pragma once
 
+#include "app/model/PlaceCodes.h"
+
 #include "platform/base/CString.h"
 
-#include <unordered_set>
 #include <vector>
 
 class CLombDoc;
 class zxm;
+
+// "一、name": the sub-project as the summary numbers and names it, the name at a readable length.
+CString NumberedSubProjectName(const zxm& subProject);
 
 // Whether the sub-project's formula sums the totals of other sub-projects of the estimate: the
 // names of at least two others joined by "+" (blanks and brackets aside), and nothing else, as
@@ -28,17 +32,15 @@ class SubProjectListEdit {
 public:
     explicit SubProjectListEdit(const CLombDoc& doc);
 
-    // Where the 序号 numbered the sub-projects by their places before the edit (一、二、三…,
-    // 1、2、3… or (1)、(2)、(3)…), they number them so again; elsewhere a sub-project that came in
-    // with a 序号 another one holds gives it up. Returns the sub-projects whose 序号 changed.
+    // The 序号 follow the places as the edit leaves them (PlaceCodes). Returns the sub-projects
+    // whose 序号 changed.
     std::vector<zxm*> Finish(CLombDoc& doc) const;
     // What the user is told when the last sub-project, whose total the forms print as the
     // estimate's, is another one after the edit; empty when it is the same one or there is none.
     CString LastChangedText(const CLombDoc& doc) const;
 
 private:
-    int m_nNumbering = -1; // the kind of numbering the 序号 followed; -1 for none
-    std::unordered_set<int> m_ids; // the sub-projects before the edit
+    PlaceCodes m_codes;
     bool m_bHadLast = false;
     int m_nLastId = 0;
     CString m_strLastCaption; // its 序号 and name

@@ -4,6 +4,7 @@
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
+#include "app/model/UncountedSubProjects.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormPageSetup.h"
 #include "app/printing/PrintDialogs.h"
@@ -236,6 +237,9 @@ BOOL CReportPrintDlg::OnInitDialog() {
     if (!stale.IsEmpty())
         MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
     if (const CString warning = SharedNameWarning(FindSharedNameReads(doc)); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
+    if (const CString warning = UncountedSubProjectsWarning(FindUncountedSubProjects(doc));
+        !warning.IsEmpty())
         MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the

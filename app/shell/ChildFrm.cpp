@@ -10,6 +10,7 @@
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
+#include "app/model/UncountedSubProjects.h"
 #include "app/model/SystemData.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -587,6 +588,9 @@ void CChildFrame::OnCalcProjectCosts() {
     if (!stale.IsEmpty())
         MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
     if (const CString warning = SharedNameWarning(FindSharedNameReads(*doc)); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
+    if (const CString warning = UncountedSubProjectsWarning(FindUncountedSubProjects(*doc));
+        !warning.IsEmpty())
         MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
 }
 

@@ -15,6 +15,7 @@
 #include "app/grid/VirtualGridNotify.h"
 #include "app/model/FeeItems.h"
 #include "app/model/LombDoc.h"
+#include "app/model/PlaceCodes.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/SubProjectOrder.h"
 #include "app/model/TableLists.h"
@@ -30,6 +31,8 @@
 #include "platform/ui/Controls/ImageList.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace nav;
 
@@ -552,6 +555,10 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     ArrivingWork arriving(doc, transfer::DragOrigin());
     if (effect != DROPEFFECT_MOVE)
         arriving.Take(*pasted);
+    const PlaceCodes destinationCodes(destination->m_arrXm);
+    std::optional<PlaceCodes> sourceCodes;
+    if (draggedList && draggedList != destination)
+        sourceCodes.emplace(draggedList->m_arrXm);
     int keep = -1;
     xm* copy = effect == DROPEFFECT_MOVE ? new xm(&keep, &keep, pasted.get())
                                          : new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, pasted.get());
@@ -563,6 +570,17 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
         delete dragged;
     }
     doc.SetModifiedFlag(TRUE);
+
+    // 序号 follow the places in the list the item joined, and in the one it left.
+    std::vector<xm*> renumbered = destinationCodes.Finish(destination->m_arrXm);
+    if (sourceCodes)
+        for (xm* item : sourceCodes->Finish(draggedList->m_arrXm))
+            renumbered.push_back(item);
+    for (xm* item : renumbered) {
+        if (HTREEITEM shown = FindRecordNode(item))
+            TreeSetText(shown, ItemCaption(*item));
+        doc.UpdateAllViews(nullptr, kHintRecordChanged, item);
+    }
 
     const CString caption = ItemCaption(*copy);
     HTREEITEM node = ontoSubProject

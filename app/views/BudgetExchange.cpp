@@ -87,6 +87,16 @@ bool WriteSummaryBudgetFileAt(const CString& path, const std::vector<zxm*>& subP
     return false;
 }
 
+void ShowRenumbered(CWnd& window, CView* sender, CLombDoc& doc,
+                    const std::vector<CObject*>& records) {
+    CViewHost* host = FindViewHost(&window);
+    for (CObject* record : records) {
+        if (host)
+            host->RetitleNode(record);
+        doc.UpdateAllViews(sender, kHintRecordChanged, record);
+    }
+}
+
 void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
                        const SubProjectRecords& records, int index) {
     if (records.empty())
@@ -104,11 +114,8 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
             host->InsertNodeAt(&doc, imported, at);
         doc.UpdateAllViews(sender, kHintRecordAdded, imported);
     }
-    for (zxm* renumbered : edit.Finish(doc)) {
-        if (host)
-            host->RetitleNode(renumbered);
-        doc.UpdateAllViews(sender, kHintRecordChanged, renumbered);
-    }
+    const std::vector<zxm*> renumbered = edit.Finish(doc);
+    ShowRenumbered(window, sender, doc, {renumbered.begin(), renumbered.end()});
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(sender, kHintChildrenChanged, &doc);
     TellTaken(arriving.ClearedText(), edit.LastChangedText(doc));

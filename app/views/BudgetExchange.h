@@ -12,6 +12,7 @@
 
 class ArrivingWork;
 class CLombDoc;
+class CObject;
 class CView;
 class CWnd;
 class xm;
@@ -25,6 +26,11 @@ void TellClearedLinks(const ArrivingWork& arriving);
 // Tells the user, in one message, the links cleared and a notice of the change (either may be
 // empty); nothing when both are.
 void TellTaken(const CString& cleared, const CString& notice = CString());
+
+// Records whose 序号 an edit of their list changed (PlaceCodes) show them: their nodes through the
+// host of the window, and the other views.
+void ShowRenumbered(CWnd& window, CView* sender, CLombDoc& doc,
+                    const std::vector<CObject*>& records);
 
 // The item of a unit budget exchange file; null after telling the user that the file does not
 // open or does not read.

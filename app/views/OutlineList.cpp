@@ -87,6 +87,7 @@ void COutlineList::OnCheckClick(const NMVGRID& record) {
     int* flag = RecordAt(record.row) ? CheckFlagOf(record.row, FieldOf(record.col)) : nullptr;
     if (!flag)
         return;
+    const CSharedNameNotice notice(ListDocument());
     *flag = *flag ? 0 : 1;
     ReimageNode(record.row, NodeImageOf(record.row));
     m_grid.InvalidateRow(record.row);
@@ -291,6 +292,7 @@ void COutlineList::DeleteRow() {
         DeleteQuestion(FormulasReading(*doc, {RecordAt(focus)}), "请确认：真的删除当前行吗？");
     if (ListWindow().MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
+    const CSharedNameNotice notice(doc);
     CObject* record = RecordAt(focus);
     RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))
@@ -313,6 +315,7 @@ void COutlineList::DeleteAllRows() {
                        "请确认：真的删除全部记录吗?\n包括全部子目和定额(含多级子目中的数据)!");
     if (ListWindow().MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
+    const CSharedNameNotice notice(doc);
     RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))
         host->RemoveChildNodes(ListOwner());
@@ -442,5 +445,6 @@ void COutlineList::OnFormulaButton(const NMVGRID& record) {
     dialog.m_strFormula = FormulaOf(record.row);
     if (dialog.DoModal() != IDOK)
         return;
+    const CSharedNameNotice notice(doc);
     StoreCellText(record.row, "公式", dialog.m_strFormula);
 }

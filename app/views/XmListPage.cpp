@@ -8,6 +8,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/SystemData.h"
+#include "app/views/BudgetExchange.h"
 #include "app/views/GridDrops.h"
 #include "app/views/SharedNameNotice.h"
 #include "app/views/ViewsIds.h"
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,11 +119,26 @@ bool XmListPage::MoveRecordTo(int from, int to) {
     return MoveItem(*List(), from, to);
 }
 
+void XmListPage::RowsChanging() {
+    m_codes.reset();
+    if (xms* list = List())
+        m_codes.emplace(list->m_arrXm);
+}
+
 // An item with sub-items has no quota rows of its own: the host's quota-row tab is open only
 // while the list is empty.
 void XmListPage::RowsChanged() {
     if (m_nHostMode == kItemChildren && m_pOwnerView && List())
         m_pOwnerView->EnableTab(kXmQuotaRowTab, ListSize() == 0);
+    const std::optional<PlaceCodes> codes = std::exchange(m_codes, std::nullopt);
+    CLombDoc* doc = ListDocument();
+    xms* list = List();
+    if (!codes || !doc || !list)
+        return;
+    const std::vector<xm*> renumbered = codes->Finish(list->m_arrXm);
+    ShowRenumbered(*this, ListView(), *doc, {renumbered.begin(), renumbered.end()});
+    if (!renumbered.empty())
+        ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
 }
 
 BOOL XmListPage::OnInitDialog() {

@@ -9,11 +9,13 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/common/PropertyView.h"
+#include "app/model/PlaceCodes.h"
 #include "app/views/OutlineList.h"
 #include "app/views/OutlineRules.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class xm;
 class xms;
@@ -90,6 +92,8 @@ protected:
     int* CheckFlagOf(int row, const CString& field) override;
     int NodeImageOf(int row) const override;
     bool InsertsWithoutFocus() const override { return true; }
+    // After a change of the list, 序号 follow their places (PlaceCodes).
+    void RowsChanging() override;
     void RowsChanged() override;
 
 private:
@@ -98,4 +102,7 @@ private:
     xm* ItemAt(int row) const;
     // The pick lists of the kind, rate scheme, fee-table and material-table columns.
     void RenewPickLists();
+
+    // The 序号 of the list before the change under way.
+    std::optional<PlaceCodes> m_codes;
 };

@@ -16,6 +16,10 @@
 #include <vector>
 
 BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
+ON_EN_SETFOCUS(IDC_XM_NAME, &XmPage::OnTypingBegins)
+ON_EN_KILLFOCUS(IDC_XM_NAME, &XmPage::OnTypingEnds)
+ON_EN_SETFOCUS(IDC_XM_FORMULA, &XmPage::OnTypingBegins)
+ON_EN_KILLFOCUS(IDC_XM_FORMULA, &XmPage::OnTypingEnds)
 ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
 ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
 ON_EN_CHANGE(IDC_XM_FORMULA, &XmPage::OnFormulaChange)
@@ -250,6 +254,14 @@ void XmPage::SetNodeImage(int image) {
         host->SetNodeImage(m_pItem, image);
 }
 
+void XmPage::OnTypingBegins() {
+    m_typing.emplace(Document());
+}
+
+void XmPage::OnTypingEnds() {
+    m_typing.reset();
+}
+
 // Each keystroke in a text field is stored at once; the whole page is checked when it is left.
 void XmPage::OnNameChange() {
     if (m_bShowing || !m_pItem)
@@ -276,6 +288,7 @@ void XmPage::OnFormulaChange() {
     m_strFormula = ControlText(IDC_XM_FORMULA);
     if (!IsComputableSummaryFormula(m_strFormula, Document()))
         return;
+    const CSharedNameNotice notice(Document());
     m_pItem->m_strFormula = m_strFormula;
     Retitle();
     Stored();
@@ -344,6 +357,7 @@ void XmPage::OnCategoryChange() {
 void XmPage::OnNoRollUpClicked() {
     if (m_bShowing || !m_pItem)
         return;
+    const CSharedNameNotice notice(Document());
     m_bNoRollUp = IsDlgButtonChecked(int(IDC_XM_NO_ROLLUP)) ? 1 : 0;
     m_pItem->m_bNoRollUp = m_bNoRollUp;
     SetNodeImage(nav::ItemImage(*m_pItem));
@@ -354,6 +368,7 @@ void XmPage::OnFormulaButton() {
     CLombDoc* doc = Document();
     if (!m_pItem || !doc || !EditSummaryFormulaBox(*this, IDC_XM_FORMULA, *doc, m_strFormula))
         return;
+    const CSharedNameNotice notice(doc);
     m_pItem->m_strFormula = m_strFormula;
     m_bShowing = true;
     SetDlgItemText(int(IDC_XM_FORMULA), m_strFormula);

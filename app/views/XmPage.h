@@ -5,8 +5,11 @@
 #pragma once
 
 #include "app/common/PropertyView.h"
+#include "app/views/SharedNameNotice.h"
 
 #include "platform/base/CString.h"
+
+#include <optional>
 
 class CLombDoc;
 class xm;
@@ -54,6 +57,10 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     DECLARE_MESSAGE_MAP()
 
+    // The name and formula boxes take each keystroke, and the user hears what the typing did to
+    // what the summary formulas read once the box loses the focus (CNoticeHold).
+    void OnTypingBegins();
+    void OnTypingEnds();
     void OnNameChange();
     void OnNoteChange();
     void OnFormulaChange();
@@ -67,6 +74,7 @@ protected:
     void OnFormulaButton();
 
 private:
+    std::optional<CNoticeHold> m_typing;
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
 

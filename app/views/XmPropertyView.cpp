@@ -4,6 +4,7 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
+#include "app/model/PlaceCodes.h"
 #include "app/model/ProjectLists.h"
 #include "app/views/BudgetExchange.h"
 #include "app/views/SharedNameNotice.h"
@@ -15,6 +16,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(XmPropertyView, CPropertyView)
 
@@ -191,6 +193,7 @@ void XmPropertyView::OnRecImport() {
     if (!read)
         return;
     const CSharedNameNotice notice(doc);
+    const PlaceCodes codes(list->m_arrXm);
     ArrivingWork arriving = ArrivingWork::FromFile(*doc);
     xm* imported = MakeImportedItem(*doc, *read, arriving).release();
     list->m_arrXm.InsertAt(index, imported);
@@ -198,6 +201,8 @@ void XmPropertyView::OnRecImport() {
     if (CViewHost* host = FindViewHost(this))
         host->InsertNode(owner, imported, after);
     doc->UpdateAllViews(nullptr, kHintRecordAdded, imported);
+    const std::vector<xm*> renumbered = codes.Finish(list->m_arrXm);
+    ShowRenumbered(*this, nullptr, *doc, {renumbered.begin(), renumbered.end()});
     if (owner == current)
         doc->UpdateAllViews(nullptr, kHintChildrenChanged, current);
     TellClearedLinks(arriving);

@@ -121,12 +121,10 @@ void ZbBrowForm::RowsChanged() {
         return;
     const SubProjectListEdit edit = *m_listEdit;
     m_listEdit.reset();
-    CViewHost* host = FindViewHost(this);
-    for (zxm* renumbered : edit.Finish(*doc)) {
-        if (host)
-            host->RetitleNode(renumbered);
-        doc->UpdateAllViews(this, kHintRecordChanged, renumbered);
-    }
+    const std::vector<zxm*> renumbered = edit.Finish(*doc);
+    ShowRenumbered(*this, this, *doc, {renumbered.begin(), renumbered.end()});
+    if (!renumbered.empty())
+        ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
     m_refusal.Append(*this, edit.LastChangedText(*doc));
 }
 

@@ -12,6 +12,10 @@
 #include "platform/mfc/DataExchange.h"
 
 BEGIN_MESSAGE_MAP(ZxmPage, CPropertyViewPage)
+ON_EN_SETFOCUS(IDC_ZXM_NAME, &ZxmPage::OnTypingBegins)
+ON_EN_KILLFOCUS(IDC_ZXM_NAME, &ZxmPage::OnTypingEnds)
+ON_EN_SETFOCUS(IDC_ZXM_FORMULA, &ZxmPage::OnTypingBegins)
+ON_EN_KILLFOCUS(IDC_ZXM_FORMULA, &ZxmPage::OnTypingEnds)
 ON_EN_CHANGE(IDC_ZXM_NAME, &ZxmPage::OnNameChange)
 ON_EN_CHANGE(IDC_ZXM_NOTE, &ZxmPage::OnNoteChange)
 ON_EN_CHANGE(IDC_ZXM_FORMULA, &ZxmPage::OnFormulaChange)
@@ -116,6 +120,14 @@ void ZxmPage::Retitle() {
         host->RetitleNode(m_pSubProject);
 }
 
+void ZxmPage::OnTypingBegins() {
+    m_typing.emplace(Document());
+}
+
+void ZxmPage::OnTypingEnds() {
+    m_typing.reset();
+}
+
 // Each keystroke is stored at once, from the control alone: the page is not shown again while
 // the user types, so the caret stays where it is.
 void ZxmPage::OnNameChange() {
@@ -142,6 +154,7 @@ void ZxmPage::OnFormulaChange() {
     m_strFormula = ControlText(IDC_ZXM_FORMULA);
     if (!IsComputableSummaryFormula(m_strFormula, Document()))
         return;
+    const CSharedNameNotice notice(Document());
     m_pSubProject->m_strFormula = m_strFormula;
     Retitle();
     Stored();
@@ -169,6 +182,7 @@ void ZxmPage::OnSeqEditChange() {
 void ZxmPage::OnExcludedClicked() {
     if (m_bShowing || !SubProject())
         return;
+    const CSharedNameNotice notice(Document());
     m_bExcluded = IsDlgButtonChecked(int(IDC_ZXM_EXCLUDED)) ? 1 : 0;
     m_pSubProject->m_bExcluded = m_bExcluded;
     if (CViewHost* host = FindViewHost(this))
@@ -189,6 +203,7 @@ void ZxmPage::OnFormulaButton() {
     CLombDoc* doc = Document();
     if (!doc || !SubProject() || !EditSummaryFormulaBox(*this, IDC_ZXM_FORMULA, *doc, m_strFormula))
         return;
+    const CSharedNameNotice notice(doc);
     m_pSubProject->m_strFormula = m_strFormula;
     m_bShowing = true;
     SetDlgItemText(int(IDC_ZXM_FORMULA), m_strFormula);

@@ -4,6 +4,7 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
+#include "app/model/PlaceCodes.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/BudgetExchange.h"
@@ -12,6 +13,8 @@
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/CmdTarget.h"
+
+#include <vector>
 
 IMPLEMENT_DYNCREATE(ZxmPropertyView, CPropertyView)
 
@@ -137,6 +140,7 @@ void ZxmPropertyView::ImportItem(CLombDoc& doc, const CString& path) {
     const int count = subProject.m_xms.GetSize();
     const int index = focus >= 0 && focus < count - 1 ? focus + 1 : count;
     const CSharedNameNotice notice(&doc);
+    const PlaceCodes codes(subProject.m_xms.m_arrXm);
     ArrivingWork arriving = ArrivingWork::FromFile(doc);
     xm* imported = MakeImportedItem(doc, *read, arriving).release();
     InsertRowAt(subProject.m_xms.m_arrXm, index, imported);
@@ -144,6 +148,8 @@ void ZxmPropertyView::ImportItem(CLombDoc& doc, const CString& path) {
     if (CViewHost* host = FindViewHost(this))
         host->InsertNodeAt(&subProject, imported, index);
     doc.UpdateAllViews(this, kHintRecordAdded, imported);
+    const std::vector<xm*> renumbered = codes.Finish(subProject.m_xms.m_arrXm);
+    ShowRenumbered(*this, this, doc, {renumbered.begin(), renumbered.end()});
     m_xmListPage.Refresh();
     TellClearedLinks(arriving);
 }

@@ -6,6 +6,7 @@
 // each time would need about 2^25 formula steps for them. Chains and circles of 10,000 formulas,
 // in either order, should cost as little as 10,000 formulas that name nothing.
 #include "app/model/LombDoc.h"
+#include "app/model/UncountedSubProjects.h"
 #include "bench/calc/FormulaShapes.h"
 #include "bench/engine/PeakMemory.h"
 
@@ -227,6 +228,41 @@ void BM_CalculateShape(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateShape)
     ->ArgsProduct({{1000, 10000}, {0, 1, 2}, {0, 1, 2}, {0, 1}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+// The sub-projects no total counts (UncountedSubProjects.h), which every edit of the outline
+// looks for once the program is idle again, "计算" and the printing desk after every calculation:
+// it reads each formula the total reaches once, so it should cost a small part of a calculation
+// of the same estimate, on the line estimates and on the shapes' chains and circles of 10,000
+// formulas through sub-projects, or through sub-projects and items in turn.
+void BM_FindUncountedSubProjects(benchmark::State& state) {
+    auto doc = MakeEstimate(int(state.range(0)), false);
+    size_t named = 0;
+    for (auto _ : state) {
+        named = FindUncountedSubProjects(*doc).list.size();
+        benchmark::DoNotOptimize(named);
+    }
+    if (named != 0)
+        state.SkipWithError("the line estimate's total counts every sub-project");
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_FindUncountedSubProjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_FindUncountedSubProjectsInShape(benchmark::State& state) {
+    const auto holder = static_cast<bench::ShapeHolder>(state.range(1));
+    const auto links = static_cast<bench::ShapeLinks>(state.range(2));
+    auto doc = bench::MakeShape(int(state.range(0)), holder, links, bench::ShapeOrder::kListed,
+                                bench::ShapeFault::kNone);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindUncountedSubProjects(*doc).list.size());
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    state.SetLabel(std::string(bench::ShapeName(holder)) + " " +
+                   (links == bench::ShapeLinks::kNone    ? "unlinked"
+                    : links == bench::ShapeLinks::kChain ? "chain"
+                                                         : "circle"));
+}
+BENCHMARK(BM_FindUncountedSubProjectsInShape)
+    ->ArgsProduct({{10000}, {0, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
+#include "app/model/UncountedSubProjects.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
 #include "app/printing/PrintObjects.h"
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
         Say(documentName + ": 警告：" + OneLine(stale));
     for (const SharedNameRead& read : FindSharedNameReads(document))
         Say(documentName + ": 警告：" + OneLine(SharedNameReadText(read)) + "。");
+    const UncountedSubProjects uncounted = FindUncountedSubProjects(document);
+    for (const UncountedSubProject& one : uncounted.list)
+        Say(documentName + ": 警告：" + OneLine(UncountedSubProjectText(uncounted, one)) + "。");
 
     CoInitialize(nullptr);
     int failures = 0;

@@ -234,7 +234,7 @@ TEST_F(FormulaVarDlgTest, AFormulaItsEvaluatorCannotComputeIsNotStored) {
     EXPECT_EQ(dialog.m_strFormula, "(ZJF+JJF)*0.05");
     ASSERT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_EQ(driver.MessageBoxes()[0].text, "计算公式有误: 此处应为数值、变量或函数(第6个字符处)");
-    EXPECT_EQ(driver.MessageBoxes()[1].text, "计算公式有误: 公式中有未定义的变量(第3个字符处)");
+    EXPECT_EQ(driver.MessageBoxes()[1].text, "计算公式有误: 取费项目不能引用它自己的编码“LR”(第1个字符处)");
 
     // Cancel keeps the formula the caller gave.
     CFormulaVarDlg cancelled;
@@ -315,7 +315,7 @@ TEST_F(FormulaVarDlgTest, EachKindOfFormulaIsCheckedByItsEvaluator) {
         {FormulaKind::fee, "DERG+2!", false, 6},
         {FormulaKind::quantity, "ROUND(12.5/3)*2", true, -1},
         {FormulaKind::quantity, "1/0", false, -1},
-        {FormulaKind::quantity, "DERG*2", false, 4},
+        {FormulaKind::quantity, "DERG*2", false, 0}, // a name without a value, where it begins
         {FormulaKind::quantity, "(1+2", false, 4},
     };
     for (const Case& test : cases) {

@@ -2,10 +2,12 @@
 // with the ids new records and copies take, the order moves and drops leave, and the current
 // records let go of what is destroyed.
 #include "app/model/LombDoc.h"
+#include "app/model/PlaceCodes.h"
 #include "app/model/ProjectLists.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -199,6 +201,35 @@ TEST_F(ProjectListsTest, DeletionsLetTheCurrentRecordsGo) {
     EXPECT_EQ(doc.m_arrZxm.GetSize(), 0);
     EXPECT_EQ(doc.m_pCurZxm, nullptr);
     EXPECT_FALSE(DeleteAllSubProjects(doc));
+}
+
+// An item list's 序号 follow their places across an edit as the sub-projects' do (a copy of the
+// fourth item put in after it, a new item put in first); 序号 that follow no places stay, and the
+// copy gives up the one its source holds.
+TEST_F(ProjectListsTest, ItemCodesFollowTheirPlaces) {
+    const struct {
+        std::vector<const char*> before;
+        std::vector<std::string> after;
+    } cases[] = {
+        {{"1", "2", "3", "4"}, {"1", "2", "3", "4", "5", "6"}},
+        {{"(1)", "(2)", "(3)", "(4)"}, {"(1)", "(2)", "(3)", "(4)", "(5)", "(6)"}},
+        {{"甲", "乙", "丙", "丁"}, {"", "甲", "乙", "丙", "丁", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before[0]);
+        xms& list = doc.m_arrZxm[0]->m_xms;
+        DestroyAllRows(list.m_arrXm);
+        for (const char* code : c.before)
+            InsertNewItem(doc, list, list.GetSize())->m_strSeq = code;
+        const PlaceCodes codes(list.m_arrXm);
+        CopyItem(doc, list, 3);
+        InsertNewItem(doc, list, 0);
+        codes.Finish(list.m_arrXm);
+        std::vector<std::string> after;
+        for (int i = 0; i < list.GetSize(); ++i)
+            after.push_back(list.GetAt(i)->m_strSeq.str());
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 } // namespace

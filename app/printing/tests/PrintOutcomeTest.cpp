@@ -265,7 +265,9 @@ TEST_F(PrintOutcomeTest, LombprintPrintsEachFormFromTheTemplateTheEstimateKeeps)
 
 // A sub-project of another estimate dropped below the last row stands before 工程静态投资, which
 // sums the others: lombprint's summary prints the estimate's total as before (工程静态投资's
-// 933.6847 万元, 100.00 % of it, and in words), the copy with a 序号 of its own.
+// 933.6847 万元, 100.00 % of it, and in words), the copy with a 序号 of its own and its own figure
+// and share, which that total leaves out: the desk says so as it opens, lombprint on its standard
+// error, and both print.
 TEST_F(PrintOutcomeTest, ASubProjectDroppedInLeavesThePrintedTotalAlone) {
     ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
     CLombDoc other;
@@ -284,13 +286,26 @@ TEST_F(PrintOutcomeTest, ASubProjectDroppedInLeavesThePrintedTotalAlone) {
             delete doc.m_arrPrintList[i];
             doc.m_arrPrintList.RemoveAt(i);
         }
+    const std::string leftOut =
+        "子项目“六、辅助设施工程(复制)”没有计入工程总投资：没有计算公式把它算进最后一个子项目"
+        "“七、工程静态投资”，而报表中的工程总投资取自最后一个子项目，因此不含它";
+    OpenDesk();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              leftOut + "。要计入，请在最后一个子项目的计算公式中用到它；不应计入的子项目，"
+                        "请勾选它的“此项不参与计算”。");
+    EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+    dialog->DestroyWindow();
+
     const std::filesystem::path estimate = folder / "dropped.tnd";
     WriteEstimate(doc, estimate);
     const LombprintRun run = RunLombprint(estimate, folder / "forms");
     EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_EQ(run.told, "lombprint: " + estimate.string() + ": 警告：" + leftOut + "。\n");
     const std::string summary =
         WithoutBlanks(gdi::test::RunTool("pdftotext -layout", folder / "forms" / "summary.pdf"));
-    EXPECT_NE(summary.find("六辅助设施工程(复制)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("六辅助设施工程(复制)23.747323.74732.5412,767"), std::string::npos)
+        << summary;
     EXPECT_NE(summary.find("七工程静态投资933.6847933.6847100.00"), std::string::npos) << summary;
     EXPECT_NE(summary.find("工程总投资（大写）：玖佰叁拾叁万陆仟捌佰肆拾柒元整（小写）：9,336,847元"),
               std::string::npos)

@@ -1939,12 +1939,15 @@ struct CalculationFaultCase {
     const char* what;
     std::function<void(CLombDoc&)> make;
     std::string told;
+    std::string leftOut = {}; // the warning of a sub-project the total no longer counts, if any
 };
 std::vector<CalculationFaultCase> CalculationFaults() {
     return {
         {"a figure past the range",
          [](CLombDoc& doc) {
              doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
+             // The total counts it.
+             doc.m_arrZxm[doc.m_arrZxm.GetSize() - 1]->m_strFormula += "+超限";
          },
          CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str()},
         {"an unreadable fee formula",
@@ -2005,7 +2008,10 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          "5. 项目“勘察设计费”的计算公式“(架空线路本体工程.安装+辅助设施工程.安装)*0.045”无法计算："
          "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"
          "另有 4 处：项目“设计文件评审费”、项目“生产准备费”、子项目“基本预备费”、子项目“工程静态投资”。\n"
-         "请逐一修改后重新计算。"},
+         "请逐一修改后重新计算。",
+         "子项目“二、辅助工程”没有计入工程总投资：没有计算公式把它算进最后一个子项目“六、工程静态投资”，"
+         "而报表中的工程总投资取自最后一个子项目，因此不含它。要计入，请在最后一个子项目的计算公式中用到它；"
+         "不应计入的子项目，请勾选它的“此项不参与计算”。"},
         {"a sub-project formula that does not read",
          [](CLombDoc& doc) { doc.m_arrZxm[4]->m_strFormula = "((1+"; },
          CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费", "((1+",
@@ -2030,7 +2036,11 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          CostFaultMessage(FailingSummaryFormula{
                               CostRecordKind::kSubProject, "基本预备费", "工程静态投资*0.03",
                               "计算公式循环引用：基本预备费 → 工程静态投资 → 基本预备费"})
-             .str()},
+             .str(),
+         "有 3 个子项目没有计入工程总投资：\n1. 子项目“二、辅助设施工程”；\n2. 子项目“三、编制年价差”；\n"
+         "3. 子项目“四、其他费用”。\n没有计算公式把它们算进最后一个子项目“六、工程静态投资”，而报表中的"
+         "工程总投资取自最后一个子项目，因此不含它们。要计入，请在最后一个子项目的计算公式中用到它们；"
+         "不应计入的子项目，请勾选它的“此项不参与计算”。"},
         {"two sub-projects added that name each other",
          [](CLombDoc& doc) {
              doc.m_arrZxm.Add(new zxm(doc.m_nNextZxmId++, "", "A", 0, "B+5"));
@@ -2038,13 +2048,18 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          },
          CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "A", "B+5",
                                                 "计算公式循环引用：A → B → A"})
-             .str()},
+             .str(),
+         "有 6 个子项目没有计入工程总投资：\n1. 子项目“一、架空线路本体工程”；\n"
+         "2. 子项目“二、辅助设施工程”；\n3. 子项目“三、编制年价差”；\n4. 子项目“四、其他费用”；\n"
+         "5. 子项目“五、基本预备费”；\n6. 子项目“六、工程静态投资”。\n没有计算公式把它们算进最后一个"
+         "子项目“B”，而报表中的工程总投资取自最后一个子项目，因此不含它们。要计入，请在最后一个子项目的"
+         "计算公式中用到它们；不应计入的子项目，请勾选它的“此项不参与计算”。"},
     };
 }
 
 // An estimate the calculation cannot compute whole: the desk names the fault before it shows
-// anything, and opens with its forms all the same, so that the user may look and mend the
-// estimate.
+// anything (and a sub-project renamed out of the total's formula after it), and opens with its
+// forms all the same, so that the user may look and mend the estimate.
 TEST_F(ReportPrintDlgTest, AFaultOfTheCalculationIsNamedBeforeTheDeskOpens) {
     for (const CalculationFaultCase& c : CalculationFaults()) {
         SCOPED_TRACE(c.what);
@@ -2063,10 +2078,14 @@ TEST_F(ReportPrintDlgTest, AFaultOfTheCalculationIsNamedBeforeTheDeskOpens) {
         });
         EXPECT_EQ(RunReportPrintDialog(document, nullptr), IDCANCEL);
         EXPECT_EQ(driver.PendingSteps(), 0u);
-        EXPECT_EQ(toldWhenOpen, 1u);
+        const size_t told = c.leftOut.empty() ? 1 : 2;
+        EXPECT_EQ(toldWhenOpen, told);
         EXPECT_GT(forms, 0);
-        ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
-        EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
+        ASSERT_EQ(driver.MessageBoxes().size(), before + told);
+        EXPECT_EQ(driver.MessageBoxes()[before].text, c.told);
+        if (!c.leftOut.empty()) {
+            EXPECT_EQ(driver.MessageBoxes().back().text, c.leftOut);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/model/DocTimerList.h"
 #include "app/model/ProjectStructure.h"
+#include "app/common/PropertyView.h"
+#include "app/grid/VirtualGrid.h"
 #include "app/model/SystemData.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/ShellIds.h"
@@ -71,6 +73,36 @@ void SampleAppTest::ClickToolbar(UINT id, CXTPToolBar* bar) {
     CRect rect;
     bar->GetItemRect(bar->CommandToIndex(id), &rect);
     driver.Click(bar->m_hWnd, rect.CenterPoint());
+    driver.Pump();
+}
+
+void SampleAppTest::ClickTab(CPropertyView& view, int tab) {
+    CPropertyTabCtrl& tabs = view.GetTabControl();
+    RECT rect{};
+    tabs.GetItemRect(tab, &rect);
+    driver.Click(tabs.m_hWnd, Centre(rect));
+    driver.Pump();
+}
+
+POINT SampleAppTest::Centre(const RECT& rect) {
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+RECT SampleAppTest::CellOf(CVirtualGridCtrl& grid, const char* field, int row) {
+    int col = 0;
+    while (col + 1 < grid.GetColumns()->GetCount() && grid.GetColumn(col)->GetFieldName() != field)
+        ++col;
+    return grid.GetCellRect(CGridCoord(col, row));
+}
+
+void SampleAppTest::CopyRowByDrag(CVirtualGridCtrl& grid, int from, int onto) {
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, Centre(CellOf(grid, "#", from)));
+    driver.Advance(1000);
+    driver.KeyDown(VK_CONTROL);
+    driver.Drag(grid.m_hWnd, Centre(CellOf(grid, "名称", from)), grid.m_hWnd,
+                Centre(CellOf(grid, "名称", onto)));
+    driver.KeyUp(VK_CONTROL);
     driver.Pump();
 }
 

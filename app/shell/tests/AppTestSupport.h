@@ -12,6 +12,8 @@
 #include "platform/ui/TestDriver.h"
 
 class CObject;
+class CPropertyView;
+class CVirtualGridCtrl;
 class CXTPToolBar;
 class xm;
 
@@ -95,6 +97,13 @@ protected:
     void ClickNode(const CObject* record);
     // A button of the toolbar (the common toolbar by default) as the idle update leaves it.
     void ClickToolbar(UINT id, CXTPToolBar* bar = nullptr);
+    // The tab of a tabbed view clicked.
+    void ClickTab(CPropertyView& view, int tab);
+    // Where a click on the rectangle lands; a grid's cell of the column of the field.
+    static POINT Centre(const RECT& rect);
+    static RECT CellOf(CVirtualGridCtrl& grid, const char* field, int row);
+    // Row `from` of the grid chosen by its number and dragged with Ctrl onto row `onto`: a copy.
+    void CopyRowByDrag(CVirtualGridCtrl& grid, int from, int onto);
     // The first project item of the estimate, depth first, that the test accepts; of that name.
     xm* FindItem(const std::function<bool(const xm&)>& wanted) const;
     xm* ItemNamed(const char* name) const;

@@ -35,6 +35,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace apptest;
 using fakeopener::FakeDesktopOpener;
@@ -289,7 +291,8 @@ TEST_F(MenuCommandsTest, CtrlPOpensThePrintingDesk) {
 
 // The calculation's toolbar button, clicked: over the sample nothing is said; once a sub-project's
 // formula gives more than a total can hold, the message names it and says that the printed
-// totals would be wrong, and the calculation has gone on.
+// totals would be wrong, and the calculation has gone on. No formula reads that sub-project, so
+// the total leaves it out: the next message says so.
 TEST_F(MenuCommandsTest, TheCalculationNamesAFigureItCannotHold) {
     ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
     ASSERT_EQ(OpenDocuments().size(), 1u);
@@ -310,9 +313,10 @@ TEST_F(MenuCommandsTest, TheCalculationNamesAFigureItCannotHold) {
     doc->m_arrZxm.InsertAt(0, beyond);
     doc->m_dTotalCost = 0;
     ClickCalculate();
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
               CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
+    EXPECT_EQ(driver.MessageBoxes()[1].text.rfind("子项目“超限”没有计入工程总投资：", 0), 0u);
     EXPECT_EQ(beyond->m_totals.m_nTotal, 2147483647);
     EXPECT_EQ(doc->m_dTotalCost, sampleTotal);
 }
@@ -367,8 +371,8 @@ TEST_F(MenuCommandsTest, TheCalculationNamesAFormulaThatGivesNoFigure) {
 // On the sample, the calculation's button clicked after a second item holding 冬雨季施工增加费's
 // code DYJ was stored into the fee table, after 规费 (GF) was deleted from it, and after the
 // sub-project 二 was renamed: the shared code is named with its table, the formula reading GF with
-// that name and the project items, and every formula naming the old name of 二 is named; the rest
-// of the estimate is computed.
+// that name and the project items, and every formula naming the old name of 二 is named, and then
+// 二, which no formula reads now; the rest of the estimate is computed.
 TEST_F(MenuCommandsTest, TheCalculationNamesSharedCodesAndEveryFormulaWithoutAFigure) {
     ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
     ASSERT_EQ(OpenDocuments().size(), 1u);
@@ -384,8 +388,10 @@ TEST_F(MenuCommandsTest, TheCalculationNamesSharedCodesAndEveryFormulaWithoutAFi
         ClickCalculate();
         EXPECT_GT(body, 0);
         undo();
-        return driver.MessageBoxes().size() == before + 1 ? driver.MessageBoxes().back().text
-                                                          : std::string();
+        std::vector<std::string> texts;
+        for (size_t i = before; i < driver.MessageBoxes().size(); ++i)
+            texts.push_back(driver.MessageBoxes()[i].text);
+        return texts;
     };
 
     EXPECT_EQ(told([&] { fees.m_arrQf.Add(new qf(*fees.m_arrQf[2])); },
@@ -393,26 +399,31 @@ TEST_F(MenuCommandsTest, TheCalculationNamesSharedCodesAndEveryFormulaWithoutAFi
                        delete fees.m_arrQf[15];
                        fees.m_arrQf.RemoveAt(15);
                    }),
-              CostFaultMessage(DuplicateFeeCode{"送电线路安装工程取费", "DYJ", {3, 16}}).str());
+              std::vector<std::string>{
+                  CostFaultMessage(DuplicateFeeCode{"送电线路安装工程取费", "DYJ", {3, 16}}).str()});
 
     qf* charges = fees.m_arrQf[8];
     EXPECT_EQ(told([&] { fees.m_arrQf.RemoveAt(8); }, [&] { fees.m_arrQf.InsertAt(8, charges); }),
-              CostFaultMessage(UnreadableFeeFormula{
-                                   "送电线路安装工程取费", "间接费", "GF+QYGL", "工地运输",
-                                   "“GF”不是项目的费用变量，也不是这个取费表中其它取费项目的编码", 7})
-                  .str());
+              std::vector<std::string>{
+                  CostFaultMessage(
+                      UnreadableFeeFormula{
+                          "送电线路安装工程取费", "间接费", "GF+QYGL", "工地运输",
+                          "“GF”不是项目的费用变量，也不是这个取费表中其它取费项目的编码", 7})
+                      .str()});
 
     zxm& auxiliary = *doc->m_arrZxm[1];
     const CString name = auxiliary.m_strName;
-    const std::string renamed =
+    const std::vector<std::string> renamed =
         told([&] { auxiliary.m_strName = "辅助工程"; }, [&] { auxiliary.m_strName = name; });
-    EXPECT_EQ(renamed.find("这次计算中有 9 处错误"), 0u) << renamed;
+    ASSERT_EQ(renamed.size(), 2u);
+    EXPECT_EQ(renamed[0].find("这次计算中有 9 处错误"), 0u) << renamed[0];
     for (const char* named : {"1. 子项目“编制年价差”", "项目“生产准备费”", "子项目“基本预备费”",
                               "子项目“工程静态投资”"})
-        EXPECT_NE(renamed.find(named), std::string::npos) << named;
+        EXPECT_NE(renamed[0].find(named), std::string::npos) << named;
+    EXPECT_EQ(renamed[1].rfind("子项目“二、辅助工程”没有计入工程总投资：", 0), 0u) << renamed[1];
 
     ClickCalculate();
-    EXPECT_EQ(driver.MessageBoxes().size(), 3u) << "the sample is computed whole again";
+    EXPECT_EQ(driver.MessageBoxes().size(), 4u) << "the sample is computed whole again";
 }
 
 TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {

@@ -412,8 +412,10 @@ TEST_F(MovedWorkTest, SubProjectRowsDraggedIntoAnotherEstimateKeepTheirTablesAnd
 
 // A sub-project row dragged below the last row of the other estimate's summary stands before
 // 工程静态投资, which sums the others, and the 序号 follow the places: after "计算" the estimate's
-// total is 工程静态投资's as before, 9,336,847. Moved down below it, the copy is the last one,
-// whose total the forms print: that is told, and told again when it moves back up.
+// total is 工程静态投资's as before, 9,336,847. No formula reads the copy, so that total leaves it
+// out: the drop says so once the program is idle, and "计算" again. Moved down below it, the copy
+// is the last one, whose total the forms print: that is told, and told again when it moves back
+// up.
 TEST_F(MovedWorkTest, ASubProjectDroppedBelowTheLastRowStandsBeforeTheTotal) {
     ClickBudgetList(doc);
     ClickBudgetList(other);
@@ -435,6 +437,13 @@ TEST_F(MovedWorkTest, ASubProjectDroppedBelowTheLastRowStandsBeforeTheTotal) {
     EXPECT_EQ(TreeOf(other)->GetTreeCtrl().GetItemText(TreeOf(other)->FindRecordNode(&total)),
               CString("七、[∑]工程静态投资"));
     EXPECT_TRUE(driver.MessageBoxes().empty());
+    const std::string leftOut =
+        "子项目“六、辅助设施工程(复制)”没有计入工程总投资：没有计算公式把它算进最后一个子项目"
+        "“七、工程静态投资”，而报表中的工程总投资取自最后一个子项目，因此不含它。要计入，请在最后一个"
+        "子项目的计算公式中用到它；不应计入的子项目，请勾选它的“此项不参与计算”。";
+    driver.Idle();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "这样改动后，" + leftOut);
 
     Command(other, ID_CALC_PROJECT_COSTS);
     driver.Pump();
@@ -458,9 +467,10 @@ TEST_F(MovedWorkTest, ASubProjectDroppedBelowTheLastRowStandsBeforeTheTotal) {
         Command(other, command);
         driver.Pump();
     }
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text, toCopy);
-    EXPECT_EQ(driver.MessageBoxes()[1].text, back);
+    ASSERT_EQ(driver.MessageBoxes().size(), 4u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text, leftOut);
+    EXPECT_EQ(driver.MessageBoxes()[2].text, toCopy);
+    EXPECT_EQ(driver.MessageBoxes()[3].text, back);
     EXPECT_EQ(other->m_arrZxm[subProjects], &total);
 }
 

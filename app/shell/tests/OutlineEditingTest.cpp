@@ -304,6 +304,66 @@ TEST_F(OutlineEditingTest, APasteThatMakesRowsKeepsTheNodesInStep) {
     EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), RecordOutline(*doc));
 }
 
+// Where an item list's 序号 number the items by their places (the body's 1 to 6), every edit
+// numbers them so again, in the grid and in the nodes: a row copied by its number and pasted after
+// the last, a new item from the "维护" menu, a move, lines pasted past the last row and taken back
+// with Ctrl+Z, and a deletion.
+TEST_F(OutlineEditingTest, ItemCodesFollowTheirPlaces) {
+    zxm& subProject = *doc->m_arrZxm[0];
+    ClickNode(doc, &subProject);
+    CVirtualGridCtrl& grid = ItemList(doc).m_grid;
+    auto shown = [&] {
+        std::vector<std::string> codes;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            codes.push_back(grid.CellText(CGridCoord(Column(doc, "序号"), row)).str() + " " +
+                            grid.CellText(CGridCoord(Column(doc, "名称"), row)).str());
+        return codes;
+    };
+    auto expectShown = [&](const char* step, const std::vector<std::string>& codes) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(shown(), codes);
+        EXPECT_EQ(NodeOutline(doc, NodeOf(doc, &subProject)), RecordOutline(subProject.m_xms, 0));
+    };
+    expectShown("as shipped", {"1 工地运输", "2 土石方工程", "3 基础工程", "4 杆塔工程", "5 架线工程",
+                               "6 附件安装工程"});
+
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, GridCellPoint(grid, "#", 3));
+    driver.Press('C', ui::TestDriver::Ctrl);
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, GridCellPoint(grid, "名称", 5));
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    expectShown("pasted after the last", {"1 工地运输", "2 土石方工程", "3 基础工程", "4 杆塔工程",
+                                          "5 架线工程", "6 附件安装工程", "7 杆塔工程(复制)"});
+
+    MenuCommand(ID_REC_APPEND);
+    FocusListRow(doc, 0);
+    MenuCommand(ID_REC_MOVEDOWN);
+    const std::vector<std::string> moved = {"1 土石方工程", "2 工地运输", "3 基础工程",
+                                            "4 杆塔工程", "5 架线工程", "6 附件安装工程",
+                                            "7 杆塔工程(复制)", "8 新建单位工程"};
+    expectShown("a new one, and the first moved down", moved);
+
+    FocusListRow(doc, 7);
+    SetFocus(grid.GetSafeHwnd());
+    ui::SetClipboardText(nullptr, "新建单位工程\n新甲\n");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    std::vector<std::string> pasted = moved;
+    pasted.push_back("9 新甲");
+    expectShown("lines pasted past the last row", pasted);
+    driver.Press('Z', ui::TestDriver::Ctrl);
+    driver.Pump();
+    expectShown("the paste taken back", moved);
+
+    FocusListRow(doc, 0);
+    driver.AnswerMessageBox(IDOK);
+    MenuCommand(ID_REC_DELETE);
+    expectShown("the first deleted", {"1 工地运输", "2 基础工程", "3 杆塔工程", "4 架线工程",
+                                      "5 附件安装工程", "6 杆塔工程(复制)", "7 新建单位工程"});
+}
+
 // The item last shown, deleted from its sub-project's list: the document lets go of it, and
 // every record command afterwards works on what is there.
 TEST_F(OutlineEditingTest, TheShownItemDeletedFromTheListThenEveryRecordCommand) {

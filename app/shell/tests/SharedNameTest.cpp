@@ -5,7 +5,6 @@
 // its own 工地运输, says so at once.
 #include "AppTestSupport.h"
 
-#include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
@@ -45,15 +44,6 @@ protected:
         reader->m_strFormula = "工地运输*0.1";
     }
     CChildFrame& Frame() { return *frame; }
-    static POINT Centre(const RECT& rect) {
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    static RECT CellOf(CVirtualGridCtrl& grid, const char* field, int row) {
-        int col = 0;
-        while (grid.GetColumn(col)->GetFieldName() != field)
-            ++col;
-        return grid.GetCellRect(CGridCoord(col, row));
-    }
     // What the program said since the edit: a notice waits until the program is idle again.
     std::vector<std::string> ToldAfterEdit() {
         driver.Idle();
@@ -106,18 +96,14 @@ TEST_F(SharedNameTest, ANameTypedIntoTheItemListIsToldAtOnce) {
     EXPECT_EQ(ToldAfterEdit(), std::vector<std::string>{Notice(kRead)});
 }
 
-// The name box of an item's page stores every keystroke: the notice comes once, when the name
-// typed makes the formula's name held twice.
+// The name box of an item's page stores every keystroke: the notice comes once the box is left
+// (Tab), when the name typed makes the formula's name held twice.
 TEST_F(SharedNameTest, ANameTypedIntoTheItemPageIsToldOnce) {
     xm* item = doc->m_arrZxm[1]->m_xms.GetAt(0);
     ClickNode(item);
     auto* view = dynamic_cast<XmPropertyView*>(Frame().GetDataView());
     ASSERT_NE(view, nullptr);
-    CPropertyTabCtrl& tabs = view->GetTabControl();
-    RECT tab{};
-    tabs.GetItemRect(0, &tab);
-    driver.Click(tabs.m_hWnd, Centre(tab));
-    driver.Pump();
+    ClickTab(*view, 0);
     CWnd* box = view->m_xmPage.GetDlgItem(int(IDC_XM_NAME));
     ASSERT_NE(box, nullptr);
     driver.Click(box->m_hWnd);
@@ -128,13 +114,16 @@ TEST_F(SharedNameTest, ANameTypedIntoTheItemPageIsToldOnce) {
         driver.Idle();
     }
     EXPECT_EQ(item->m_strName, "工地运输");
+    EXPECT_TRUE(ToldAfterEdit().empty());
+    driver.Press(VK_TAB);
     const std::string read = "项目“生产准备费”（子项目“其他费用”）的计算公式“工地运输*0.1”用到的“工地运输”"
                              "有 2 个子项目或项目叫这个名称，用的是项目“工地运输”（子项目“辅助设施工程”）";
     EXPECT_EQ(ToldAfterEdit(), std::vector<std::string>{Notice(read)});
 }
 
 // The body dragged in the summary with Ctrl onto the other costs: a copy of its own name lands
-// before them with its items, and 生产准备费 now reads the copy's 工地运输.
+// before them with its items, and 生产准备费 now reads the copy's 工地运输; no formula reads the
+// copy itself, which the total leaves out: that is told too.
 TEST_F(SharedNameTest, ACopyDroppedWithItsItemsIsToldAtOnce) {
     CTreeCtrl& tree = Frame().GetTreeView()->GetTreeCtrl();
     HTREEITEM list = Frame().GetTreeView()->m_hBudgetList;
@@ -146,20 +135,15 @@ TEST_F(SharedNameTest, ACopyDroppedWithItsItemsIsToldAtOnce) {
     driver.Pump();
     auto* summary = dynamic_cast<ZbBrowForm*>(Frame().GetDataView());
     ASSERT_NE(summary, nullptr);
-    CVirtualGridCtrl& grid = summary->m_grid;
-    driver.Advance(1000);
-    driver.Click(grid.m_hWnd, Centre(CellOf(grid, "#", 0)));
-    driver.Advance(1000);
-    driver.KeyDown(VK_CONTROL);
-    driver.Drag(grid.m_hWnd, Centre(CellOf(grid, "名称", 0)), grid.m_hWnd,
-                Centre(CellOf(grid, "名称", 3)));
-    driver.KeyUp(VK_CONTROL);
-    driver.Pump();
+    CopyRowByDrag(summary->m_grid, 0, 3);
     ASSERT_EQ(doc->m_arrZxm.GetSize(), 7);
     EXPECT_EQ(doc->m_arrZxm[3]->m_strName, "架空线路本体工程(复制)");
     const std::string read = "项目“生产准备费”（子项目“其他费用”）的计算公式“工地运输*0.1”用到的“工地运输”"
                              "有 2 个子项目或项目叫这个名称，用的是项目“工地运输”（子项目“架空线路本体工程(复制)”）";
-    EXPECT_EQ(ToldAfterEdit(), std::vector<std::string>{Notice(read)});
+    const std::vector<std::string> told = ToldAfterEdit();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], Notice(read));
+    EXPECT_EQ(told[1].rfind("这样改动后，子项目“四、架空线路本体工程(复制)”没有计入工程总投资：", 0), 0u);
 }
 
 } // namespace shared_name_test

@@ -101,7 +101,8 @@ TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
 // A sub-project that formulas read is deleted only once they are named: the summary's row clicked
 // and the toolbar's "删除" ask with the nine formulas of the sample that read 架空线路本体工程, the
 // first five in full; Cancel keeps it. Deleting the last sub-project then says which one the
-// printed total comes from now, and "计算" names the same formulas as failing.
+// printed total comes from now, and that its formula leaves 编制年价差 out; "计算" names the same
+// formulas as failing, and 编制年价差 again.
 TEST_F(TableDeletionTest, ASubProjectFormulasReadIsDeletedOnlyOnceTheyAreNamed) {
     ClickNode(frame->GetTreeView()->m_hBudgetList);
     auto* view = dynamic_cast<ZbBrowForm*>(frame->GetDataView());
@@ -137,15 +138,22 @@ TEST_F(TableDeletionTest, ASubProjectFormulasReadIsDeletedOnlyOnceTheyAreNamed) 
     driver.Pump();
     driver.AnswerMessageBox(IDOK);
     ClickToolbar(ID_REC_DELETE, MainFrame()->GetMaintenanceBar());
+    const std::string leftOut =
+        "子项目“二、编制年价差”没有计入工程总投资：没有计算公式把它算进最后一个子项目“四、基本预备费”，"
+        "而报表中的工程总投资取自最后一个子项目，因此不含它。要计入，请在最后一个子项目的计算公式中用到它；"
+        "不应计入的子项目，请勾选它的“此项不参与计算”。";
+    driver.Idle();
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{
                   question, question, "请确认：真的删除当前行吗？",
                   "最后一个子项目现在是“四、基本预备费”，报表中的工程总投资（及各子项目所占的比例）"
-                  "取自最后一个子项目，因此现在取自它，不再取自“五、工程静态投资”。"}));
+                  "取自最后一个子项目，因此现在取自它，不再取自“五、工程静态投资”。",
+                  "这样改动后，" + leftOut}));
 
     ClickToolbar(ID_CALC_PROJECT_COSTS);
-    ASSERT_EQ(MessageTexts().size(), 5u);
-    EXPECT_EQ(MessageTexts()[4].find("这次计算中有 8 处错误"), 0u) << MessageTexts()[4];
+    ASSERT_EQ(MessageTexts().size(), 7u);
+    EXPECT_EQ(MessageTexts()[5].find("这次计算中有 8 处错误"), 0u) << MessageTexts()[5];
+    EXPECT_EQ(MessageTexts()[6], leftOut);
 }
 
 // The terrain rows' "删除" asks first, saying how many quota rows lose their adjustment; Cancel

@@ -179,12 +179,14 @@ struct RecordKind {
     const char* movedCode = nullptr;
 };
 
-// The caption with the 序号 given in place of its own.
+// The caption with the 序号 given in place of its own (before "、" for a sub-project, before the
+// blank for an item).
 CString Recoded(const CString& caption, const char* code) {
     if (!code)
         return caption;
     const std::string text = caption.str();
-    return CString(code + text.substr(text.find("、")));
+    const size_t mark = text.find("、");
+    return CString(code + text.substr(mark != std::string::npos ? mark : text.find(' ')));
 }
 
 // The first two sub-projects' items, with a bar between.
@@ -238,7 +240,8 @@ const RecordKind kKinds[] = {
          entries.insert(std::find(entries.begin(), entries.end(), "|"), entry);
          return entries;
      },
-     &CLombDoc::m_nNextXmId, nullptr, "(复制)"},
+     // Its 序号 follow its place, as the others' in both lists.
+     &CLombDoc::m_nNextXmId, nullptr, "(复制)", "7", "7"},
     {"tower", [](CLombDoc& doc) { return EntriesOf(doc.m_arrGt); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 1); },

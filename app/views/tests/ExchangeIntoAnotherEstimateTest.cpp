@@ -85,7 +85,8 @@ protected:
     std::map<const xm*, int> itemTotals;
 };
 
-// An item's "*.dys" read into the sub-project's list.
+// An item's "*.dys" read into the sub-project's list, whose 序号 go on numbering the items by
+// their places.
 TEST_F(ExchangeIntoAnotherEstimateTest, AnItemsFileClearsItsTablesAndKeepsItsTerrainRows) {
     const xm& source = *sample->m_arrZxm[0]->m_xms.GetAt(2);
     ASSERT_EQ(source.m_strName, CString("基础工程"));
@@ -101,6 +102,8 @@ TEST_F(ExchangeIntoAnotherEstimateTest, AnItemsFileClearsItsTablesAndKeepsItsTer
         if (!itemTotals.count(subProject.m_xms.GetAt(i)))
             imported = subProject.m_xms.GetAt(i);
     ASSERT_NE(imported, nullptr);
+    for (int i = 0; i < subProject.m_xms.GetSize(); ++i)
+        EXPECT_EQ(subProject.m_xms.GetAt(i)->m_strSeq.str(), std::to_string(i + 1));
     const xm& copy = *imported;
     EXPECT_EQ(copy.m_strName, CString("基础工程(导入)"));
     EXPECT_EQ(copy.m_nQfbId, kNoTable);
@@ -115,7 +118,8 @@ TEST_F(ExchangeIntoAnotherEstimateTest, AnItemsFileClearsItsTablesAndKeepsItsTer
 
 // A sub-project's "*.zys" read beside the view's sub-project, the last: it goes where appended
 // sub-projects go, before the one that sums the others, and keeps out of the summary formulas,
-// which go on reading the estimate's own sub-projects.
+// which go on reading the estimate's own sub-projects. So that total leaves it out: once the
+// program is idle, that is told.
 TEST_F(ExchangeIntoAnotherEstimateTest, ASubProjectsFileClearsItsTablesAndLeavesTheSummaryAlone) {
     const zxm& source = *sample->m_arrZxm[1];
     const std::string path = PathOf("sub.zys");
@@ -133,6 +137,14 @@ TEST_F(ExchangeIntoAnotherEstimateTest, ASubProjectsFileClearsItsTablesAndLeaves
     EXPECT_EQ(driver.MessageBoxes()[0].text,
               std::string(kFromFile) +
                   "\n取费方案（编号2）：项目“尖峰及基面开方”、“护坡及挡土墙”、“排水沟”等4个");
+    driver.Idle();
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text.rfind(
+                  "这样改动后，子项目“六、辅助设施工程(导入)”没有计入工程总投资：没有计算公式把它算进"
+                  "最后一个子项目“七、工程静态投资”",
+                  0),
+              0u)
+        << driver.MessageBoxes()[1].text;
     ExpectOwnFiguresKept(true);
     for (int i = 0; i < copy.m_xms.GetSize(); ++i)
         ExpectTerrainRowsKept(*copy.m_xms.GetAt(i), *source.m_xms.GetAt(i));

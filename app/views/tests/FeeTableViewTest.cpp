@@ -169,8 +169,9 @@ TEST_F(FeeTableViewTest, PercentageTextThatIsNoNumberIsRefusedWhenTheBoxIsLeft) 
 }
 
 // A formula typed into "施工工具用具使用费"'s cell (row 4, "RGF") is taken only when the fee
-// evaluator can read it: else the formula editor's message tells why and where, and the item keeps
-// its formula. The codes of the table's other items are names the formula may use.
+// evaluator can read it: else the formula editor's message tells why and where (a name where it
+// begins), and the item keeps its formula. The codes of the table's other items are names the
+// formula may use; its own code GJ is not, and the message says so.
 TEST_F(FeeTableViewTest, TypedFormulasAreCheckedAsTheFormulaEditorChecksThem) {
     Open();
     ASSERT_EQ(table->m_arrQf[4]->m_strName, CString("施工工具用具使用费"));
@@ -181,8 +182,9 @@ TEST_F(FeeTableViewTest, TypedFormulasAreCheckedAsTheFormulaEditorChecksThem) {
     } cases[] = {
         {"RGF+*", "RGF", "计算公式有误: 此处应为数值、变量或函数(第5个字符处)"},
         {"RGF*(2", "RGF", "计算公式有误: 此处应为\")\"或运算符(第7个字符处)"},
-        {"RGF+XYZ", "RGF", "计算公式有误: 公式中有未定义的变量(第8个字符处)"},
-        {"GJ*2", "RGF", "计算公式有误: 公式中有未定义的变量(第3个字符处)"}, // its own code
+        {"RGF+XYZ", "RGF", "计算公式有误: 公式中有未定义的变量(第5个字符处)"},
+        {"GJ*2", "RGF", "计算公式有误: 取费项目不能引用它自己的编码“GJ”(第1个字符处)"},
+        {"rgf + gj", "RGF", "计算公式有误: 取费项目不能引用它自己的编码“GJ”(第7个字符处)"},
         {"RGF+LS", "RGF+LS", ""}, // a later item's code
         {"rg*0.5", "rg*0.5", ""},
     };

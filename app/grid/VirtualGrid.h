@@ -633,6 +633,8 @@ private:
     BOOL OnSetCursor();
     LRESULT OnGetDlgCode();
 
+    // A step that moves neither position repaints nothing, so a key or wheel step against an
+    // end of the grid costs no paint.
     void ScrollTo(int topRow, int horzPos);
     std::optional<int> ScrollTarget(int bar, UINT code, int pos, int line) const;
     void SetVertPos(int pos);

@@ -6,8 +6,13 @@
 //
 // The engine is reached through its report object and its two viewer controls, created by ProgID
 // and hosted in the dialog. Showing an entry loads its template into the report and connects a
-// CReportEventSink that feeds the document's figures; before another entry is shown the layout
-// adjusted on screen is written back into the entry it came from.
+// CReportEventSink that feeds the document's figures; before another entry is shown, and when
+// the desk closes, the layout adjusted on screen is written back into the entry it came from.
+//
+// Opening the desk calculates the estimate, since the forms print its totals, and says first
+// what would print wrong or surprise: the calculation's faults, a missing cost type, generated
+// tables behind what they were made from, formulas reading a name several objects hold. Only a
+// change of what the document stores (a template, a task, the notes) marks it modified.
 //
 //     CReportPrintDlg dialog(parentFrame);
 //     dialog.m_pDocument = &document;

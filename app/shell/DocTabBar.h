@@ -107,7 +107,9 @@ public:
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
-    // The caption and tooltip of a view's document: the file name and the full path (or title).
+    // The caption and tooltip of a view's document: the file name and the full path. A document
+    // without a file shows its title whole, slashes and all (a recovered estimate is titled by
+    // its project, "110kV/35kV ..."): only a file's path is cut to its name.
     static void DocumentTexts(CView* view, CString& caption, CString& tooltip);
 
 protected:

@@ -137,6 +137,9 @@ private:
     int SectionRowHeight(const RowInfo& info, LONG row);
     bool RowsExceed(int height);
     void LayOutBars(const RECT& pane);
+    // The scroll ranges. The vertical one ends where the last rows fill the grid, measured back
+    // from the last row, a row ending at the grid's bottom edge counting as whole: the last
+    // position shows the last record and no blank below it.
     void SetRanges();
     void LayOutColumns();
     void LayOutTitle(TitleCell& cell, int left, int top, int height, int rowHeight);

@@ -3,7 +3,9 @@
 // The queue hands out, in this order: posted messages and input (in arrival order), WM_QUIT once
 // PostQuitMessage was called and nothing else is posted, WM_PAINT for a window with an update
 // region (parents before children, one message per window however many invalidations), then
-// WM_TIMER for a due timer. Sent messages (SendMessage, Messages.h) bypass the queue.
+// WM_TIMER for a due timer. Sent messages (SendMessage, Messages.h) bypass the queue. Whenever the
+// queue holds nothing else, the presenter's waiting input is read first, so a click or a key
+// comes before the next paint or timer tick, and a timer that is always due cannot starve it.
 //
 // A loop that finds the queue empty runs the idle handlers, then waits in one poll: for the
 // presenter's input, the watched descriptors and the next timer. On the virtual clock (tests), waiting moves the clock to the next timer

@@ -128,6 +128,10 @@ struct IFolvoReport : IFVObject {
     // headers (footers) only.
     virtual HRESULT DeleteReportHeader(VARIANT index) = 0;
     virtual HRESULT DeleteReportFooter(VARIANT index) = 0;
+    // A print whose data run or page generation fails says why, prints nothing (no PDF file, no
+    // CUPS job) and fails; so does printing the pages such a run left. A loop print is one
+    // document: once a run fails the later runs print nothing, and EndLoopPrint discards the
+    // whole set, naming the run that kept it from printing.
     virtual HRESULT BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded) = 0;
     virtual HRESULT EndLoopPrint() = 0;
     virtual HRESULT LoopPrint() = 0;

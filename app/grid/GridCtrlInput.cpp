@@ -104,6 +104,11 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(message, wParam, lParam);
     case WM_GETDLGCODE:
         return OnGetDlgCode();
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The focus cell and the selection change colour with the keyboard (DrawCell).
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        return DefWindowProc(message, wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->idFrom == kEditorId && header->code == LVN_ENDLABELEDITA)

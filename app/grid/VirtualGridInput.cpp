@@ -553,10 +553,14 @@ void CVirtualGridCtrl::OnEditorLostFocus() {
 
 // ---- Focus -----------------------------------------------------------------------------------
 
+// The selection turns from the inactive to the active colours and back as the keyboard comes
+// and goes (PrepareCellColors), so its rows are repainted with the focus.
 void CVirtualGridCtrl::OnSetFocus() {
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();
+    if (m_selection.top >= 0)
+        InvalidateRows(m_selection.top, m_selection.bottom);
     if (!m_pEdit)
         ShowFocusOrEditor();
 }
@@ -565,6 +569,8 @@ void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();
+    if (m_selection.top >= 0)
+        InvalidateRows(m_selection.top, m_selection.bottom);
     if (!m_pEdit || (newFocus && (newFocus == m_pEdit->m_hWnd || IsChild(m_hWnd, newFocus))))
         return;
     if (m_bEditing) // an edit left open with the focus on the grid is not lost

@@ -122,6 +122,35 @@ HWND FirstTabStop(HWND dialog) {
     return GetNextDlgTabItem(dialog, nullptr, FALSE);
 }
 
+// The control the dialog gives the keyboard back to: the one that had it last, while it is shown
+// and enabled, else its nearest such ancestor inside the dialog (an in-place editor that closed
+// gives way to its grid).
+HWND RememberedFocus(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    if (!state)
+        return nullptr;
+    for (HWND window = state->lastFocus; window && window != dialog; window = GetParent(window)) {
+        if (!IsWindow(window) || !IsChild(dialog, window))
+            return nullptr;
+        if (Usable(window))
+            return window;
+    }
+    return nullptr;
+}
+
+// Gives the keyboard back to a control: a single-line box gets its text selected, as the
+// keyboard's arrival selects it; a multi-line box keeps its caret and selection as the user left
+// them, so that the next key does not replace the whole text.
+void RestoreDialogFocus(HWND dialog, HWND control) {
+    const UINT code = DialogCode(control);
+    if ((code & DLGC_HASSETSEL) && (code & DLGC_WANTALLKEYS)) {
+        SetFocus(control);
+        UpdateDefaultButton(dialog, control);
+        return;
+    }
+    SetDialogFocus(dialog, control);
+}
+
 // The mnemonic of a control's text: the letter after a single "&", lower case.
 char32_t Mnemonic(HWND control) {
     if ((DialogCode(control) & DLGC_STATIC) && (StyleOf(control) & SS_NOPREFIX) &&
@@ -594,10 +623,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETFOCUS: {
-        HWND target = state && state->lastFocus && IsWindow(state->lastFocus) ? state->lastFocus
-                                                                              : FirstTabStop(dialog);
-        if (target)
-            SetDialogFocus(dialog, target);
+        if (HWND remembered = RememberedFocus(dialog))
+            RestoreDialogFocus(dialog, remembered);
+        else if (HWND first = FirstTabStop(dialog))
+            SetDialogFocus(dialog, first);
         return 0;
     }
     case WM_ACTIVATE:
@@ -746,7 +775,21 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     return control ? SendMessage(control, message, wParam, lParam) : 0;
 }
 
+namespace ui {
+
+HWND LastDialogFocus(HWND dialog) {
+    return RememberedFocus(dialog);
+}
+
+} // namespace ui
+
 namespace ui::impl {
+
+void NoteFocusInDialogs(HWND focus) {
+    for (HWND window = focus ? GetParent(focus) : nullptr; window; window = GetParent(window))
+        if (DialogState* state = StateOf(window))
+            state->lastFocus = focus;
+}
 
 void RegisterDialogClass() {
     static bool registered = false;

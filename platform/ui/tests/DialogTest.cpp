@@ -278,6 +278,44 @@ TEST_F(DialogTest, TabLeavesAMultiLineFieldWithoutTypingIntoIt) {
     DestroyWindow(dialog);
 }
 
+// A dialog that gets the keyboard back gives it to the control the user left it in, clicked into
+// or reached by keys: a multi-line field keeps its caret and selection, so that the next key does
+// not replace the whole text; a single-line field has its text selected, as on the way in.
+TEST_F(DialogTest, TheKeyboardComesBackWhereTheUserLeftIt) {
+    ui::DialogTemplate notes = kItemDialog;
+    notes.items[3] = ui::EditText(kQuantity, 50, 26, 140, 30,
+                                  ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP);
+    HWND dialog = CreateDialogIndirectParam(
+        nullptr, &notes, owner, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    HWND note = GetDlgItem(dialog, kQuantity);
+    HWND name = GetDlgItem(dialog, kName);
+    SetWindowText(note, "人力运距0.5km");
+    SetWindowText(name, "导线架设");
+    const struct {
+        const char* what;
+        HWND field;
+        LRESULT selection;
+    } cases[] = {
+        {"the note keeps what the user selected", note, MAKELRESULT(1, 3)},
+        {"the name has its text selected", name, MAKELRESULT(0, 4)},
+    };
+    for (const auto& c : cases) {
+        driver.Click(c.field, POINT{2, 5});
+        driver.Press(VK_HOME);
+        driver.Press(VK_RIGHT);
+        driver.Press(VK_RIGHT, ui::TestDriver::Shift);
+        driver.Press(VK_RIGHT, ui::TestDriver::Shift);
+        ASSERT_EQ(SendMessage(c.field, EM_GETSEL, 0, 0), MAKELRESULT(1, 3)) << c.what;
+        SetFocus(owner);
+        SetFocus(dialog);
+        EXPECT_EQ(GetFocus(), c.field) << c.what;
+        EXPECT_EQ(SendMessage(c.field, EM_GETSEL, 0, 0), c.selection) << c.what;
+    }
+    DestroyWindow(dialog);
+}
+
 // A control may keep Tab for itself (a grid moving among its cells), but Ctrl+Tab and
 // Ctrl+Shift+Tab leave it, as they leave any other control.
 TEST_F(DialogTest, CtrlTabLeavesAControlThatKeepsTab) {

@@ -7,9 +7,13 @@
 #include "ShellTestSupport.h"
 
 #include "app/grid/VirtualGrid.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/HTreeView.h"
+#include "app/views/MaterialSelectDlg.h"
 #include "app/views/QfbView.h"
+#include "app/views/QuotaSelectDlg.h"
+#include "app/views/XmPropertyView.h"
 
 #include "platform/gdi/Image.h"
 #include "platform/gdi/SystemColors.h"
@@ -138,6 +142,71 @@ TEST_F(KeyboardPlacesTest, TheNotesKeepTheirSelectionWhenTheKeyboardComesBack) {
             << "the key took the place of the selection";
         EXPECT_GT(ui::GetWindowText(notes).str().size(), before / 2)
             << "one key replaced the whole notes";
+    }
+}
+
+// With the library pickers docked below a project item's quota rows, F6 goes round the tree, the
+// item's view and the picker shown, and Shift+F6 back; inside a picker Tab reaches its controls,
+// and Enter on a list entry chosen by the keys inserts it as a double-click does: the quota rows
+// grow and take the keyboard.
+TEST_F(KeyboardPlacesTest, F6ReachesTheDockedPickersAndEnterInTheirListsInserts) {
+    xm* item = shelltest::ClickLeafItemWithRows(driver, *frame->GetTreeView());
+    ASSERT_NE(item, nullptr);
+    auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    const HWND rows = view->m_deRowsPage.m_grid.m_hWnd;
+    ASSERT_TRUE(::IsWindowVisible(rows));
+    const struct {
+        const char* name;
+        UINT command;
+        CLibraryPicker& picker;
+        // From the picker's catalogue root to a node that lists entries.
+        std::vector<UINT> toEntries;
+    } pickers[] = {
+        {"quotas", ID_APPLY_QUOTA, frame->GetQuotaPicker(), {VK_DOWN, VK_RIGHT, VK_DOWN}},
+        {"materials", ID_SELECT_MATERIAL, frame->GetMaterialPicker(), {VK_DOWN, VK_RIGHT, VK_DOWN}},
+    };
+    for (const auto& each : pickers) {
+        SCOPED_TRACE(each.name);
+        ClickToolbar(each.command);
+        CLibraryPicker& picker = each.picker;
+        ASSERT_TRUE(picker.GetSafeHwnd() && picker.IsWindowVisible());
+        auto where = [&]() -> std::string {
+            const HWND focus = ::GetFocus();
+            if (focus == Tree())
+                return "tree";
+            if (focus == view->m_hWnd || ::IsChild(view->m_hWnd, focus))
+                return "view";
+            if (::IsChild(picker.m_hWnd, focus))
+                return "picker";
+            return "elsewhere";
+        };
+        ::SetFocus(Tree());
+        std::vector<std::string> round;
+        for (int i = 0; i < 3; ++i) {
+            driver.Press(VK_F6);
+            round.push_back(where());
+        }
+        EXPECT_EQ(round, (std::vector<std::string>{"view", "picker", "tree"}));
+        driver.Press(VK_F6, ui::TestDriver::Shift);
+        ASSERT_EQ(where(), "picker");
+        EXPECT_EQ(frame->GetActiveView(), view) << "the record commands stay with the view";
+
+        // To the catalogue, down to a node with entries, on to the list, the first entry.
+        ::SetFocus(picker.m_tree.m_hWnd);
+        driver.Pump();
+        picker.m_tree.SelectItem(picker.m_tree.GetRootItem());
+        for (UINT key : each.toEntries)
+            driver.Press(key);
+        ASSERT_GT(picker.m_list.GetItemCount(), 0);
+        for (int i = 0; i < 6 && ::GetFocus() != picker.m_list.m_hWnd; ++i)
+            driver.Press(VK_TAB);
+        ASSERT_EQ(::GetFocus(), picker.m_list.m_hWnd) << "Tab reaches the list";
+        driver.Press(VK_DOWN);
+        const int before = item->m_arrDe.GetSize();
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(item->m_arrDe.GetSize(), before + 1);
+        EXPECT_EQ(::GetFocus(), rows) << "the quota rows take the keyboard";
     }
 }
 

@@ -65,13 +65,24 @@ bool Usable(HWND control) {
     return IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
+bool IsDialogWindow(HWND window) {
+    return StateOf(window) != nullptr;
+}
+
 // The controls of a dialog in tab order: its children in z-order, and the controls inside
-// children that hold controls of their own (WS_EX_CONTROLPARENT, child dialogs).
+// children that hold controls of their own (WS_EX_CONTROLPARENT, child dialogs). Such a child
+// that takes the keyboard itself (a hosted viewer with its toolbar) comes before its controls.
 void CollectControls(HWND parent, std::vector<HWND>* controls) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE));
-        const bool container = (exStyle & WS_EX_CONTROLPARENT) || (StyleOf(child) & DS_CONTROL);
+        const DWORD style = StyleOf(child);
+        // DS_CONTROL is a dialog's style bit; other classes use the bit for their own (a tab
+        // control's TCS_FIXEDWIDTH).
+        const bool childDialog = (style & DS_CONTROL) && IsDialogWindow(child);
+        const bool container = (exStyle & WS_EX_CONTROLPARENT) || childDialog;
         if (container && IsWindowVisible(child)) {
+            if ((style & WS_TABSTOP) && !childDialog)
+                controls->push_back(child);
             CollectControls(child, controls);
             continue;
         }
@@ -83,6 +94,19 @@ std::vector<HWND> Controls(HWND dialog) {
     std::vector<HWND> controls;
     CollectControls(dialog, &controls);
     return controls;
+}
+
+// The control in the list that a window is, or lies in: a window inside a control (the edit of a
+// combo box) counts as that control, the innermost one listed when they nest.
+std::vector<HWND>::const_iterator FindControl(const std::vector<HWND>& controls, HWND window) {
+    auto found = controls.end();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+        if (*it == window)
+            return it;
+        if (IsChild(*it, window))
+            found = it;
+    }
+    return found;
 }
 
 // The push button that shows as the default: the focused push button, else the dialog's default.
@@ -672,10 +696,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     auto isStop = [](HWND candidate) {
         return (StyleOf(candidate) & WS_TABSTOP) && Usable(candidate);
     };
-    // A control inside another (the edit of a combo box) counts as that control.
-    auto at = std::find_if(controls.begin(), controls.end(), [control](HWND candidate) {
-        return candidate == control || IsChild(candidate, control);
-    });
+    const auto at = FindControl(controls, control);
     const size_t count = controls.size();
     if (count == 0)
         return control;
@@ -691,9 +712,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     const std::vector<HWND> controls = Controls(dialog);
-    auto at = std::find_if(controls.begin(), controls.end(), [control](HWND c) {
-        return c == control || IsChild(c, control);
-    });
+    const auto at = FindControl(controls, control);
     if (at == controls.end())
         return control;
     // The group: from the nearest WS_GROUP at or before the control to the next WS_GROUP.

@@ -71,12 +71,17 @@ POINT Centre(HWND hwnd) {
     return POINT{client.right / 2, client.bottom / 2};
 }
 
-// The controls of a window in the dialog keyboard's order: child dialogs (pages) are looked into.
+// The controls of a window in the dialog keyboard's order: child dialogs (pages) are looked into,
+// and so are controls that hold controls of their own, after themselves when they take the
+// keyboard.
 void CollectDriverControls(HWND parent, std::vector<HWND>* controls) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE));
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE));
-        if (((exStyle & WS_EX_CONTROLPARENT) || (style & DS_CONTROL)) && IsWindowVisible(child)) {
+        const bool childDialog = (style & DS_CONTROL) && ui::GetClassName(child) == WC_DIALOG;
+        if (((exStyle & WS_EX_CONTROLPARENT) || childDialog) && IsWindowVisible(child)) {
+            if ((style & WS_TABSTOP) && !childDialog)
+                controls->push_back(child);
             CollectDriverControls(child, controls);
             continue;
         }

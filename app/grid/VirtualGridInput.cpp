@@ -25,6 +25,27 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// Alt+Down, Alt+Up and F4 on a pick-list cell open its editor with the list dropped down, as
+// they open a combo box's list; true when they did.
+bool DropCellList(CVirtualGridCtrl& grid) {
+    const CGridCoord cell = grid.GetFocusCell();
+    if (cell.row < 0 || cell.col < 0 || !grid.GetAllowEdit())
+        return false;
+    const int style = grid.CellEditStyle(cell);
+    if (style != 2 && style != 3)
+        return false;
+    grid.EditStep(TRUE);
+    CGridEdit* editor = grid.GetEditor();
+    if (!grid.IsEditing() || !editor || !editor->IsPickList())
+        return false;
+    editor->DropDown();
+    return true;
+}
+
+} // namespace
+
 LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const UINT flags = static_cast<UINT>(wParam);
@@ -64,6 +85,8 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(message, wParam, lParam);
     case WM_SYSKEYDOWN:
         HideTitleTip();
+        if ((wParam == VK_DOWN || wParam == VK_UP) && DropCellList(*this))
+            return 0;
         return DefWindowProc(message, wParam, lParam);
     case WM_CHAR:
         OnChar(static_cast<UINT>(wParam));
@@ -582,6 +605,8 @@ void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
 
 void CVirtualGridCtrl::OnKeyDown(UINT key) {
     HideTitleTip();
+    if (key == VK_F4 && !GridKeyHeld(VK_CONTROL) && DropCellList(*this))
+        return;
     const bool ctrl = GridKeyHeld(VK_CONTROL);
     if (ctrl) {
         if (key == 'C' || key == VK_INSERT)

@@ -7,6 +7,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/grid/VirtualGrid.h"
+#include "app/grid/VirtualGridEditor.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/HTreeView.h"
@@ -95,6 +96,23 @@ TEST_F(KeyboardPlacesTest, EnterOnAFeeTableNodeTakesTheKeysWhereTheViewShowsThem
     driver.Press(VK_RETURN);
     EXPECT_EQ(table->m_strName, CString("送电线路安装工程取费"));
     EXPECT_FLOAT_EQ(table->m_arrQf[2]->m_fInstallRate, 4.0f);
+
+    // A list cell of the grid opens its list with Alt+Down and F4 in the program's window too.
+    int classification = -1;
+    for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+        if (grid.GetColumn(c)->GetFieldName() == "归类标记")
+            classification = c;
+    ASSERT_GE(classification, 0);
+    for (UINT key : {UINT(VK_DOWN), UINT(VK_F4)}) {
+        SCOPED_TRACE(key);
+        grid.SetFocusCell(CGridCoord(classification, 3));
+        ASSERT_EQ(::GetFocus(), grid.m_hWnd);
+        driver.Press(key, key == VK_DOWN ? ui::TestDriver::Alt : ui::TestDriver::None);
+        ASSERT_TRUE(grid.IsEditing());
+        EXPECT_TRUE(grid.GetEditor()->IsDropped());
+        driver.Press(VK_ESCAPE);
+        EXPECT_FALSE(grid.IsEditing());
+    }
 }
 
 // The compilation notes given the keyboard back, by Ctrl+Tab round the cover's pages and after a

@@ -978,7 +978,15 @@ BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
                             count, GVN_APPENDROWS);
     gridtext::ForEachLine(lines, m_nRows - cell.row, [&](int line, std::string_view lineText) {
         const int row = cell.row + line;
-        SendMessageToParent(row, cell.col, GVN_BEGINPASTEROW);
+        // The owner hears first how many of the line's fields find no column.
+        int fieldsLeft = 0;
+        gridtext::ForEachField(lineText, [&](int field, std::string_view value) {
+            if (field >= rowNumberFields && long(cell.col) + field - rowNumberFields >= m_nCols &&
+                !gridtext::CellTextOfField(value).empty())
+                ++fieldsLeft;
+            return true;
+        });
+        SendMessageToParent(row, cell.col, GVN_BEGINPASTEROW, fieldsLeft);
         // Every tab separates two fields, so that a field stays in its column when one before it
         // is empty.
         gridtext::ForEachField(lineText, [&](int field, std::string_view value) {

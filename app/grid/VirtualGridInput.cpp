@@ -24,6 +24,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,24 @@ bool DropCellList(CVirtualGridCtrl& grid) {
         return false;
     editor->DropDown();
     return true;
+}
+
+// The fields of a pasted line that hold text and find no column: those after the fields the
+// columns take (an editable check cell takes two, its state and its text).
+int FieldsPastColumns(CVirtualGridCtrl& grid, std::string_view lineText, int rowNumberFields,
+                      const std::vector<int>& columns, int row) {
+    int64_t room = rowNumberFields;
+    for (int col : columns) {
+        const CGridCoord cell(col, row);
+        room += grid.CellCheckKind(cell) != 0 && !grid.IsCellReadOnly(cell) ? 2 : 1;
+    }
+    int left = 0;
+    gridtext::ForEachField(lineText, [&](int index, std::string_view field) {
+        if (index >= room && !gridtext::CellTextOfField(field).empty())
+            ++left;
+        return true;
+    });
+    return left;
 }
 
 } // namespace
@@ -1355,8 +1375,17 @@ void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
         size_t column = 0;
         bool pendingText = false; // an editable check cell takes the next field as its text
         // The parent hears a line's cells as one row's edit, which it may take or refuse whole;
-        // a parent that takes it whole hears the read-only cells too, marked so.
-        const bool wholeRow = NotifyPastedRow(VGN_BEGINPASTEROW, row);
+        // a parent that takes it whole hears the read-only cells too, marked so. It hears first
+        // how many of the line's fields find no column, so that it can tell the user.
+        bool wholeRow = false;
+        {
+            RecordLease record(this, CGridCoord(m_focus.col, row));
+            record->allowed = 0;
+            record->fieldsLeft = FieldsPastColumns(*this, lineText, rowNumberFields, columns, row);
+            SendNotify(*record, VGN_BEGINPASTEROW);
+            wholeRow = record->allowed != 0;
+            record->fieldsLeft = 0;
+        }
         auto store = [&](CGridCoord cell, const CString& value, bool readOnly) {
             RecordLease record(this, cell);
             record->text = value;

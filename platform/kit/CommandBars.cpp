@@ -67,7 +67,8 @@ void CXTPToolBar::ShowPromptAt(POINT point) {
     CFrameWnd* frame = m_pDockSite ? m_pDockSite : GetTopLevelFrame();
     if (!(m_dwStyle & CBRS_FLYBY) || !frame || !frame->m_hWnd)
         return;
-    const int index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
+    const int index =
+        static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
     const UINT id = index >= 0 ? GetItemID(index) : 0;
     if (id == m_nPromptShown)
         return;

@@ -11,36 +11,24 @@
 
 namespace {
 
-// The site of a control in a window of controls: a Tab the control offers moves the keyboard on
-// from it as the dialog keyboard moves it from any control (Shift+Tab back); other keys stay
-// with the control.
-class CDialogControlSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* userMode) override {
-        if (!userMode)
-            return E_POINTER;
-        *userMode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT message, WPARAM key, LPARAM, DWORD modifiers) override {
-        if (message != WM_KEYDOWN || key != VK_TAB)
-            return S_FALSE;
-        const HWND focus = GetFocus();
-        HWND dialog = focus ? GetParent(focus) : nullptr;
-        while (dialog && ui::GetClassName(dialog) != WC_DIALOG)
-            dialog = GetParent(dialog);
-        if (!dialog)
-            return S_FALSE;
-        const HWND next = GetNextDlgTabItem(dialog, focus, (modifiers & KEYMOD_SHIFT) != 0);
-        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-        return S_OK;
-    }
-    HRESULT OnViewChange() override { return S_OK; }
-};
+// A Tab a control offers moves the keyboard on from it as the dialog keyboard moves it from any
+// control (Shift+Tab back); other keys stay with the control.
+HRESULT MoveDialogKeyboard(UINT message, WPARAM key, LPARAM, DWORD modifiers) {
+    if (message != WM_KEYDOWN || key != VK_TAB)
+        return S_FALSE;
+    const HWND focus = GetFocus();
+    HWND dialog = focus ? GetParent(focus) : nullptr;
+    while (dialog && ui::GetClassName(dialog) != WC_DIALOG)
+        dialog = GetParent(dialog);
+    if (!dialog)
+        return S_FALSE;
+    const HWND next = GetNextDlgTabItem(dialog, focus, (modifiers & KEYMOD_SHIFT) != 0);
+    SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    return S_OK;
+}
 
 HRESULT CreateDialogControlSite(IControlSite** site) {
-    return CreateComObject<CDialogControlSite>(IID_IControlSite, reinterpret_cast<void**>(site));
+    return CreateUserModeSite(site, MoveDialogKeyboard);
 }
 
 } // namespace
@@ -96,7 +84,8 @@ HRESULT HostedControl::Adopt(HRESULT hosting, IHostedControl* hosted, int id) {
         return S_OK;
     SetWindowLongPtr(window, GWLP_ID, id);
     // The control's own controls (a viewer's toolbar) follow it in the dialog keyboard's order.
-    SetWindowLongPtr(window, GWL_EXSTYLE, GetWindowLongPtr(window, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    SetWindowLongPtr(window, GWL_EXSTYLE,
+                     GetWindowLongPtr(window, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
     // The keys of the control's window go to the control first, which offers its container the
     // ones it does not use (Tab).
     if (!HasPreTranslateHandler(window)) {

@@ -1,6 +1,7 @@
 #include "platform/ui/TestDriver.h"
 
 #include "platform/base/Clock.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/impl/Core.h"
 #include "platform/ui/Timers.h"
@@ -188,6 +190,16 @@ TestDriver::~TestDriver() {
     m_metrics.reset();
     if (m_ownsClock)
         virtualclock::Disable();
+}
+
+COLORREF TestDriver::ShownAt(HWND hwnd, POINT client) const {
+    UpdateAllWindows();
+    const HWND top = GetAncestor(hwnd, GA_ROOT);
+    const std::shared_ptr<gdi::Image> image = TopLevelSurface(top);
+    RECT frame{};
+    GetWindowRect(top, &frame);
+    ClientToScreen(hwnd, &client);
+    return image ? image->Pixel(client.x - frame.left, client.y - frame.top) : CLR_INVALID;
 }
 
 POINT TestDriver::ToScreen(HWND hwnd, POINT client) const {

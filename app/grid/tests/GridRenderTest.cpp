@@ -5,7 +5,6 @@
 #include "app/grid/demo/GridDemo.h"
 #include "app/model/SystemData.h"
 #include "platform/base/Paths.h"
-#include "platform/gdi/Image.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
@@ -23,18 +22,6 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The colour on screen at a point of a window's client area: what its top-level window's surface
-// holds once the pending paints are done.
-COLORREF ShownAt(HWND window, POINT client) {
-    ui::UpdateAllWindows();
-    const HWND top = GetAncestor(window, GA_ROOT);
-    const std::shared_ptr<gdi::Image> image = ui::TopLevelSurface(top);
-    RECT frame{};
-    GetWindowRect(top, &frame);
-    ClientToScreen(window, &client);
-    return image ? image->Pixel(client.x - frame.left, client.y - frame.top) : CLR_INVALID;
 }
 
 POINT Centre(const RECT& rect) {
@@ -100,12 +87,14 @@ TEST_F(GridRenderTest, OnlyTheGridWithTheKeyboardPaintsItsCurrentCellActive) {
     driver.KeyUp(VK_SHIFT);
     ASSERT_EQ(GetFocus(), fees.m_hWnd);
     ASSERT_EQ(fees.GetFocusCell(), CGridCoord(3, 4));
-    EXPECT_EQ(ShownAt(fees.m_hWnd, background(fees.GetCellRect(feeCell))),
+    EXPECT_EQ(driver.ShownAt(fees.m_hWnd, background(fees.GetCellRect(feeCell))),
               GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_NE(DrawingStructure(fees.m_hWnd).find("DrawFocusRect"), std::string::npos);
     // The earthwork grid keeps its focus cell (3, 2) and selection (3, 3), inactive.
-    EXPECT_EQ(ShownAt(earthwork.m_hWnd, background(cellRect(3, 3))), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(ShownAt(earthwork.m_hWnd, frame(cellRect(3, 2))), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, background(cellRect(3, 3))),
+              GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, frame(cellRect(3, 2))),
+              GetSysColor(COLOR_BTNSHADOW));
 
     // Into the earthwork grid: a cell clicked, the one beside it Shift+clicked.
     driver.Click(earthwork.m_hWnd, Centre(cellRect(4, 3)));
@@ -113,10 +102,10 @@ TEST_F(GridRenderTest, OnlyTheGridWithTheKeyboardPaintsItsCurrentCellActive) {
     driver.Click(earthwork.m_hWnd, Centre(cellRect(4, 4)));
     driver.KeyUp(VK_SHIFT);
     ASSERT_EQ(GetFocus(), earthwork.m_hWnd);
-    EXPECT_EQ(ShownAt(earthwork.m_hWnd, background(cellRect(4, 3))),
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, background(cellRect(4, 3))),
               GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(ShownAt(earthwork.m_hWnd, frame(cellRect(4, 4))), RGB(0, 0, 0));
-    EXPECT_EQ(ShownAt(fees.m_hWnd, background(fees.GetCellRect(feeCell))),
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, frame(cellRect(4, 4))), RGB(0, 0, 0));
+    EXPECT_EQ(driver.ShownAt(fees.m_hWnd, background(fees.GetCellRect(feeCell))),
               GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(DrawingStructure(fees.m_hWnd).find("DrawFocusRect"), std::string::npos);
 }

@@ -465,13 +465,8 @@ TEST_F(VirtualGridTest, ListColumnsChooseFromTheListOnly) {
 // A plain text cell opens nothing.
 TEST_F(VirtualGridTest, F4AndAltDownOpenAListCellsListAsInACombo) {
     using D = ui::TestDriver;
-    const struct {
-        const char* what;
-        UINT key;
-        int modifiers;
-    } openers[] = {{"F4", VK_F4, D::None}, {"Alt+Down", VK_DOWN, D::Alt}, {"Alt+Up", VK_UP, D::Alt}};
     int row = 3;
-    for (const auto& open : openers) {
+    for (const ListOpener& open : ListOpeners()) {
         SCOPED_TRACE(open.what);
         Select(kUnit, row);
         driver.Press(open.key, open.modifiers);

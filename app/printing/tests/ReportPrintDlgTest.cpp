@@ -1599,7 +1599,8 @@ TEST_F(ReportPrintDlgTest, TheKeysReachEveryControlOfTheDeskOnceAndEnterPreviews
     // Every control Tab may reach: shown, enabled tab stops, inner ones of the viewer too.
     std::multiset<HWND> stops;
     std::function<void(HWND)> collect = [&](HWND parent) {
-        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
             if (!IsWindowVisible(child))
                 continue;
             if ((GetWindowLongPtr(child, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(child))

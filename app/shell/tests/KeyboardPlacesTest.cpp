@@ -16,11 +16,9 @@
 #include "app/views/QuotaSelectDlg.h"
 #include "app/views/XmPropertyView.h"
 
-#include "platform/gdi/Image.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -31,22 +29,12 @@ using namespace apptest;
 
 namespace keyboardplacestest {
 
-// The colour on screen at a point of a window's client area, once the pending paints are done.
-COLORREF ShownAt(HWND window, POINT client) {
-    ui::UpdateAllWindows();
-    const HWND top = GetAncestor(window, GA_ROOT);
-    const std::shared_ptr<gdi::Image> image = ui::TopLevelSurface(top);
-    RECT frame{};
-    GetWindowRect(top, &frame);
-    ClientToScreen(window, &client);
-    return image ? image->Pixel(client.x - frame.left, client.y - frame.top) : CLR_INVALID;
-}
-
 // Whether the grid paints its current cell in the active colours (a point left of the cell's
 // text, inside its background).
-bool CurrentCellActive(CVirtualGridCtrl& grid) {
+bool CurrentCellActive(const ui::TestDriver& driver, CVirtualGridCtrl& grid) {
     const RECT cell = grid.GetCellRect(grid.GetFocusCell());
-    return ShownAt(grid.m_hWnd, POINT{cell.left + 3, cell.top + 3}) == GetSysColor(COLOR_HIGHLIGHT);
+    return driver.ShownAt(grid.m_hWnd, POINT{cell.left + 3, cell.top + 3}) ==
+           GetSysColor(COLOR_HIGHLIGHT);
 }
 
 class KeyboardPlacesTest : public SampleAppTest {
@@ -79,18 +67,18 @@ TEST_F(KeyboardPlacesTest, EnterOnAFeeTableNodeTakesTheKeysWhereTheViewShowsThem
     EXPECT_EQ(::GetFocus(), name);
     EXPECT_EQ(ui::CaretOwner(), name);
     EXPECT_TRUE(ui::IsCaretDrawn());
-    EXPECT_FALSE(CurrentCellActive(grid)) << "the grid shows its current cell as inactive";
+    EXPECT_FALSE(CurrentCellActive(driver, grid)) << "the grid shows its current cell as inactive";
 
     // Into the third item's rate, back to the tree, Enter: the grid has the keys again.
     driver.Click(grid.m_hWnd, shelltest::GridCellPoint(grid, "安装费率", 2));
     ASSERT_EQ(::GetFocus(), grid.m_hWnd);
-    EXPECT_TRUE(CurrentCellActive(grid));
+    EXPECT_TRUE(CurrentCellActive(driver, grid));
     driver.Press(VK_F6, ui::TestDriver::Shift);
     ASSERT_EQ(::GetFocus(), Tree());
-    EXPECT_FALSE(CurrentCellActive(grid));
+    EXPECT_FALSE(CurrentCellActive(driver, grid));
     driver.Press(VK_RETURN);
     EXPECT_EQ(::GetFocus(), grid.m_hWnd);
-    EXPECT_TRUE(CurrentCellActive(grid));
+    EXPECT_TRUE(CurrentCellActive(driver, grid));
     EXPECT_FALSE(ui::IsCaretDrawn()) << "no box shows a caret the keys do not reach";
     driver.Type("4");
     driver.Press(VK_RETURN);

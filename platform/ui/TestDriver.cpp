@@ -1,6 +1,7 @@
 #include "platform/ui/TestDriver.h"
 
 #include "platform/base/Clock.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Clipboard.h"

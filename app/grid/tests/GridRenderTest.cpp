@@ -6,6 +6,7 @@
 #include "app/model/SystemData.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 

@@ -4,6 +4,8 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Resources.h"
 
 #include <vector>

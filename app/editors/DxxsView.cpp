@@ -247,8 +247,8 @@ void DxxsView::ShowRow(int gridRow) {
 // holds.
 void DxxsView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
-    m_paste.Begin(RowAt(row) ? row : -1);
+    const NMGRIDCTRL& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    m_paste.Begin(record, RowAt(record.iRow) != nullptr);
 }
 
 void DxxsView::OnEndPasteRow(NMHDR* header, LRESULT* result) {

@@ -161,8 +161,9 @@ void CGtEarthPage::OnEndEdit(NMHDR* header, LRESULT* result) {
 // A pasted line is one edit of its item, stored whole or not at all.
 void CGtEarthPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
-    m_paste.Begin(m_pTower && row >= 1 && row <= m_pTower->m_arrTsf.GetSize() ? row : -1);
+    const NMGRIDCTRL& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    const int row = record.iRow;
+    m_paste.Begin(record, m_pTower && row >= 1 && row <= m_pTower->m_arrTsf.GetSize());
 }
 
 void CGtEarthPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {

@@ -477,11 +477,11 @@ zzcl* CGtPartsPage::LineAt(int row) const {
 // row then shows what the record holds.
 void CGtPartsPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    const NMGRIDCTRL& record = *reinterpret_cast<NMGRIDCTRL*>(header);
     if (header->idFrom == IDC_GJ_GRID)
-        m_componentPaste.Begin(ComponentAt(row) ? row : -1);
+        m_componentPaste.Begin(record, ComponentAt(record.iRow) != nullptr);
     else
-        m_linePaste.Begin(LineAt(row) ? row : -1);
+        m_linePaste.Begin(record, LineAt(record.iRow) != nullptr);
 }
 
 void CGtPartsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {

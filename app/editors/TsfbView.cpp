@@ -179,8 +179,9 @@ void TsfbView::OnEndEdit(NMHDR* header, LRESULT* result) {
 // A pasted line is one edit of its item, stored whole or not at all.
 void TsfbView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
-    m_paste.Begin(m_pTable && row >= 1 && row <= m_pTable->m_arrTsf.GetSize() ? row : -1);
+    const NMGRIDCTRL& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    const int row = record.iRow;
+    m_paste.Begin(record, m_pTable && row >= 1 && row <= m_pTable->m_arrTsf.GetSize());
 }
 
 void TsfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {

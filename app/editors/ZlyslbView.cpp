@@ -407,9 +407,9 @@ void ZlyslbView::OnTransportEndEdit(NMHDR* header, LRESULT* result) {
 // show what the line holds.
 void ZlyslbView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    const NMGRIDCTRL& record = *reinterpret_cast<NMGRIDCTRL*>(header);
     CRowPaste& paste = header->idFrom == IDC_ZLYSLB_WEIGHT_GRID ? m_weightPaste : m_transportPaste;
-    paste.Begin(LineAt(row) ? row : -1);
+    paste.Begin(record, LineAt(record.iRow) != nullptr);
 }
 
 void ZlyslbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {

@@ -582,7 +582,7 @@ void CGridCtrl::MergeCells(int row, int col, int rowSpan, int colSpan) {
 
 // ---- Notifications and editing ---------------------------------------------------------------
 
-LRESULT CGridCtrl::SendMessageToParent(int row, int col, UINT code) {
+LRESULT CGridCtrl::SendMessageToParent(int row, int col, UINT code, int fieldsLeft) {
     if (!m_hWnd)
         return 0;
     HWND owner = GetWindow(m_hWnd, GW_OWNER);
@@ -596,6 +596,7 @@ LRESULT CGridCtrl::SendMessageToParent(int row, int col, UINT code) {
     record.hdr.code = code;
     record.iRow = row;
     record.iColumn = col;
+    record.iFieldsLeft = fieldsLeft;
     return ::SendMessage(owner, WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<LPARAM>(&record));
 }
 

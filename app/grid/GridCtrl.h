@@ -34,7 +34,8 @@ class CGridDropTarget;
 // LVN_ITEMCHANGED and LVN_BEGINDRAG, and its label edits by their ANSI names.
 constexpr UINT LVN_BEGINLABELEDITA = LVN_BEGINLABELEDIT;
 constexpr UINT LVN_ENDLABELEDITA = LVN_ENDLABELEDIT;
-// A pasted line begins and ends (iRow: the row it fills; iColumn: the column of its first field).
+// A pasted line begins and ends (iRow: the row it fills; iColumn: the column of its first field;
+// iFieldsLeft, as it begins: how many of its fields that hold text find no column).
 // Its cells come in between, each as LVN_BEGINLABELEDITA and LVN_ENDLABELEDITA; an owner that
 // handles these codes stores them together, as one edit of the row, when the line ends.
 constexpr UINT GVN_BEGINPASTEROW = static_cast<UINT>(-190);
@@ -132,6 +133,7 @@ struct NMGRIDCTRL {
     NMHDR hdr;
     int iRow = 0;
     int iColumn = 0;
+    int iFieldsLeft = 0; // GVN_BEGINPASTEROW: the line's fields past the last column, not pasted
 };
 
 // What an in-place editor sends the grid when it ends: the cell, its final text and, as the item
@@ -282,7 +284,7 @@ public:
     void MergeCells(int row, int col, int rowSpan, int colSpan);
 
     // Notifications: WM_NOTIFY with NMGRIDCTRL to the owner (else the parent); 0 without one.
-    LRESULT SendMessageToParent(int row, int col, UINT code);
+    LRESULT SendMessageToParent(int row, int col, UINT code, int fieldsLeft = 0);
 
     // Geometry (client pixels; right and bottom inclusive).
     BOOL GetCellOrigin(int row, int col, POINT* point) const;

@@ -9,6 +9,7 @@
 #include "app/grid/TitleTip.h"
 #include "platform/gdi/Rects.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DataObject.h"
@@ -37,6 +38,24 @@ public:
     }
     HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
+
+// Alt+Down, Alt+Up and F4 on a cell of a list column open its editor with the list dropped down,
+// as they open a combo box's list; true when they did.
+bool DropCellGridList(CGridCtrl& grid) {
+    const CGridCellPos cell = grid.GetFocusCell();
+    if (!grid.IsValid(cell))
+        return false;
+    const int kind = grid.GetColumnEditType(cell.col);
+    if (kind != GVET_DROPDOWNLIST && kind != GVET_DROPDOWN)
+        return false;
+    // Started as a click starts it: the text stays, the caret after it.
+    grid.OnEditCell(cell.row, cell.col, VK_LBUTTON);
+    const HWND combo = grid.GetEditorWindow();
+    if (!combo || !IsWindow(combo))
+        return false;
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    return true;
+}
 
 } // namespace
 
@@ -97,13 +116,24 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         return DefWindowProc(message, wParam, lParam);
     case WM_KEYDOWN:
+        if (wParam == VK_F4 && !GridKeyHeld(VK_CONTROL) && DropCellGridList(*this))
+            return 0;
         OnKeyDown(static_cast<UINT>(wParam));
         return 0;
+    case WM_SYSKEYDOWN:
+        if ((wParam == VK_DOWN || wParam == VK_UP) && DropCellGridList(*this))
+            return 0;
+        return DefWindowProc(message, wParam, lParam);
     case WM_CHAR:
         OnChar(static_cast<UINT>(wParam));
         return DefWindowProc(message, wParam, lParam);
     case WM_GETDLGCODE:
         return OnGetDlgCode();
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The focus cell and the selection change colour with the keyboard (DrawCell).
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        return DefWindowProc(message, wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->idFrom == kEditorId && header->code == LVN_ENDLABELEDITA)
@@ -948,7 +978,15 @@ BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
                             count, GVN_APPENDROWS);
     gridtext::ForEachLine(lines, m_nRows - cell.row, [&](int line, std::string_view lineText) {
         const int row = cell.row + line;
-        SendMessageToParent(row, cell.col, GVN_BEGINPASTEROW);
+        // The owner hears first how many of the line's fields find no column.
+        int fieldsLeft = 0;
+        gridtext::ForEachField(lineText, [&](int field, std::string_view value) {
+            if (field >= rowNumberFields && long(cell.col) + field - rowNumberFields >= m_nCols &&
+                !gridtext::CellTextOfField(value).empty())
+                ++fieldsLeft;
+            return true;
+        });
+        SendMessageToParent(row, cell.col, GVN_BEGINPASTEROW, fieldsLeft);
         // Every tab separates two fields, so that a field stays in its column when one before it
         // is empty.
         gridtext::ForEachField(lineText, [&](int field, std::string_view value) {

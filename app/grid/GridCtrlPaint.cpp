@@ -683,15 +683,20 @@ BOOL CGridCtrl::DrawCell(HDC dc, int row, int col, RECT rect, BOOL) {
         FillSolid(dc, RECT{rect.left, rect.top, rect.right + 1, rect.bottom + 1}, background);
         ::SetTextColor(dc, text);
     } else if (cell->m_nState & GVIS_FOCUSED) {
+        // The focus cell's frame is black while the keys go to the grid, grey otherwise.
         const RECT whole{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
         FillSolid(dc, whole, background);
-        FrameRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HBRUSH frame = griddraw::HoldsKeyboard(m_hWnd)
+                           ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))
+                           : GetSysColorBrush(COLOR_BTNSHADOW);
+        FrameRect(dc, &whole, frame);
         InflateRect(&rect, -1, -1);
         ::SetTextColor(dc, text);
     } else if (cell->m_nState & GVIS_SELECTED) {
+        const bool active = griddraw::HoldsKeyboard(m_hWnd);
         FillSolid(dc, RECT{rect.left, rect.top, rect.right + 1, rect.bottom + 1},
-                  GetSysColor(COLOR_HIGHLIGHT));
-        ::SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+                  griddraw::SelectionBackground(active));
+        ::SetTextColor(dc, griddraw::SelectionText(active));
     } else {
         FillSolid(dc, RECT{rect.left, rect.top, rect.right + 1, rect.bottom + 1}, background);
         ::SetTextColor(dc, text);

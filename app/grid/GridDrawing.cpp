@@ -4,6 +4,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Input.h"
 
 namespace griddraw {
 
@@ -39,6 +41,19 @@ void PaintOffScreen(HDC dc, const RECT& area, const std::function<void(HDC memor
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+bool HoldsKeyboard(HWND grid) {
+    const HWND focus = GetFocus();
+    return grid && focus && (focus == grid || IsChild(grid, focus));
+}
+
+COLORREF SelectionBackground(bool active) {
+    return GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+}
+
+COLORREF SelectionText(bool active) {
+    return GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
 }
 
 } // namespace griddraw

@@ -385,16 +385,21 @@ void CGridEdit::ApplyListChoice(BOOL accept) {
 }
 
 // Up and Down in a pick-list editor step through the list: from the item equal to the text (the
-// search starts after the second item and wraps around) to the one after or before it.
+// search starts after the second item and wraps around) to the one after or before it; in a
+// list already down, from the item shown selected there.
 void CGridEdit::StepList(BOOL down) {
+    const bool wasDropped = m_bDropped;
     DropDown();
     HWND list = GetListWindow();
     if (!list)
         return;
     const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
     const CString text = GetText();
-    const int found = static_cast<int>(
-        ::SendMessage(list, LB_FINDSTRINGEXACT, 1, reinterpret_cast<LPARAM>(text.c_str())));
+    const int selected = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+    const int found = wasDropped && selected >= 0
+                          ? selected
+                          : static_cast<int>(::SendMessage(list, LB_FINDSTRINGEXACT, 1,
+                                                           reinterpret_cast<LPARAM>(text.c_str())));
     if (found >= 0)
         ::SendMessage(list, LB_SETCURSEL,
                       static_cast<WPARAM>(std::clamp(found + (down ? 1 : -1), 0, count - 1)), 0);
@@ -403,8 +408,22 @@ void CGridEdit::StepList(BOOL down) {
     ApplyListChoice(TRUE);
 }
 
+// F4, Alt+Down and Alt+Up open a pick list's list and close it again with the item chosen, as
+// in a combo box.
+void CGridEdit::ToggleList() {
+    if (m_bDropped)
+        CloseList(TRUE);
+    else
+        DropDown();
+}
+
 void CGridEdit::OnKeyDown(UINT key, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (key == VK_F4 && !ctrl && IsPickList()) {
+        ToggleList();
+        *result = 0;
+        return;
+    }
     switch (key) {
     case VK_ESCAPE:
         if (ctrl || !(m_bMultiLine || m_bWordWrap))
@@ -440,6 +459,12 @@ LRESULT CGridEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnKeyDown(static_cast<UINT>(wParam), wParam, lParam, &result);
         return result;
     }
+    case WM_SYSKEYDOWN:
+        if ((wParam == VK_DOWN || wParam == VK_UP) && IsPickList()) {
+            ToggleList();
+            return 0;
+        }
+        return DefWindowProc(message, wParam, lParam);
     case WM_CHAR: {
         const UINT ch = static_cast<UINT>(wParam);
         // Tab, Enter and Escape end or move the edit (WM_KEYDOWN); they are never text.

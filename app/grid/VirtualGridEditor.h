@@ -66,6 +66,8 @@ public:
     void Show();
     void Hide();
     void DropDown();
+    // Drops the list down, or closes a dropped one taking its item (F4, Alt+Down).
+    void ToggleList();
     BOOL IsDropped() const { return m_bDropped; }
     int GetEditStyle() const { return m_nEditStyle; }
     BOOL IsPickList() const { return m_nEditStyle == 2 || m_nEditStyle == 3; }

@@ -24,6 +24,47 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Alt+Down, Alt+Up and F4 on a pick-list cell open its editor with the list dropped down, as
+// they open a combo box's list; true when they did.
+bool DropCellList(CVirtualGridCtrl& grid) {
+    const CGridCoord cell = grid.GetFocusCell();
+    if (cell.row < 0 || cell.col < 0 || !grid.GetAllowEdit())
+        return false;
+    const int style = grid.CellEditStyle(cell);
+    if (style != 2 && style != 3)
+        return false;
+    grid.EditStep(TRUE);
+    CGridEdit* editor = grid.GetEditor();
+    if (!grid.IsEditing() || !editor || !editor->IsPickList())
+        return false;
+    editor->DropDown();
+    return true;
+}
+
+// The fields of a pasted line that hold text and find no column: those after the fields the
+// columns take (an editable check cell takes two, its state and its text).
+int FieldsPastColumns(CVirtualGridCtrl& grid, std::string_view lineText, int rowNumberFields,
+                      const std::vector<int>& columns, int row) {
+    int64_t room = rowNumberFields;
+    for (int col : columns) {
+        const CGridCoord cell(col, row);
+        room += grid.CellCheckKind(cell) != 0 && !grid.IsCellReadOnly(cell) ? 2 : 1;
+    }
+    int left = 0;
+    gridtext::ForEachField(lineText, [&](int index, std::string_view field) {
+        if (index >= room && !gridtext::CellTextOfField(field).empty())
+            ++left;
+        return true;
+    });
+    return left;
+}
+
+} // namespace
 
 LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -64,6 +105,8 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(message, wParam, lParam);
     case WM_SYSKEYDOWN:
         HideTitleTip();
+        if ((wParam == VK_DOWN || wParam == VK_UP) && DropCellList(*this))
+            return 0;
         return DefWindowProc(message, wParam, lParam);
     case WM_CHAR:
         OnChar(static_cast<UINT>(wParam));
@@ -553,10 +596,14 @@ void CVirtualGridCtrl::OnEditorLostFocus() {
 
 // ---- Focus -----------------------------------------------------------------------------------
 
+// The selection turns from the inactive to the active colours and back as the keyboard comes
+// and goes (PrepareCellColors), so its rows are repainted with the focus.
 void CVirtualGridCtrl::OnSetFocus() {
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();
+    if (m_selection.top >= 0)
+        InvalidateRows(m_selection.top, m_selection.bottom);
     if (!m_pEdit)
         ShowFocusOrEditor();
 }
@@ -565,6 +612,8 @@ void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();
+    if (m_selection.top >= 0)
+        InvalidateRows(m_selection.top, m_selection.bottom);
     if (!m_pEdit || (newFocus && (newFocus == m_pEdit->m_hWnd || IsChild(m_hWnd, newFocus))))
         return;
     if (m_bEditing) // an edit left open with the focus on the grid is not lost
@@ -576,6 +625,8 @@ void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
 
 void CVirtualGridCtrl::OnKeyDown(UINT key) {
     HideTitleTip();
+    if (key == VK_F4 && !GridKeyHeld(VK_CONTROL) && DropCellList(*this))
+        return;
     const bool ctrl = GridKeyHeld(VK_CONTROL);
     if (ctrl) {
         if (key == 'C' || key == VK_INSERT)
@@ -1324,8 +1375,17 @@ void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
         size_t column = 0;
         bool pendingText = false; // an editable check cell takes the next field as its text
         // The parent hears a line's cells as one row's edit, which it may take or refuse whole;
-        // a parent that takes it whole hears the read-only cells too, marked so.
-        const bool wholeRow = NotifyPastedRow(VGN_BEGINPASTEROW, row);
+        // a parent that takes it whole hears the read-only cells too, marked so. It hears first
+        // how many of the line's fields find no column, so that it can tell the user.
+        bool wholeRow = false;
+        {
+            RecordLease record(this, CGridCoord(m_focus.col, row));
+            record->allowed = 0;
+            record->fieldsLeft = FieldsPastColumns(*this, lineText, rowNumberFields, columns, row);
+            SendNotify(*record, VGN_BEGINPASTEROW);
+            wholeRow = record->allowed != 0;
+            record->fieldsLeft = 0;
+        }
         auto store = [&](CGridCoord cell, const CString& value, bool readOnly) {
             RecordLease record(this, cell);
             record->text = value;

@@ -41,6 +41,7 @@ struct NMVGRID {
     int checkState = 0;  // VGN_GETCHECKSTATE: 0 unchecked, 1 checked, 2 greyed, 3 not drawn
     CGridHeaderSection* section = nullptr;
     IDataObject* dataObject = nullptr; // VGN_DROPROWS
+    int fieldsLeft = 0; // VGN_BEGINPASTEROW: the line's fields past the last column, not pasted
 
     NMVGRID() = default;
     NMVGRID(const NMVGRID&) = delete;
@@ -76,10 +77,11 @@ constexpr UINT VGN_GETCHECKKIND = static_cast<UINT>(-174);
 constexpr UINT VGN_GETCHECKSTATE = static_cast<UINT>(-175);
 constexpr UINT VGN_GETSECTIONIMAGE = static_cast<UINT>(-176);
 constexpr UINT VGN_CHECKCLICK = static_cast<UINT>(-177);
-// A pasted line begins and ends (row: the row it fills). The line's cells come in between as
-// VGN_SETCELLTEXT and VGN_CHECKCLICK; a parent that does not handle these codes stores each cell
-// alone. A parent that answers VGN_BEGINPASTEROW with allowed = 1 takes the line as one edit of
-// the row, stored whole or not at all: it also hears the line's read-only cells, as
+// A pasted line begins and ends (row: the row it fills; fieldsLeft, as it begins: how many of
+// the line's fields that hold text find no column, past the last one). The line's cells come in
+// between as VGN_SETCELLTEXT and VGN_CHECKCLICK; a parent that does not handle these codes stores
+// each cell alone. A parent that answers VGN_BEGINPASTEROW with allowed = 1 takes the line as one
+// edit of the row, stored whole or not at all: it also hears the line's read-only cells, as
 // VGN_SETCELLTEXT with readOnly = 1 (other cells come with readOnly = 0), for what they carry.
 constexpr UINT VGN_BEGINPASTEROW = static_cast<UINT>(-178);
 constexpr UINT VGN_ENDPASTEROW = static_cast<UINT>(-179);

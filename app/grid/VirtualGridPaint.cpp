@@ -84,7 +84,8 @@ void CVirtualGridCtrl::PaintAll(HDC dc, const RECT& area) {
             ExcludeClipRect(dc, editor.left, editor.top, editor.right, editor.bottom);
         }
         PaintDataCells(dc, area);
-        if (IsFocusShown())
+        // The dotted frame marks the cell the keys go to: only while the grid has them.
+        if (IsFocusShown() && griddraw::HoldsKeyboard(m_hWnd))
             PaintFocusFrame(dc);
     }
     if (m_bGridLines)
@@ -322,8 +323,9 @@ void CVirtualGridCtrl::PrepareCellColors(HDC dc, CGridCoord cell) {
     COLORREF text = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
     const bool highlighted = !fixed && IsFocusShown() && m_bCellSelected && IsInSelection(cell);
     if (highlighted) {
-        background = GetSysColor(COLOR_HIGHLIGHT);
-        text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        const bool active = griddraw::HoldsKeyboard(m_hWnd);
+        background = griddraw::SelectionBackground(active);
+        text = griddraw::SelectionText(active);
     }
     SetBkColor(dc, background);
     SetTextColor(dc, text);

@@ -175,7 +175,7 @@ BOOL CLombDoc::OnOpenDocument(LPCSTR path) {
         if (attempt < kPasswordAttempts)
             message.Format("你第%d次密码输入错误!请重新输入!", attempt);
         else
-            message.Format("你第%d次密码输入错误!文件打印失败!", attempt);
+            message.Format("你第%d次密码输入错误!文件打开失败!", attempt);
         AfxMessageBox(message);
     }
     return FALSE;

@@ -279,8 +279,13 @@ BOOL CReportPrintDlg::OnInitDialog() {
     return FALSE;
 }
 
+// Enter never closes the printing desk; in a list it does what a double-click does there.
 void CReportPrintDlg::OnOK() {
-    // Enter does not close the printing desk.
+    const HWND focus = ::GetFocus();
+    if (focus && focus == m_reportList.GetSafeHwnd())
+        OnShowReportEntry();
+    else if (focus && focus == m_taskList.GetSafeHwnd())
+        OnTaskListDblClk();
 }
 
 void CReportPrintDlg::OnSize(UINT type, int cx, int cy) {

@@ -608,12 +608,16 @@ std::vector<CWnd*> CChildFrame::ReachablePanes() const {
     add(GetDataView());
     if (m_pLowerSplit && m_pLowerSplit->m_hWnd && !m_pLowerSplit->IsPaneHidden(1))
         add(m_pLowerSplit->GetPane(1, 0));
+    // The docked panes shown (the quota editor, the library pickers) are panes as well.
+    for (CXTPDockingPane* docked : m_paneManager.GetShownPanes())
+        add(docked->GetChild());
     return panes;
 }
 
-// The keyboard moves round the tree, the data view and the pane below it, as the mouse does. A
-// view taking the focus becomes the active view, so the record commands follow it; the tree
-// leaves the data view active, as a click in it does.
+// The keyboard moves round the tree, the data view, the pane below it and the docked panes
+// shown, as the mouse does. A view taking the focus becomes the active view, so the record
+// commands follow it; the tree and the docked panes leave the data view active, as a click in
+// them does.
 void CChildFrame::OnSwitchPane(UINT id) {
     const std::vector<CWnd*> panes = ReachablePanes();
     if (panes.empty())

@@ -142,8 +142,8 @@ private:
     void RefreshView(nav::NodeView view, CView* pane);
     // The lower split's pane is open for a leaf project item.
     BOOL CanShowSidePane();
-    // The panes the keyboard moves between, in order: the tree, the data view and the view
-    // below it, each while it shows.
+    // The panes the keyboard moves between, in order: the tree, the data view, the view below
+    // it and the docked panes, each while it shows.
     std::vector<CWnd*> ReachablePanes() const;
     // Shows or hides the lower pane with the view, replacing another lower view.
     void ToggleLowerView(nav::NodeView view);

@@ -12,6 +12,12 @@ CString PastedNewLineRefusal(const CString& refusal, int lineNumber) {
     return text;
 }
 
+CString PastedFieldsLeft(int lineNumber, int fields) {
+    CString text;
+    text.Format("粘贴的第 %d 行有 %d 项内容在表格的最后一列之后，没有粘贴。", lineNumber, fields);
+    return text;
+}
+
 CString PasteOutcomeText(const PasteOutcome& outcome) {
     CString text;
     auto paragraph = [&text](const CString& part) {
@@ -36,6 +42,12 @@ CString PasteOutcomeText(const PasteOutcome& outcome) {
         if (outcome.refused > 1)
             refused.AppendFormat("\n另有 %d 行也没有粘贴。", outcome.refused - 1);
         paragraph(refused);
+    }
+    if (outcome.linesCut > 0) {
+        CString cut = outcome.firstCut;
+        if (outcome.linesCut > 1)
+            cut.AppendFormat("\n另有 %d 行也有内容在最后一列之后，没有粘贴。", outcome.linesCut - 1);
+        paragraph(cut);
     }
     paragraph(outcome.note);
     return text;

@@ -93,8 +93,14 @@ struct PasteOutcome {
     CString whyNotMade;   // why
     int refused = 0;      // lines refused by a cell
     CString firstRefusal; // the first of them, as PastedLineRefusal or PastedNewLineRefusal say it
+    int linesCut = 0;     // lines with fields past the grid's last column, which were not pasted
+    CString firstCut;     // the first of them, as PastedFieldsLeft says it
     CString note;         // what the rows made for the paste lack
 };
+
+// The message for a line whose last `fields` fields with text found no column (the line named by
+// its place among the pasted lines).
+CString PastedFieldsLeft(int lineNumber, int fields);
 
 // The message, empty when the paste left nothing and has no note.
 CString PasteOutcomeText(const PasteOutcome& outcome);

@@ -60,6 +60,23 @@ void CRowPaste::Begin(int row) {
 void CRowPaste::Begin(NMVGRID& record, bool rowHoldsRecord) {
     Begin(rowHoldsRecord ? record.row : -1);
     record.allowed = rowHoldsRecord ? 1 : 0;
+    NoteFieldsLeft(record.row, record.fieldsLeft);
+}
+
+void CRowPaste::Begin(const NMGRIDCTRL& record, bool rowHoldsRecord) {
+    Begin(rowHoldsRecord ? record.iRow : -1);
+    NoteFieldsLeft(record.iRow, record.iFieldsLeft);
+}
+
+void CRowPaste::NoteFieldsLeft(int row, int fields) {
+    if (!m_inBlock)
+        return;
+    if (m_blockFirstRow < 0)
+        m_blockFirstRow = row;
+    if (fields <= 0)
+        return;
+    if (++m_outcome.linesCut == 1)
+        m_outcome.firstCut = PastedFieldsLeft(row - m_blockFirstRow + 1, fields);
 }
 
 bool CRowPaste::Gather(const CVirtualGridCtrl& grid, const NMVGRID& record, bool toggle) {
@@ -110,6 +127,7 @@ void CRowPaste::BeginBlock(CDocument* doc, const void* list, PasteKeeping keepin
     }
     m_inBlock = true;
     m_firstLineRow = -1;
+    m_blockFirstRow = -1;
     m_firstNew = -1;
     m_made = 0;
     m_outcome = PasteOutcome();

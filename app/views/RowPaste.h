@@ -9,8 +9,9 @@
 // GVN_APPENDROWS), which the view makes through AppendRows, or says why it cannot. When the block
 // ends, the view removes the rows it made for lines that were refused (RowsToRemove), so that a
 // table grows by the lines it took, and EndBlock tells in one message what the paste left: the
-// lines no row was made for and why, the lines refused (the first by its reason and row), and a
-// note on what the rows made lack.
+// lines no row was made for and why, the lines refused (the first by its reason and row), the
+// lines with fields past the last column (the first by its place and how many), and a note on
+// what the rows made lack.
 //
 // A paste is one step the user can take back (Ctrl+Z in the grid: VGN_UNDO, GVN_UNDO): as the
 // lines come, the view keeps what each row held before its line (PasteKeeping), and TakeUndo
@@ -34,6 +35,7 @@ class CDocument;
 class CGridCtrl;
 class CVirtualGridCtrl;
 class CWnd;
+struct NMGRIDCTRL;
 struct NMVGRID;
 
 // What a view keeps of its list as a paste changes it, each part given as what puts it back:
@@ -109,9 +111,11 @@ public:
 
     // A line begins in the row (-1: a row that holds no record, whose cells are not gathered).
     // The owner-data grid hears that the line is taken whole (allowed = 1), so that it sends the
-    // line's read-only cells too.
+    // line's read-only cells too. Both grids say how many of the line's fields find no column,
+    // which the paste's message tells.
     void Begin(int row);
     void Begin(NMVGRID& record, bool rowHoldsRecord);
+    void Begin(const NMGRIDCTRL& record, bool rowHoldsRecord);
 
     // A cell of the line being pasted, gathered instead of stored: VGN_SETCELLTEXT (a text) or
     // VGN_CHECKCLICK (toggle) of the owner-data grid, LVN_ENDLABELEDITA of the cell grid (its
@@ -136,6 +140,7 @@ private:
     // The block under way.
     bool m_inBlock = false;
     int m_firstLineRow = -1; // the row of the block's first pasted line
+    int m_blockFirstRow = -1; // the grid row the block's first line began in
     int m_firstNew = -1;     // the first row made for the block, and how many
     int m_made = 0;
     PasteOutcome m_outcome;
@@ -157,6 +162,8 @@ private:
     };
     void KeepList();
     void KeepRow(int row);
+    // The line that began in the grid row had `fields` fields past the last column.
+    void NoteFieldsLeft(int row, int fields);
     std::optional<Step> m_step; // the block's
     std::optional<Step> m_last; // the last paste
 };

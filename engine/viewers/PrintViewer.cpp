@@ -698,9 +698,11 @@ void CFVPrintViewer::UpdateRulers() {
 // ---- The window ----
 
 void CFVPrintViewer::OnCreate() {
-    m_toolbar = CreateWindowEx(0, TOOLBARCLASSNAME, "",
-                               WS_CHILD | WS_BORDER | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
-                                   CCS_NORESIZE | CCS_NOPARENTALIGN,
+    // The toolbar takes the keyboard (Tab reaches it, the arrows go along its buttons), and so
+    // does the page number field on it.
+    m_toolbar = CreateWindowEx(WS_EX_CONTROLPARENT, TOOLBARCLASSNAME, "",
+                               WS_CHILD | WS_BORDER | WS_TABSTOP | TBSTYLE_FLAT |
+                                   TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN,
                                0, 0, 0, 0, Window(), nullptr, nullptr, nullptr);
     SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     TBADDBITMAP images{EngineInstance(), IDB_FV_PREVIEW_TOOLBAR};

@@ -3,10 +3,14 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 
+#include <utility>
+
 namespace {
 
 class CUserModeSite : public CUnknownImpl<IControlSite> {
 public:
+    explicit CUserModeSite(SiteKeyHandler keys) : m_keys(std::move(keys)) {}
+
     HRESULT GetAmbientUserMode(BOOL* userMode) override {
         if (!userMode)
             return E_POINTER;
@@ -14,8 +18,14 @@ public:
         return S_OK;
     }
     HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
+    HRESULT TranslateAccelerator(UINT message, WPARAM wParam, LPARAM lParam,
+                                 DWORD modifiers) override {
+        return m_keys ? m_keys(message, wParam, lParam, modifiers) : S_FALSE;
+    }
     HRESULT OnViewChange() override { return S_OK; }
+
+private:
+    SiteKeyHandler m_keys;
 };
 
 } // namespace
@@ -60,6 +70,7 @@ HRESULT CreateHostedControl(REFCLSID clsid, IControlSite* site, IPropertyBag* pr
     return HostControl(control, site, properties, parent, position, hosted);
 }
 
-HRESULT CreateUserModeSite(IControlSite** site) {
-    return CreateComObject<CUserModeSite>(IID_IControlSite, reinterpret_cast<void**>(site));
+HRESULT CreateUserModeSite(IControlSite** site, SiteKeyHandler keys) {
+    return CreateComObject<CUserModeSite>(IID_IControlSite, reinterpret_cast<void**>(site),
+                                          std::move(keys));
 }

@@ -11,6 +11,8 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Unknown.h"
 
+#include <functional>
+
 using HostWindowHandle = void*;
 
 // Modifier flags a control passes with a key it offers the host.
@@ -67,8 +69,13 @@ HRESULT HostControl(IUnknown* control, IControlSite* site, IPropertyBag* propert
 HRESULT CreateHostedControl(REFCLSID clsid, IControlSite* site, IPropertyBag* properties,
                             HostWindowHandle parent, const RECT& position, IHostedControl** hosted);
 
+// What a container does with a key a control offers it (TranslateAccelerator): S_OK when it used
+// the key, S_FALSE when not.
+using SiteKeyHandler =
+    std::function<HRESULT(UINT message, WPARAM wParam, LPARAM lParam, DWORD modifiers)>;
+
 // The site of a container that runs its controls for the user and is never designed: the
-// ambient UserMode is TRUE, the container takes none of the keys a control offers (its own
-// dialog keyboard handles them), and focus and view changes need nothing of it (the container's
-// windows repaint themselves).
-HRESULT CreateUserModeSite(IControlSite** site);
+// ambient UserMode is TRUE, the container takes the keys a control offers only through `keys`
+// (none without it), and focus and view changes need nothing of it (the container's windows
+// repaint themselves).
+HRESULT CreateUserModeSite(IControlSite** site, SiteKeyHandler keys = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Input.h"
 
 #include <algorithm>
 
@@ -48,6 +49,38 @@ void CXTPToolBar::SetVisible(BOOL visible) {
 
 BOOL CXTPToolBar::IsVisible() const {
     return CToolBar::IsVisible();
+}
+
+// The status bar describes the button the mouse rests on, disabled ones too, as it describes a
+// menu item (the command's prompt, before the line break of its string); it says the idle text
+// again once the mouse is off the buttons.
+LRESULT CXTPToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CToolBar::WindowProc(message, wParam, lParam);
+    if (message == WM_MOUSEMOVE && m_hWnd)
+        ShowPromptAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    else if (message == WM_MOUSELEAVE && m_hWnd)
+        ShowPromptAt(POINT{-1, -1});
+    return result;
+}
+
+void CXTPToolBar::ShowPromptAt(POINT point) {
+    CFrameWnd* frame = m_pDockSite ? m_pDockSite : GetTopLevelFrame();
+    if (!(m_dwStyle & CBRS_FLYBY) || !frame || !frame->m_hWnd)
+        return;
+    const int index =
+        static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
+    const UINT id = index >= 0 ? GetItemID(index) : 0;
+    if (id == m_nPromptShown)
+        return;
+    m_nPromptShown = id;
+    if (id) {
+        // The bar hears when the mouse leaves it, over a disabled button too.
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        TrackMouseEvent(&track);
+    }
+    frame->SendMessage(WM_SETMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE);
 }
 
 void CXTPToolBar::PostNcDestroy() {

@@ -46,11 +46,15 @@ public:
 
 protected:
     void PostNcDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class CXTPCommandBars;
+    // Fly-by help: the frame's status bar gives the prompt of the button under the mouse.
+    void ShowPromptAt(POINT point);
     CString m_strTitle;
     CXTPCommandBars* m_pCommandBars = nullptr;
+    UINT m_nPromptShown = 0; // the button whose prompt the status bar shows; 0: none
 };
 
 // The menu bar: the frame's menu, shown by the window system above the toolbars.

@@ -445,6 +445,14 @@ CXTPDockingPane* CXTPDockingPaneManager::FindPane(UINT id) const {
     return nullptr;
 }
 
+std::vector<CXTPDockingPane*> CXTPDockingPaneManager::GetShownPanes() const {
+    std::vector<CXTPDockingPane*> shown;
+    for (const auto& pane : m_panes)
+        if (pane->IsSelected())
+            shown.push_back(pane.get());
+    return shown;
+}
+
 LRESULT CXTPDockingPaneManager::Notify(WPARAM code, CXTPDockingPane* pane) {
     if (!m_pSite || !m_pSite->m_hWnd)
         return 0;

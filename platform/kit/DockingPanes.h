@@ -94,6 +94,8 @@ public:
     void AttachPane(CXTPDockingPaneBase* pane, CXTPDockingPaneBase* to);
     CXTPDockingPane* FindPane(UINT id) const;
     int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+    // The panes shown in their places (open, their tab the selected one), in creation order.
+    std::vector<CXTPDockingPane*> GetShownPanes() const;
 
     void ShowPane(UINT id);
     void ShowPane(CXTPDockingPane* pane);

@@ -382,9 +382,10 @@ void CFormView::OnInitialUpdate() {
 void CFormView::OnDraw(CDC*) {}
 
 void CFormView::OnSetFocus(CWnd* oldWnd) {
-    // The control that had the focus gets it back.
-    if (m_hWndFocus && ::IsWindow(m_hWndFocus) && ::IsChild(m_hWnd, m_hWndFocus)) {
-        ::SetFocus(m_hWndFocus);
+    // The control that had the focus last (clicked into or reached by keys) gets it back, as the
+    // user left it.
+    if (HWND last = ui::LastDialogFocus(m_hWnd)) {
+        ::SetFocus(last);
         return;
     }
     if (HWND first = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE); first && first != m_hWnd) {
@@ -399,9 +400,6 @@ BOOL CFormView::PreTranslateMessage(MSG* msg) {
         return TRUE;
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return FALSE;
-    HWND focus = ::GetFocus();
-    if (focus && ::IsChild(m_hWnd, focus))
-        m_hWndFocus = focus;
     return ::IsDialogMessage(m_hWnd, msg);
 }
 

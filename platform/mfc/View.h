@@ -144,7 +144,6 @@ protected:
     void OnSetFocus(CWnd* oldWnd);
 
     CCreateContext* m_pCreateContext = nullptr; // while the window is being made
-    HWND m_hWndFocus = nullptr;                 // the control that had the focus last
 };
 
 // A view that is a control of the window system (a tree, a list, a rich-edit control).

@@ -65,13 +65,24 @@ bool Usable(HWND control) {
     return IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
+bool IsDialogWindow(HWND window) {
+    return StateOf(window) != nullptr;
+}
+
 // The controls of a dialog in tab order: its children in z-order, and the controls inside
-// children that hold controls of their own (WS_EX_CONTROLPARENT, child dialogs).
+// children that hold controls of their own (WS_EX_CONTROLPARENT, child dialogs). Such a child
+// that takes the keyboard itself (a hosted viewer with its toolbar) comes before its controls.
 void CollectControls(HWND parent, std::vector<HWND>* controls) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE));
-        const bool container = (exStyle & WS_EX_CONTROLPARENT) || (StyleOf(child) & DS_CONTROL);
+        const DWORD style = StyleOf(child);
+        // DS_CONTROL is a dialog's style bit; other classes use the bit for their own (a tab
+        // control's TCS_FIXEDWIDTH).
+        const bool childDialog = (style & DS_CONTROL) && IsDialogWindow(child);
+        const bool container = (exStyle & WS_EX_CONTROLPARENT) || childDialog;
         if (container && IsWindowVisible(child)) {
+            if ((style & WS_TABSTOP) && !childDialog)
+                controls->push_back(child);
             CollectControls(child, controls);
             continue;
         }
@@ -83,6 +94,19 @@ std::vector<HWND> Controls(HWND dialog) {
     std::vector<HWND> controls;
     CollectControls(dialog, &controls);
     return controls;
+}
+
+// The control in the list that a window is, or lies in: a window inside a control (the edit of a
+// combo box) counts as that control, the innermost one listed when they nest.
+std::vector<HWND>::const_iterator FindControl(const std::vector<HWND>& controls, HWND window) {
+    auto found = controls.end();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+        if (*it == window)
+            return it;
+        if (IsChild(*it, window))
+            found = it;
+    }
+    return found;
 }
 
 // The push button that shows as the default: the focused push button, else the dialog's default.
@@ -120,6 +144,35 @@ void SetDialogFocus(HWND dialog, HWND control) {
 
 HWND FirstTabStop(HWND dialog) {
     return GetNextDlgTabItem(dialog, nullptr, FALSE);
+}
+
+// The control the dialog gives the keyboard back to: the one that had it last, while it is shown
+// and enabled, else its nearest such ancestor inside the dialog (an in-place editor that closed
+// gives way to its grid).
+HWND RememberedFocus(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    if (!state)
+        return nullptr;
+    for (HWND window = state->lastFocus; window && window != dialog; window = GetParent(window)) {
+        if (!IsWindow(window) || !IsChild(dialog, window))
+            return nullptr;
+        if (Usable(window))
+            return window;
+    }
+    return nullptr;
+}
+
+// Gives the keyboard back to a control: a single-line box gets its text selected, as the
+// keyboard's arrival selects it; a multi-line box keeps its caret and selection as the user left
+// them, so that the next key does not replace the whole text.
+void RestoreDialogFocus(HWND dialog, HWND control) {
+    const UINT code = DialogCode(control);
+    if ((code & DLGC_HASSETSEL) && (code & DLGC_WANTALLKEYS)) {
+        SetFocus(control);
+        UpdateDefaultButton(dialog, control);
+        return;
+    }
+    SetDialogFocus(dialog, control);
 }
 
 // The mnemonic of a control's text: the letter after a single "&", lower case.
@@ -594,10 +647,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETFOCUS: {
-        HWND target = state && state->lastFocus && IsWindow(state->lastFocus) ? state->lastFocus
-                                                                              : FirstTabStop(dialog);
-        if (target)
-            SetDialogFocus(dialog, target);
+        if (HWND remembered = RememberedFocus(dialog))
+            RestoreDialogFocus(dialog, remembered);
+        else if (HWND first = FirstTabStop(dialog))
+            SetDialogFocus(dialog, first);
         return 0;
     }
     case WM_ACTIVATE:
@@ -643,10 +696,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     auto isStop = [](HWND candidate) {
         return (StyleOf(candidate) & WS_TABSTOP) && Usable(candidate);
     };
-    // A control inside another (the edit of a combo box) counts as that control.
-    auto at = std::find_if(controls.begin(), controls.end(), [control](HWND candidate) {
-        return candidate == control || IsChild(candidate, control);
-    });
+    const auto at = FindControl(controls, control);
     const size_t count = controls.size();
     if (count == 0)
         return control;
@@ -662,9 +712,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     const std::vector<HWND> controls = Controls(dialog);
-    auto at = std::find_if(controls.begin(), controls.end(), [control](HWND c) {
-        return c == control || IsChild(c, control);
-    });
+    const auto at = FindControl(controls, control);
     if (at == controls.end())
         return control;
     // The group: from the nearest WS_GROUP at or before the control to the next WS_GROUP.
@@ -746,7 +794,21 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     return control ? SendMessage(control, message, wParam, lParam) : 0;
 }
 
+namespace ui {
+
+HWND LastDialogFocus(HWND dialog) {
+    return RememberedFocus(dialog);
+}
+
+} // namespace ui
+
 namespace ui::impl {
+
+void NoteFocusInDialogs(HWND focus) {
+    for (HWND window = focus ? GetParent(focus) : nullptr; window; window = GetParent(window))
+        if (DialogState* state = StateOf(window))
+            state->lastFocus = focus;
+}
 
 void RegisterDialogClass() {
     static bool registered = false;

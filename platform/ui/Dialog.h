@@ -153,4 +153,9 @@ SIZE DialogBaseUnits(const std::string& face, int points);
 // which closes.
 bool AsksForEscape(LPARAM lParam);
 
+// The control inside the dialog that had the keyboard last (a click or a key put it there), while
+// it is shown and enabled, else its nearest such ancestor inside the dialog; null when none had
+// it. The dialog gives the keyboard back there when it gets it again.
+HWND LastDialogFocus(HWND dialog);
+
 } // namespace ui

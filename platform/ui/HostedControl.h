@@ -1,7 +1,9 @@
 // One component control hosted in a window of its container (platform/com/ControlHost.h): the
 // control, made by ProgID or given, gets a site of a container in user mode, its persisted
-// properties and a window at its place that carries the container's control id. Ending the
-// hosting detaches the site; the control's window goes with the control or with its parent.
+// properties and a window at its place that carries the container's control id. The keys of its
+// window reach the control first; a Tab it offers moves the container's dialog keyboard on, and
+// the dialog keyboard reaches the control's own controls after it. Ending the hosting detaches
+// the site; the control's window goes with the control or with its parent.
 #pragma once
 
 #include "platform/com/ComPtr.h"
@@ -64,6 +66,7 @@ private:
     HRESULT Adopt(HRESULT hosting, IHostedControl* hosted, int id);
 
     CComPtr<IHostedControl> m_control;
+    HWND m_translating = nullptr; // the control's window, whose keys go to the control first
 };
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/ui/impl/DialogHooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -519,6 +520,7 @@ HWND SetFocus(HWND hwnd) {
     if (previous == hwnd)
         return old;
     state.focus = hwnd;
+    NoteFocusInDialogs(hwnd);
     if (previous && IsWindow(previous))
         SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && state.focus == hwnd && IsWindow(hwnd))

@@ -1,6 +1,8 @@
 #include "platform/ui/TestDriver.h"
 
 #include "platform/base/Clock.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/impl/Core.h"
 #include "platform/ui/Timers.h"
@@ -71,12 +74,17 @@ POINT Centre(HWND hwnd) {
     return POINT{client.right / 2, client.bottom / 2};
 }
 
-// The controls of a window in the dialog keyboard's order: child dialogs (pages) are looked into.
+// The controls of a window in the dialog keyboard's order: child dialogs (pages) are looked into,
+// and so are controls that hold controls of their own, after themselves when they take the
+// keyboard.
 void CollectDriverControls(HWND parent, std::vector<HWND>* controls) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE));
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE));
-        if (((exStyle & WS_EX_CONTROLPARENT) || (style & DS_CONTROL)) && IsWindowVisible(child)) {
+        const bool childDialog = (style & DS_CONTROL) && ui::GetClassName(child) == WC_DIALOG;
+        if (((exStyle & WS_EX_CONTROLPARENT) || childDialog) && IsWindowVisible(child)) {
+            if ((style & WS_TABSTOP) && !childDialog)
+                controls->push_back(child);
             CollectDriverControls(child, controls);
             continue;
         }
@@ -183,6 +191,16 @@ TestDriver::~TestDriver() {
     m_metrics.reset();
     if (m_ownsClock)
         virtualclock::Disable();
+}
+
+COLORREF TestDriver::ShownAt(HWND hwnd, POINT client) const {
+    UpdateAllWindows();
+    const HWND top = GetAncestor(hwnd, GA_ROOT);
+    const std::shared_ptr<gdi::Image> image = TopLevelSurface(top);
+    RECT frame{};
+    GetWindowRect(top, &frame);
+    ClientToScreen(hwnd, &client);
+    return image ? image->Pixel(client.x - frame.left, client.y - frame.top) : CLR_INVALID;
 }
 
 POINT TestDriver::ToScreen(HWND hwnd, POINT client) const {

@@ -138,6 +138,9 @@ public:
     const std::vector<CommonDialogRecord>& CommonDialogs() const { return m_dialogs; }
 
     POINT ToScreen(HWND hwnd, POINT client) const;
+    // The colour the screen shows at a point of a window's client area once the pending paints
+    // are done: its top-level window's painted surface, without the overlay.
+    COLORREF ShownAt(HWND hwnd, POINT client) const;
 
 private:
     void Post(InputEvent event);

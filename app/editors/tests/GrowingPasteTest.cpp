@@ -262,4 +262,32 @@ TEST_F(GrowingPasteTest, ATableWithoutRowsTakesAPasteFromItsFirstRow) {
     EXPECT_EQ(parts.m_zzclGrid.GetItemText(2, 0), "2") << "numbered";
 }
 
+// Fields past a grid's last column are not pasted, and the paste says so as it says which lines
+// it left: the first such line by its place among the pasted lines and how many of its fields
+// were left, then how many lines more; blank fields carry nothing and count for none. Both kinds
+// of grid.
+TEST_F(GrowingPasteTest, FieldsPastTheLastColumnAreToldOf) {
+    const struct {
+        const char* grid;
+        std::function<PasteGrid()> open;
+        int row;
+    } grids[] = {
+        {"fee items", [this] { return OpenFeeItems(); }, 0},
+        {"terrain rows", [this] { return OpenTerrainRows(); }, 1},
+    };
+    for (const auto& each : grids) {
+        SCOPED_TRACE(each.grid);
+        const PasteGrid grid = each.open();
+        const int last = grid.columns - 1;
+        ClickCell(grid, each.row, last);
+        // The second line fits; the third has one field with text past the column, after a
+        // blank one.
+        const std::string told = PasteText("1\t2\t3\n1\n1\t\t9\t \n");
+        EXPECT_EQ(told, "粘贴的第 1 行有 2 项内容在表格的最后一列之后，没有粘贴。\n"
+                        "另有 1 行也有内容在最后一列之后，没有粘贴。");
+        EXPECT_EQ(PasteText("1\t\t \n"), "") << "blank fields past the column carry nothing";
+        CloseFrame();
+    }
+}
+
 } // namespace growingpastetest

@@ -7,6 +7,7 @@
 #include "platform/gdi/RecordingContext.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/Static.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/WindowClass.h"
 
 #include <cmath>
@@ -150,6 +151,9 @@ CGridDemo::CGridDemo()
     m_earthwork.SetFocusCell(3, 2);
     m_earthwork.SetSelectedRange(3, 2, 3, 3);
     m_earthwork.ResetScrollBars();
+    // The fee grid holds the keyboard: its current cell in the active colours with the focus
+    // frame; the earthwork grid shows its focus cell and selection as inactive.
+    SetFocus(m_fees.m_hWnd);
 }
 
 CGridDemo::~CGridDemo() {

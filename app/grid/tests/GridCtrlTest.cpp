@@ -497,6 +497,31 @@ TEST_F(GridCtrlTest, DropDownListsChooseAndKeepTextThatIsNoOption) {
     EXPECT_TRUE(grid.GetModified(4, kSoil));
 }
 
+// F4, Alt+Down and Alt+Up on a list column's cell open its editor with the list down, as in a
+// combo box; the arrows choose and Enter stores the choice.
+TEST_F(GridCtrlTest, F4AndAltDownOpenAListCellsList) {
+    int row = 1;
+    for (const ListOpener& open : ListOpeners()) {
+        for (int col : {kSoil, kKind}) { // a drop-down list, a drop-down combo
+            SCOPED_TRACE(std::string(open.what) + " in column " + std::to_string(col));
+            Focus(row, col);
+            driver.Press(open.key, open.modifiers);
+            const HWND combo = grid.GetEditorWindow();
+            ASSERT_TRUE(combo && IsWindow(combo));
+            EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+            driver.Press(VK_DOWN); // from the first option, which an empty cell starts on
+            driver.Press(VK_RETURN);
+            driver.Press(VK_RETURN);
+            driver.Pump();
+            EXPECT_EQ(Text(row, col), "坚土");
+            ++row;
+        }
+    }
+    Focus(row, kName);
+    driver.Press(VK_F4);
+    EXPECT_EQ(Editor(), nullptr) << "a text cell opens nothing";
+}
+
 TEST_F(GridCtrlTest, OtherEditorKindsAndReadOnlyCellsOpenNothing) {
     Focus(2, kLocked);
     driver.Type("7");

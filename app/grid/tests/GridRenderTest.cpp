@@ -5,6 +5,9 @@
 #include "app/grid/demo/GridDemo.h"
 #include "app/model/SystemData.h"
 #include "platform/base/Paths.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 
 #include <fstream>
@@ -20,6 +23,10 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+POINT Centre(const RECT& rect) {
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 class GridRenderTest : public GridTest {
@@ -54,6 +61,54 @@ TEST_F(GridRenderTest, BothGridsDrawWhatTheKeptStructureHolds) {
         << "run tools/regenerate-grid-demo.sh when the drawing changed on purpose";
     // The window renders to a picture as the presenter shows it.
     EXPECT_NE(ui::RenderWindow(demo.Window()), nullptr);
+}
+
+// Keys go where the user sees them go: of two grids, the one the user clicked into paints its
+// current cell and selection in the highlight colours with the focus frame; the other paints them
+// as inactive (button face, a grey frame, no focus frame), until the keyboard comes back to it.
+TEST_F(GridRenderTest, OnlyTheGridWithTheKeyboardPaintsItsCurrentCellActive) {
+    CGridDemo demo;
+    driver.Pump();
+    CVirtualGridCtrl& fees = demo.FeeGrid();
+    CGridCtrl& earthwork = demo.EarthworkGrid();
+    const CGridCoord feeCell(2, 4);
+    auto cellRect = [&](int row, int col) {
+        RECT rect{};
+        earthwork.GetCellRect(row, col, &rect);
+        return rect;
+    };
+    // A point of a cell's background (left of its text) and of the focus cell's frame.
+    auto background = [](const RECT& cell) { return POINT{cell.left + 3, cell.top + 3}; };
+    auto frame = [](const RECT& cell) { return POINT{cell.left, (cell.top + cell.bottom) / 2}; };
+
+    // A block of two fee cells: the one clicked first is selected, not current.
+    driver.Click(fees.m_hWnd, Centre(fees.GetCellRect(feeCell)));
+    driver.KeyDown(VK_SHIFT);
+    driver.Click(fees.m_hWnd, Centre(fees.GetCellRect(CGridCoord(3, 4))));
+    driver.KeyUp(VK_SHIFT);
+    ASSERT_EQ(GetFocus(), fees.m_hWnd);
+    ASSERT_EQ(fees.GetFocusCell(), CGridCoord(3, 4));
+    EXPECT_EQ(driver.ShownAt(fees.m_hWnd, background(fees.GetCellRect(feeCell))),
+              GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_NE(DrawingStructure(fees.m_hWnd).find("DrawFocusRect"), std::string::npos);
+    // The earthwork grid keeps its focus cell (3, 2) and selection (3, 3), inactive.
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, background(cellRect(3, 3))),
+              GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, frame(cellRect(3, 2))),
+              GetSysColor(COLOR_BTNSHADOW));
+
+    // Into the earthwork grid: a cell clicked, the one beside it Shift+clicked.
+    driver.Click(earthwork.m_hWnd, Centre(cellRect(4, 3)));
+    driver.KeyDown(VK_SHIFT);
+    driver.Click(earthwork.m_hWnd, Centre(cellRect(4, 4)));
+    driver.KeyUp(VK_SHIFT);
+    ASSERT_EQ(GetFocus(), earthwork.m_hWnd);
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, background(cellRect(4, 3))),
+              GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(driver.ShownAt(earthwork.m_hWnd, frame(cellRect(4, 4))), RGB(0, 0, 0));
+    EXPECT_EQ(driver.ShownAt(fees.m_hWnd, background(fees.GetCellRect(feeCell))),
+              GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(DrawingStructure(fees.m_hWnd).find("DrawFocusRect"), std::string::npos);
 }
 
 } // namespace

@@ -2,12 +2,22 @@
 
 #include "app/grid/GridCtrl.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/WindowClass.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace gridtest {
+
+const std::vector<ListOpener>& ListOpeners() {
+    static const std::vector<ListOpener> openers = {
+        {"F4", VK_F4, ui::TestDriver::None},
+        {"Alt+Down", VK_DOWN, ui::TestDriver::Alt},
+        {"Alt+Up", VK_UP, ui::TestDriver::Alt},
+    };
+    return openers;
+}
 
 namespace {
 

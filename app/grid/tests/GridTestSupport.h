@@ -75,4 +75,12 @@ protected:
     TableParent parent;
 };
 
+// The keys that open a list cell's list, as they open a combo box's: F4, Alt+Down, Alt+Up.
+struct ListOpener {
+    const char* what;
+    UINT key;
+    int modifiers; // ui::TestDriver::Modifiers
+};
+const std::vector<ListOpener>& ListOpeners();
+
 } // namespace gridtest

@@ -460,6 +460,46 @@ TEST_F(VirtualGridTest, ListColumnsChooseFromTheListOnly) {
     EXPECT_EQ(parent.data.Cell(2, kUnit), "t");
 }
 
+// F4, Alt+Down and Alt+Up open a list cell's list at once, as they open a combo box's; the same
+// keys, or Enter, close it with the item the arrows chose, and Escape leaves the cell as it was.
+// A plain text cell opens nothing.
+TEST_F(VirtualGridTest, F4AndAltDownOpenAListCellsListAsInACombo) {
+    using D = ui::TestDriver;
+    int row = 3;
+    for (const ListOpener& open : ListOpeners()) {
+        SCOPED_TRACE(open.what);
+        Select(kUnit, row);
+        driver.Press(open.key, open.modifiers);
+        ASSERT_TRUE(grid.IsEditing());
+        ASSERT_TRUE(grid.GetEditor()->IsDropped());
+        EXPECT_TRUE(IsWindowVisible(grid.GetEditor()->GetListWindow()));
+        driver.Press(VK_DOWN);
+        driver.Press(open.key, open.modifiers); // closes it, the item taken
+        EXPECT_FALSE(grid.GetEditor()->IsDropped());
+        EXPECT_EQ(EditorText(), "t");
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(parent.data.Cell(row, kUnit), "t");
+        ++row;
+    }
+    Select(kUnit, row);
+    driver.Press(VK_F4);
+    driver.Press(VK_DOWN);
+    driver.Press(VK_ESCAPE);
+    EXPECT_EQ(parent.data.Cell(row, kUnit), "km");
+    // Enter takes the item while the list is down.
+    Select(kKind, row);
+    driver.Press(VK_DOWN, D::Alt);
+    driver.Press(VK_DOWN);
+    driver.Press(VK_RETURN);
+    Click(kName, 0);
+    EXPECT_EQ(parent.data.Cell(row, kKind), "建筑");
+    Select(kName, row);
+    driver.Press(VK_F4);
+    driver.Press(VK_DOWN, D::Alt);
+    EXPECT_FALSE(grid.GetEditor() && grid.GetEditor()->IsDropped());
+    EXPECT_EQ(Focus(), CGridCoord(kName, row)) << "Alt+Down moves no cursor";
+}
+
 TEST_F(VirtualGridTest, AClickOnAListItemIsStoredWhenTheCellIsLeft) {
     Click(kKind, 1);
     driver.DoubleClick(grid.m_hWnd, At(kKind, 1));

@@ -1807,6 +1807,69 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
     }
 }
 
+// The desk by the keys alone: Enter on a form of the report list previews it, as a double-click
+// does; then Tab goes round every control of the desk once, the preview and the buttons of its
+// toolbar included, and comes back to the list; the print button is pressed with Space.
+TEST_F(ReportPrintDlgTest, TheKeysReachEveryControlOfTheDeskOnceAndEnterPreviewsAForm) {
+    CReportPrintDlg& dialog = Open(doc);
+    HWND list = Item(dialog, IDC_REPORT_LIST);
+    ASSERT_EQ(GetFocus(), list);
+    const int row = RowOfKind(doc, kSubProjectSummary);
+    driver.Press(VK_HOME);
+    for (int i = 0; i < row; ++i)
+        driver.Press(VK_DOWN);
+    driver.Press(VK_RETURN);
+    ASSERT_TRUE(dialog.IsEntryShown());
+    EXPECT_EQ(dialog.ShownReportIndex(), row);
+    EXPECT_GE(PreviewPages(dialog), 1);
+    EXPECT_TRUE(dialog.IsWindowVisible()) << "Enter does not close the desk";
+
+    // Every control Tab may reach: shown, enabled tab stops, inner ones of the viewer too.
+    std::multiset<HWND> stops;
+    std::function<void(HWND)> collect = [&](HWND parent) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child))
+                continue;
+            if ((GetWindowLongPtr(child, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(child))
+                stops.insert(child);
+            collect(child);
+        }
+    };
+    collect(dialog.m_hWnd);
+    HWND viewer = Item(dialog, IDC_PRINT_VIEWER);
+    HWND toolbar = nullptr;
+    for (HWND child = GetWindow(viewer, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ui::GetClassName(child) == TOOLBARCLASSNAME)
+            toolbar = child;
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(stops.count(toolbar), 1u) << "the preview's buttons take the keyboard";
+    std::multiset<HWND> reached;
+    for (size_t i = 0; i < stops.size() + 2 && (i == 0 || GetFocus() != list); ++i) {
+        driver.Press(VK_TAB);
+        reached.insert(GetFocus());
+    }
+    EXPECT_EQ(GetFocus(), list) << "Tab comes round to the list again";
+    EXPECT_EQ(reached, stops) << "each control once";
+    // Shift+Tab goes the same way back.
+    std::multiset<HWND> back;
+    for (size_t i = 0; i < stops.size() + 2 && (i == 0 || GetFocus() != list); ++i) {
+        driver.Press(VK_TAB, ui::TestDriver::Shift);
+        back.insert(GetFocus());
+    }
+    EXPECT_EQ(back, stops);
+
+    // On the toolbar: its first button is the print button; Space presses it.
+    for (int i = 0; i < int(stops.size()) && GetFocus() != toolbar; ++i)
+        driver.Press(VK_TAB);
+    ASSERT_EQ(GetFocus(), toolbar);
+    driver.Press(VK_HOME);
+    driver.Press(VK_SPACE);
+    ASSERT_FALSE(driver.CommonDialogs().empty()) << "the print button asks for the printer";
+    EXPECT_EQ(driver.CommonDialogs().back().kind, ui::CommonDialogKind::Print);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+}
+
 // With the focus in either viewer, one Escape closes the desk too: the page clicked in "预览",
 // the grid clicked in "浏览及布局". (The desk is modeless here, so closing hides it.)
 TEST_F(ReportPrintDlgTest, OneEscapeClosesTheDeskFromEitherViewer) {

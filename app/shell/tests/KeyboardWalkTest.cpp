@@ -19,6 +19,7 @@
 #include "platform/ui/Window.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,30 @@ std::vector<BYTE> StoredDocumentBytes(CLombDoc& doc) {
     doc.Serialize(ar);
     ar.Close();
     return file.Bytes();
+}
+
+// The controls the Tab key may reach in a window of controls: its shown, enabled tab stops, the
+// ones inside its shown children too, each once.
+std::multiset<HWND> TabStopsIn(HWND container) {
+    std::multiset<HWND> stops;
+    for (HWND child = ::GetWindow(container, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child))
+            continue;
+        if ((::GetWindowLongPtr(child, GWL_STYLE) & WS_TABSTOP) && ::IsWindowEnabled(child))
+            stops.insert(child);
+        stops.merge(TabStopsIn(child));
+    }
+    return stops;
+}
+
+// The tab stop the keyboard is in: the focused window, or the control it lies in (the edit of a
+// combo box).
+HWND FocusedStop() {
+    for (HWND window = ::GetFocus(); window; window = ::GetParent(window))
+        if (::GetWindowLongPtr(window, GWL_STYLE) & WS_TABSTOP)
+            return window;
+    return ::GetFocus();
 }
 
 class KeyboardWalkTest : public AppTest {
@@ -69,9 +94,9 @@ protected:
         ::SetFocus(first);
         driver.Pump();
         for (int i = 0; i < limit; ++i) {
-            visited.push_back(::GetFocus());
+            visited.push_back(FocusedStop());
             driver.Press(VK_TAB);
-            if (::GetFocus() == first)
+            if (FocusedStop() == first)
                 break;
         }
         for (size_t i = 0; i < visited.size(); ++i)
@@ -80,9 +105,11 @@ protected:
     }
 
     // The same inside a modal dialog, one key per stall of its loop; then `close` ends it.
-    void TabRoundInDialog(std::vector<HWND>* visited, std::function<void(HWND)> close) {
-        driver.WhenStalled([this, visited, close] {
+    void TabRoundInDialog(std::vector<HWND>* visited, std::function<void(HWND)> close,
+                          std::multiset<HWND>* stops) {
+        driver.WhenStalled([this, visited, close, stops] {
             const HWND dialog = ::GetActiveWindow();
+            *stops = TabStopsIn(dialog);
             const HWND first = ::GetNextDlgTabItem(dialog, nullptr, FALSE);
             ASSERT_TRUE(first);
             ::SetFocus(first);
@@ -95,11 +122,11 @@ protected:
     void TabStep(HWND dialog, HWND first, std::vector<HWND>* visited,
                  std::function<void(HWND)> close, int left) {
         driver.WhenStalled([=, this] {
-            if (::GetFocus() == first || left == 0) {
+            if (FocusedStop() == first || left == 0) {
                 close(dialog);
                 return;
             }
-            visited->push_back(::GetFocus());
+            visited->push_back(FocusedStop());
             driver.Press(VK_TAB);
             TabStep(dialog, first, visited, close, left - 1);
         });
@@ -282,8 +309,11 @@ TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
         for (int tab : {kXmItemTab, kXmSubItemTab, kXmQuotaRowTab}) {
             if (!view->GetTabControl().IsTabEnabled(tab) || !view->SetActivePage(tab))
                 continue;
-            const std::vector<HWND> visited = TabRound(view->GetPage(tab)->m_hWnd);
+            const HWND page = view->GetPage(tab)->m_hWnd;
+            const std::vector<HWND> visited = TabRound(page);
             ++pagesWalked;
+            EXPECT_EQ(std::multiset<HWND>(visited.begin(), visited.end()), TabStopsIn(page))
+                << "every control of the page once: " << tree->GetItemText(node).str();
             // Every field of the item page takes the focus in turn.
             if (tab == kXmItemTab) {
                 EXPECT_GE(visited.size(), 8u) << tree->GetItemText(node).str();
@@ -294,7 +324,8 @@ TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
     EXPECT_GT(pagesWalked, 20);
 
     // The dialogs that edit the document, each left with Cancel: the item's formula editor,
-    // the password, and the printing desk.
+    // the password, the default libraries and the printing desk; Tab reaches each of their
+    // controls once.
     XmPropertyView* view = ShowItemPage("工地运输");
     ASSERT_NE(view, nullptr);
     const auto cancel = [](HWND dialog) { PressButton(dialog, IDCANCEL); };
@@ -306,14 +337,18 @@ TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
              PressButton(view->GetPage(kXmItemTab)->m_hWnd, int(IDC_XM_FORMULA_BUTTON));
          }},
         {"password", [&] { MainFrame()->SendMessage(WM_COMMAND, ID_SET_PASSWORD); }},
+        {"default libraries", [&] { MainFrame()->SendMessage(WM_COMMAND, ID_DEFAULT_LIBRARY); }},
         {"printing desk", [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_REPORT); }},
     };
     for (const auto& dialog : dialogs) {
         std::vector<HWND> visited;
-        TabRoundInDialog(&visited, cancel);
+        std::multiset<HWND> stops;
+        TabRoundInDialog(&visited, cancel, &stops);
         dialog.open();
         EXPECT_EQ(driver.PendingSteps(), 0u) << dialog.name;
         EXPECT_GE(visited.size(), 2u) << dialog.name;
+        EXPECT_EQ(std::multiset<HWND>(visited.begin(), visited.end()), stops)
+            << "every control of the dialog once: " << dialog.name;
         EXPECT_FALSE(doc->IsModified()) << dialog.name;
     }
 

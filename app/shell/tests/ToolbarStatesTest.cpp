@@ -157,4 +157,35 @@ TEST_F(ToolbarStatesTest, AProjectItemsQuotaRowsEnableTheRecordButtonsTheirViewH
     EXPECT_EQ(Disagreeing(), "");
 }
 
+// The status bar describes the toolbar button the mouse rests on, as it describes a menu item:
+// the command's prompt, for a grey button too, over either toolbar; off the buttons it says
+// "就绪" again.
+TEST_F(ToolbarStatesTest, TheStatusBarDescribesTheButtonTheMouseRestsOn) {
+    ASSERT_TRUE(Start());
+    driver.Idle();
+    auto status = [this] { return MainFrame()->GetStatusBar().GetPaneText(0).str(); };
+    auto rest = [this](CXTPToolBar* bar, UINT id) {
+        CRect rect;
+        bar->GetItemRect(bar->CommandToIndex(id), &rect);
+        driver.MouseMove(bar->m_hWnd, rect.CenterPoint());
+    };
+    const struct {
+        CXTPToolBar* bar;
+        UINT id;
+        const char* prompt;
+    } cases[] = {
+        {MainFrame()->GetCommonBar(), ID_FILE_OPEN, "打开一个现有文档"},
+        {MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS, "计算工程费用"}, // grey here
+        {MainFrame()->GetMaintenanceBar(), ID_REC_DELETE, "删除表格中当前记录"},
+    };
+    for (const auto& c : cases) {
+        rest(c.bar, c.id);
+        EXPECT_EQ(status(), c.prompt) << c.id;
+    }
+    RECT client;
+    ::GetClientRect(MainFrame()->m_hWnd, &client);
+    driver.MouseMove(MainFrame()->m_hWnd, POINT{client.right / 2, client.bottom / 2});
+    EXPECT_EQ(status(), "就绪");
+}
+
 } // namespace

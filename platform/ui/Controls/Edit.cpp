@@ -42,7 +42,9 @@ struct EditState : ControlState {
     EditBuffer buffer;
     int limit = kDefaultLimit;
     char32_t passwordChar = U'*';
-    int leftMargin = 1;
+    // The text, and the caret before its first character, stand clear of the box's frame, so
+    // that the caret never reads as part of the frame.
+    int leftMargin = 3;
     int rightMargin = 1;
     bool customRect = false;
     RECT format;       // formatting rectangle, client coordinates

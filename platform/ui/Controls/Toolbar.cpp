@@ -12,6 +12,7 @@
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/impl/ControlUtil.h"
@@ -234,6 +235,45 @@ void SetHot(HWND hwnd, ToolbarState* state, int index) {
     }
 }
 
+// The keyboard in a toolbar: the hot button is the one it is on. The arrows, Home and End move it
+// among the buttons that can be pressed; Space and Enter press it.
+int NextPressable(const ToolbarState* state, int from, int step) {
+    const int count = Count(state);
+    for (int i = 1; i <= count; ++i) {
+        const int index = ((from + step * i) % count + count) % count;
+        if (Pressable(state, index))
+            return index;
+    }
+    return -1;
+}
+
+bool ToolbarKey(HWND hwnd, ToolbarState* state, UINT key) {
+    const int hot = Pressable(state, state->hot) ? state->hot : -1;
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+        SetHot(hwnd, state, NextPressable(state, hot < 0 ? 0 : hot, -1));
+        return true;
+    case VK_RIGHT:
+    case VK_DOWN:
+        SetHot(hwnd, state, NextPressable(state, hot < 0 ? -1 : hot, 1));
+        return true;
+    case VK_HOME:
+        SetHot(hwnd, state, NextPressable(state, -1, 1));
+        return true;
+    case VK_END:
+        SetHot(hwnd, state, NextPressable(state, 0, -1));
+        return true;
+    case VK_SPACE:
+    case VK_RETURN:
+        if (hot >= 0)
+            Click(hwnd, state, hot);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PaintButton(HWND hwnd, HDC dc, ToolbarState* state, int index) {
     const DWORD style = StyleOf(hwnd);
     const Button& button = state->buttons[static_cast<size_t>(index)];
@@ -288,6 +328,12 @@ void PaintButton(HWND hwnd, HDC dc, ToolbarState* state, int index) {
         SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         DrawText(dc, button.text.c_str(), -1, &text,
                  DT_SINGLELINE | DT_VCENTER | (list ? DT_LEFT : DT_CENTER));
+    }
+    // The button the keyboard is on shows the focus.
+    if (hot && GetFocus() == hwnd) {
+        RECT focus = rect;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
     }
 }
 
@@ -444,9 +490,27 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSELEAVE:
-        if (!state->tracking)
+        if (!state->tracking && GetFocus() != hwnd)
             SetHot(hwnd, state, -1);
         return 0;
+    case WM_SETFOCUS:
+        if (!Pressable(state, state->hot))
+            SetHot(hwnd, state, NextPressable(state, -1, 1));
+        InvalidateButton(hwnd, state, state->hot);
+        return 0;
+    case WM_KILLFOCUS:
+        SetHot(hwnd, state, -1);
+        return 0;
+    case WM_GETDLGCODE: {
+        // The arrows move among the buttons and Enter presses one, in a dialog too.
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        const bool enter = msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
+        return DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
+    }
+    case WM_KEYDOWN:
+        if (ToolbarKey(hwnd, state, static_cast<UINT>(wParam)))
+            return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const int index = HitButton(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

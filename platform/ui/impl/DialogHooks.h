@@ -1,5 +1,6 @@
-// A hook for the next modal dialog: the common dialogs use it so that a test (or any answering
-// code) can act on the dialog once it is up, before its loop runs. Internal.
+// Hooks of the dialog manager, internal: one for the next modal dialog (the common dialogs use it
+// so that a test, or any answering code, can act on the dialog once it is up, before its loop
+// runs), and the focus change every dialog around the new focus remembers.
 #pragma once
 
 #include "platform/ui/Window.h"
@@ -11,5 +12,9 @@ namespace ui::impl {
 // Runs once, for the next modal dialog only (a dialog that dialog opens does not take it).
 void SetNextDialogShownHook(std::function<void(HWND dialog)> hook);
 void RunDialogShownHook(HWND dialog);
+
+// The keyboard went to the window: each dialog it lies in remembers it as the control to give the
+// keyboard back to.
+void NoteFocusInDialogs(HWND focus);
 
 } // namespace ui::impl

@@ -3,10 +3,13 @@
 // again from the next key or click.
 #include "TestWindows.h"
 
+#include "platform/gdi/Image.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Timers.h"
 
 #include <functional>
@@ -90,6 +93,33 @@ TEST_F(CaretTest, MovesByTheProgramAloneDoNotWakeIt) {
     SetFocus(other);
     EXPECT_EQ(ui::CaretOwner(), other);
     EXPECT_TRUE(ui::IsCaretBlinking());
+}
+
+// Before the first character the caret stands clear of the box's sunken frame, with the box's
+// own colour between them, so that it reads as the caret and not as part of the frame; the
+// click that brings the keyboard shows it at once.
+TEST_F(CaretTest, BeforeTheFirstCharacterItStandsClearOfTheFrame) {
+    HWND boxed = Control("EDIT", dialog, "送电线路", 102, RECT{10, 70, 210, 92},
+                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    driver.Click(boxed, POINT{150, 8});
+    ASSERT_EQ(GetFocus(), boxed);
+    ASSERT_EQ(ui::CaretOwner(), boxed);
+    EXPECT_TRUE(ui::IsCaretDrawn()) << "shown at once";
+    driver.Press(VK_HOME);
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    const std::shared_ptr<gdi::Image> image = ui::RenderWindow(boxed);
+    ASSERT_NE(image, nullptr);
+    RECT frame{};
+    GetWindowRect(boxed, &frame);
+    POINT client{0, 0};
+    ClientToScreen(boxed, &client);
+    const int x = caret.x + client.x - frame.left;
+    const int y = caret.y + client.y - frame.top + 2;
+    EXPECT_EQ(image->Pixel(x, y), RGB(0, 0, 0)) << "the caret inverts the box's white";
+    for (int gap = client.x - frame.left; gap < x; ++gap)
+        EXPECT_EQ(image->Pixel(gap, y), GetSysColor(COLOR_WINDOW)) << "column " << gap;
+    EXPECT_GE(x - (client.x - frame.left), 2) << "two columns of the box's colour at least";
 }
 
 } // namespace carettest

@@ -246,16 +246,23 @@ TEST_F(DialogTest, TabArrowsAndEnterFollowTheControls) {
     EXPECT_EQ(Run(&again, std::move(steps)), IDCANCEL);
 }
 
-// A multi-line field takes Enter, but Tab moves on: the text the focus selected on its way in is
-// left as it was, in a dialog of plain fields and in one with a multi-line field.
-TEST_F(DialogTest, TabLeavesAMultiLineFieldWithoutTypingIntoIt) {
+// The item dialog, modeless and shown, with a multi-line note (kQuantity) under the name.
+HWND ShowNoteDialog(HWND owner) {
     ui::DialogTemplate notes = kItemDialog;
     notes.items[3] = ui::EditText(kQuantity, 50, 26, 140, 30,
                                   ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP);
     HWND dialog = CreateDialogIndirectParam(
         nullptr, &notes, owner, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    if (dialog)
+        ShowWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+// A multi-line field takes Enter, but Tab moves on: the text the focus selected on its way in is
+// left as it was, in a dialog of plain fields and in one with a multi-line field.
+TEST_F(DialogTest, TabLeavesAMultiLineFieldWithoutTypingIntoIt) {
+    HWND dialog = ShowNoteDialog(owner);
     ASSERT_TRUE(dialog);
-    ShowWindow(dialog, SW_SHOW);
     HWND note = GetDlgItem(dialog, kQuantity);
     SetWindowText(note, "人力运距0.5km");
     SetFocus(GetDlgItem(dialog, kName));
@@ -275,6 +282,39 @@ TEST_F(DialogTest, TabLeavesAMultiLineFieldWithoutTypingIntoIt) {
     driver.Press(VK_RETURN);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(ui::GetWindowText(note), "人力运距0.5km\r\n");
+    DestroyWindow(dialog);
+}
+
+// A dialog that gets the keyboard back gives it to the control the user left it in, clicked into
+// or reached by keys: a multi-line field keeps its caret and selection, so that the next key does
+// not replace the whole text; a single-line field has its text selected, as on the way in.
+TEST_F(DialogTest, TheKeyboardComesBackWhereTheUserLeftIt) {
+    HWND dialog = ShowNoteDialog(owner);
+    ASSERT_TRUE(dialog);
+    HWND note = GetDlgItem(dialog, kQuantity);
+    HWND name = GetDlgItem(dialog, kName);
+    SetWindowText(note, "人力运距0.5km");
+    SetWindowText(name, "导线架设");
+    const struct {
+        const char* what;
+        HWND field;
+        LRESULT selection;
+    } cases[] = {
+        {"the note keeps what the user selected", note, MAKELRESULT(1, 3)},
+        {"the name has its text selected", name, MAKELRESULT(0, 4)},
+    };
+    for (const auto& c : cases) {
+        driver.Click(c.field, POINT{2, 5});
+        driver.Press(VK_HOME);
+        driver.Press(VK_RIGHT);
+        driver.Press(VK_RIGHT, ui::TestDriver::Shift);
+        driver.Press(VK_RIGHT, ui::TestDriver::Shift);
+        ASSERT_EQ(SendMessage(c.field, EM_GETSEL, 0, 0), MAKELRESULT(1, 3)) << c.what;
+        SetFocus(owner);
+        SetFocus(dialog);
+        EXPECT_EQ(GetFocus(), c.field) << c.what;
+        EXPECT_EQ(SendMessage(c.field, EM_GETSEL, 0, 0), c.selection) << c.what;
+    }
     DestroyWindow(dialog);
 }
 

@@ -4,6 +4,8 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Resources.h"
 
 #include <vector>
@@ -173,6 +175,38 @@ TEST_F(ToolbarTest, TooltipsComeFromTheParentAsStringResources) {
     RECT tip;
     GetWindowRect(tooltip, &tip);
     EXPECT_EQ(tip.right - tip.left, 2 * 11 + 8); // "打印" with the tip's margins
+}
+
+// A toolbar that takes the keyboard: the arrows, Home and End go along the buttons that can be
+// pressed (separators and disabled buttons are passed over), Space and Enter press the one the
+// keyboard is on, as a click does.
+TEST_F(ToolbarTest, TheKeyboardGoesAlongTheButtonsAndPressesThem) {
+    SendMessage(toolbar, TB_ENABLEBUTTON, kSetup, FALSE);
+    SetFocus(toolbar);
+    EXPECT_EQ(SendMessage(toolbar, TB_GETHOTITEM, 0, 0), 0) << "on the first button";
+    const struct {
+        UINT key;
+        int hot; // the button's index after the key
+        std::vector<UINT> commands;
+    } steps[] = {
+        {VK_RIGHT, 3, {}}, // over the disabled button and the separator
+        {VK_SPACE, 3, {kSingle}},
+        {VK_RIGHT, 4, {kSingle}},
+        {VK_RETURN, 4, {kSingle, kMulti}},
+        {VK_END, 6, {kSingle, kMulti}},
+        {VK_LEFT, 4, {kSingle, kMulti}},
+        {VK_HOME, 0, {kSingle, kMulti}},
+        {VK_LEFT, 6, {kSingle, kMulti}}, // round from the first to the last
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        driver.Press(step.key);
+        EXPECT_EQ(SendMessage(toolbar, TB_GETHOTITEM, 0, 0), step.hot);
+        EXPECT_EQ(Commands(), step.commands);
+    }
+    EXPECT_TRUE(Checked(kMulti)) << "pressed as a click presses it";
+    SetFocus(dialog);
+    EXPECT_EQ(SendMessage(toolbar, TB_GETHOTITEM, 0, 0), -1);
 }
 
 } // namespace

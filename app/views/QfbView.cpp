@@ -417,6 +417,7 @@ void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
         m_grid.InvalidateRow(record.row); // the item as kept
         // Told once the grid has finished its edit, so that the box does not open inside it.
         m_refusal.Post(*this, refusal);
+        record.allowed = 0; // the editor keeps the text
         return;
     }
     Document()->SetModifiedFlag(TRUE);

@@ -3,6 +3,7 @@
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/SharedNameNotice.h"
@@ -18,7 +19,9 @@
 BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
 ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
 ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
-ON_EN_CHANGE(IDC_XM_FORMULA, &XmPage::OnFormulaChange)
+ON_EN_KILLFOCUS(IDC_XM_FORMULA, &XmPage::OnFormulaKillFocus)
+ON_MESSAGE(CSummaryFormulaBox::kLeft, &XmPage::OnFormulaLeft)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &XmPage::OnEndEditUnderWay)
 ON_CBN_SELCHANGE(IDC_XM_SEQ, &XmPage::OnSeqSelChange)
 ON_CBN_EDITCHANGE(IDC_XM_SEQ, &XmPage::OnSeqEditChange)
 ON_CBN_SELCHANGE(IDC_XM_FEE_TABLE, &XmPage::OnFeeTableChange)
@@ -85,7 +88,8 @@ void SyncList(CComboBox& box, const ListEntries& entries) {
 
 } // namespace
 
-XmPage::XmPage() : CPropertyViewPage(IDD_XM_PAGE) {}
+XmPage::XmPage()
+    : CPropertyViewPage(IDD_XM_PAGE), m_formulaBox(IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON) {}
 
 CLombDoc* XmPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
@@ -156,8 +160,11 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_XM_EQUIPMENT_FREIGHT, m_nEquipmentFreight);
     DDX_Text(dx, IDC_XM_EQUIPMENT_PURCHASE, m_nEquipmentPurchase);
     m_bShowing = showing;
-    // The box may show a formula the item did not take: the page is not left with it unsaid.
-    ValidateSummaryFormulaBox(dx, IDC_XM_FORMULA, m_strFormula, Document());
+    // The page is not left with a formula the item cannot take.
+    if (dx->m_bSaveAndValidate && EndFormulaEdit() == FormulaBoxEnd::refused) {
+        dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
+        dx->Fail();
+    }
 }
 
 void XmPage::Refresh() {
@@ -267,18 +274,31 @@ void XmPage::OnNoteChange() {
     Stored();
 }
 
-// A formula is stored only while the calculation can compute it, so the item keeps its last good
-// one while the user types, whatever node is selected next; what is wrong is told when the page is
-// left.
-void XmPage::OnFormulaChange() {
-    if (m_bShowing || !m_pItem)
-        return;
-    m_strFormula = ControlText(IDC_XM_FORMULA);
-    if (!IsComputableSummaryFormula(m_strFormula, Document()))
-        return;
-    m_pItem->m_strFormula = m_strFormula;
-    Retitle();
-    Stored();
+FormulaBoxEnd XmPage::EndFormulaEdit() {
+    if (!m_pItem)
+        return FormulaBoxEnd::unchanged;
+    const FormulaBoxEnd end =
+        m_formulaBox.End(*this, m_pItem->m_strFormula, m_pItem->m_strName, Document());
+    if (end == FormulaBoxEnd::stored) {
+        m_strFormula = m_pItem->m_strFormula;
+        Retitle();
+        Stored();
+    }
+    return end;
+}
+
+void XmPage::OnFormulaKillFocus() {
+    m_formulaBox.OnKillFocus(*this);
+}
+
+LRESULT XmPage::OnFormulaLeft(WPARAM, LPARAM) {
+    if (m_formulaBox.IsLeft(*this))
+        EndFormulaEdit();
+    return 0;
+}
+
+LRESULT XmPage::OnEndEditUnderWay(WPARAM, LPARAM) {
+    return EditEndAnswer(EndFormulaEdit());
 }
 
 void XmPage::OnSeqSelChange() {

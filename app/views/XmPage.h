@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/common/PropertyView.h"
+#include "app/views/SummaryFormulaBox.h"
 
 #include "platform/base/CString.h"
 
@@ -56,7 +57,9 @@ protected:
 
     void OnNameChange();
     void OnNoteChange();
-    void OnFormulaChange();
+    void OnFormulaKillFocus();
+    LRESULT OnFormulaLeft(WPARAM, LPARAM);
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     void OnSeqSelChange();
     void OnSeqEditChange();
     void OnFeeTableChange();
@@ -69,6 +72,7 @@ protected:
 private:
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
+    CSummaryFormulaBox m_formulaBox;
 
     CLombDoc* Document() const;
     // Ends an edit of the item: marks the document modified.
@@ -78,6 +82,9 @@ private:
     void SetNodeImage(int image);
     // The text of one control, without the checks of a whole exchange.
     CString ControlText(unsigned id) const;
+    // Ends the edit of the formula box (CSummaryFormulaBox::End); a formula taken retitles the
+    // node and marks the document modified.
+    FormulaBoxEnd EndFormulaEdit();
     // The item data of the selected entry of a drop-down list; false when none is selected.
     static bool SelectedData(const CComboBox& box, int& data);
     // Selects the first entry whose item data equals the value; false when none does.

@@ -3,6 +3,7 @@
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/SharedNameNotice.h"
@@ -14,7 +15,9 @@
 BEGIN_MESSAGE_MAP(ZxmPage, CPropertyViewPage)
 ON_EN_CHANGE(IDC_ZXM_NAME, &ZxmPage::OnNameChange)
 ON_EN_CHANGE(IDC_ZXM_NOTE, &ZxmPage::OnNoteChange)
-ON_EN_CHANGE(IDC_ZXM_FORMULA, &ZxmPage::OnFormulaChange)
+ON_EN_KILLFOCUS(IDC_ZXM_FORMULA, &ZxmPage::OnFormulaKillFocus)
+ON_MESSAGE(CSummaryFormulaBox::kLeft, &ZxmPage::OnFormulaLeft)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &ZxmPage::OnEndEditUnderWay)
 ON_CBN_SELCHANGE(IDC_ZXM_SEQ, &ZxmPage::OnSeqSelChange)
 ON_CBN_EDITCHANGE(IDC_ZXM_SEQ, &ZxmPage::OnSeqEditChange)
 ON_BN_CLICKED(IDC_ZXM_EXCLUDED, &ZxmPage::OnExcludedClicked)
@@ -22,7 +25,8 @@ ON_BN_CLICKED(IDC_ZXM_USE_FORMULA, &ZxmPage::OnUseFormulaClicked)
 ON_BN_CLICKED(IDC_ZXM_FORMULA_BUTTON, &ZxmPage::OnFormulaButton)
 END_MESSAGE_MAP()
 
-ZxmPage::ZxmPage() : CPropertyViewPage(IDD_ZXM_PAGE) {}
+ZxmPage::ZxmPage()
+    : CPropertyViewPage(IDD_ZXM_PAGE), m_formulaBox(IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON) {}
 
 CLombDoc* ZxmPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
@@ -62,9 +66,11 @@ void ZxmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_ZXM_OTHER, m_nOther);
     DDX_Text(dx, IDC_ZXM_EQUIPMENT, m_nEquipment);
     m_bShowing = showing;
-    // The box may show a formula the sub-project did not take: the page is not left with it
-    // unsaid.
-    ValidateSummaryFormulaBox(dx, IDC_ZXM_FORMULA, m_strFormula, Document());
+    // The page is not left with a formula the sub-project cannot take.
+    if (dx->m_bSaveAndValidate && EndFormulaEdit() == FormulaBoxEnd::refused) {
+        dx->PrepareEditCtrl(int(IDC_ZXM_FORMULA));
+        dx->Fail();
+    }
 }
 
 void ZxmPage::Refresh() {
@@ -134,17 +140,31 @@ void ZxmPage::OnNoteChange() {
     Stored();
 }
 
-// A formula is stored only while the calculation can compute it, so the sub-project keeps its
-// last good one while the user types; what is wrong is told when the page is left.
-void ZxmPage::OnFormulaChange() {
-    if (m_bShowing || !SubProject())
-        return;
-    m_strFormula = ControlText(IDC_ZXM_FORMULA);
-    if (!IsComputableSummaryFormula(m_strFormula, Document()))
-        return;
-    m_pSubProject->m_strFormula = m_strFormula;
-    Retitle();
-    Stored();
+FormulaBoxEnd ZxmPage::EndFormulaEdit() {
+    if (!m_pSubProject)
+        return FormulaBoxEnd::unchanged;
+    const FormulaBoxEnd end = m_formulaBox.End(*this, m_pSubProject->m_strFormula,
+                                               m_pSubProject->m_strName, Document());
+    if (end == FormulaBoxEnd::stored) {
+        m_strFormula = m_pSubProject->m_strFormula;
+        Retitle();
+        Stored();
+    }
+    return end;
+}
+
+void ZxmPage::OnFormulaKillFocus() {
+    m_formulaBox.OnKillFocus(*this);
+}
+
+LRESULT ZxmPage::OnFormulaLeft(WPARAM, LPARAM) {
+    if (m_formulaBox.IsLeft(*this))
+        EndFormulaEdit();
+    return 0;
+}
+
+LRESULT ZxmPage::OnEndEditUnderWay(WPARAM, LPARAM) {
+    return EditEndAnswer(EndFormulaEdit());
 }
 
 // A code chosen from the list is stored although the box's edit text is not updated yet.

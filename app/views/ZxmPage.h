@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/common/PropertyView.h"
+#include "app/views/SummaryFormulaBox.h"
 
 #include "platform/base/CString.h"
 
@@ -45,7 +46,9 @@ protected:
 
     void OnNameChange();
     void OnNoteChange();
-    void OnFormulaChange();
+    void OnFormulaKillFocus();
+    LRESULT OnFormulaLeft(WPARAM, LPARAM);
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     void OnSeqSelChange();
     void OnSeqEditChange();
     void OnExcludedClicked();
@@ -55,6 +58,7 @@ protected:
 private:
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
+    CSummaryFormulaBox m_formulaBox;
 
     CLombDoc* Document() const;
     // The document's current sub-project, taken afresh; null when there is none.
@@ -65,4 +69,7 @@ private:
     void Retitle();
     // The text of one control, without the checks of a whole exchange.
     CString ControlText(unsigned id) const;
+    // Ends the edit of the formula box (CSummaryFormulaBox::End); a formula taken retitles the
+    // node and marks the document modified.
+    FormulaBoxEnd EndFormulaEdit();
 };

@@ -6,23 +6,30 @@
 
 #include "AppTestSupport.h"
 
+#include "app/grid/VirtualGridEditor.h"
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
 #include "app/views/QfbView.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 
-#include "platform/mfc/Archive.h"
 #include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 using namespace apptest;
@@ -45,6 +52,10 @@ protected:
     }
     std::string Path() const { return Folder() + "/预算.tnd"; }
 
+    std::string FileBytes() const {
+        std::ifstream in(Path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // The estimate as its file holds it now.
     std::unique_ptr<CLombDoc> Saved() {
         auto saved = std::make_unique<CLombDoc>();
@@ -97,6 +108,19 @@ protected:
         return nullptr;
     }
 
+    void ClickTab(CPropertyView& tabbed, int index) {
+        driver.Advance(1000); // not a double click
+        CRect rect;
+        tabbed.GetTabControl().GetItemRect(index, &rect);
+        driver.Click(tabbed.GetTabControl().GetSafeHwnd(), rect.CenterPoint());
+        driver.Pump();
+    }
+    HWND FormulaBox() const { return ::GetDlgItem(ItemView()->m_xmPage.m_hWnd, int(IDC_XM_FORMULA)); }
+    std::string SelectedNodeText() const {
+        CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+        return tree.GetItemText(tree.GetSelectedItem()).str();
+    }
+
     // The centre of the command's item in the pop-up menu.
     static POINT ItemPoint(HMENU popup, UINT id) {
         int y = kMenuFrame;
@@ -123,23 +147,198 @@ protected:
     }
 };
 
-TEST_F(EditUnderWayTest, CtrlSSavesTheValueStillInItsCell) {
-    de* row = TypeIntoQuotaFormula("99");
-    ASSERT_NE(row, nullptr);
+// Each road of a command that saves, prints or closes the estimate, taken with a value still in
+// its cell editor: the value is in the estimate first. Closing then asks to save it, and "是"
+// does.
+TEST_F(EditUnderWayTest, EveryRoadThatSavesPrintsOrClosesTakesTheTypedValue) {
+    const double sampleTotal = doc->m_dTotalCost;
+    double printedTotal = 0;
+    const struct {
+        const char* name;
+        const char* typed;
+        std::function<void()> take;
+    } roads[] = {
+        {"Ctrl+S", "99", [&] { driver.Press('S', Driver::Ctrl); }},
+        {"文件→保存 with the mouse", "98", [&] { ChooseFromFileMenuWithTheMouse(ID_FILE_SAVE); }},
+        {"the toolbar's 保存", "97", [&] { ClickToolbar(ID_FILE_SAVE); }},
+        {"Ctrl+P, the printing desk cancelled, Ctrl+S", "90",
+         [&] {
+             driver.WhenStalled([&] {
+                 printedTotal = doc->m_dTotalCost;
+                 PressButton(::GetActiveWindow(), IDCANCEL);
+             });
+             driver.Press('P', Driver::Ctrl);
+             driver.Press('S', Driver::Ctrl);
+         }},
+        {"文件→关闭 with the mouse, asked and answered 是", "96",
+         [&] {
+             driver.AnswerMessageBox(IDYES);
+             ChooseFromFileMenuWithTheMouse(ID_FILE_CLOSE);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        de* row = TypeIntoQuotaFormula(road.typed);
+        ASSERT_NE(row, nullptr);
+        const bool closes = &road == &roads[std::size(roads) - 1];
+        const size_t boxes = driver.MessageBoxes().size();
+        road.take();
+        driver.Pump();
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes + (closes ? 1 : 0));
+        if (!closes) {
+            EXPECT_EQ(row->m_strQuantityFormula, road.typed);
+            EXPECT_FALSE(RowsGrid().IsEditing());
+            EXPECT_FALSE(doc->IsModified());
+        }
+        const std::unique_ptr<CLombDoc> file = Saved();
+        const de* saved = QuotaRow(*file, "YX3-3");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->m_strQuantityFormula, road.typed);
+        EXPECT_FLOAT_EQ(saved->m_fQuantity, float(std::atof(road.typed)));
+    }
+    EXPECT_TRUE(OpenDocuments().empty());
+    // The desk printed the estimate with 90 m3, not the sample's 24.
+    EXPECT_NE(printedTotal, sampleTotal);
+    EXPECT_GT(printedTotal, 0);
+}
+
+// Ending the program, by its menu or its close box, asks about the value still in its cell.
+class EndingTheProgramTest : public EditUnderWayTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndingTheProgramTest, AsksAboutTheTypedValue) {
+    ASSERT_NE(TypeIntoQuotaFormula("91"), nullptr);
+    const size_t boxes = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDYES);
+    if (std::string(GetParam()) == "文件→退出") {
+        driver.WhenStalled([&] { driver.Type("x"); });
+        driver.Press('F', Driver::Alt);
+    } else {
+        driver.Press(VK_F4, Driver::Alt);
+    }
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_EQ(QuotaRow(*Saved(), "YX3-3")->m_strQuantityFormula, "91");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EndingTheProgramTest,
+                         ::testing::Values("文件→退出", "Alt+F4, as the close box"));
+
+// A fee rate typed and not yet entered is what the grid shows and the file holds after Ctrl+S.
+TEST_F(EditUnderWayTest, AFeeRateStillInItsCellIsSaved) {
+    qfb* table = doc->m_arrQfb[0];
+    ClickNode(table);
+    auto* view = dynamic_cast<QfbView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    int row = 0;
+    while (row < table->m_arrQf.GetSize() && table->m_arrQf[row]->m_strName != "企业管理费")
+        ++row;
+    ASSERT_LT(row, table->m_arrQf.GetSize());
+    ASSERT_FLOAT_EQ(table->m_arrQf[row]->m_fInstallRate, 58.f);
+    driver.Click(view->m_grid.m_hWnd, CellPoint(view->m_grid, "安装费率", row));
+    driver.Type("60");
     driver.Press('S', Driver::Ctrl);
     driver.Pump();
-    EXPECT_EQ(row->m_strQuantityFormula, "99");
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(view->m_grid.CellText(CGridCoord(Column(view->m_grid, "安装费率"), row)), "60.000");
     const std::unique_ptr<CLombDoc> file = Saved();
-    de* saved = QuotaRow(*file, "YX3-3");
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->m_strQuantityFormula, "99");
-    EXPECT_FLOAT_EQ(saved->m_fQuantity, 99.f);
-    // 文件→关闭: nothing is left to ask about.
-    const size_t boxes = driver.MessageBoxes().size();
-    ChooseFromFileMenuWithTheMouse(ID_FILE_CLOSE);
-    EXPECT_TRUE(OpenDocuments().empty());
-    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    EXPECT_FLOAT_EQ(file->m_arrQfb[0]->m_arrQf[row]->m_fInstallRate, 60.f);
+}
+
+// A value its cell refuses keeps Ctrl+S, the printing desk, the calculation and closing from
+// running: the cell's message is shown, and the text stays in the open cell to be mended.
+TEST_F(EditUnderWayTest, AValueTheCellRefusesHoldsTheCommandBack) {
+    const std::string file = FileBytes();
+    de* row = TypeIntoQuotaFormula("3*");
+    ASSERT_NE(row, nullptr);
+    const CString formula = row->m_strQuantityFormula;
+    const struct {
+        const char* name;
+        std::function<void()> take;
+    } roads[] = {
+        {"Ctrl+S", [&] { driver.Press('S', Driver::Ctrl); }},
+        {"Ctrl+P", [&] { driver.Press('P', Driver::Ctrl); }},
+        {"the toolbar's 计算", [&] { ClickToolbar(ID_CALC_PROJECT_COSTS); }},
+        {"文件→关闭 with the mouse", [&] { ChooseFromFileMenuWithTheMouse(ID_FILE_CLOSE); }},
+        {"Alt+F4", [&] { driver.Press(VK_F4, Driver::Alt); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const size_t boxes = driver.MessageBoxes().size();
+        road.take();
+        driver.Pump();
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos)
+            << driver.MessageBoxes().back().text;
+        ASSERT_EQ(OpenDocuments().size(), 1u);
+        EXPECT_EQ(row->m_strQuantityFormula, formula);
+        EXPECT_TRUE(RowsGrid().IsEditing());
+        EXPECT_EQ(RowsGrid().GetEditor()->GetText(), "3*");
+        EXPECT_EQ(::GetFocus(), RowsGrid().GetEditor()->m_hWnd);
+    }
+    EXPECT_EQ(FileBytes(), file);
+    // Mended, the next Ctrl+S saves it.
+    driver.Type("4");
+    driver.Press('S', Driver::Ctrl);
+    driver.Pump();
+    EXPECT_EQ(row->m_strQuantityFormula, "3*4");
+    EXPECT_EQ(QuotaRow(*Saved(), "YX3-3")->m_strQuantityFormula, "3*4");
+}
+
+// A formula half typed into an item's box never becomes its formula: the tree, the page's tabs
+// and the commands hold back while the box holds one the calculation cannot compute, and say so,
+// naming the formula that stays; the item and the estimate's figures stay as they were.
+TEST_F(EditUnderWayTest, AFormulaHalfTypedNeverBecomesTheItemsFormula) {
+    xm* item = ItemNamed("基础工程");
+    xm* transport = ItemNamed("工地运输");
+    ASSERT_TRUE(item && transport);
+    ASSERT_EQ(item->m_strFormula, "");
+    const int total = item->m_totals.m_nTotal;
+    ClickNode(item);
+    ClickTab(*ItemView(), kXmItemTab);
+    const std::string node = SelectedNodeText();
+    EXPECT_EQ(node, "3 基础工程");
+    driver.Click(FormulaBox());
+    driver.Type("1/0");
+    driver.Pump();
+    EXPECT_EQ(item->m_strFormula, "") << "nothing is stored while the formula is typed";
+    EXPECT_EQ(SelectedNodeText(), node);
+
+    const std::string file = FileBytes();
+    const std::string told = "计算公式有误: 除数为零(第2个字符处)\n“基础工程”仍没有计算公式。";
+    struct Road {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Road roads[] = {
+        {"a click on another node", [&] { ClickNode(transport); }},
+        {"a click on another tab", [&] { ClickTab(*ItemView(), kXmQuotaRowTab); }},
+        {"the toolbar's 计算", [&] { ClickToolbar(ID_CALC_PROJECT_COSTS); }},
+        {"Ctrl+S", [&] { driver.Press('S', Driver::Ctrl); driver.Pump(); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const size_t boxes = driver.MessageBoxes().size();
+        road.leave();
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, told);
+        EXPECT_EQ(ItemView()->GetActiveIndex(), kXmItemTab);
+        EXPECT_EQ(doc->m_pCurXm, item);
+        EXPECT_EQ(SelectedNodeText(), node);
+        EXPECT_EQ(ui::GetWindowText(FormulaBox()).str(), "1/0");
+        EXPECT_EQ(::GetFocus(), FormulaBox());
+        EXPECT_EQ(item->m_strFormula, "");
+        EXPECT_EQ(item->m_totals.m_nTotal, total);
+    }
+    EXPECT_EQ(FileBytes(), file) << "Ctrl+S wrote nothing";
+
+    // Mended (the box emptied), the calculation runs and gives the item's figures as before.
+    driver.Press('A', Driver::Ctrl);
+    driver.Press(VK_DELETE);
+    ClickToolbar(ID_CALC_PROJECT_COSTS);
+    EXPECT_EQ(item->m_strFormula, "");
+    EXPECT_EQ(item->m_totals.m_nTotal, total);
+    EXPECT_EQ(total, 1253620);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "app/grid/EditEnding.h"
 
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Input.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/Window.h"
 
 bool EndEditsUnderWay(HWND top) {
@@ -13,4 +16,17 @@ bool EndEditsUnderWay(HWND top) {
         return ended;
     });
     return ended;
+}
+
+LRESULT RefuseBoxText(CWnd& owner, HWND box, const CString& reason, bool& telling) {
+    if (reason.IsEmpty())
+        return kNoEditUnderWay;
+    telling = true;
+    owner.MessageBox(reason, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    telling = false;
+    if (::IsWindow(box)) {
+        ::SetFocus(box);
+        ::SendMessage(box, EM_SETSEL, 0, -1);
+    }
+    return kEditRefused;
 }

@@ -9,7 +9,10 @@
 // editors, and pages and views for their own boxes.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/ui/Messages.h"
+
+class CWnd;
 
 // Sent to a window: end the edit you hold. wParam and lParam are 0.
 constexpr UINT WM_ENDEDITUNDERWAY = WM_APP + 33;
@@ -22,3 +25,9 @@ constexpr LRESULT kEditRefused = 2;    // refused and told; the text waits in it
 // Ends the edit under way in the window and every window below it. FALSE when one of them
 // refused its text; the windows after it are left as they are.
 bool EndEditsUnderWay(HWND top);
+
+// The answer of a box that stores what it holds as it is typed, for a text it cannot take: the
+// reason is told at once (with `telling` set meanwhile, so that the box's losing the keyboard to
+// the message tells nothing more) and the keyboard goes back to the box, its text selected to be
+// mended. kNoEditUnderWay when there is no reason.
+LRESULT RefuseBoxText(CWnd& owner, HWND box, const CString& reason, bool& telling);

@@ -6,12 +6,16 @@
 
 #include "AppTestSupport.h"
 
+#include "app/common/tests/FakeDesktopOpener.h"
+#include "app/editors/DxxsView.h"
 #include "app/grid/VirtualGridEditor.h"
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
+#include "app/model/TerrainTable.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
+#include "app/views/DeEditorPane.h"
 #include "app/views/QfbView.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
@@ -20,17 +24,23 @@
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/kit/CommandBars.h"
+#include "platform/kit/PropertyGrid.h"
+#include "platform/mfc/CmdTarget.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -333,12 +343,173 @@ TEST_F(EditUnderWayTest, AFormulaHalfTypedNeverBecomesTheItemsFormula) {
     EXPECT_EQ(FileBytes(), file) << "Ctrl+S wrote nothing";
 
     // Mended (the box emptied), the calculation runs and gives the item's figures as before.
-    driver.Press('A', Driver::Ctrl);
+    driver.Press(VK_HOME);
+    driver.Press(VK_END, Driver::Shift);
     driver.Press(VK_DELETE);
+    const size_t boxes = driver.MessageBoxes().size();
+    item->m_totals.m_nTotal = 0;
     ClickToolbar(ID_CALC_PROJECT_COSTS);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
     EXPECT_EQ(item->m_strFormula, "");
     EXPECT_EQ(item->m_totals.m_nTotal, total);
     EXPECT_EQ(total, 1253620);
+}
+
+// Every command of the main window's menus and toolbars, chosen as a menu chooses it while a value
+// typed into a cell editor of each kind of grid waits there (the quota rows' owner-data grid, the
+// terrain table's cell grid, the quota editor's property grid): after the command, whatever it
+// did, the record holds the value. Dialogs the commands open are cancelled and their questions
+// answered the cautious way (取消, 否), so nothing is deleted or closed. 退出 ends the program:
+// EndingTheProgramTest takes that road.
+TEST_F(EditUnderWayTest, EveryCommandTakesTheValueTypedIntoEachKindOfGrid) {
+    fakeopener::FakeDesktopOpener opener(Folder(), 0);
+    std::vector<UINT> commands;
+    const auto add = [&commands](UINT id) {
+        if (id != 0 && id != ID_APP_EXIT &&
+            std::find(commands.begin(), commands.end(), id) == commands.end())
+            commands.push_back(id);
+    };
+    const std::function<void(HMENU)> addMenu = [&](HMENU menu) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            if (HMENU sub = ::GetSubMenu(menu, i))
+                addMenu(sub);
+            else
+                add(::GetMenuItemID(menu, i));
+        }
+    };
+    addMenu(::GetMenu(MainFrame()->m_hWnd));
+    for (CXTPToolBar* bar : {MainFrame()->GetCommonBar(), MainFrame()->GetMaintenanceBar()})
+        for (int i = 0; i < bar->GetCount(); ++i)
+            add(bar->GetItemID(i));
+    ASSERT_GT(commands.size(), 40u);
+
+    // Each kind of grid: its cell editor opened on a record's field and the text typed over what
+    // it holds; the field as stored, the record found again (moving rows moves their contents).
+    xm* item = ItemNamed("基础工程");
+    ASSERT_NE(item, nullptr);
+    const auto showTree = [&] {
+        int width = 0, minimum = 0;
+        frame->GetMainSplitter().GetColumnInfo(0, width, minimum);
+        if (width == 0)
+            MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_TOGGLE_TREE);
+        driver.Pump();
+    };
+    const auto typeOver = [&](const std::string& typed) {
+        driver.Press(VK_HOME);
+        driver.Press(VK_END, Driver::Shift);
+        driver.Type(typed);
+        driver.Pump();
+    };
+    const auto quotaRow = [&]() -> de* { return QuotaRow(*doc, "YX3-3"); };
+    const auto firstTerrainRow = [&]() -> dxxs* {
+        for (int i = 0; i < doc->m_dxxsb.m_arrDxxs.GetSize(); ++i)
+            if (doc->m_dxxsb.m_arrDxxs[i]->m_strNo == "一")
+                return doc->m_dxxsb.m_arrDxxs[i];
+        return nullptr;
+    };
+    struct Kind {
+        const char* name;
+        std::function<bool(const std::string& typed)> type; // FALSE: the editor did not open
+        std::function<CString()> stored;
+    };
+    const Kind kinds[] = {
+        {"the quota rows' owner-data grid",
+         [&](const std::string& typed) { return TypeIntoQuotaFormula(typed.c_str()) != nullptr; },
+         [&] { return quotaRow() ? quotaRow()->m_strQuantityFormula : CString(); }},
+        {"the terrain table's cell grid",
+         [&](const std::string& typed) {
+             showTree();
+             ClickNode(frame->GetTreeView()->m_hTerrain);
+             auto* view = dynamic_cast<DxxsView*>(frame->GetDataView());
+             dxxs* row = firstTerrainRow();
+             if (!view || !row)
+                 return false;
+             int index = 0;
+             while (doc->m_dxxsb.m_arrDxxs[index] != row)
+                 ++index;
+             RECT cell{};
+             view->m_grid.GetCellRect(2 + index, 2, &cell); // the row's 名称
+             driver.Advance(1000); // not a double click
+             driver.Click(view->m_grid.m_hWnd,
+                          POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+             if (view->m_grid.GetEditorWindow())
+                 typeOver(typed); // a click on the focused cell opened the editor
+             else
+                 driver.Type(typed);
+             driver.Pump();
+             return view->m_grid.GetEditorWindow() != nullptr;
+         },
+         [&] { return firstTerrainRow() ? firstTerrainRow()->m_strName : CString(); }},
+        {"the quota editor's property grid",
+         [&](const std::string& typed) {
+             showTree();
+             if (doc->m_pCurXm != item || !ItemView())
+                 ClickNode(item);
+             ClickTab(*ItemView(), kXmQuotaRowTab);
+             int index = 0;
+             while (index < item->m_arrDe.GetSize() && item->m_arrDe[index] != quotaRow())
+                 ++index;
+             driver.Click(RowsGrid().m_hWnd, CellPoint(RowsGrid(), "定额号", index));
+             if (frame->GetDockingPaneManager().IsPaneClosed(IDP_QUOTA_EDITOR))
+                 MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_QUOTA_EDITOR);
+             driver.Pump();
+             CDeEditorPane& pane = frame->GetQuotaEditor();
+             CXTPPropertyGridItem* name = pane.FindItem("定额名称");
+             if (doc->m_pCurDe != quotaRow() || !name || !pane.m_hWnd)
+                 return false;
+             CXTPPropertyGridView& list = pane.m_grid.GetGridView();
+             CRect rect;
+             list.GetItemRect(list.RowOf(name), &rect);
+             const CPoint value(list.GetDividerPos() + 20, rect.CenterPoint().y);
+             for (int click = 0; click < 2 && !::IsChild(list.m_hWnd, ::GetFocus()); ++click) {
+                 driver.Advance(1000);
+                 driver.Click(list.m_hWnd, value);
+             }
+             typeOver(typed);
+             return ::IsChild(list.m_hWnd, ::GetFocus()) != FALSE;
+         },
+         [&] { return quotaRow() ? quotaRow()->m_strName : CString(); }},
+    };
+
+    // Message boxes answered the cautious way: 取消 where there is one, else 否, else the default.
+    const ui::MessageBoxHook driverHook =
+        ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT type) {
+            switch (type & MB_TYPEMASK) {
+            case MB_OKCANCEL:
+            case MB_YESNOCANCEL:
+            case MB_RETRYCANCEL:
+                return IDCANCEL;
+            case MB_YESNO:
+                return IDNO;
+            default:
+                return IDOK;
+            }
+        });
+    int typedCount = 0;
+    for (const Kind& kind : kinds) {
+        for (UINT id : commands) {
+            SCOPED_TRACE(std::string(kind.name) + ", command " + std::to_string(id));
+            ASSERT_EQ(OpenDocuments().size(), 1u);
+            const std::string typed = "1" + std::to_string(++typedCount);
+            ASSERT_TRUE(kind.type(typed));
+            ASSERT_NE(kind.stored(), typed.c_str()) << "typed, not yet stored";
+            CTestCmdUI state;
+            state.m_nID = id;
+            state.DoUpdate(MainFrame(), TRUE);
+            if (!state.m_bEnabled) { // greyed: it cannot be chosen, the edit goes on
+                driver.Press(VK_RETURN);
+                driver.Pump();
+                continue;
+            }
+            // A dialog the command opens is cancelled (a step no dialog took waits for the next).
+            if (driver.PendingSteps() == 0)
+                driver.WhenStalled([] { PressButton(::GetActiveWindow(), IDCANCEL); });
+            MainFrame()->SendMessage(WM_COMMAND, id);
+            driver.Pump();
+            EXPECT_EQ(kind.stored(), typed.c_str());
+        }
+    }
+    ui::SetMessageBoxHook(driverHook);
 }
 
 } // namespace

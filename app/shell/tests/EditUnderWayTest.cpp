@@ -14,6 +14,7 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/TerrainTable.h"
 #include "app/shell/ChildFrameIds.h"
+#include "app/shell/DocTabBar.h"
 #include "app/shell/HTreeView.h"
 #include "app/views/DeEditorPane.h"
 #include "app/views/QfbView.h"
@@ -26,6 +27,7 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/kit/CommandBars.h"
 #include "platform/kit/PropertyGrid.h"
+#include "platform/kit/TabClient.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
@@ -88,6 +90,13 @@ protected:
         const RECT rect = grid.GetCellRect(CGridCoord(Column(grid, field), row));
         return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
+    void ClickTab(CPropertyView& tabbed, int index) {
+        driver.Advance(1000); // not a double click
+        CRect rect;
+        tabbed.GetTabControl().GetItemRect(index, &rect);
+        driver.Click(tabbed.GetTabControl().GetSafeHwnd(), rect.CenterPoint());
+        driver.Pump();
+    }
     // The quota row YX3-3 of item 3 基础工程, its 计算公式 cell clicked and the text typed into it
     // without Enter.
     de* TypeIntoQuotaFormula(const char* text) {
@@ -96,6 +105,8 @@ protected:
         if (!item)
             return nullptr;
         ClickNode(item);
+        if (ItemView()->GetActiveIndex() != kXmQuotaRowTab)
+            ClickTab(*ItemView(), kXmQuotaRowTab);
         EXPECT_EQ(ItemView()->GetActiveIndex(), kXmQuotaRowTab);
         int row = 0;
         while (row < item->m_arrDe.GetSize() && item->m_arrDe[row]->m_strQuotaNo != "YX3-3")
@@ -118,13 +129,6 @@ protected:
         return nullptr;
     }
 
-    void ClickTab(CPropertyView& tabbed, int index) {
-        driver.Advance(1000); // not a double click
-        CRect rect;
-        tabbed.GetTabControl().GetItemRect(index, &rect);
-        driver.Click(tabbed.GetTabControl().GetSafeHwnd(), rect.CenterPoint());
-        driver.Pump();
-    }
     HWND FormulaBox() const { return ::GetDlgItem(ItemView()->m_xmPage.m_hWnd, int(IDC_XM_FORMULA)); }
     std::string SelectedNodeText() const {
         CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
@@ -353,6 +357,76 @@ TEST_F(EditUnderWayTest, AFormulaHalfTypedNeverBecomesTheItemsFormula) {
     EXPECT_EQ(item->m_strFormula, "");
     EXPECT_EQ(item->m_totals.m_nTotal, total);
     EXPECT_EQ(total, 1253620);
+}
+
+// Another node, page or estimate is shown only once the value waiting in a cell is in the
+// estimate; a value the cell refuses keeps what is shown, says why, and waits in the cell.
+TEST_F(EditUnderWayTest, AnotherNodePageOrEstimateShowsOnlyOnceTheTypedValueIsIn) {
+    const std::string otherPath = Folder() + "/另一个.tnd";
+    fs::copy_file(Path(), otherPath);
+    CLombDoc* other = Open(otherPath);
+    ASSERT_NE(other, nullptr);
+    CChildFrame* otherFrame = FrameOfDocument(other);
+    CDocTabBar& bar = MainFrame()->GetDocTabBar();
+    ASSERT_EQ(bar.GetButtonCount(), 2);
+    xm* transport = ItemNamed("工地运输");
+    ASSERT_NE(transport, nullptr);
+    const auto activeFrame = [&] { return MainFrame()->MDIGetActive(); };
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        std::function<bool()> shown; // the other node, page or estimate is shown
+    };
+    const Road roads[] = {
+        {"a click on another node", [&] { ClickNode(transport); },
+         [&] { return doc->m_pCurXm == transport; }},
+        {"a click on another tab", [&] { ClickTab(*ItemView(), kXmItemTab); },
+         [&] { return ItemView()->GetActiveIndex() == kXmItemTab; }},
+        {"the other estimate's button in the switch bar",
+         [&] {
+             driver.Click(bar.GetButton(1)->m_hWnd);
+             driver.Advance(20);
+         },
+         [&] { return activeFrame() == otherFrame; }},
+        {"the other estimate's tab in the workspace",
+         [&] {
+             CXTPTabClientWnd& workspace = MainFrame()->GetWorkspace();
+             const std::vector<CRect> tabs = workspace.GetTabRects(0);
+             ASSERT_EQ(tabs.size(), 2u);
+             driver.Click(workspace.m_hWnd, tabs[1].CenterPoint());
+         },
+         [&] { return activeFrame() == otherFrame; }},
+    };
+    for (const bool refused : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + (refused ? ", refused" : ""));
+            frame->MDIActivate();
+            driver.Idle();
+            driver.Advance(20); // the switch bar follows the window with the keyboard
+            ASSERT_EQ(activeFrame(), frame);
+            const char* typed = refused ? "3*" : "77";
+            de* row = TypeIntoQuotaFormula(typed);
+            ASSERT_NE(row, nullptr);
+            ASSERT_FALSE(road.shown());
+            const size_t boxes = driver.MessageBoxes().size();
+            road.take();
+            driver.Pump();
+            if (!refused) {
+                EXPECT_TRUE(road.shown());
+                EXPECT_EQ(row->m_strQuantityFormula, typed);
+                EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+                continue;
+            }
+            EXPECT_FALSE(road.shown());
+            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+            EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos);
+            EXPECT_EQ(row->m_strQuantityFormula, "77");
+            EXPECT_TRUE(RowsGrid().IsEditing());
+            EXPECT_EQ(RowsGrid().GetEditor()->GetText(), typed);
+            driver.Press(VK_ESCAPE); // given up: the cell shows the formula kept
+            EXPECT_FALSE(RowsGrid().IsEditing());
+        }
+    }
 }
 
 // Every command of the main window's menus and toolbars, chosen as a menu chooses it while a value

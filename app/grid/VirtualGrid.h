@@ -722,6 +722,7 @@ private:
     BOOL m_bEditing = FALSE;
     CGridCoord m_editCell{-1, -1};
     bool m_bEditRefused = false; // the parent refused the text last stored from the editor
+    CString m_strRefusedText;    // the text EndEditUnderWay left in the editor, refused
     bool m_bStoringEdit = false; // the parent is being told the editor's text
     CGridCoord m_dropCell{-1, -1};
     CString m_strDragGroup;

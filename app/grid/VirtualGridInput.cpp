@@ -553,6 +553,7 @@ bool CVirtualGridCtrl::EndEditUnderWay() {
     if (m_pEdit->GetText() != CellText(m_editCell)) {
         StoreEditText();
         if (m_bEditRefused) {
+            m_strRefusedText = m_pEdit->GetText();
             MakeCellVisible(m_editCell);
             SetFocus(m_pEdit->m_hWnd);
             return false;
@@ -575,9 +576,12 @@ void CVirtualGridCtrl::OnEditorLostFocus() {
     m_clickCell = CGridCoord(-1, -1);
     if (!m_bCommitOnFocusLoss)
         return;
-    // The editor took the keyboard back before this note came (an edit the parent refused, kept
-    // open for the user to mend): the edit goes on.
-    if (m_bEditing && m_pEdit && m_pEdit->m_hWnd && GetFocus() == m_pEdit->m_hWnd)
+    // The editor took the keyboard back before this note came, or holds the text a command found
+    // refused and kept open for the user to mend (the refusal's message took the keyboard): the
+    // edit goes on.
+    if (m_bEditing && m_pEdit && m_pEdit->m_hWnd &&
+        (GetFocus() == m_pEdit->m_hWnd ||
+         (m_bEditRefused && m_pEdit->GetText() == m_strRefusedText)))
         return;
     EditStep(FALSE);
     RECT data = GetDataRect();

@@ -17,6 +17,7 @@
 #include "app/shell/DocTabBar.h"
 #include "app/shell/HTreeView.h"
 #include "app/views/DeEditorPane.h"
+#include "app/views/FyBrowView.h"
 #include "app/views/QfbView.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
@@ -260,12 +261,24 @@ TEST_F(EditUnderWayTest, AFeeRateStillInItsCellIsSaved) {
 }
 
 // A value its cell refuses keeps Ctrl+S, the printing desk, the calculation and closing from
-// running: the cell's message is shown, and the text stays in the open cell to be mended.
+// running: the cell's message is shown, and the text stays in the open cell to be mended, also
+// when the keyboard goes on to another pane meanwhile.
 TEST_F(EditUnderWayTest, AValueTheCellRefusesHoldsTheCommandBack) {
     const std::string file = FileBytes();
+    ClickNode(ItemNamed("基础工程"));
+    ClickToolbar(ID_VIEW_SIDE_FEES); // the item's fees below it
+    ASSERT_NE(frame->GetLowerSplit(), nullptr);
+    auto* fees = dynamic_cast<FyBrowView*>(frame->GetLowerSplit()->GetPane(1, 0));
+    ASSERT_NE(fees, nullptr);
     de* row = TypeIntoQuotaFormula("3*");
     ASSERT_NE(row, nullptr);
     const CString formula = row->m_strQuantityFormula;
+    const auto expectTheTextWaits = [&] {
+        EXPECT_EQ(OpenDocuments().size(), 1u);
+        EXPECT_EQ(row->m_strQuantityFormula, formula);
+        EXPECT_TRUE(RowsGrid().IsEditing());
+        EXPECT_EQ(RowsGrid().GetEditor()->GetText(), "3*");
+    };
     const struct {
         const char* name;
         std::function<void()> take;
@@ -284,14 +297,20 @@ TEST_F(EditUnderWayTest, AValueTheCellRefusesHoldsTheCommandBack) {
         ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
         EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos)
             << driver.MessageBoxes().back().text;
-        ASSERT_EQ(OpenDocuments().size(), 1u);
-        EXPECT_EQ(row->m_strQuantityFormula, formula);
-        EXPECT_TRUE(RowsGrid().IsEditing());
-        EXPECT_EQ(RowsGrid().GetEditor()->GetText(), "3*");
+        expectTheTextWaits();
         EXPECT_EQ(::GetFocus(), RowsGrid().GetEditor()->m_hWnd);
     }
     EXPECT_EQ(FileBytes(), file);
+    // A click into the fees below: the cell is left as it was, without a word.
+    const size_t boxes = driver.MessageBoxes().size();
+    driver.Click(fees->m_grid.m_hWnd);
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    expectTheTextWaits();
     // Mended, the next Ctrl+S saves it.
+    driver.Press('S', Driver::Ctrl);
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
     driver.Type("4");
     driver.Press('S', Driver::Ctrl);
     driver.Pump();

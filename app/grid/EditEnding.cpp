@@ -1,8 +1,8 @@
 #include "app/grid/EditEnding.h"
 
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
-#include "platform/mfc/Wnd.h"
 #include "platform/ui/Window.h"
 
 bool EndEditsUnderWay(HWND top) {

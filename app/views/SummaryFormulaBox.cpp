@@ -5,6 +5,7 @@
 #include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 
+#include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls/Edit.h"
@@ -57,8 +58,54 @@ bool CSummaryFormulaBox::IsLeft(CWnd& page) const {
     return box && ::GetFocus() != box;
 }
 
-LRESULT EditEndAnswer(FormulaBoxEnd end) {
-    switch (end) {
+BEGIN_MESSAGE_MAP(CSummaryFormulaPage, CPropertyViewPage)
+ON_MESSAGE(CSummaryFormulaBox::kLeft, &CSummaryFormulaPage::OnFormulaLeft)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &CSummaryFormulaPage::OnEndEditUnderWay)
+END_MESSAGE_MAP()
+
+CSummaryFormulaPage::CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId)
+    : CPropertyViewPage(templateId), m_nBoxId(boxId), m_formulaBox(boxId, buttonId) {}
+
+CLombDoc* CSummaryFormulaPage::FormulaDocument() const {
+    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
+}
+
+FormulaBoxEnd CSummaryFormulaPage::EndFormulaEdit() {
+    CString* formula = RecordFormula();
+    if (!formula)
+        return FormulaBoxEnd::unchanged;
+    const FormulaBoxEnd end = m_formulaBox.End(*this, *formula, RecordName(), FormulaDocument());
+    if (end == FormulaBoxEnd::stored)
+        FormulaTaken();
+    return end;
+}
+
+void CSummaryFormulaPage::ExchangeFormula(CDataExchange* dx) {
+    if (!dx->m_bSaveAndValidate || EndFormulaEdit() != FormulaBoxEnd::refused)
+        return;
+    dx->PrepareEditCtrl(int(m_nBoxId));
+    dx->Fail();
+}
+
+void CSummaryFormulaPage::OnOK() {
+    if (::GetFocus() == ::GetDlgItem(m_hWnd, int(m_nBoxId)))
+        EndFormulaEdit();
+}
+
+BOOL CSummaryFormulaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == m_nBoxId && HIWORD(wParam) == EN_KILLFOCUS)
+        m_formulaBox.OnKillFocus(*this);
+    return CPropertyViewPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CSummaryFormulaPage::OnFormulaLeft(WPARAM, LPARAM) {
+    if (m_formulaBox.IsLeft(*this))
+        EndFormulaEdit();
+    return 0;
+}
+
+LRESULT CSummaryFormulaPage::OnEndEditUnderWay(WPARAM, LPARAM) {
+    switch (EndFormulaEdit()) {
     case FormulaBoxEnd::stored:
         return kEditEnded;
     case FormulaBoxEnd::refused:

@@ -1,16 +1,19 @@
 // The formula box of the sub-project and project item pages, which holds the record's summary
 // formula. While the user types, the record keeps the formula it had before: what the box holds
-// becomes the record's formula when the box is left, whichever way (another control, window,
-// node or page, or a command), and only when the calculation can compute it. A formula it cannot
+// becomes the record's formula on Enter or when the box is left, whichever way (another control,
+// window, node or page, or a command), and only when the calculation can compute it. A formula it cannot
 // compute is told, naming the formula that stays, and waits in the box to be mended; where the
 // leaving can be held back (a command, another node or page) it is. So a formula half typed never
 // becomes the record's. The formula editor opens on the text the box shows, which may be one
 // being mended.
 #pragma once
 
+#include "app/common/PropertyView.h"
+
 #include "platform/base/CString.h"
 #include "platform/ui/Messages.h"
 
+class CDataExchange;
 class CLombDoc;
 class CWnd;
 
@@ -45,8 +48,39 @@ private:
     bool m_bTelling = false; // the box's message is shown
 };
 
-// The box's answer to WM_ENDEDITUNDERWAY.
-LRESULT EditEndAnswer(FormulaBoxEnd end);
+// A page with a summary formula box, the sub-project and project item pages: the box's edit ends
+// on Enter, when the box is left, in the exchange that leaves the page (which fails while the box
+// holds a formula the record cannot take), and when the frame ends the edit under way
+// (WM_ENDEDITUNDERWAY).
+class CSummaryFormulaPage : public CPropertyViewPage {
+public:
+    CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId);
+
+protected:
+    // The record the page shows: its formula, null while there is none, and its name.
+    virtual CString* RecordFormula() = 0;
+    virtual CString RecordName() const = 0;
+    // The record took the box's formula: the page keeps its value, the node and the document in
+    // step.
+    virtual void FormulaTaken() = 0;
+
+    // Ends the box's edit (CSummaryFormulaBox::End).
+    FormulaBoxEnd EndFormulaEdit();
+    // To be called at the end of the page's DoDataExchange.
+    void ExchangeFormula(CDataExchange* dx);
+
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnFormulaLeft(WPARAM, LPARAM);
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
+
+private:
+    CLombDoc* FormulaDocument() const;
+
+    unsigned m_nBoxId;
+    CSummaryFormulaBox m_formulaBox;
+};
 
 // The message that refuses `typed` as the formula of the record named `owner`, whose formula
 // stays `kept`: why the calculation cannot compute it, where, and what stays.

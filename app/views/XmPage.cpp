@@ -3,7 +3,6 @@
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
-#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/SharedNameNotice.h"
@@ -16,12 +15,9 @@
 #include <cstdlib>
 #include <vector>
 
-BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
+BEGIN_MESSAGE_MAP(XmPage, CSummaryFormulaPage)
 ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
 ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
-ON_EN_KILLFOCUS(IDC_XM_FORMULA, &XmPage::OnFormulaKillFocus)
-ON_MESSAGE(CSummaryFormulaBox::kLeft, &XmPage::OnFormulaLeft)
-ON_MESSAGE(WM_ENDEDITUNDERWAY, &XmPage::OnEndEditUnderWay)
 ON_CBN_SELCHANGE(IDC_XM_SEQ, &XmPage::OnSeqSelChange)
 ON_CBN_EDITCHANGE(IDC_XM_SEQ, &XmPage::OnSeqEditChange)
 ON_CBN_SELCHANGE(IDC_XM_FEE_TABLE, &XmPage::OnFeeTableChange)
@@ -89,14 +85,14 @@ void SyncList(CComboBox& box, const ListEntries& entries) {
 } // namespace
 
 XmPage::XmPage()
-    : CPropertyViewPage(IDD_XM_PAGE), m_formulaBox(IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON) {}
+    : CSummaryFormulaPage(IDD_XM_PAGE, IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON) {}
 
 CLombDoc* XmPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
 }
 
 BOOL XmPage::OnInitDialog() {
-    CPropertyViewPage::OnInitDialog();
+    CSummaryFormulaPage::OnInitDialog();
     FillLists();
     return TRUE;
 }
@@ -133,7 +129,7 @@ void XmPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
 }
 
 void XmPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyViewPage::DoDataExchange(dx);
+    CSummaryFormulaPage::DoDataExchange(dx);
     const bool showing = m_bShowing;
     m_bShowing = !dx->m_bSaveAndValidate;
     DDX_Control(dx, IDC_XM_SEQ, m_seqBox);
@@ -161,10 +157,7 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_XM_EQUIPMENT_PURCHASE, m_nEquipmentPurchase);
     m_bShowing = showing;
     // The page is not left with a formula the item cannot take.
-    if (dx->m_bSaveAndValidate && EndFormulaEdit() == FormulaBoxEnd::refused) {
-        dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
-        dx->Fail();
-    }
+    ExchangeFormula(dx);
 }
 
 void XmPage::Refresh() {
@@ -274,31 +267,18 @@ void XmPage::OnNoteChange() {
     Stored();
 }
 
-FormulaBoxEnd XmPage::EndFormulaEdit() {
-    if (!m_pItem)
-        return FormulaBoxEnd::unchanged;
-    const FormulaBoxEnd end =
-        m_formulaBox.End(*this, m_pItem->m_strFormula, m_pItem->m_strName, Document());
-    if (end == FormulaBoxEnd::stored) {
-        m_strFormula = m_pItem->m_strFormula;
-        Retitle();
-        Stored();
-    }
-    return end;
+CString* XmPage::RecordFormula() {
+    return m_pItem ? &m_pItem->m_strFormula : nullptr;
 }
 
-void XmPage::OnFormulaKillFocus() {
-    m_formulaBox.OnKillFocus(*this);
+CString XmPage::RecordName() const {
+    return m_pItem ? m_pItem->m_strName : CString();
 }
 
-LRESULT XmPage::OnFormulaLeft(WPARAM, LPARAM) {
-    if (m_formulaBox.IsLeft(*this))
-        EndFormulaEdit();
-    return 0;
-}
-
-LRESULT XmPage::OnEndEditUnderWay(WPARAM, LPARAM) {
-    return EditEndAnswer(EndFormulaEdit());
+void XmPage::FormulaTaken() {
+    m_strFormula = m_pItem->m_strFormula;
+    Retitle();
+    Stored();
 }
 
 void XmPage::OnSeqSelChange() {

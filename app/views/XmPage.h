@@ -1,10 +1,9 @@
 // The item page of the project item view (tab "项目"): the particulars of the document's current
 // project item, edited in place, and its money totals, shown read-only. Every edit is stored in
-// the item at once and marks the document modified; a formula only while the calculation can
-// compute it, and the page is not left with one it cannot.
+// the item at once and marks the document modified; the formula when its box's edit ends, and
+// only when the calculation can compute it (SummaryFormulaBox.h).
 #pragma once
 
-#include "app/common/PropertyView.h"
 #include "app/views/SummaryFormulaBox.h"
 
 #include "platform/base/CString.h"
@@ -12,7 +11,7 @@
 class CLombDoc;
 class xm;
 
-class XmPage : public CPropertyViewPage {
+class XmPage : public CSummaryFormulaPage {
 public:
     XmPage();
 
@@ -53,13 +52,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    CString* RecordFormula() override;
+    CString RecordName() const override;
+    // Retitles the node and marks the document modified.
+    void FormulaTaken() override;
     DECLARE_MESSAGE_MAP()
 
     void OnNameChange();
     void OnNoteChange();
-    void OnFormulaKillFocus();
-    LRESULT OnFormulaLeft(WPARAM, LPARAM);
-    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     void OnSeqSelChange();
     void OnSeqEditChange();
     void OnFeeTableChange();
@@ -72,7 +72,6 @@ protected:
 private:
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
-    CSummaryFormulaBox m_formulaBox;
 
     CLombDoc* Document() const;
     // Ends an edit of the item: marks the document modified.
@@ -82,9 +81,6 @@ private:
     void SetNodeImage(int image);
     // The text of one control, without the checks of a whole exchange.
     CString ControlText(unsigned id) const;
-    // Ends the edit of the formula box (CSummaryFormulaBox::End); a formula taken retitles the
-    // node and marks the document modified.
-    FormulaBoxEnd EndFormulaEdit();
     // The item data of the selected entry of a drop-down list; false when none is selected.
     static bool SelectedData(const CComboBox& box, int& data);
     // Selects the first entry whose item data equals the value; false when none does.

@@ -3,7 +3,6 @@
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
-#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/SharedNameNotice.h"
@@ -12,12 +11,9 @@
 
 #include "platform/mfc/DataExchange.h"
 
-BEGIN_MESSAGE_MAP(ZxmPage, CPropertyViewPage)
+BEGIN_MESSAGE_MAP(ZxmPage, CSummaryFormulaPage)
 ON_EN_CHANGE(IDC_ZXM_NAME, &ZxmPage::OnNameChange)
 ON_EN_CHANGE(IDC_ZXM_NOTE, &ZxmPage::OnNoteChange)
-ON_EN_KILLFOCUS(IDC_ZXM_FORMULA, &ZxmPage::OnFormulaKillFocus)
-ON_MESSAGE(CSummaryFormulaBox::kLeft, &ZxmPage::OnFormulaLeft)
-ON_MESSAGE(WM_ENDEDITUNDERWAY, &ZxmPage::OnEndEditUnderWay)
 ON_CBN_SELCHANGE(IDC_ZXM_SEQ, &ZxmPage::OnSeqSelChange)
 ON_CBN_EDITCHANGE(IDC_ZXM_SEQ, &ZxmPage::OnSeqEditChange)
 ON_BN_CLICKED(IDC_ZXM_EXCLUDED, &ZxmPage::OnExcludedClicked)
@@ -26,7 +22,7 @@ ON_BN_CLICKED(IDC_ZXM_FORMULA_BUTTON, &ZxmPage::OnFormulaButton)
 END_MESSAGE_MAP()
 
 ZxmPage::ZxmPage()
-    : CPropertyViewPage(IDD_ZXM_PAGE), m_formulaBox(IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON) {}
+    : CSummaryFormulaPage(IDD_ZXM_PAGE, IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON) {}
 
 CLombDoc* ZxmPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
@@ -39,7 +35,7 @@ zxm* ZxmPage::SubProject() {
 }
 
 BOOL ZxmPage::OnInitDialog() {
-    CPropertyViewPage::OnInitDialog();
+    CSummaryFormulaPage::OnInitDialog();
     const bool showing = m_bShowing;
     m_bShowing = true;
     const SysSection& codes = GetSysSection(SysFile::lombdata, "序号");
@@ -50,7 +46,7 @@ BOOL ZxmPage::OnInitDialog() {
 }
 
 void ZxmPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyViewPage::DoDataExchange(dx);
+    CSummaryFormulaPage::DoDataExchange(dx);
     const bool showing = m_bShowing;
     m_bShowing = !dx->m_bSaveAndValidate;
     DDX_Control(dx, IDC_ZXM_SEQ, m_seqBox);
@@ -67,10 +63,7 @@ void ZxmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_ZXM_EQUIPMENT, m_nEquipment);
     m_bShowing = showing;
     // The page is not left with a formula the sub-project cannot take.
-    if (dx->m_bSaveAndValidate && EndFormulaEdit() == FormulaBoxEnd::refused) {
-        dx->PrepareEditCtrl(int(IDC_ZXM_FORMULA));
-        dx->Fail();
-    }
+    ExchangeFormula(dx);
 }
 
 void ZxmPage::Refresh() {
@@ -140,31 +133,18 @@ void ZxmPage::OnNoteChange() {
     Stored();
 }
 
-FormulaBoxEnd ZxmPage::EndFormulaEdit() {
-    if (!m_pSubProject)
-        return FormulaBoxEnd::unchanged;
-    const FormulaBoxEnd end = m_formulaBox.End(*this, m_pSubProject->m_strFormula,
-                                               m_pSubProject->m_strName, Document());
-    if (end == FormulaBoxEnd::stored) {
-        m_strFormula = m_pSubProject->m_strFormula;
-        Retitle();
-        Stored();
-    }
-    return end;
+CString* ZxmPage::RecordFormula() {
+    return m_pSubProject ? &m_pSubProject->m_strFormula : nullptr;
 }
 
-void ZxmPage::OnFormulaKillFocus() {
-    m_formulaBox.OnKillFocus(*this);
+CString ZxmPage::RecordName() const {
+    return m_pSubProject ? m_pSubProject->m_strName : CString();
 }
 
-LRESULT ZxmPage::OnFormulaLeft(WPARAM, LPARAM) {
-    if (m_formulaBox.IsLeft(*this))
-        EndFormulaEdit();
-    return 0;
-}
-
-LRESULT ZxmPage::OnEndEditUnderWay(WPARAM, LPARAM) {
-    return EditEndAnswer(EndFormulaEdit());
+void ZxmPage::FormulaTaken() {
+    m_strFormula = m_pSubProject->m_strFormula;
+    Retitle();
+    Stored();
 }
 
 // A code chosen from the list is stored although the box's edit text is not updated yet.

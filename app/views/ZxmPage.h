@@ -1,11 +1,10 @@
 // The sub-project page of the sub-project view (tab "项目"): the particulars of the document's
 // current sub-project, edited in place, and its money totals, shown read-only. Every edit is
 // stored in the sub-project at once, marks the document modified and keeps the sub-project's
-// node in step; a formula only while the calculation can compute it, and the page is not left
-// with one it cannot.
+// node in step; the formula when its box's edit ends, and only when the calculation can compute
+// it (SummaryFormulaBox.h).
 #pragma once
 
-#include "app/common/PropertyView.h"
 #include "app/views/SummaryFormulaBox.h"
 
 #include "platform/base/CString.h"
@@ -13,7 +12,7 @@
 class CLombDoc;
 class zxm;
 
-class ZxmPage : public CPropertyViewPage {
+class ZxmPage : public CSummaryFormulaPage {
 public:
     ZxmPage();
 
@@ -42,13 +41,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    CString* RecordFormula() override;
+    CString RecordName() const override;
+    // Retitles the node and marks the document modified.
+    void FormulaTaken() override;
     DECLARE_MESSAGE_MAP()
 
     void OnNameChange();
     void OnNoteChange();
-    void OnFormulaKillFocus();
-    LRESULT OnFormulaLeft(WPARAM, LPARAM);
-    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     void OnSeqSelChange();
     void OnSeqEditChange();
     void OnExcludedClicked();
@@ -58,7 +58,6 @@ protected:
 private:
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
-    CSummaryFormulaBox m_formulaBox;
 
     CLombDoc* Document() const;
     // The document's current sub-project, taken afresh; null when there is none.
@@ -69,7 +68,4 @@ private:
     void Retitle();
     // The text of one control, without the checks of a whole exchange.
     CString ControlText(unsigned id) const;
-    // Ends the edit of the formula box (CSummaryFormulaBox::End); a formula taken retitles the
-    // node and marks the document modified.
-    FormulaBoxEnd EndFormulaEdit();
 };

@@ -504,20 +504,31 @@ void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox&
         EXPECT_TRUE(frame->Of("retitle").empty());
         EXPECT_EQ(driver.MessageBoxes().size(), boxes) << "nothing is told while typing";
 
-        // Another page: refused, told once, the text kept in the box.
-        ClickTab(box.view, box.otherTab);
-        EXPECT_EQ(box.view.GetActiveIndex(), box.tab);
-        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
-        EXPECT_EQ(driver.MessageBoxes().back().text, c.told + stays);
-        EXPECT_TRUE(driver.MessageBoxes().back().type & MB_ICONEXCLAMATION);
-        EXPECT_EQ(TextOf(box.page, box.box), std::string(good.c_str()) + c.typed);
-        EXPECT_EQ(::GetFocus(), box.page.GetDlgItem(int(box.box))->GetSafeHwnd());
-        // The frame ending the edit, for a command or another node: refused and told again.
-        EXPECT_FALSE(frame->EndEditUnderWay());
-        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2);
-        EXPECT_EQ(driver.MessageBoxes().back().text, c.told + stays);
-        EXPECT_EQ(box.formula, good);
-        EXPECT_FALSE(doc->IsModified());
+        // Each way of ending the edit: refused and told, the text kept in the box with the
+        // keyboard, the page kept.
+        const struct {
+            const char* name;
+            std::function<void()> end;
+        } ends[] = {
+            {"Enter", [&] { driver.Press(VK_RETURN); }},
+            {"another page", [&] { ClickTab(box.view, box.otherTab); }},
+            {"the frame, for a command or another node",
+             [&] { EXPECT_FALSE(frame->EndEditUnderWay()); }},
+        };
+        for (const auto& end : ends) {
+            SCOPED_TRACE(end.name);
+            const size_t told = driver.MessageBoxes().size();
+            end.end();
+            driver.Pump();
+            EXPECT_EQ(box.view.GetActiveIndex(), box.tab);
+            ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+            EXPECT_EQ(driver.MessageBoxes().back().text, c.told + stays);
+            EXPECT_TRUE(driver.MessageBoxes().back().type & MB_ICONEXCLAMATION);
+            EXPECT_EQ(TextOf(box.page, box.box), std::string(good.c_str()) + c.typed);
+            EXPECT_EQ(::GetFocus(), box.page.GetDlgItem(int(box.box))->GetSafeHwnd());
+            EXPECT_EQ(box.formula, good);
+            EXPECT_FALSE(doc->IsModified());
+        }
 
         // Another record shown: this one holds the formula it had.
         box.select(true);
@@ -537,19 +548,28 @@ void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox&
     EXPECT_EQ(driver.MessageBoxes().size(), told);
     EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
 
-    // Mended in the box, the formula is stored when the page is left, without a word.
+    // Mended in the box, the formula is stored by Enter, or when the page is left, without a
+    // word.
     const size_t boxes = driver.MessageBoxes().size();
-    doc->SetModifiedFlag(FALSE);
-    frame->requests.clear();
-    TypeInto(box.page, box.box, "+1");
-    driver.Pump();
-    EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
-    ClickTab(box.view, box.otherTab);
-    EXPECT_EQ(box.view.GetActiveIndex(), box.otherTab);
-    EXPECT_EQ(box.formula, CString("辅助设施工程*2+1"));
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(frame->Of("retitle").empty());
-    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "another page");
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        const CString before = box.formula;
+        TypeInto(box.page, box.box, "+1");
+        driver.Pump();
+        EXPECT_EQ(box.formula, before);
+        if (enter)
+            driver.Press(VK_RETURN);
+        else
+            ClickTab(box.view, box.otherTab);
+        driver.Pump();
+        EXPECT_EQ(box.view.GetActiveIndex(), enter ? box.tab : box.otherTab);
+        EXPECT_EQ(box.formula, before + "+1");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FALSE(frame->Of("retitle").empty());
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    }
 }
 
 void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,

@@ -223,10 +223,10 @@ protected:
     // as the grid reports a drop.
     void DropOnRow(int target, const char* effect, IDataObject* data);
     // Types formulas the calculation cannot compute into the box, as a user does: the record keeps
-    // the formula it had while they are typed; leaving the page, or the frame ending the edit (for
-    // a command or another node), tells why and where and names the formula that stays, and keeps
-    // the page; the "…" button opens the formula editor on the text the box shows, and a formula
-    // mended in the box is stored when the page is left.
+    // the formula it had while they are typed; Enter, leaving the page, or the frame ending the
+    // edit (for a command or another node) tells why and where and names the formula that stays,
+    // and keeps the page; the "…" button opens the formula editor on the text the box shows, and
+    // a formula mended in the box is stored by Enter or when the page is left.
     void ExpectOnlyComputableFormulasStored(const OutlineFormulaBox& box);
     // Runs each case on the grid's list, the list's ids as `ids` gives them and its nodes under
     // `parent`; every change but a cancelled delete marks the document modified, and a delete

@@ -1,6 +1,7 @@
 #include "app/common/PropertyView.h"
 
 #include "app/common/CommonIds.h"
+#include "app/common/ViewHost.h"
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SystemColors.h"
@@ -360,10 +361,16 @@ void CPropertyView::OnSetFocus(CWnd* oldWnd) {
         page->SetFocus();
 }
 
+// Another page is shown only once the edit under way has ended and the page shown has agreed.
+bool CPropertyView::EndEditUnderWay() {
+    CViewHost* host = FindViewHost(this);
+    return !host || host->EndEditUnderWay();
+}
+
 void CPropertyView::OnSelChanging(NMHDR*, LRESULT* result) {
     *result = FALSE;
     CPropertyViewPage* page = GetPage(m_tabCtrl.GetCurSel());
-    if (page && !page->OnKillActive())
+    if (!EndEditUnderWay() || (page && !page->OnKillActive()))
         *result = TRUE;
 }
 
@@ -404,6 +411,7 @@ BOOL CPropertyView::PreTranslateMessage(MSG* msg) {
     const int count = m_tabCtrl.GetItemCount();
     if (count == 0)
         return FALSE;
-    SetActivePage((GetActiveIndex() + step + count) % count);
+    if (EndEditUnderWay())
+        SetActivePage((GetActiveIndex() + step + count) % count);
     return TRUE;
 }

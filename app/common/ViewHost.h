@@ -66,6 +66,12 @@ public:
     // The pane shows the document's current record again. With a field, only that field and the
     // fields shown from it; with select, the field's entry is selected.
     virtual void RefreshPane(Pane pane, const CString& field = CString(), bool select = false) = 0;
+    // Ends the edit under way in the host's views and panes, as Enter would: what was typed into
+    // a grid's cell, or into a box that stores what it holds when it is left, is stored. FALSE
+    // when it was refused: the user has been told why and the text waits where it was typed.
+    // Whatever reads, writes, prints, calculates or closes the estimate, and every change of the
+    // page or the node shown, runs it first and does not go on when it fails.
+    virtual bool EndEditUnderWay() { return true; }
     // The record the materials picker appends to. The data view's active page publishes it in
     // the document (CLombDoc::m_pInsertTarget); a host that shows a second view below a project
     // item's view answers for that pane while it is the active one: the table it shows, or

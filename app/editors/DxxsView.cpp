@@ -212,8 +212,10 @@ void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
         SetTerrainCell(m_grid, row, col, shown, false);
         m_grid.RedrawCell(row, col);
     }
-    if (!refusal.IsEmpty())
+    if (!refusal.IsEmpty()) {
         m_refusal.Post(*this, refusal);
+        *result = -1; // refused
+    }
     if (!changed)
         return;
     if (col >= 3) {

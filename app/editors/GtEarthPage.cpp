@@ -154,8 +154,10 @@ void CGtEarthPage::OnEndEdit(NMHDR* header, LRESULT* result) {
     CString refusal;
     if (OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTower->m_arrTsf, m_pTower, &refusal))
         TowerChanged();
-    if (!refusal.IsEmpty())
-        m_refusal.Post(*this, refusal);
+    if (refusal.IsEmpty())
+        return;
+    m_refusal.Post(*this, refusal);
+    *result = -1; // refused
 }
 
 // A pasted line is one edit of its item, stored whole or not at all.

@@ -5,6 +5,7 @@
 #include "app/editors/EditorsIds.h"
 #include "app/editors/StaleBanner.h"
 #include "app/editors/TowerRules.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
@@ -71,6 +72,7 @@ ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNum
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_TYPE, IDC_GT_GEOLOGY, &CGtInfoPage::OnListChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_NATURE, IDC_GT_NATURE, &CGtInfoPage::OnListChange)
 ON_MESSAGE(CDeferredMessage::kShow, &CGtInfoPage::OnShowNumberMessage)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &CGtInfoPage::OnEndEditUnderWay)
 ON_BN_CLICKED(IDC_GT_STALE_UPDATE, &CGtInfoPage::OnSplitByTerrain)
 END_MESSAGE_MAP()
 
@@ -199,20 +201,37 @@ void CGtInfoPage::OnListChange(UINT id) {
     OnEditChange(id);
 }
 
+CString CGtInfoPage::NumberRefusal(unsigned id) const {
+    if (m_bShowing || !m_pTower || !m_changed.count(id))
+        return CString();
+    gt probe;
+    switch (StoreTowerField(probe, id, ControlText(id))) {
+    case TowerEdit::beyondRange:
+        return FigureBeyondRangeText(TowerFieldLabel(id));
+    case TowerEdit::notNumber:
+        return TowerNumberRefusal(id);
+    default:
+        return CString();
+    }
+}
+
 void CGtInfoPage::OnNumberKillFocus(UINT id) {
     // The count typed is the count: a later typing starts from the rows as they stand.
     if (id == IDC_GT_FOUNDATIONS)
         m_following.reset();
-    if (m_bShowing || !m_pTower || !m_changed.count(id))
+    if (m_bTelling)
         return;
-    gt probe;
-    const TowerEdit edit = StoreTowerField(probe, id, ControlText(id));
-    if (edit == TowerEdit::beyondRange) {
-        m_numberMessage.Post(*this, FigureBeyondRangeText(TowerFieldLabel(id)));
-        return;
-    }
-    if (edit == TowerEdit::notNumber)
-        m_numberMessage.Post(*this, TowerNumberRefusal(id));
+    if (const CString refusal = NumberRefusal(id); !refusal.IsEmpty())
+        m_numberMessage.Post(*this, refusal);
+}
+
+LRESULT CGtInfoPage::OnEndEditUnderWay(WPARAM, LPARAM) {
+    const HWND focus = ::GetFocus();
+    const unsigned id = focus && ::GetParent(focus) == m_hWnd ? unsigned(::GetDlgCtrlID(focus)) : 0;
+    const bool numberBox = (id >= IDC_GT_FOUNDATIONS && id <= IDC_GT_SPAN) || id == IDC_GT_HEIGHT;
+    if (!numberBox)
+        return kNoEditUnderWay;
+    return RefuseBoxText(*this, focus, NumberRefusal(id), m_bTelling);
 }
 
 LRESULT CGtInfoPage::OnShowNumberMessage(WPARAM, LPARAM) {

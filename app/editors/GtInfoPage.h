@@ -40,6 +40,9 @@ protected:
     void OnListChange(UINT id);
     void OnNumberKillFocus(UINT id);
     LRESULT OnShowNumberMessage(WPARAM, LPARAM);
+    // A number box holding text its field does not take holds a command back: told at once, the
+    // text waits in the box.
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     // "按地形比例分配", asked first when that writes over the bases per terrain the tower holds.
     void OnSplitByTerrain();
 
@@ -48,10 +51,14 @@ private:
     CString ControlText(unsigned id) const;
     // Stores the control's text; TRUE when the tower changed.
     bool Store(unsigned id, const CString& text);
+    // Why the number box's field does not take the text typed; empty when it does (or the box
+    // was not typed into).
+    CString NumberRefusal(unsigned id) const;
     // The banner while the bases per terrain do not add up to the base count.
     void ShowStaleness();
 
     bool m_bShowing = false; // the controls are being filled: their changes are not typing
+    bool m_bTelling = false; // a number box's refusal is shown while the box keeps the keyboard
     std::set<unsigned> m_changed; // the controls the user changed since the last refresh
     // While the base count is being typed: the earthwork rows that follow it, as they were
     // before the typing began.

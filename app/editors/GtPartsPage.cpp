@@ -462,6 +462,7 @@ void CGtPartsPage::OnEndEdit(NMHDR* header, LRESULT* result) {
     }
     if (!stored) {
         m_refusal.Post(*this, refusal);
+        *result = -1; // refused
         return;
     }
     TowerChanged();

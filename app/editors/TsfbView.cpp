@@ -172,8 +172,10 @@ void TsfbView::OnEndEdit(NMHDR* header, LRESULT* result) {
     CString refusal;
     if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr, &refusal))
         Changed();
-    if (!refusal.IsEmpty())
-        m_refusal.Post(*this, refusal);
+    if (refusal.IsEmpty())
+        return;
+    m_refusal.Post(*this, refusal);
+    *result = -1; // refused
 }
 
 // A pasted line is one edit of its item, stored whole or not at all.

@@ -359,6 +359,7 @@ void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
             return;
         m_grid.InvalidateRow(record.row); // the line's values as kept
         m_refusal.Post(*this, refusal);
+        record.allowed = 0; // the editor keeps the text
         return;
     }
     LineChanged(record.row);

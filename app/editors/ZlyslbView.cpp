@@ -362,8 +362,10 @@ void ZlyslbView::OnWeightEndEdit(NMHDR* header, LRESULT* result) {
         SetTransportCell(m_weightGrid, row, col, shown, col >= 3);
         m_weightGrid.RedrawCell(row, col);
     }
-    if (!refusal.IsEmpty())
+    if (!refusal.IsEmpty()) {
         m_refusal.Post(*this, refusal);
+        *result = -1; // refused
+    }
     if (!stored)
         return;
     if (col == 1) {
@@ -395,8 +397,10 @@ void ZlyslbView::OnTransportEndEdit(NMHDR* header, LRESULT* result) {
         SetTransportCell(m_transportGrid, row, col, shown, col >= 3);
         m_transportGrid.RedrawCell(row, col);
     }
-    if (!refusal.IsEmpty())
+    if (!refusal.IsEmpty()) {
         m_refusal.Post(*this, refusal);
+        *result = -1; // refused
+    }
     if (!stored)
         return;
     RefreshLineCells(row);

@@ -16,6 +16,8 @@
 #include "platform/gdi/Text.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
@@ -601,6 +603,10 @@ LRESULT CGridCtrl::SendMessageToParent(int row, int col, UINT code, int fieldsLe
 }
 
 void CGridCtrl::OnEditCell(int row, int col, UINT firstKey) {
+    OpenInPlaceEditor(row, col, firstKey, nullptr);
+}
+
+void CGridCtrl::OpenInPlaceEditor(int row, int col, UINT firstKey, const CString* typed) {
     EnsureVisible(row, col);
     RECT rect;
     if (!IsValid(row, col) || !IsCellEditable(row, col) || !IsCellVisible(row, col) ||
@@ -619,7 +625,7 @@ void CGridCtrl::OnEditCell(int row, int col, UINT firstKey) {
     SendMessageToParent(row, col, LVN_BEGINLABELEDITA);
     if (!m_hWnd)
         return;
-    const CString text = GetItemText(row, col);
+    const CString text = typed ? *typed : GetItemText(row, col);
     const UINT format = GetItemFormat(row, col);
     const DWORD style = (format & DT_RIGHT) ? ES_RIGHT : (format & DT_CENTER) ? ES_CENTER : ES_LEFT;
     CreateInPlaceEditControl(rect, style, kEditorId, row, col, text, firstKey);
@@ -647,13 +653,31 @@ LRESULT CGridCtrl::OnEndInPlaceEdit(GRIDDISPINFO* info) {
     const int col = info->item.col;
     OnEndEditCell(row, col, info->item.text);
     InvalidateCellRect(CGridCellPos(row, col));
-    SendMessageToParent(row, col, LVN_ENDLABELEDITA);
+    const LRESULT answer = SendMessageToParent(row, col, LVN_ENDLABELEDITA);
+    if (m_bEndingEdit && answer < 0)
+        m_refusedEdit = RefusedEdit{row, col, info->item.text};
     const UINT key = static_cast<UINT>(info->item.lParam);
     if (key == '\t' || (key >= 33 && key <= 40)) {
         OnKeyDown(key); // moves the focus, then the edit goes on in the next cell
         OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, key);
     }
     return 0;
+}
+
+bool CGridCtrl::EndEditUnderWay() {
+    if (!m_hEditor || !::IsWindow(m_hEditor) || m_bEndingEdit)
+        return true;
+    // The editor ends its edit when it loses the keyboard, as it does when the user leaves it.
+    m_bEndingEdit = true;
+    m_refusedEdit.reset();
+    ::SetFocus(m_hWnd);
+    m_bEndingEdit = false;
+    if (!m_refusedEdit)
+        return true;
+    const RefusedEdit refused = *m_refusedEdit;
+    m_refusedEdit.reset();
+    OpenInPlaceEditor(refused.row, refused.col, VK_LBUTTON, &refused.text);
+    return false;
 }
 
 void CGridCtrl::OnEndEditCell(int row, int col, const CString& text) {

@@ -3,7 +3,8 @@
 // coefficients, site transport, concrete and mortar). Its hosts fill it in code: counts, heading
 // texts, cell texts and formats, column widths, per-column editor kinds with option lists, merged
 // heading blocks and read-only cells; they listen for LVN_ENDLABELEDITA (-106), after which the
-// edited cell's text is stored and its modified bit set.
+// edited cell's text is stored and its modified bit set. An owner that refuses the text of an
+// in-place edit answers it below 0 (and tells the user why).
 //
 // Rows and columns below the fixed counts are headings: they stay in place while the rest
 // scrolls by pixels. Counts and sizes from callers are checked: setters refuse negative or too
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -340,6 +342,10 @@ public:
     virtual void OnEditCell(int row, int col, UINT firstKey);
     virtual void OnEndEditCell(int row, int col, const CString& text);
     HWND GetEditorWindow() const { return m_hEditor; }
+    // Ends the in-place edit under way as Enter does, before a command that needs what was typed.
+    // FALSE when the owner refused the text: the editor opens again on what was typed, with the
+    // keyboard, for the user to mend. TRUE when no edit was under way.
+    bool EndEditUnderWay();
 
     HFONT GetFont() const { return m_hGridFont; }
     int GetCellMargin() const { return m_nMargin; }
@@ -392,6 +398,8 @@ private:
         return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
     }
     BOOL SetFixedCount(int fixed, bool rows);
+    // Opens the in-place editor on the cell with the text (the cell's own when null).
+    void OpenInPlaceEditor(int row, int col, UINT firstKey, const CString* text);
     // Whether rows x cols cells may be held.
     static bool FitsLimits(int rows, int cols);
 
@@ -515,6 +523,14 @@ private:
     CGridDropTarget* m_pDropTarget = nullptr;
     BOOL m_bMustUninitOLE = FALSE;
     HWND m_hEditor = nullptr;
+    // The in-place edit the owner refused last, while EndEditUnderWay ends one.
+    struct RefusedEdit {
+        int row = -1;
+        int col = -1;
+        CString text;
+    };
+    std::optional<RefusedEdit> m_refusedEdit;
+    bool m_bEndingEdit = false;
     // The horizontal and vertical scroll maxima, pixels.
     int m_nHScrollMax = 0;
     int m_nVScrollMax = 0;

@@ -3,6 +3,7 @@
 // clipboard and drag and drop of cell text.
 #include "app/grid/GridCtrl.h"
 
+#include "app/grid/EditEnding.h"
 #include "app/grid/GridDropTarget.h"
 #include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
@@ -76,6 +77,10 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_hGridFont);
+    case WM_ENDEDITUNDERWAY:
+        if (!m_hEditor || !::IsWindow(m_hEditor))
+            return kNoEditUnderWay;
+        return EndEditUnderWay() ? kEditEnded : kEditRefused;
     case WM_SIZE: {
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         OnSize();

@@ -422,6 +422,11 @@ public:
     // The edit step: show opens the editor on the focus cell, close stores the edit and closes it.
     void EditStep(BOOL show);
     virtual void CommitEdit() { EditStep(FALSE); }
+    // Ends the edit under way as Enter does, before a command that needs what was typed: a
+    // changed text is stored and the editor closes. FALSE when the parent refused the text (it
+    // tells the user why): the editor stays open on what was typed, with the keyboard, for the
+    // user to mend. TRUE when no edit was under way.
+    bool EndEditUnderWay();
     virtual void CancelEdit();
     virtual void CloseEditor();
 
@@ -718,6 +723,9 @@ private:
     BOOL m_bRowSelection = FALSE; // the row was selected through the fixed band
     BOOL m_bEditing = FALSE;
     CGridCoord m_editCell{-1, -1};
+    bool m_bEditRefused = false; // the parent refused the text last stored from the editor
+    CString m_strRefusedText;    // the text EndEditUnderWay left in the editor, refused
+    bool m_bStoringEdit = false; // the parent is being told the editor's text
     CGridCoord m_dropCell{-1, -1};
     CString m_strDragGroup;
     BOOL m_bDragStartedHere = FALSE;

@@ -2,6 +2,7 @@
 // flow, column sizing and section clicks, the title tip on hover, and the clipboard.
 #include "app/grid/VirtualGrid.h"
 
+#include "app/grid/EditEnding.h"
 #include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
@@ -155,6 +156,10 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_USER:
         OnEditorLostFocus();
         return 0;
+    case WM_ENDEDITUNDERWAY:
+        if (!m_bEditing)
+            return kNoEditUnderWay;
+        return EndEditUnderWay() ? kEditEnded : kEditRefused;
     case WM_COMMAND:
         if (lParam == 0) {
             switch (LOWORD(wParam)) {
@@ -547,18 +552,25 @@ void CVirtualGridCtrl::StoreEditText() {
     if (IsCellReadOnly(cell) && !m_pEdit->IsPickList())
         return;
     const CString text = m_pEdit->GetText();
+    m_bEditRefused = false;
+    m_bStoringEdit = true;
     try {
         RecordLease record(this, cell);
         record->text = text;
+        record->allowed = 1;
         SendNotify(*record, VGN_SETCELLTEXT);
-        if (record->text != text)
+        // A refused text stays in the editor as typed.
+        m_bEditRefused = record->allowed == 0;
+        if (!m_bEditRefused && record->text != text)
             m_pEdit->SetText(record->text);
     } catch (...) {
         // The parent refused the text: the cell shows again, the editor keeps its text.
+        m_bEditRefused = true;
         MakeCellVisible(m_focus);
         if (m_bEditing)
             SetFocus(m_pEdit->m_hWnd);
     }
+    m_bStoringEdit = false;
 }
 
 void CVirtualGridCtrl::EditStep(BOOL show) {
@@ -575,6 +587,26 @@ void CVirtualGridCtrl::EditStep(BOOL show) {
         CloseEditor();
 }
 
+bool CVirtualGridCtrl::EndEditUnderWay() {
+    // An edit being stored (the parent may have asked while it stores) is ending already.
+    if (!m_bEditing || !m_pEdit || !m_pEdit->m_hWnd || m_bStoringEdit)
+        return true;
+    HideTitleTip();
+    // An editor opened on a cell and left as it was has nothing to store.
+    if (m_pEdit->GetText() != CellText(m_editCell)) {
+        StoreEditText();
+        if (m_bEditRefused) {
+            m_strRefusedText = m_pEdit->GetText();
+            MakeCellVisible(m_editCell);
+            SetFocus(m_pEdit->m_hWnd);
+            return false;
+        }
+    }
+    if (!m_bAlwaysEdit)
+        CloseEditor();
+    return true;
+}
+
 void CVirtualGridCtrl::OpenEditorWithChar(UINT ch) {
     // Characters that come while the edit is open (an input method's text) go on into it.
     if (!(m_bEditing && m_editCell == m_focus))
@@ -586,6 +618,13 @@ void CVirtualGridCtrl::OpenEditorWithChar(UINT ch) {
 void CVirtualGridCtrl::OnEditorLostFocus() {
     m_clickCell = CGridCoord(-1, -1);
     if (!m_bCommitOnFocusLoss)
+        return;
+    // The editor took the keyboard back before this note came, or holds the text a command found
+    // refused and kept open for the user to mend (the refusal's message took the keyboard): the
+    // edit goes on.
+    if (m_bEditing && m_pEdit && m_pEdit->m_hWnd &&
+        (GetFocus() == m_pEdit->m_hWnd ||
+         (m_bEditRefused && m_pEdit->GetText() == m_strRefusedText)))
         return;
     EditStep(FALSE);
     RECT data = GetDataRect();

@@ -27,7 +27,9 @@ struct NMVGRID {
     int row = 0;
     CString text;     // cell text, new text, or the drop effect's name
     int image = -1;   // -1: none
-    int allowed = 0;  // VGN_CANFOCUSCELL, VGN_SECTIONCLICKING, VGN_BEGINPASTEROW
+    // VGN_CANFOCUSCELL, VGN_SECTIONCLICKING, VGN_BEGINPASTEROW; VGN_SETCELLTEXT from the
+    // editor: preset 1, answered 0 when the parent refused the text and tells the user why
+    int allowed = 0;
     int readOnly = 0; // VGN_GETREADONLY; VGN_SETCELLTEXT of a line pasted into a row taken whole
     int usable = 0;   // VGN_QUERYCELLUSABLE
     int defaultDraw = 1; // VGN_DRAWCELL: 1 the grid draws the cell, 0 the parent drew it

@@ -7,6 +7,7 @@
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZlyslbView.h"
 #include "app/editors/ZcbView.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
@@ -38,6 +39,8 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_MOUSEACTIVATE()
     ON_MESSAGE(XTPWM_DOCKINGPANE_NOTIFY, &CChildFrame::OnDockingPaneNotify)
     ON_COMMAND(ID_REPORT_GENERATOR, &CChildFrame::OnReportGenerator)
     ON_COMMAND(ID_CALC_PROJECT_COSTS, &CChildFrame::OnCalcProjectCosts)
@@ -514,6 +517,38 @@ CObject* CChildFrame::MaterialInsertTarget(CLombDoc& doc) {
         return doc.m_pInsertTarget;
     auto* tables = dynamic_cast<ZcbView*>(active);
     return tables && active == m_pLowerSplit->GetPane(1, 0) ? tables->ShownTable() : nullptr;
+}
+
+bool CChildFrame::EndEditUnderWay() {
+    if (m_bEndingEdit || !m_hWnd)
+        return true;
+    m_bEndingEdit = true;
+    bool ended = EndEditsUnderWay(m_hWnd);
+    // A pane's content may float in a window of its own.
+    for (CWnd* content : {static_cast<CWnd*>(&m_quotaEditor), static_cast<CWnd*>(&m_quotaSelect),
+                          static_cast<CWnd*>(&m_materialSelect)}) {
+        if (ended && content->m_hWnd && !::IsChild(m_hWnd, content->m_hWnd))
+            ended = EndEditsUnderWay(content->m_hWnd);
+    }
+    m_bEndingEdit = false;
+    return ended;
+}
+
+void CChildFrame::OnClose() {
+    if (!EndEditUnderWay())
+        return;
+    CMDIChildWnd::OnClose();
+}
+
+// A click into this window while another document window is active ends that one's edit first;
+// when its text is refused, the click goes nowhere.
+int CChildFrame::OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message) {
+    CMDIFrameWnd* main = GetMDIFrame();
+    CMDIChildWnd* active = main ? main->MDIGetActive() : nullptr;
+    if (auto* host = dynamic_cast<CViewHost*>(active);
+        host && active != this && !host->EndEditUnderWay())
+        return MA_NOACTIVATEANDEAT;
+    return CMDIChildWnd::OnMouseActivate(topLevel, hitTest, message);
 }
 
 void CChildFrame::ActivateDataPane() {

@@ -4,7 +4,8 @@
 // selection). It carries the document commands that belong to no single view: cost calculation,
 // report printing, the cover and notes summary, showing and hiding the tree, the panes and the
 // lower split, and moving the keyboard between the tree and the views (F6, Shift+F6). It is its
-// views' host: the views keep the tree and the panes in step through it.
+// views' host: the views keep the tree and the panes in step through it, and it ends the edit
+// under way in them before the document is closed or another document window is clicked.
 #pragma once
 
 #include "app/common/ViewHost.h"
@@ -96,12 +97,16 @@ public:
     // Below a project item the lower split's active pane decides: the item's view above, what
     // its page publishes; the material table view below, its table; the fee view below, nothing.
     CObject* MaterialInsertTarget(CLombDoc& doc) override;
+    // Every view and pane of the frame, the docking panes' contents with them.
+    bool EndEditUnderWay() override;
 
 protected:
     DECLARE_MESSAGE_MAP()
 
     BOOL OnCreateClient(LPCREATESTRUCT create, CCreateContext* context) override;
     int OnCreate(LPCREATESTRUCT create);
+    void OnClose();
+    int OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message);
     LRESULT OnDockingPaneNotify(WPARAM code, LPARAM lParam);
 
     void OnReportGenerator();
@@ -163,4 +168,5 @@ private:
     CMaterialSelectDlg m_materialSelect;
     nav::NodeView m_dataView = nav::NodeView::None;  // what the right pane shows
     nav::NodeView m_lowerView = nav::NodeView::None; // what the lower pane shows
+    bool m_bEndingEdit = false; // EndEditUnderWay runs (a store may select a node meanwhile)
 };

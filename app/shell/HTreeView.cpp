@@ -27,8 +27,10 @@ BEGIN_MESSAGE_MAP(HTreeView, CTreeView)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_NOTIFY_REFLECT(TVN_BEGINDRAG, &HTreeView::OnBeginDrag)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGING, &HTreeView::OnSelChanging)
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, &HTreeView::OnSelChanged)
     ON_NOTIFY_REFLECT(NM_CLICK, &HTreeView::OnClick)
     ON_NOTIFY_REFLECT(NM_RCLICK, &HTreeView::OnRightClick)
@@ -83,6 +85,23 @@ void HTreeView::OnInitialUpdate() {
     }
     ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
     BuildOutline(GetLombDocument());
+}
+
+bool HTreeView::EndEditUnderWay() {
+    CViewHost* host = FindViewHost(this);
+    return !host || host->EndEditUnderWay();
+}
+
+// A click in the tree leaves the view being edited: its edit ends first, before the tree takes
+// the keyboard, and a text refused keeps the click from the tree.
+void HTreeView::OnLButtonDown(UINT flags, CPoint point) {
+    if (EndEditUnderWay())
+        CTreeView::OnLButtonDown(flags, point);
+}
+
+// Another node is shown only once the edit under way in the node's view has ended.
+void HTreeView::OnSelChanging(NMHDR*, LRESULT* result) {
+    *result = EndEditUnderWay() ? 0 : 1;
 }
 
 // A node chosen with the mouse gives its view the keyboard; one reached with the keys leaves it

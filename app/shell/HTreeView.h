@@ -65,8 +65,10 @@ protected:
     void OnDestroy();
     void OnBeginDrag(NMHDR* header, LRESULT* result);
     void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
 
+    void OnSelChanging(NMHDR* header, LRESULT* result);
     void OnSelChanged(NMHDR* header, LRESULT* result);
     void OnClick(NMHDR* header, LRESULT* result);
     void OnRightClick(NMHDR* header, LRESULT* result);
@@ -89,6 +91,8 @@ protected:
     uintptr_t TreeData(HTREEITEM node) const override;
 
 private:
+    // Ends the edit under way in the frame's views (CViewHost::EndEditUnderWay).
+    bool EndEditUnderWay();
     // Makes the frame's data view the active view, so that it receives the record commands.
     void ActivateDataView();
 

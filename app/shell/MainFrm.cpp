@@ -1,6 +1,7 @@
 #include "app/shell/MainFrm.h"
 
 #include "app/common/DesktopOpen.h"
+#include "app/common/ViewHost.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/SplashDlg.h"
@@ -51,6 +52,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CXTPMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
     ON_WM_CREATE()
+    ON_WM_CLOSE()
     ON_WM_ERASEBKGND()
     ON_COMMAND_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnTheme)
     ON_UPDATE_COMMAND_UI_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnUpdateTheme)
@@ -97,6 +99,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
 
     if (!m_wndTabClient.Attach(this, TRUE))
         return -1;
+    m_clientProc = ui::SubclassWindow(m_hWndMDIClient, [this](HWND client, UINT message,
+                                                             WPARAM wParam, LPARAM lParam) {
+        return ClientMessage(client, message, wParam, lParam);
+    });
     bars->LoadBarState("CommandBars");
 
     if (!m_wndDocTabBar.Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CBRS_TOP,
@@ -107,6 +113,49 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
 
     OnTheme(ID_THEME_OFFICE2003);
     return 0;
+}
+
+bool CMainFrame::EndEditUnderWay() {
+    auto* host = dynamic_cast<CViewHost*>(MDIGetActive());
+    return !host || host->EndEditUnderWay();
+}
+
+bool CMainFrame::EndsEditFirst(WPARAM wParam) {
+    const UINT id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    // A control's notification other than a button's click is no command.
+    if (id == 0 || (code != 0 && code != 1))
+        return false;
+    // Cut, copy, paste and undo work on the text being typed.
+    if (id >= ID_EDIT_CLEAR && id <= ID_EDIT_REDO)
+        return false;
+    // A command that is not carried out now ends nothing.
+    CTestCmdUI state;
+    state.m_nID = id;
+    OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    return state.m_bEnabled != FALSE;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (EndsEditFirst(wParam) && !EndEditUnderWay())
+        return TRUE; // the user mends the refused text first
+    return CXTPMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnClose() {
+    if (!EndEditUnderWay())
+        return;
+    CXTPMDIFrameWnd::OnClose();
+}
+
+LRESULT CMainFrame::ClientMessage(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool changesWindow =
+        (message == WM_MDIACTIVATE &&
+         wParam != WPARAM(CallWindowProc(m_clientProc, client, WM_MDIGETACTIVE, 0, 0))) ||
+        message == WM_MDINEXT;
+    if (changesWindow && !EndEditUnderWay())
+        return 0;
+    return CallWindowProc(m_clientProc, client, message, wParam, lParam);
 }
 
 // What the bars leave of a row (right of the toolbars) shows the bars' background. The children

@@ -3,12 +3,19 @@
 // and the document switch bar "文件切换". It handles the themes, the tab-group commands of the
 // "窗口(&W)" menu, the help commands, the welcome screen and the customize dialog; every other
 // command reaches the active document window through the framework's routing.
+//
+// What is typed is part of the estimate before anything else happens: a command from a menu, a
+// key or a toolbar, closing the program and changing the document window first end the edit
+// under way in the active document window (CViewHost::EndEditUnderWay); when its text is
+// refused, the command or change does not take place. Only the commands that work on the text
+// being typed (cut, copy, paste, undo) leave the edit as it is.
 #pragma once
 
 #include "app/shell/DocTabBar.h"
 
 #include "platform/kit/CommandBars.h"
 #include "platform/kit/TabClient.h"
+#include "platform/ui/Window.h"
 
 class CMainFrame : public CXTPMDIFrameWnd {
     DECLARE_DYNAMIC(CMainFrame)
@@ -22,9 +29,15 @@ public:
     CXTPToolBar* GetCommonBar() const { return m_pCommonBar; }
     CXTPToolBar* GetMaintenanceBar() const { return m_pMaintenanceBar; }
 
+    // Ends the edit under way in the active document window; FALSE when its text was refused.
+    bool EndEditUnderWay();
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 protected:
     DECLARE_MESSAGE_MAP()
     int OnCreate(LPCREATESTRUCT create);
+    void OnClose();
     BOOL OnEraseBkgnd(CDC* dc);
     void OnTheme(UINT id);
     void OnUpdateTheme(CCmdUI* cmdUI);
@@ -42,10 +55,15 @@ protected:
 
 private:
     void RunWorkspaceCommand(UINT id);
+    // Whether the command from a menu, key or button ends the edit under way before it runs.
+    bool EndsEditFirst(WPARAM wParam);
+    // Another document window is made active only once the active one's edit has ended.
+    LRESULT ClientMessage(HWND client, UINT message, WPARAM wParam, LPARAM lParam);
 
     CDocTabBar m_wndDocTabBar;
     CXTPTabClientWnd m_wndTabClient;
     CXTPStatusBar m_wndStatusBar;
     CXTPToolBar* m_pCommonBar = nullptr;
     CXTPToolBar* m_pMaintenanceBar = nullptr;
+    ::WindowProc m_clientProc; // the MDI client's procedure before ClientMessage
 };

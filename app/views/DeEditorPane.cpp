@@ -1,6 +1,7 @@
 #include "app/views/DeEditorPane.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/DeRowRules.h"
@@ -12,7 +13,9 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -129,6 +132,7 @@ BEGIN_MESSAGE_MAP(CDeEditorPane, CDialog)
 ON_WM_SIZE()
 ON_MESSAGE(XTPWM_PROPERTYGRID_NOTIFY, &CDeEditorPane::OnGridNotify)
 ON_MESSAGE(CDeferredMessage::kShow, &CDeEditorPane::OnShowRefusal)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &CDeEditorPane::OnEndEditUnderWay)
 END_MESSAGE_MAP()
 
 CDeEditorPane::CDeEditorPane() = default;
@@ -320,4 +324,23 @@ void CDeEditorPane::ApplyItem(CXTPPropertyGridItem* item) {
 LRESULT CDeEditorPane::OnShowRefusal(WPARAM, LPARAM) {
     m_refusal.Show(*this);
     return 0;
+}
+
+LRESULT CDeEditorPane::OnEndEditUnderWay(WPARAM, LPARAM) {
+    // An item's value is typed with the keyboard in its editor, over the grid's list; the editor
+    // left has stored its text already.
+    const HWND editor = ::GetFocus();
+    CWnd& list = m_grid.GetGridView();
+    if (!editor || !list.m_hWnd || !::IsChild(list.m_hWnd, editor))
+        return kNoEditUnderWay;
+    const CString typed = ui::GetWindowText(editor);
+    const bool told = m_refusal.IsPending();
+    if (!m_grid.CommitEdit())
+        return kNoEditUnderWay;
+    if (told || !m_refusal.IsPending())
+        return kEditEnded;
+    // The item shows the value kept; its editor the text refused, to be mended.
+    ::SetWindowText(editor, typed.c_str());
+    ::SendMessage(editor, EM_SETSEL, 0, -1);
+    return kEditRefused;
 }

@@ -97,6 +97,9 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     LRESULT OnGridNotify(WPARAM code, LPARAM item);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
+    // The value being typed into an item is stored as Enter stores it; a refused one stays typed
+    // in the item's editor.
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
 
 private:
     CXTPPropertyGridItem* ItemOfLine(int line) const;

@@ -374,10 +374,10 @@ void CDeRowsPage::OnGetCellData(NMHDR* header, LRESULT*) {
     }
 }
 
-void CDeRowsPage::StoreCellText(int index, int col, const CString& text) {
+bool CDeRowsPage::StoreCellText(int index, int col, const CString& text) {
     de* row = RowAt(index);
     if (!row)
-        return;
+        return true;
     CLombDoc* doc = Document();
     const CString field = FieldOf(col);
     const DeCellEdit edit = StoreDeCellText(*row, field, text, doc->m_dxxsb, ColumnCaption(m_grid, col));
@@ -389,16 +389,17 @@ void CDeRowsPage::StoreCellText(int index, int col, const CString& text) {
     m_grid.InvalidateRow(index);
     ShowInPane(field);
     if (edit.refusal.IsEmpty())
-        return;
+        return true;
     // Told once the grid has finished its edit, so that the box does not open inside it.
     m_refusal.Post(*this, edit.refusal);
+    return false;
 }
 
 void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = Record(header);
-    if (!m_paste.Gather(m_grid, record))
-        StoreCellText(record.row, record.col, record.text);
+    if (!m_paste.Gather(m_grid, record) && !StoreCellText(record.row, record.col, record.text))
+        record.allowed = 0; // refused: the editor keeps the text
 }
 
 // A pasted line is one edit of its row: its cells are gathered and stored together, so that a

@@ -115,8 +115,8 @@ private:
     void PublishInsertTarget(bool active);
     void InsertRowNear(int offset);
     // Stores the text typed into the cell, or a formula chosen for it; a refused one is told to the
-    // user, naming the column by its header.
-    void StoreCellText(int index, int col, const CString& text);
+    // user, naming the column by its header, and gives FALSE.
+    bool StoreCellText(int index, int col, const CString& text);
 
     CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
     CRowPaste m_paste;          // the line being pasted, stored whole into its row when it ends

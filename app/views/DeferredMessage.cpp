@@ -20,5 +20,9 @@ void CDeferredMessage::Show(CWnd& owner) {
         return;
     const CString text = m_strText;
     m_strText.Empty();
+    // The keyboard goes back where it was: to a text kept for the user to mend.
+    const HWND focus = ::GetFocus();
     owner.MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (focus && ::IsWindow(focus) && ::IsWindowVisible(focus))
+        ::SetFocus(focus);
 }

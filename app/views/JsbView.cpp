@@ -234,6 +234,7 @@ void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
             m_grid.InvalidateRow(record.row); // the foundations as kept
             // Told once the grid has finished its edit, so that the box does not open inside it.
             m_refusal.Post(*this, refusal);
+            record.allowed = 0; // the editor keeps the text
             return;
         }
         if (!list.StoreFoundations(record.row, count))

@@ -428,7 +428,17 @@ void COutlineList::ShowTakenRows(const RowDrop& taken, bool moved) {
     SelectGridRows(m_grid, taken.first, taken.count);
 }
 
+void COutlineList::OnSetCellText(NMVGRID& record) {
+    if (m_paste.Gather(m_grid, record))
+        return;
+    m_bCellRefused = false;
+    StoreCellText(record.row, FieldOf(record.col), record.text);
+    if (m_bCellRefused)
+        record.allowed = 0;
+}
+
 void COutlineList::RefuseCellText(int row, const CString& refusal) {
+    m_bCellRefused = true;
     m_grid.InvalidateRow(row);
     m_refusal.Post(ListWindow(), refusal);
 }

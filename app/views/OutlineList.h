@@ -130,6 +130,9 @@ protected:
     // node image show it, the document is modified.
     void OnGetCheckState(NMVGRID& record);
     void OnCheckClick(const NMVGRID& record);
+    // Typed text (VGN_SETCELLTEXT) stored into the row's record; a text refused is answered so
+    // (the editor keeps it). Within a pasted line the cell is gathered instead.
+    void OnSetCellText(NMVGRID& record);
     // A pasted line (VGN_BEGINPASTEROW, VGN_ENDPASTEROW) is one edit of its row: the cells the
     // grid stores meanwhile are gathered (m_paste) and stored together when it ends.
     void OnBeginPasteRow(NMVGRID& record);
@@ -161,6 +164,7 @@ protected:
     void RefuseCellText(int row, const CString& refusal);
 
     CDeferredMessage m_refusal;
+    bool m_bCellRefused = false; // RefuseCellText ran since the last typed text came
     CRowPaste m_paste;
     // While a paste is stored: the first record made for it (-1: none), and the rows whose nodes
     // show their records anew when it ends.

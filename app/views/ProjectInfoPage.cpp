@@ -2,6 +2,7 @@
 
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/ProjectInfoRules.h"
@@ -38,6 +39,7 @@ ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_INFO_COST_TYPE, IDC_INFO_COST_TYPE, &CProje
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_INFO_VOLTAGE, IDC_INFO_VOLTAGE, &CProjectInfoPage::OnComboSelChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_INFO_COST_TYPE, IDC_INFO_COST_TYPE, &CProjectInfoPage::OnComboSelChange)
 ON_CBN_SELCHANGE(IDC_INFO_DOC_TYPE, &CProjectInfoPage::OnDocTypeChange)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &CProjectInfoPage::OnEndEditUnderWay)
 END_MESSAGE_MAP()
 
 CProjectInfoPage::CProjectInfoPage() : CPropertyViewPage(IDD_PROJECT_INFO_PAGE) {}
@@ -131,13 +133,28 @@ void CProjectInfoPage::OnComboSelChange(UINT id) {
     Store(id, CString(text.c_str()));
 }
 
-void CProjectInfoPage::OnNumberKillFocus(UINT id) {
+CString CProjectInfoPage::NumberRefusal(unsigned id) {
     CLombDoc* doc = Document();
     CString text, refusal;
     GetDlgItemText(int(id), text);
     if (!doc || StoreProjectInfoText(doc->m_docinfo, id, text, &refusal) != InfoEdit::refused)
+        return CString();
+    return refusal;
+}
+
+void CProjectInfoPage::OnNumberKillFocus(UINT id) {
+    if (m_bTelling)
         return;
-    AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+    if (const CString refusal = NumberRefusal(id); !refusal.IsEmpty())
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+}
+
+LRESULT CProjectInfoPage::OnEndEditUnderWay(WPARAM, LPARAM) {
+    const HWND focus = ::GetFocus();
+    const unsigned id = focus && ::GetParent(focus) == m_hWnd ? unsigned(::GetDlgCtrlID(focus)) : 0;
+    if (id != IDC_INFO_LINE_LENGTH && id != IDC_INFO_CAPACITY)
+        return kNoEditUnderWay;
+    return RefuseBoxText(*this, focus, NumberRefusal(id), m_bTelling);
 }
 
 void CProjectInfoPage::OnDocTypeChange() {

@@ -23,12 +23,18 @@ protected:
     void OnComboEditChange(UINT id);
     void OnComboSelChange(UINT id);
     void OnNumberKillFocus(UINT id);
+    // A number field holding text it does not take holds a command back: told at once, the text
+    // waits in the field.
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     void OnDocTypeChange();
 
 private:
     CLombDoc* Document() const;
     // Stores the control's text into its field; the project name retitles the tree's root.
     void Store(unsigned id, const CString& text);
+    // Why the number field does not take its text; empty when it does.
+    CString NumberRefusal(unsigned id);
 
     bool m_bShowing = false; // the controls are being filled: their changes are not typing
+    bool m_bTelling = false; // a number field's refusal is shown while the field keeps the keyboard
 };

@@ -4,6 +4,7 @@
 #include "app/common/FormulaVarDlg.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
+#include "app/grid/EditEnding.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/FeeItems.h"
 #include "app/model/LombDoc.h"
@@ -86,6 +87,7 @@ ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_QFB_GRID, &QfbView::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_QFB_GRID, &QfbView::OnEndBlockEdit)
 ON_NOTIFY(VGN_UNDO, IDC_QFB_GRID, &QfbView::OnUndo)
 ON_MESSAGE(CDeferredMessage::kShow, &QfbView::OnShowRefusal)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &QfbView::OnEndEditUnderWay)
 END_MESSAGE_MAP()
 
 QfbView::QfbView() : CResizableFormView(IDD_QFB_VIEW) {}
@@ -253,26 +255,44 @@ void QfbView::OnPercentageEntered(UINT id) {
     m_entered = {id, *FeeTablePercentage(*table, edit->field)};
 }
 
-// A box left holding text the percentage does not take: the percentage goes back to what it
-// held when the box was entered (keystrokes on the way may have stored a part of the text), the
-// box shows it, and the user is told why.
-void QfbView::OnPercentageLeft(UINT id) {
+CString QfbView::RefusedPercentage(UINT id) {
     FeeTableField field;
     CString text;
     CString refusal;
     qfb* table = Table();
     if (!TypedFormText(id, field, text) || StoreFeeTableField(*table, field, text, &refusal) ||
         refusal.IsEmpty())
-        return;
+        return CString();
     float& percentage = *FeeTablePercentage(*table, field);
     if (m_entered.id == id && percentage != m_entered.value) {
         percentage = m_entered.value;
         Document()->UpdateAllViews(this, kHintRecordChanged, table);
     }
+    return refusal;
+}
+
+// A box left holding text the percentage does not take: the box shows the percentage kept, and
+// the user is told why.
+void QfbView::OnPercentageLeft(UINT id) {
+    if (m_bTelling)
+        return;
+    const CString refusal = RefusedPercentage(id);
+    qfb* table = Table();
+    const FeeFormEdit* edit = FeeFormEditOf(id);
+    if (refusal.IsEmpty() || !table || !edit)
+        return;
     m_bShowing = true;
-    SetDlgItemText(int(id), FeeTableFieldText(*table, field));
+    SetDlgItemText(int(id), FeeTableFieldText(*table, edit->field));
     m_bShowing = false;
     m_refusal.Post(*this, refusal);
+}
+
+LRESULT QfbView::OnEndEditUnderWay(WPARAM, LPARAM) {
+    const HWND focus = ::GetFocus();
+    const UINT id = focus && ::GetParent(focus) == m_hWnd ? UINT(::GetDlgCtrlID(focus)) : 0;
+    if (id < IDC_QFB_LABOUR || id > IDC_QFB_REGIONAL)
+        return kNoEditUnderWay;
+    return RefuseBoxText(*this, focus, RefusedPercentage(id), m_bTelling);
 }
 
 BOOL QfbView::IsRecordCommandEnabled(UINT id) const {
@@ -417,6 +437,7 @@ void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
         m_grid.InvalidateRow(record.row); // the item as kept
         // Told once the grid has finished its edit, so that the box does not open inside it.
         m_refusal.Post(*this, refusal);
+        record.allowed = 0; // the editor keeps the text
         return;
     }
     Document()->SetModifiedFlag(TRUE);

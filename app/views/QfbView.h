@@ -54,6 +54,9 @@ protected:
     void OnFormEdit(UINT id);
     void OnPercentageEntered(UINT id);
     void OnPercentageLeft(UINT id);
+    // A percentage box holding text its percentage does not take holds a command back; it is
+    // told at once and the text waits in the box.
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
     void OnGetCellData(NMHDR* header, LRESULT* result);
@@ -92,8 +95,13 @@ private:
     void DeleteItem();
     void DeleteAllItems();
     void MoveItem(int offset);
+    // The box's text when its percentage does not take it: the percentage goes back to what it
+    // held when the box was entered (keystrokes on the way may have stored a part of the text),
+    // and the reason comes back; empty when the text is taken.
+    CString RefusedPercentage(UINT id);
 
     bool m_bShowing = false; // the form is being filled: its edits are not typing
+    bool m_bTelling = false; // a percentage's refusal is shown while the box keeps the keyboard
     // The percentage box that has the focus and the value its percentage held when it got it.
     struct EnteredPercentage {
         unsigned id = 0;

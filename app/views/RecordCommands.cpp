@@ -1,5 +1,6 @@
 #include "app/views/RecordCommands.h"
 
+#include "app/common/ViewHost.h"
 #include "app/views/RecordCommandIds.h"
 #include "app/views/ViewsIds.h"
 
@@ -54,6 +55,9 @@ void CRecordCommandTarget::RunRecordCommand(unsigned id) {
 }
 
 void TrackGridContextMenu(CWnd& owner, int rowCount) {
+    // The menu's commands act on the rows as stored: the edit under way ends first.
+    if (CViewHost* host = FindViewHost(&owner); host && !host->EndEditUnderWay())
+        return;
     CMenu menu;
     if (!menu.LoadMenu(IDR_GRID_RCLICK))
         return;

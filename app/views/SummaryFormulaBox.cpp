@@ -2,26 +2,120 @@
 
 #include "app/common/FormulaCheck.h"
 #include "app/common/FormulaVarDlg.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
+#include "app/views/SharedNameNotice.h"
 
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Window.h"
 
-bool IsComputableSummaryFormula(const CString& formula, const CLombDoc* doc) {
-    return CheckSummaryFormula(formula, doc).valid;
+CString SummaryFormulaRefusal(const CString& typed, const CString& owner, const CString& kept,
+                              const CLombDoc* doc) {
+    CString text = FormulaProblemText(CheckSummaryFormula(typed, doc));
+    if (kept.IsEmpty())
+        text += "\n“" + owner + "”仍没有计算公式。";
+    else
+        text += "\n“" + owner + "”的计算公式仍是“" + kept + "”。";
+    return text;
 }
 
-void ValidateSummaryFormulaBox(CDataExchange* dx, unsigned boxId, const CString& formula,
-                               const CLombDoc* doc) {
-    if (!dx->m_bSaveAndValidate)
+FormulaBoxEnd CSummaryFormulaBox::End(CWnd& page, CString& formula, const CString& owner,
+                                      const CLombDoc* doc) {
+    HWND box = ::GetDlgItem(page.m_hWnd, int(m_nBoxId));
+    if (!box || m_bTelling)
+        return FormulaBoxEnd::unchanged;
+    const CString typed = ui::GetWindowText(box);
+    if (typed == formula)
+        return FormulaBoxEnd::unchanged;
+    if (CheckSummaryFormula(typed, doc).valid) {
+        formula = typed;
+        return FormulaBoxEnd::stored;
+    }
+    m_bTelling = true;
+    AfxMessageBox(SummaryFormulaRefusal(typed, owner, formula, doc), MB_OK | MB_ICONEXCLAMATION);
+    m_bTelling = false;
+    if (::IsWindow(box)) {
+        ::SetFocus(box);
+        ::SendMessage(box, EM_SETSEL, 0, -1);
+    }
+    return FormulaBoxEnd::refused;
+}
+
+void CSummaryFormulaBox::OnKillFocus(CWnd& page) {
+    if (m_bTelling)
         return;
-    const FormulaProblem problem = CheckSummaryFormula(formula, doc);
-    if (problem.valid)
+    const HWND focus = ::GetFocus();
+    if (focus && focus == ::GetDlgItem(page.m_hWnd, int(m_nButtonId)))
         return;
-    dx->PrepareEditCtrl(int(boxId));
-    AfxMessageBox(FormulaProblemText(problem), MB_OK | MB_ICONEXCLAMATION);
+    page.PostMessage(kLeft);
+}
+
+bool CSummaryFormulaBox::IsLeft(CWnd& page) const {
+    const HWND box = ::GetDlgItem(page.m_hWnd, int(m_nBoxId));
+    return box && ::GetFocus() != box;
+}
+
+BEGIN_MESSAGE_MAP(CSummaryFormulaPage, CPropertyViewPage)
+ON_MESSAGE(CSummaryFormulaBox::kLeft, &CSummaryFormulaPage::OnFormulaLeft)
+ON_MESSAGE(WM_ENDEDITUNDERWAY, &CSummaryFormulaPage::OnEndEditUnderWay)
+END_MESSAGE_MAP()
+
+CSummaryFormulaPage::CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId)
+    : CPropertyViewPage(templateId), m_nBoxId(boxId), m_formulaBox(boxId, buttonId) {}
+
+CLombDoc* CSummaryFormulaPage::FormulaDocument() const {
+    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
+}
+
+FormulaBoxEnd CSummaryFormulaPage::EndFormulaEdit() {
+    CString* formula = RecordFormula();
+    if (!formula)
+        return FormulaBoxEnd::unchanged;
+    // What the new formula reads, or no longer reads, is told once the program is idle again.
+    const CSharedNameNotice notice(FormulaDocument());
+    const FormulaBoxEnd end = m_formulaBox.End(*this, *formula, RecordName(), FormulaDocument());
+    if (end == FormulaBoxEnd::stored)
+        FormulaTaken();
+    return end;
+}
+
+void CSummaryFormulaPage::ExchangeFormula(CDataExchange* dx) {
+    if (!dx->m_bSaveAndValidate || EndFormulaEdit() != FormulaBoxEnd::refused)
+        return;
+    dx->PrepareEditCtrl(int(m_nBoxId));
     dx->Fail();
+}
+
+void CSummaryFormulaPage::OnOK() {
+    if (::GetFocus() == ::GetDlgItem(m_hWnd, int(m_nBoxId)))
+        EndFormulaEdit();
+}
+
+BOOL CSummaryFormulaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == m_nBoxId && HIWORD(wParam) == EN_KILLFOCUS)
+        m_formulaBox.OnKillFocus(*this);
+    return CPropertyViewPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CSummaryFormulaPage::OnFormulaLeft(WPARAM, LPARAM) {
+    if (m_formulaBox.IsLeft(*this))
+        EndFormulaEdit();
+    return 0;
+}
+
+LRESULT CSummaryFormulaPage::OnEndEditUnderWay(WPARAM, LPARAM) {
+    switch (EndFormulaEdit()) {
+    case FormulaBoxEnd::stored:
+        return kEditEnded;
+    case FormulaBoxEnd::refused:
+        return kEditRefused;
+    default:
+        return kNoEditUnderWay;
+    }
 }
 
 bool EditSummaryFormulaBox(CWnd& page, unsigned boxId, CLombDoc& doc, CString& formula) {

@@ -1,25 +1,91 @@
 // The formula box of the sub-project and project item pages, which holds the record's summary
-// formula. A formula typed there is stored only while the calculation can compute it, so the
-// record keeps its last good formula while the user types; the page is not left with one it
-// cannot compute, and the formula editor opens on the text the box shows, which may be one being
-// mended.
+// formula. While the user types, the record keeps the formula it had before: what the box holds
+// becomes the record's formula on Enter or when the box is left, whichever way (another control,
+// window, node or page, or a command), and only when the calculation can compute it. A formula it cannot
+// compute is told, naming the formula that stays, and waits in the box to be mended; where the
+// leaving can be held back (a command, another node or page) it is. So a formula half typed never
+// becomes the record's. The formula editor opens on the text the box shows, which may be one
+// being mended.
 #pragma once
 
+#include "app/common/PropertyView.h"
+
 #include "platform/base/CString.h"
+#include "platform/ui/Messages.h"
 
 class CDataExchange;
 class CLombDoc;
 class CWnd;
 
-// Whether the calculation can compute the formula: the summary evaluator reads it and, with a
-// document, every name in it is one that a sub-project or item of the document publishes.
-bool IsComputableSummaryFormula(const CString& formula, const CLombDoc* doc);
+// What became of the box's text when its edit ended.
+enum class FormulaBoxEnd {
+    unchanged, // the box shows the record's formula
+    stored,    // the record took the box's formula
+    refused    // the calculation cannot compute it: told, and the keyboard is back in the box
+};
 
-// Ends a page's exchange that leaves the page: a formula the calculation cannot compute is told
-// with the formula editor's message, its reason and the character, and the exchange fails with
-// the keyboard in the box. Loading the page checks nothing.
-void ValidateSummaryFormulaBox(CDataExchange* dx, unsigned boxId, const CString& formula,
-                               const CLombDoc* doc);
+class CSummaryFormulaBox {
+public:
+    // Posted to the page when the box lost the keyboard; the page ends the edit on it
+    // (IsLeft, then End) once the keyboard has settled.
+    static constexpr UINT kLeft = WM_APP + 34;
+
+    CSummaryFormulaBox(unsigned boxId, unsigned buttonId) : m_nBoxId(boxId), m_nButtonId(buttonId) {}
+
+    // Ends the edit: a text other than the record's `formula` becomes it when the calculation
+    // can compute it over the document's names; else the user is told why, with the formula that
+    // stays (the record named by `owner`), and the box gets the keyboard back.
+    FormulaBoxEnd End(CWnd& page, CString& formula, const CString& owner, const CLombDoc* doc);
+    // The box's EN_KILLFOCUS: kLeft is posted, unless the keyboard went to the formula editor's
+    // button (which opens the editor on the box's text) or to the box's own message.
+    void OnKillFocus(CWnd& page);
+    // On kLeft: whether the box is still left (the keyboard did not come back to it).
+    bool IsLeft(CWnd& page) const;
+
+private:
+    unsigned m_nBoxId;
+    unsigned m_nButtonId;
+    bool m_bTelling = false; // the box's message is shown
+};
+
+// A page with a summary formula box, the sub-project and project item pages: the box's edit ends
+// on Enter, when the box is left, in the exchange that leaves the page (which fails while the box
+// holds a formula the record cannot take), and when the frame ends the edit under way
+// (WM_ENDEDITUNDERWAY).
+class CSummaryFormulaPage : public CPropertyViewPage {
+public:
+    CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId);
+
+protected:
+    // The record the page shows: its formula, null while there is none, and its name.
+    virtual CString* RecordFormula() = 0;
+    virtual CString RecordName() const = 0;
+    // The record took the box's formula: the page keeps its value, the node and the document in
+    // step.
+    virtual void FormulaTaken() = 0;
+
+    // Ends the box's edit (CSummaryFormulaBox::End).
+    FormulaBoxEnd EndFormulaEdit();
+    // To be called at the end of the page's DoDataExchange.
+    void ExchangeFormula(CDataExchange* dx);
+
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnFormulaLeft(WPARAM, LPARAM);
+    LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
+
+private:
+    CLombDoc* FormulaDocument() const;
+
+    unsigned m_nBoxId;
+    CSummaryFormulaBox m_formulaBox;
+};
+
+// The message that refuses `typed` as the formula of the record named `owner`, whose formula
+// stays `kept`: why the calculation cannot compute it, where, and what stays.
+CString SummaryFormulaRefusal(const CString& typed, const CString& owner, const CString& kept,
+                              const CLombDoc* doc);
 
 // Opens the formula editor on the text of the page's box, over the document's names; true, with
 // `formula` set, when the user took the editor's formula.

@@ -260,9 +260,7 @@ bool XmListPage::StoreCellText(int row, const CString& field, const CString& tex
 void XmListPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     const CSharedNameNotice notice(ListDocument());
-    NMVGRID& record = ItemListRecord(header);
-    if (!m_paste.Gather(m_grid, record))
-        StoreCellText(record.row, FieldOf(record.col), record.text);
+    COutlineList::OnSetCellText(ItemListRecord(header));
 }
 
 void XmListPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {

@@ -15,14 +15,11 @@
 #include <cstdlib>
 #include <vector>
 
-BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
+BEGIN_MESSAGE_MAP(XmPage, CSummaryFormulaPage)
 ON_EN_SETFOCUS(IDC_XM_NAME, &XmPage::OnTypingBegins)
 ON_EN_KILLFOCUS(IDC_XM_NAME, &XmPage::OnTypingEnds)
-ON_EN_SETFOCUS(IDC_XM_FORMULA, &XmPage::OnTypingBegins)
-ON_EN_KILLFOCUS(IDC_XM_FORMULA, &XmPage::OnTypingEnds)
 ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
 ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
-ON_EN_CHANGE(IDC_XM_FORMULA, &XmPage::OnFormulaChange)
 ON_CBN_SELCHANGE(IDC_XM_SEQ, &XmPage::OnSeqSelChange)
 ON_CBN_EDITCHANGE(IDC_XM_SEQ, &XmPage::OnSeqEditChange)
 ON_CBN_SELCHANGE(IDC_XM_FEE_TABLE, &XmPage::OnFeeTableChange)
@@ -89,14 +86,15 @@ void SyncList(CComboBox& box, const ListEntries& entries) {
 
 } // namespace
 
-XmPage::XmPage() : CPropertyViewPage(IDD_XM_PAGE) {}
+XmPage::XmPage()
+    : CSummaryFormulaPage(IDD_XM_PAGE, IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON) {}
 
 CLombDoc* XmPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
 }
 
 BOOL XmPage::OnInitDialog() {
-    CPropertyViewPage::OnInitDialog();
+    CSummaryFormulaPage::OnInitDialog();
     FillLists();
     return TRUE;
 }
@@ -133,7 +131,7 @@ void XmPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
 }
 
 void XmPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyViewPage::DoDataExchange(dx);
+    CSummaryFormulaPage::DoDataExchange(dx);
     const bool showing = m_bShowing;
     m_bShowing = !dx->m_bSaveAndValidate;
     DDX_Control(dx, IDC_XM_SEQ, m_seqBox);
@@ -160,8 +158,8 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_XM_EQUIPMENT_FREIGHT, m_nEquipmentFreight);
     DDX_Text(dx, IDC_XM_EQUIPMENT_PURCHASE, m_nEquipmentPurchase);
     m_bShowing = showing;
-    // The box may show a formula the item did not take: the page is not left with it unsaid.
-    ValidateSummaryFormulaBox(dx, IDC_XM_FORMULA, m_strFormula, Document());
+    // The page is not left with a formula the item cannot take.
+    ExchangeFormula(dx);
 }
 
 void XmPage::Refresh() {
@@ -279,17 +277,16 @@ void XmPage::OnNoteChange() {
     Stored();
 }
 
-// A formula is stored only while the calculation can compute it, so the item keeps its last good
-// one while the user types, whatever node is selected next; what is wrong is told when the page is
-// left.
-void XmPage::OnFormulaChange() {
-    if (m_bShowing || !m_pItem)
-        return;
-    m_strFormula = ControlText(IDC_XM_FORMULA);
-    if (!IsComputableSummaryFormula(m_strFormula, Document()))
-        return;
-    const CSharedNameNotice notice(Document());
-    m_pItem->m_strFormula = m_strFormula;
+CString* XmPage::RecordFormula() {
+    return m_pItem ? &m_pItem->m_strFormula : nullptr;
+}
+
+CString XmPage::RecordName() const {
+    return m_pItem ? m_pItem->m_strName : CString();
+}
+
+void XmPage::FormulaTaken() {
+    m_strFormula = m_pItem->m_strFormula;
     Retitle();
     Stored();
 }

@@ -1,11 +1,11 @@
 // The item page of the project item view (tab "项目"): the particulars of the document's current
 // project item, edited in place, and its money totals, shown read-only. Every edit is stored in
-// the item at once and marks the document modified; a formula only while the calculation can
-// compute it, and the page is not left with one it cannot.
+// the item at once and marks the document modified; the formula when its box's edit ends, and
+// only when the calculation can compute it (SummaryFormulaBox.h).
 #pragma once
 
-#include "app/common/PropertyView.h"
 #include "app/views/SharedNameNotice.h"
+#include "app/views/SummaryFormulaBox.h"
 
 #include "platform/base/CString.h"
 
@@ -14,7 +14,7 @@
 class CLombDoc;
 class xm;
 
-class XmPage : public CPropertyViewPage {
+class XmPage : public CSummaryFormulaPage {
 public:
     XmPage();
 
@@ -55,15 +55,18 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    CString* RecordFormula() override;
+    CString RecordName() const override;
+    // Retitles the node and marks the document modified.
+    void FormulaTaken() override;
     DECLARE_MESSAGE_MAP()
 
-    // The name and formula boxes take each keystroke, and the user hears what the typing did to
-    // what the summary formulas read once the box loses the focus (CNoticeHold).
+    // The name box takes each keystroke, and the user hears what the typing did to what the
+    // summary formulas read once the box loses the focus (CNoticeHold).
     void OnTypingBegins();
     void OnTypingEnds();
     void OnNameChange();
     void OnNoteChange();
-    void OnFormulaChange();
     void OnSeqSelChange();
     void OnSeqEditChange();
     void OnFeeTableChange();

@@ -222,9 +222,7 @@ bool ZbBrowForm::StoreCellText(int row, const CString& field, const CString& tex
 void ZbBrowForm::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     const CSharedNameNotice notice(ListDocument());
-    NMVGRID& record = SummaryRecord(header);
-    if (!m_paste.Gather(m_grid, record))
-        StoreCellText(record.row, FieldOf(record.col), record.text);
+    COutlineList::OnSetCellText(SummaryRecord(header));
 }
 
 void ZbBrowForm::OnBeginPasteRow(NMHDR* header, LRESULT* result) {

@@ -11,14 +11,11 @@
 
 #include "platform/mfc/DataExchange.h"
 
-BEGIN_MESSAGE_MAP(ZxmPage, CPropertyViewPage)
+BEGIN_MESSAGE_MAP(ZxmPage, CSummaryFormulaPage)
 ON_EN_SETFOCUS(IDC_ZXM_NAME, &ZxmPage::OnTypingBegins)
 ON_EN_KILLFOCUS(IDC_ZXM_NAME, &ZxmPage::OnTypingEnds)
-ON_EN_SETFOCUS(IDC_ZXM_FORMULA, &ZxmPage::OnTypingBegins)
-ON_EN_KILLFOCUS(IDC_ZXM_FORMULA, &ZxmPage::OnTypingEnds)
 ON_EN_CHANGE(IDC_ZXM_NAME, &ZxmPage::OnNameChange)
 ON_EN_CHANGE(IDC_ZXM_NOTE, &ZxmPage::OnNoteChange)
-ON_EN_CHANGE(IDC_ZXM_FORMULA, &ZxmPage::OnFormulaChange)
 ON_CBN_SELCHANGE(IDC_ZXM_SEQ, &ZxmPage::OnSeqSelChange)
 ON_CBN_EDITCHANGE(IDC_ZXM_SEQ, &ZxmPage::OnSeqEditChange)
 ON_BN_CLICKED(IDC_ZXM_EXCLUDED, &ZxmPage::OnExcludedClicked)
@@ -26,7 +23,8 @@ ON_BN_CLICKED(IDC_ZXM_USE_FORMULA, &ZxmPage::OnUseFormulaClicked)
 ON_BN_CLICKED(IDC_ZXM_FORMULA_BUTTON, &ZxmPage::OnFormulaButton)
 END_MESSAGE_MAP()
 
-ZxmPage::ZxmPage() : CPropertyViewPage(IDD_ZXM_PAGE) {}
+ZxmPage::ZxmPage()
+    : CSummaryFormulaPage(IDD_ZXM_PAGE, IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON) {}
 
 CLombDoc* ZxmPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
@@ -39,7 +37,7 @@ zxm* ZxmPage::SubProject() {
 }
 
 BOOL ZxmPage::OnInitDialog() {
-    CPropertyViewPage::OnInitDialog();
+    CSummaryFormulaPage::OnInitDialog();
     const bool showing = m_bShowing;
     m_bShowing = true;
     const SysSection& codes = GetSysSection(SysFile::lombdata, "序号");
@@ -50,7 +48,7 @@ BOOL ZxmPage::OnInitDialog() {
 }
 
 void ZxmPage::DoDataExchange(CDataExchange* dx) {
-    CPropertyViewPage::DoDataExchange(dx);
+    CSummaryFormulaPage::DoDataExchange(dx);
     const bool showing = m_bShowing;
     m_bShowing = !dx->m_bSaveAndValidate;
     DDX_Control(dx, IDC_ZXM_SEQ, m_seqBox);
@@ -66,9 +64,8 @@ void ZxmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_ZXM_OTHER, m_nOther);
     DDX_Text(dx, IDC_ZXM_EQUIPMENT, m_nEquipment);
     m_bShowing = showing;
-    // The box may show a formula the sub-project did not take: the page is not left with it
-    // unsaid.
-    ValidateSummaryFormulaBox(dx, IDC_ZXM_FORMULA, m_strFormula, Document());
+    // The page is not left with a formula the sub-project cannot take.
+    ExchangeFormula(dx);
 }
 
 void ZxmPage::Refresh() {
@@ -146,16 +143,16 @@ void ZxmPage::OnNoteChange() {
     Stored();
 }
 
-// A formula is stored only while the calculation can compute it, so the sub-project keeps its
-// last good one while the user types; what is wrong is told when the page is left.
-void ZxmPage::OnFormulaChange() {
-    if (m_bShowing || !SubProject())
-        return;
-    m_strFormula = ControlText(IDC_ZXM_FORMULA);
-    if (!IsComputableSummaryFormula(m_strFormula, Document()))
-        return;
-    const CSharedNameNotice notice(Document());
-    m_pSubProject->m_strFormula = m_strFormula;
+CString* ZxmPage::RecordFormula() {
+    return m_pSubProject ? &m_pSubProject->m_strFormula : nullptr;
+}
+
+CString ZxmPage::RecordName() const {
+    return m_pSubProject ? m_pSubProject->m_strName : CString();
+}
+
+void ZxmPage::FormulaTaken() {
+    m_strFormula = m_pSubProject->m_strFormula;
     Retitle();
     Stored();
 }

@@ -203,6 +203,9 @@ public:
     XTPPropertyGridPaintTheme GetCurrentTheme() const { return m_theme; }
     CXTPPropertyGridView& GetGridView() { return m_wndView; }
 
+    // Ends the in-place edit as Enter does: the editor's text (or the picked entry) reaches the
+    // item's OnValueChanged when it differs from the value. False when no editor is open.
+    bool CommitEdit() { return m_wndView.CommitEditor(); }
     // Tells the owner (the parent) of an item's event.
     LRESULT Notify(WPARAM code, CXTPPropertyGridItem* item);
 

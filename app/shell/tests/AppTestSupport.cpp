@@ -44,7 +44,7 @@ void RegisterAppTestResources() {
 
 void SampleAppTest::SetUp() {
     AppTest::SetUp();
-    ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+    ASSERT_TRUE(Start({StartPath()}));
     ASSERT_EQ(OpenDocuments().size(), 1u);
     doc = OpenDocuments()[0];
     frame = FrameOfDocument(doc);

@@ -91,6 +91,8 @@ private:
 class SampleAppTest : public AppTest {
 protected:
     void SetUp() override;
+    // The estimate the program starts on: the shipped sample itself, which no test may write.
+    virtual std::string StartPath() { return Home() + "/Samples/sample.tnd"; }
 
     // The node, made visible, clicked; the record's node (of the navigation tree of `doc`).
     void ClickNode(HTREEITEM node);

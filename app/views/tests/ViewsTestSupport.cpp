@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "app/common/CommonResources.h"
+#include "app/grid/EditEnding.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
@@ -201,6 +202,10 @@ void CHostFrame::RemoveNode(const CObject* record) {
 
 void CHostFrame::RemoveChildNodes(const CObject* parent) {
     Record("remove children", nullptr).parent = parent;
+}
+
+bool CHostFrame::EndEditUnderWay() {
+    return EndEditsUnderWay(m_hWnd);
 }
 
 bool CHostFrame::SelectNode(const CObject* record) {
@@ -467,20 +472,19 @@ void HostedViewTest::DropOnRow(int target, const char* effect, IDataObject* data
 }
 
 void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox& box) {
-    // Text typed at the end of a good formula, which names a sub-project of the outline: the last
-    // good formula stored on the way, and what leaving the page tells.
+    // Text typed at the end of a good formula, which names a sub-project of the outline, and what
+    // leaving the box tells: why, where, and the formula that stays. The last case passes through
+    // a formula that could be computed ("...+辅助设施工程"), which is not stored either.
     const CString good = "架空线路本体工程*0.1";
+    const std::string stays = "\n“" + box.name.str() + "”的计算公式仍是“架空线路本体工程*0.1”。";
     const struct {
         const char* typed;
-        const char* kept;
         const char* told;
     } cases[] = {
-        {"+不存在", "架空线路本体工程*0.1",
-         "计算公式有误: “不存在”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
-        {"+(辅助设施工程", "架空线路本体工程*0.1",
-         "计算公式有误: 左括号没有对应的右括号(第14个字符处)"},
-        {"/0", "架空线路本体工程*0.1", "计算公式有误: 除数为零(第13个字符处)"},
-        {"+辅助设施工程.费用", "架空线路本体工程*0.1+辅助设施工程",
+        {"+不存在", "计算公式有误: “不存在”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
+        {"+(辅助设施工程", "计算公式有误: 左括号没有对应的右括号(第14个字符处)"},
+        {"/0", "计算公式有误: 除数为零(第13个字符处)"},
+        {"+辅助设施工程.费用",
          "计算公式有误: “辅助设施工程.费用”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
     };
     ClickTab(box.view, box.tab);
@@ -495,46 +499,77 @@ void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox&
         TypeInto(box.page, box.box, c.typed);
         driver.Pump();
         EXPECT_EQ(TextOf(box.page, box.box), std::string(good.c_str()) + c.typed);
-        EXPECT_EQ(box.formula, CString(c.kept));
-        const bool changed = good != c.kept;
-        EXPECT_EQ(bool(doc->IsModified()), changed);
-        EXPECT_EQ(frame->Of("retitle").empty(), !changed);
+        EXPECT_EQ(box.formula, good);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(frame->Of("retitle").empty());
         EXPECT_EQ(driver.MessageBoxes().size(), boxes) << "nothing is told while typing";
 
-        ClickTab(box.view, box.otherTab);
-        EXPECT_EQ(box.view.GetActiveIndex(), box.tab);
-        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
-        EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
-        EXPECT_TRUE(driver.MessageBoxes().back().type & MB_ICONEXCLAMATION);
-        EXPECT_EQ(box.formula, CString(c.kept));
+        // Each way of ending the edit: refused and told, the text kept in the box with the
+        // keyboard, the page kept.
+        const struct {
+            const char* name;
+            std::function<void()> end;
+        } ends[] = {
+            {"Enter", [&] { driver.Press(VK_RETURN); }},
+            {"another page", [&] { ClickTab(box.view, box.otherTab); }},
+            {"the frame, for a command or another node",
+             [&] { EXPECT_FALSE(frame->EndEditUnderWay()); }},
+        };
+        for (const auto& end : ends) {
+            SCOPED_TRACE(end.name);
+            const size_t told = driver.MessageBoxes().size();
+            end.end();
+            driver.Pump();
+            EXPECT_EQ(box.view.GetActiveIndex(), box.tab);
+            ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+            EXPECT_EQ(driver.MessageBoxes().back().text, c.told + stays);
+            EXPECT_TRUE(driver.MessageBoxes().back().type & MB_ICONEXCLAMATION);
+            EXPECT_EQ(TextOf(box.page, box.box), std::string(good.c_str()) + c.typed);
+            EXPECT_EQ(::GetFocus(), box.page.GetDlgItem(int(box.box))->GetSafeHwnd());
+            EXPECT_EQ(box.formula, good);
+            EXPECT_FALSE(doc->IsModified());
+        }
 
-        // Another record selected: this one holds its last good formula.
+        // Another record shown: this one holds the formula it had.
         box.select(true);
-        EXPECT_EQ(box.formula, CString(c.kept));
+        EXPECT_EQ(box.formula, good);
     }
 
-    // The formula dialog opens on the formula the box shows; mended there, it is stored.
+    // The formula dialog opens on the formula the box shows, without a word on the way; mended
+    // there, it is stored.
     box.select(false);
     TypeInto(box.page, box.box, "/0");
+    const size_t told = driver.MessageBoxes().size();
     std::string opened;
     AnswerFormulaDialog("辅助设施工程*2", IDOK, &opened);
     driver.Click(box.page.GetDlgItem(int(box.button))->GetSafeHwnd());
     driver.Pump();
-    EXPECT_EQ(opened, "架空线路本体工程*0.1+辅助设施工程/0");
+    EXPECT_EQ(opened, "架空线路本体工程*0.1/0");
+    EXPECT_EQ(driver.MessageBoxes().size(), told);
     EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
 
-    // Mended in the box, the formula is stored and the page lets go without a word.
+    // Mended in the box, the formula is stored by Enter, or when the page is left, without a
+    // word.
     const size_t boxes = driver.MessageBoxes().size();
-    TypeInto(box.page, box.box, "+");
-    driver.Pump();
-    EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
-    doc->SetModifiedFlag(FALSE);
-    EraseEnd(box.page, box.box, 1);
-    EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
-    EXPECT_TRUE(doc->IsModified());
-    ClickTab(box.view, box.otherTab);
-    EXPECT_EQ(box.view.GetActiveIndex(), box.otherTab);
-    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "another page");
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        const CString before = box.formula;
+        TypeInto(box.page, box.box, "+1");
+        driver.Pump();
+        EXPECT_EQ(box.formula, before);
+        if (enter)
+            driver.Press(VK_RETURN);
+        else
+            ClickTab(box.view, box.otherTab);
+        driver.Pump();
+        EXPECT_EQ(box.view.GetActiveIndex(), enter ? box.tab : box.otherTab);
+        EXPECT_EQ(box.formula, before + "+1");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FALSE(frame->Of("retitle").empty());
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    }
 }
 
 void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,

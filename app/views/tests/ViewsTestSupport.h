@@ -91,8 +91,8 @@ std::string BeyondRange(const char* field);
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
 // The formula box of a page of a tabbed view over the small outline: the page's tab and one to
-// leave it for, the box and its "…" button, the formula of the record the page shows, and
-// selecting that record (false) or another one (true) as the tree does.
+// leave it for, the box and its "…" button, the name and the formula of the record the page
+// shows, and selecting that record (false) or another one (true).
 struct OutlineFormulaBox {
     CPropertyView& view;
     CWnd& page;
@@ -100,6 +100,7 @@ struct OutlineFormulaBox {
     int otherTab;
     unsigned box;
     unsigned button;
+    const CString& name;
     CString& formula;
     std::function<void(bool another)> select;
 };
@@ -139,6 +140,8 @@ public:
     void RebuildOutline() override;
     void ShowItemView() override;
     void RefreshPane(Pane pane, const CString& field, bool select) override;
+    // As the document's frame does: every window of the frame.
+    bool EndEditUnderWay() override;
 
     // The requests of one kind, in order.
     std::vector<Request> Of(const std::string& what) const;
@@ -220,9 +223,10 @@ protected:
     // as the grid reports a drop.
     void DropOnRow(int target, const char* effect, IDataObject* data);
     // Types formulas the calculation cannot compute into the box, as a user does: the record keeps
-    // its last good formula while they are typed and when another record is selected, leaving the
-    // page with one tells why and where, once, and keeps the page; the "…" button opens the
-    // formula editor on the text the box shows, and a formula mended in the box is stored.
+    // the formula it had while they are typed; Enter, leaving the page, or the frame ending the
+    // edit (for a command or another node) tells why and where and names the formula that stays,
+    // and keeps the page; the "…" button opens the formula editor on the text the box shows, and
+    // a formula mended in the box is stored by Enter or when the page is left.
     void ExpectOnlyComputableFormulasStored(const OutlineFormulaBox& box);
     // Runs each case on the grid's list, the list's ids as `ids` gives them and its nodes under
     // `parent`; every change but a cancelled delete marks the document modified, and a delete

@@ -173,16 +173,15 @@ TEST_F(XmPropertyViewTest, EditsRetitleAndRepaintTheItemsNodeThroughTheHost) {
     EXPECT_EQ(images[1].image, 40);
 }
 
-// A formula typed into the box is stored only while the calculation can compute it: the item
-// keeps its last good formula, also when another node is selected with the box holding one it
-// cannot compute, and leaving the page with such a formula says why and where, once, and keeps
-// the page.
+// A formula typed into the box becomes the item's only when the box is left and only when the
+// calculation can compute it: while it is typed the item keeps the formula it had, and leaving
+// with one it cannot compute says why and where and which formula stays, and keeps the page.
 TEST_F(XmOutlinePageTest, AFormulaTheCalculationCannotComputeIsRefused) {
     const xms& items = doc->m_arrZxm[1]->m_xms; // "1 施工道路" and "2 临时设施", a quota row each
     Open(items.GetAt(0));
     ExpectOnlyComputableFormulasStored(
         {*view, Page(), kXmItemTab, kXmQuotaRowTab, IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON,
-         items.GetAt(0)->m_strFormula,
+         items.GetAt(0)->m_strName, items.GetAt(0)->m_strFormula,
          [&](bool another) { Select(items.GetAt(another ? 1 : 0)); }});
 }
 

@@ -73,7 +73,11 @@ TEST_F(ZxmPropertyViewTest, EveryEditIsStoredAndMarksTheDocument) {
          [&] { return subProject->m_strName == "辅助设施工程A"; }, "retitle", 0},
         {"note typed", [&] { TypeInto(IDC_ZXM_NOTE, "注"); },
          [&] { return subProject->m_strNote.Right(3) == "注"; }, "", 0},
-        {"formula typed", [&] { TypeInto(IDC_ZXM_FORMULA, "1+2"); },
+        {"formula typed and left",
+         [&] {
+             TypeInto(IDC_ZXM_FORMULA, "1+2");
+             driver.Click(Page().GetDlgItem(int(IDC_ZXM_NOTE))->GetSafeHwnd());
+         },
          [&] { return subProject->m_strFormula == "1+2"; }, "retitle", 0},
         {"code typed", [&] { TypeInto(IDC_ZXM_SEQ, "甲"); },
          [&] { return subProject->m_strSeq == "二甲"; }, "retitle", 0},
@@ -134,16 +138,16 @@ TEST_F(ZxmPropertyViewTest, EveryEditIsStoredAndMarksTheDocument) {
     EXPECT_FALSE(doc->IsModified());
 }
 
-// A formula typed into the box is stored only while the calculation can compute it: the
-// sub-project keeps its last good formula, also when another node is selected with the box
-// holding one it cannot compute, and leaving the page with such a formula says why and where,
-// once, and keeps the page.
+// A formula typed into the box becomes the sub-project's only when the box is left and only when
+// the calculation can compute it: while it is typed the sub-project keeps the formula it had, and
+// leaving with one it cannot compute says why and where and which formula stays, and keeps the
+// page.
 TEST_F(ZxmPropertyViewTest, AFormulaTheCalculationCannotComputeIsRefused) {
     zxm* subProject = SubProject(2);
     Open(subProject);
     ExpectOnlyComputableFormulasStored(
         {*view, Page(), kZxmPageTab, kZxmItemListTab, IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON,
-         subProject->m_strFormula, [&](bool another) { Select(SubProject(another ? 3 : 2)); }});
+         subProject->m_strName, subProject->m_strFormula, [&](bool another) { Select(SubProject(another ? 3 : 2)); }});
 }
 
 // The name is taken at every keystroke without showing the page again, so the caret stays where

@@ -1,0 +1,33 @@
+// Ending the edit under way. What the user types into a grid's cell or into a box that stores
+// what it holds when it is left is not yet part of the estimate. Before a command reads, writes,
+// prints, calculates or closes the estimate, and before another node, page or estimate is shown,
+// that edit is ended as Enter would end it: the text is stored, or, when it is refused, the user
+// is told why (the window's usual message), the text waits where it was typed for the user to
+// mend, and the command or switch does not go on.
+//
+// Every window that holds such an edit answers WM_ENDEDITUNDERWAY: the grids for their cell
+// editors, and pages and views for their own boxes.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/ui/Messages.h"
+
+class CWnd;
+
+// Sent to a window: end the edit you hold. wParam and lParam are 0.
+constexpr UINT WM_ENDEDITUNDERWAY = WM_APP + 33;
+
+// The answers.
+constexpr LRESULT kNoEditUnderWay = 0; // nothing of the window's own was being edited
+constexpr LRESULT kEditEnded = 1;      // stored (or nothing was changed), the editor closed
+constexpr LRESULT kEditRefused = 2;    // refused and told; the text waits in its editor
+
+// Ends the edit under way in the window and every window below it. FALSE when one of them
+// refused its text; the windows after it are left as they are.
+bool EndEditsUnderWay(HWND top);
+
+// The answer of a box that stores what it holds as it is typed, for a text it cannot take: the
+// reason is told at once (with `telling` set meanwhile, so that the box's losing the keyboard to
+// the message tells nothing more) and the keyboard goes back to the box, its text selected to be
+// mended. kNoEditUnderWay when there is no reason.
+LRESULT RefuseBoxText(CWnd& owner, HWND box, const CString& reason, bool& telling);

@@ -24,7 +24,7 @@ CString SummaryFormulaRefusal(const CString& typed, const CString& owner, const 
 }
 
 FormulaBoxEnd CSummaryFormulaBox::End(CWnd& page, CString& formula, const CString& owner,
-                                      const CLombDoc* doc) {
+                                      const CLombDoc* doc, bool tellRefusal) {
     HWND box = ::GetDlgItem(page.m_hWnd, int(m_nBoxId));
     if (!box || m_bTelling)
         return FormulaBoxEnd::unchanged;
@@ -35,6 +35,8 @@ FormulaBoxEnd CSummaryFormulaBox::End(CWnd& page, CString& formula, const CStrin
         formula = typed;
         return FormulaBoxEnd::stored;
     }
+    if (!tellRefusal)
+        return FormulaBoxEnd::unchanged;
     m_bTelling = true;
     AfxMessageBox(SummaryFormulaRefusal(typed, owner, formula, doc), MB_OK | MB_ICONEXCLAMATION);
     m_bTelling = false;
@@ -48,16 +50,15 @@ FormulaBoxEnd CSummaryFormulaBox::End(CWnd& page, CString& formula, const CStrin
 void CSummaryFormulaBox::OnKillFocus(CWnd& page) {
     if (m_bTelling)
         return;
-    const HWND focus = ::GetFocus();
-    if (focus && focus == ::GetDlgItem(page.m_hWnd, int(m_nButtonId)))
-        return;
-    page.PostMessage(kLeft);
+    const HWND button = ::GetDlgItem(page.m_hWnd, int(m_nButtonId));
+    page.PostMessage(kLeft, button && ::GetFocus() == button);
 }
 
 bool CSummaryFormulaBox::IsLeft(CWnd& page) const {
     const HWND box = ::GetDlgItem(page.m_hWnd, int(m_nBoxId));
     return box && ::GetFocus() != box;
 }
+
 
 BEGIN_MESSAGE_MAP(CSummaryFormulaPage, CPropertyViewPage)
 ON_MESSAGE(CSummaryFormulaBox::kLeft, &CSummaryFormulaPage::OnFormulaLeft)
@@ -71,13 +72,14 @@ CLombDoc* CSummaryFormulaPage::FormulaDocument() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
 }
 
-FormulaBoxEnd CSummaryFormulaPage::EndFormulaEdit() {
+FormulaBoxEnd CSummaryFormulaPage::EndFormulaEdit(bool tellRefusal) {
     CString* formula = RecordFormula();
     if (!formula)
         return FormulaBoxEnd::unchanged;
     // What the new formula reads, or no longer reads, is told once the program is idle again.
     const CSharedNameNotice notice(FormulaDocument());
-    const FormulaBoxEnd end = m_formulaBox.End(*this, *formula, RecordName(), FormulaDocument());
+    const FormulaBoxEnd end =
+        m_formulaBox.End(*this, *formula, RecordName(), FormulaDocument(), tellRefusal);
     if (end == FormulaBoxEnd::stored)
         FormulaTaken();
     return end;
@@ -101,9 +103,10 @@ BOOL CSummaryFormulaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CPropertyViewPage::OnCommand(wParam, lParam);
 }
 
-LRESULT CSummaryFormulaPage::OnFormulaLeft(WPARAM, LPARAM) {
+LRESULT CSummaryFormulaPage::OnFormulaLeft(WPARAM toButton, LPARAM) {
+    // The formula editor's button opens the editor on the box's text, which may be being mended.
     if (m_formulaBox.IsLeft(*this))
-        EndFormulaEdit();
+        EndFormulaEdit(!toButton);
     return 0;
 }
 

@@ -5,7 +5,8 @@
 // compute is told, naming the formula that stays, and waits in the box to be mended; where the
 // leaving can be held back (a command, another node or page) it is. So a formula half typed never
 // becomes the record's. The formula editor opens on the text the box shows, which may be one
-// being mended.
+// being mended: when the keyboard goes to the editor's button, a formula that can be computed is
+// stored and one that cannot waits, untold, for the editor or the next end of the edit.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -26,18 +27,20 @@ enum class FormulaBoxEnd {
 
 class CSummaryFormulaBox {
 public:
-    // Posted to the page when the box lost the keyboard; the page ends the edit on it
-    // (IsLeft, then End) once the keyboard has settled.
+    // Posted to the page when the box lost the keyboard, with whether it went to the formula
+    // editor's button; the page ends the edit on it (IsLeft, then End) once the keyboard has
+    // settled.
     static constexpr UINT kLeft = WM_APP + 34;
 
     CSummaryFormulaBox(unsigned boxId, unsigned buttonId) : m_nBoxId(boxId), m_nButtonId(buttonId) {}
 
     // Ends the edit: a text other than the record's `formula` becomes it when the calculation
     // can compute it over the document's names; else the user is told why, with the formula that
-    // stays (the record named by `owner`), and the box gets the keyboard back.
-    FormulaBoxEnd End(CWnd& page, CString& formula, const CString& owner, const CLombDoc* doc);
-    // The box's EN_KILLFOCUS: kLeft is posted, unless the keyboard went to the formula editor's
-    // button (which opens the editor on the box's text) or to the box's own message.
+    // stays (the record named by `owner`), and the box gets the keyboard back. Without
+    // `tellRefusal` a formula it cannot compute stays in the box untold (unchanged).
+    FormulaBoxEnd End(CWnd& page, CString& formula, const CString& owner, const CLombDoc* doc,
+                      bool tellRefusal = true);
+    // The box's EN_KILLFOCUS: kLeft is posted, unless the keyboard went to the box's own message.
     void OnKillFocus(CWnd& page);
     // On kLeft: whether the box is still left (the keyboard did not come back to it).
     bool IsLeft(CWnd& page) const;
@@ -65,7 +68,7 @@ protected:
     virtual void FormulaTaken() = 0;
 
     // Ends the box's edit (CSummaryFormulaBox::End).
-    FormulaBoxEnd EndFormulaEdit();
+    FormulaBoxEnd EndFormulaEdit(bool tellRefusal = true);
     // To be called at the end of the page's DoDataExchange.
     void ExchangeFormula(CDataExchange* dx);
 

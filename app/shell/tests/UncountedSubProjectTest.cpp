@@ -136,8 +136,8 @@ TEST_F(UncountedSubProjectTest, EachEditThatMakesOneSaysSoOnce) {
         << calculated[0];
 }
 
-// The formula box of the sub-project page stores each keystroke the calculation can compute; what
-// the typing did is told once, when the box is left.
+// The formula box of the sub-project page stores what was typed when the box is left, and what
+// the new formula did is told then, once.
 TEST_F(UncountedSubProjectTest, AFormulaTypedIntoThePageIsToldWhenTheBoxIsLeft) {
     zxm& total = *doc->m_arrZxm[5];
     ClickNode(&total);
@@ -152,9 +152,11 @@ TEST_F(UncountedSubProjectTest, AFormulaTypedIntoThePageIsToldWhenTheBoxIsLeft) 
         driver.Press(VK_BACK);
         driver.Idle();
     }
-    EXPECT_EQ(total.m_strFormula, "架空线路本体工程+辅助设施工程+编制年价差+其他费用");
+    EXPECT_EQ(total.m_strFormula, "架空线路本体工程+辅助设施工程+编制年价差+其他费用+基本预备费");
     EXPECT_TRUE(Told().empty());
     driver.Press(VK_TAB);
+    driver.Pump();
+    EXPECT_EQ(total.m_strFormula, "架空线路本体工程+辅助设施工程+编制年价差+其他费用");
     EXPECT_EQ(Told(), std::vector<std::string>{Notice("五、基本预备费", "六、工程静态投资")});
 }
 

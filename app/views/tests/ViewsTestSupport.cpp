@@ -570,6 +570,26 @@ void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox&
         EXPECT_FALSE(frame->Of("retitle").empty());
         EXPECT_EQ(driver.MessageBoxes().size(), boxes);
     }
+
+    // Tab takes the keyboard to the editor's button: a formula that can be computed is stored
+    // without a word; one that cannot waits untold for the editor, and the next end of the edit
+    // tells it.
+    ClickTab(box.view, box.tab);
+    const CString computable = box.formula + "+2";
+    TypeInto(box.page, box.box, "+2");
+    driver.Press(VK_TAB);
+    driver.Pump();
+    EXPECT_EQ(::GetFocus(), box.page.GetDlgItem(int(box.button))->GetSafeHwnd());
+    EXPECT_EQ(box.formula, computable);
+    TypeInto(box.page, box.box, "/0");
+    driver.Press(VK_TAB);
+    driver.Pump();
+    EXPECT_EQ(box.formula, computable);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    EXPECT_FALSE(frame->EndEditUnderWay());
+    driver.Pump();
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(box.formula, computable);
 }
 
 void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,

@@ -963,6 +963,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONDBLCLK: {
+        // The first click may have gone to a box the keyboard has left since (Tab in between):
+        // the second takes the keyboard as a click does.
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;
         const std::u32string& text = state->buffer.Text();
         int pos = PositionAt(hwnd, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         int start = pos;

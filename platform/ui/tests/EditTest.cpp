@@ -429,6 +429,20 @@ TEST_F(EditTest, MouseSetsTheCaretAndSelects) {
     EXPECT_EQ(Selection(edit), (std::pair<int, int>{11, 16}));
 }
 
+// A click that the system takes as the second of a double click still gives the keyboard to a
+// box it left in between (click, Tab, click).
+TEST_F(EditTest, TheSecondClickOfADoubleClickTakesTheKeyboardBack) {
+    HWND edit = Edit(ES_AUTOHSCROLL, "alpha beta");
+    HWND other = Control("EDIT", dialog, "", 101, RECT{10, 40, 210, 60},
+                         WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL);
+    const POINT beta{PosOf(edit, 8).x, 5};
+    driver.Click(edit, beta);
+    SetFocus(other);
+    driver.Click(edit, beta);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{6, 10}));
+}
+
 // A box scrolled to the end of a very long text shows that end: drawing starts tens of
 // thousands of pixels to the left of the box.
 TEST_F(EditTest, TheEndOfAVeryLongTextShowsWhenSelected) {

@@ -8,15 +8,13 @@
 // end of the fifth round to the last, in all and per round. A day that does not grow stays under
 // 100 kB in all. Usage: shell_long_day [rounds] [--each]   (--each prints every round)
 #include "app/model/LombDoc.h"
-#include "app/model/ProjectStructure.h"
 #include "app/printing/PrintingIds.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
-#include "app/shell/HTreeView.h"
 #include "app/shell/LombApp.h"
 #include "app/shell/MainFrm.h"
-#include "app/shell/NavOutline.h"
 #include "app/shell/ShellResources.h"
+#include "app/shell/tests/TreeClickSupport.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/gdi/TextMeasurer.h"
@@ -159,29 +157,8 @@ private:
     // Clicks the first leaf item with more than three quota rows, then types a quantity formula
     // into its first row's formula cell and presses Enter.
     void EditQuotaRow(CChildFrame& frame, int round) {
-        HTreeView& tree = *frame.GetTreeView();
-        CTreeCtrl& nodes = tree.GetTreeCtrl();
-        HTREEITEM found = nullptr;
-        auto visit = [&](auto& self, HTREEITEM parent) -> void {
-            for (HTREEITEM node = nodes.GetChildItem(parent); node && !found;
-                 node = nodes.GetNextSiblingItem(node)) {
-                int image = 0;
-                tree.GetNodeImage(node, image);
-                const auto* item = reinterpret_cast<const xm*>(nodes.GetItemData(node));
-                if (nav::IsItemImage(image) && item->IsLeaf() && item->m_arrDe.GetSize() > 3)
-                    found = node;
-                else
-                    self(self, node);
-            }
-        };
-        visit(visit, tree.m_hBudgetList);
-        if (!found)
+        if (!shelltest::ClickLeafItemWithRows(m_driver, *frame.GetTreeView()))
             Fail("no item with quota rows");
-        nodes.EnsureVisible(found);
-        m_driver.Pump();
-        RECT rect{};
-        nodes.GetItemRect(found, &rect, TRUE);
-        m_driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
         m_driver.Pump();
         auto* view = dynamic_cast<XmPropertyView*>(frame.GetDataView());
         if (!view)

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "TreeClickSupport.h"
+
 #include "app/model/DocTimerList.h"
 #include "app/model/ProjectStructure.h"
 #include "app/common/PropertyView.h"
@@ -53,12 +55,7 @@ void SampleAppTest::SetUp() {
 
 void SampleAppTest::ClickNode(HTREEITEM node) {
     ASSERT_NE(node, nullptr);
-    CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
-    tree.EnsureVisible(node);
-    driver.Pump();
-    RECT rect{};
-    tree.GetItemRect(node, &rect, TRUE);
-    driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    shelltest::ClickTreeNode(driver, *frame->GetTreeView(), node);
     driver.Pump();
 }
 

@@ -4,6 +4,7 @@
 // another's, and a material table chosen on the item page shown below the item.
 
 #include "ShellTestSupport.h"
+#include "TreeClickSupport.h"
 
 #include "app/model/SystemData.h"
 #include "app/shell/ChildFrameIds.h"

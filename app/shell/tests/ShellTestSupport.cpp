@@ -320,30 +320,4 @@ POINT GridCellPoint(CVirtualGridCtrl& grid, const char* field, int row) {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-xm* ClickLeafItemWithRows(ui::TestDriver& driver, HTreeView& tree) {
-    CTreeCtrl& nodes = tree.GetTreeCtrl();
-    HTREEITEM found = nullptr;
-    auto visit = [&](auto& self, HTREEITEM parent) -> void {
-        for (HTREEITEM node = nodes.GetChildItem(parent); node && !found;
-             node = nodes.GetNextSiblingItem(node)) {
-            int image = 0;
-            tree.GetNodeImage(node, image);
-            const auto* item = reinterpret_cast<const xm*>(nodes.GetItemData(node));
-            if (nav::IsItemImage(image) && item->IsLeaf() && item->m_arrDe.GetSize() > 3)
-                found = node;
-            else
-                self(self, node);
-        }
-    };
-    visit(visit, tree.m_hBudgetList);
-    if (!found)
-        return nullptr;
-    nodes.EnsureVisible(found);
-    driver.Pump();
-    RECT rect{};
-    nodes.GetItemRect(found, &rect, TRUE);
-    driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    return reinterpret_cast<xm*>(nodes.GetItemData(found));
-}
-
 } // namespace shelltest

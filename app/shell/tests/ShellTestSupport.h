@@ -28,9 +28,6 @@ std::unique_ptr<CLombDoc> LoadSample();
 // The middle of the grid's cell in the column of the data field (the first column when none
 // has it) and the row, where a click or a drag lands.
 POINT GridCellPoint(CVirtualGridCtrl& grid, const char* field, int row);
-// Clicks, in the tree, the first leaf project item with more than three quota rows, as the mouse
-// does (its view with the quota rows follows); the item, or null when the tree has none.
-xm* ClickLeafItemWithRows(ui::TestDriver& driver, HTreeView& tree);
 
 // An outline whose nodes live in memory; it hands out node addresses as item handles.
 class MemoryOutline : public NavOutline {

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "ShellTestSupport.h"
+#include "TreeClickSupport.h"
 
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"

@@ -110,6 +110,28 @@ protected:
         driver.Pump();
         return *dialog;
     }
+    // Opens the desk, which is to say `text` alone, as a warning, and closes it.
+    void ExpectDeskWarns(const std::string& text) {
+        OpenDesk();
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(driver.MessageBoxes()[0].text, text);
+        EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+        dialog->DestroyWindow();
+    }
+    // Writes the estimate as `name` in the test's folder and prints it with lombprint into
+    // "forms", which prints whatever it says (status 0); what it said is in `told`, with each
+    // line of `warnings` expected as a warning about the file.
+    LombprintRun PrintWritten(const std::string& name, const std::vector<std::string>& warnings) {
+        const std::filesystem::path estimate = folder / name;
+        WriteEstimate(doc, estimate);
+        LombprintRun run = RunLombprint(estimate, folder / "forms");
+        EXPECT_EQ(run.status, 0) << run.told;
+        std::string told;
+        for (const std::string& line : warnings)
+            told += "lombprint: " + estimate.string() + ": 警告：" + line + "\n";
+        EXPECT_EQ(run.told, told);
+        return run;
+    }
     // Double-clicks the report list's row of the kind, choosing the first print object.
     void ShowForm(int kind) {
         int row = 0;
@@ -289,19 +311,9 @@ TEST_F(PrintOutcomeTest, ASubProjectDroppedInLeavesThePrintedTotalAlone) {
     const std::string leftOut =
         "子项目“六、辅助设施工程(复制)”没有计入工程总投资：没有计算公式把它算进最后一个子项目"
         "“七、工程静态投资”，而报表中的工程总投资取自最后一个子项目，因此不含它";
-    OpenDesk();
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text,
-              leftOut + "。要计入，请在最后一个子项目的计算公式中用到它；不应计入的子项目，"
-                        "请勾选它的“此项不参与计算”。");
-    EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
-    dialog->DestroyWindow();
-
-    const std::filesystem::path estimate = folder / "dropped.tnd";
-    WriteEstimate(doc, estimate);
-    const LombprintRun run = RunLombprint(estimate, folder / "forms");
-    EXPECT_EQ(run.status, 0) << run.told;
-    EXPECT_EQ(run.told, "lombprint: " + estimate.string() + ": 警告：" + leftOut + "。\n");
+    ExpectDeskWarns(leftOut + "。要计入，请在最后一个子项目的计算公式中用到它；不应计入的子项目，"
+                              "请勾选它的“此项不参与计算”。");
+    PrintWritten("dropped.tnd", {leftOut + "。"});
     const std::string summary =
         WithoutBlanks(gdi::test::RunTool("pdftotext -layout", folder / "forms" / "summary.pdf"));
     EXPECT_NE(summary.find("六辅助设施工程(复制)23.747323.74732.5412,767"), std::string::npos)
@@ -354,11 +366,7 @@ TEST_F(PrintOutcomeTest, GeneratedTablesBehindWhatTheyWereMadeFromAreWarnedAbout
     OpenDesk();
     EXPECT_TRUE(driver.MessageBoxes().empty());
     dialog->DestroyWindow();
-    const std::filesystem::path shipped = folder / "样例.tnd";
-    WriteEstimate(doc, shipped);
-    const LombprintRun inStep = RunLombprint(shipped, folder / "forms");
-    EXPECT_EQ(inStep.status, 0) << inStep.told;
-    EXPECT_EQ(inStep.told, "");
+    const LombprintRun inStep = PrintWritten("样例.tnd", {});
     std::filesystem::remove_all(folder / "forms");
     std::filesystem::create_directories(folder / "forms");
 
@@ -373,23 +381,9 @@ TEST_F(PrintOutcomeTest, GeneratedTablesBehindWhatTheyWereMadeFromAreWarnedAbout
         "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。"
         "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。",
     };
-    OpenDesk();
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text,
-              "有 4 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + stale[0] + "\n2. " +
-                  stale[1] + "\n3. " + stale[2] + "\n4. " + stale[3]);
-    EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
-    dialog->DestroyWindow();
-
-    const std::filesystem::path estimate = folder / "改过.tnd";
-    WriteEstimate(doc, estimate);
-    const LombprintRun run = RunLombprint(estimate, folder / "forms");
-    EXPECT_EQ(run.status, 0) << run.told;
-    std::string told;
-    for (const std::string& line : stale)
-        told += "lombprint: " + estimate.string() + ": 警告：" + line + "\n";
-    EXPECT_EQ(run.told, told);
-    EXPECT_EQ(run.printed, inStep.printed);
+    ExpectDeskWarns("有 4 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + stale[0] +
+                    "\n2. " + stale[1] + "\n3. " + stale[2] + "\n4. " + stale[3]);
+    EXPECT_EQ(PrintWritten("改过.tnd", stale).printed, inStep.printed);
 }
 
 // The tower ZM1-24 at 40 bases as its page makes it (its earthwork rows following) and the
@@ -408,11 +402,7 @@ TEST_F(PrintOutcomeTest, EarthworkFollowsItsTowerAndATowerHeldTwiceIsNamed) {
     UpdateTerrainBases(*tower, doc.m_dxxsb);
     tsfb& table = *doc.m_arrTsfb[0];
     UpdateEarthworkTable(table, CheckEarthworkTable(table, doc));
-    const std::filesystem::path followed = folder / "四十基.tnd";
-    WriteEstimate(doc, followed);
-    const LombprintRun run = RunLombprint(followed, folder / "forms");
-    EXPECT_EQ(run.status, 0) << run.told;
-    EXPECT_EQ(run.told, "");
+    PrintWritten("四十基.tnd", {});
     const std::string earthwork = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1));
     for (const char* figure : {"===ZM1-24[40基]的土石方量===", "4,020.80", "384.00", "140.00", "4,635.20", "345.00"})
         EXPECT_NE(earthwork.find(figure), std::string::npos) << figure << " in\n" << earthwork;
@@ -425,15 +415,8 @@ TEST_F(PrintOutcomeTest, EarthworkFollowsItsTowerAndATowerHeldTwiceIsNamed) {
     const std::string twice =
         "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”的土石方量在表中有 2 份（第 1、13 行起），"
         "方量重复计算（另有 3 座杆塔不符）。“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。";
-    OpenDesk();
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text, twice);
-    dialog->DestroyWindow();
-    const std::filesystem::path doubled = folder / "两份.tnd";
-    WriteEstimate(doc, doubled);
-    const LombprintRun again = RunLombprint(doubled, folder / "forms");
-    EXPECT_EQ(again.status, 0) << again.told;
-    EXPECT_EQ(again.told, "lombprint: " + doubled.string() + ": 警告：" + twice + "\n");
+    ExpectDeskWarns(twice);
+    PrintWritten("两份.tnd", {twice});
     const std::string printed = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1) +
                                               PdfPageText(folder / "forms" / "earthwork.pdf", 2));
     EXPECT_NE(printed.find("9,270.40"), std::string::npos) << printed;

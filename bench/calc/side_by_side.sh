@@ -2,10 +2,10 @@
 # The cost calculation of the working tree against that of an earlier commit, side by side: builds
 # calc_bench (Release) from both, then runs the ordinary estimate of 10,000 and 100,000 quota rows
 # and the one of 100,000 rows with 50 formulas that never resolve, the two builds taking turns,
-# pinned with taskset to one processor, CPU (default 2). Says each round's times, then per
-# benchmark the median processor time of both builds, their ratio and the median of the rounds'
-# own ratios (a round's two runs meet the machine within the same minute, which a shared machine
-# whose speed drifts makes the steadier figure).
+# pinned with taskset to one processor, CPU (default 2), each benchmark in both builds in a row.
+# Says each round's times, then per benchmark the median processor time of both builds, their
+# ratio and the median of the rounds' own ratios (a round's two runs meet the machine within the
+# same few seconds, which a shared machine whose speed drifts makes the steadier figure).
 # Usage: bench/calc/side_by_side.sh [commit] [rounds]   (33eadee and 9 by default)
 # BUILD names the working tree's release build folder (default build/release). The commit's
 # sources and build are kept in build/side-by-side/<commit>, so a second comparison with the same
@@ -50,11 +50,12 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One run of a build: each benchmark's processor time per calculation in ms, as "name ms" lines.
-run() { # side
+# One run of a build: the processor time per calculation in ms of each benchmark the filter
+# takes, as "name ms" lines.
+run() { # side filter
   local program=${programs[0]}
   [ "$1" = current ] && program=${programs[1]}
-  "${pin[@]}" "$program" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
+  "${pin[@]}" "$program" --benchmark_filter="$2" --benchmark_format=csv 2>/dev/null |
     awk -F, '/^"BM_/ {
       gsub(/"/, "", $1)
       ms = $4
@@ -66,26 +67,31 @@ run() { # side
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+names=$("${programs[1]}" --benchmark_list_tests=true --benchmark_filter="$filter")
+[ -n "$names" ] || { echo "no benchmark matches $filter"; exit 1; }
 echo "base: $(git log -1 --format='%h' "$base"), rounds: $rounds, pinned to processor $cpu," \
   "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((round = 1; round <= rounds; ++round)); do
-  # Which build goes first alternates, so that neither always meets the machine as the other left it.
-  order=(base current)
-  ((round % 2 == 0)) && order=(current base)
-  for side in "${order[@]}"; do
-    run "$side" | sed "s/^/$round /" >>"$work/$side.times"
-  done
   printf 'round %d:' "$round"
-  awk -v r="$round" '$1 == r { printf " %s %.2f", $2, $3 }' "$work/base.times"
-  printf ' | current'
-  awk -v r="$round" '$1 == r { printf " %.2f", $3 }' "$work/current.times"
-  printf ' ms\n'
+  for name in $names; do
+    # Each benchmark runs in both builds in a row, so that the two meet the machine as alike as
+    # may be; which goes first alternates, so that neither always meets it as the other left it.
+    order=(base current)
+    ((round % 2 == 0)) && order=(current base)
+    for side in "${order[@]}"; do
+      run "$side" "^$name\$" | sed "s/^/$round /" >>"$work/$side.times"
+    done
+    printf ' %s %s/%s' "$name" \
+      "$(awk -v r="$round" -v n="$name" '$1 == r && $2 == n { printf "%.2f", $3 }' "$work/base.times")" \
+      "$(awk -v r="$round" -v n="$name" '$1 == r && $2 == n { printf "%.2f", $3 }' "$work/current.times")"
+  done
+  printf ' ms (base/current)\n'
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 printf '%-42s %10s %10s %8s %14s\n' "processor time per calculation, median" base current \
   ratio "rounds' ratio"
-for name in $(awk '{ print $2 }' "$work/base.times" | awk '!seen[$0]++'); do
+for name in $names; do
   b=$(awk -v n="$name" '$2 == n { print $3 }' "$work/base.times" | median)
   c=$(awk -v n="$name" '$2 == n { print $3 }' "$work/current.times" | median)
   own=$(join <(awk -v n="$name" '$2 == n { print $1, $3 }' "$work/base.times" | sort) \

@@ -6,7 +6,7 @@
 # Says each round's times, then per benchmark the median processor time of both builds, their
 # ratio and the median of the rounds' own ratios (a round's two runs meet the machine within the
 # same few seconds, which a shared machine whose speed drifts makes the steadier figure).
-# Usage: bench/calc/side_by_side.sh [commit] [rounds]   (33eadee and 9 by default)
+# Usage: bench/calc/side_by_side.sh [commit] [rounds]   (33eadee and 15 by default)
 # BUILD names the working tree's release build folder (default build/release). The commit's
 # sources and build are kept in build/side-by-side/<commit>, so a second comparison with the same
 # commit builds nothing of it again. SKIP_BUILD=1 runs what both folders hold. FILTER replaces the
@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 base=$(git rev-parse --verify "${1:-33eadee}^{commit}")
-rounds=${2:-9}
+rounds=${2:-15}
 cpu=${CPU:-2}
 pin=(taskset -c "$cpu")
 filter=${FILTER:-'^(BM_Calculate/10000|BM_Calculate/100000|BM_CalculateWithUnresolvedFormulas/100000)$'}
@@ -42,7 +42,6 @@ if [ -z "${SKIP_BUILD:-}" ]; then
   release "$root" "$build"
 fi
 programs=("$kept/build/bench/calc_bench" "$build/bench/calc_bench")
-sides=(base current)
 for program in "${programs[@]}"; do
   [ -x "$program" ] || { echo "missing: $program"; exit 1; }
 done

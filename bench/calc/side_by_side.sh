@@ -66,7 +66,7 @@ run() { # side filter
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-names=$("${programs[1]}" --benchmark_list_tests=true --benchmark_filter="$filter")
+names=$("${programs[1]}" --benchmark_list_tests=true --benchmark_filter="$filter" 2>/dev/null)
 [ -n "$names" ] || { echo "no benchmark matches $filter"; exit 1; }
 echo "base: $(git log -1 --format='%h' "$base"), rounds: $rounds, pinned to processor $cpu," \
   "load before: $(cut -d' ' -f1-3 /proc/loadavg)"

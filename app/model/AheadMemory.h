@@ -103,7 +103,10 @@ private:
     void Define(Block block, int record) {
         const int index = m_variables.Size();
         const int walk = block.walk;
-        if (m_variables.Define(std::move(block)) < 0)
+        const DefinedWhile when = m_records.UnderWay()     ? DefinedWhile::kAhead
+                                  : m_records.Count() == 0 ? DefinedWhile::kWalkAlone
+                                                           : DefinedWhile::kWalk;
+        if (m_variables.Define(std::move(block), when) < 0)
             m_lacks.Fill(walk);
         else
             m_watches.Check(walk, index);

@@ -3,13 +3,16 @@
 // Blocks are kept in the order they are defined, an object's later block hiding its earlier ones;
 // a formula reads, by each of its names, the object the walk order names by it (WalkOrder::Meant),
 // and of that object's blocks the last. The variables also keep what tells the look-ahead memory
-// what a later block changed: which block hid which, the blocks of each object, and the latest
-// block over any run of objects. Internal to the model library.
+// what a later block changed: which block hid which, the blocks each object was given inside
+// computations ahead, and the latest block over any run of objects from the first computation
+// ahead on; an estimate whose formulas the walk resolves keeps neither of the last two.
+// Internal to the model library.
 #pragma once
 
 #include "app/model/RangeTrees.h"
 #include "app/model/SummaryNames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -123,6 +126,13 @@ struct Reads {
     }
 };
 
+// When a block is defined, which tells what the look-ahead memory may later ask of it.
+enum class DefinedWhile {
+    kWalkAlone, // no computation ahead has begun yet: every record begins after it
+    kWalk,      // outside a computation ahead, after one began
+    kAhead,     // inside a computation ahead
+};
+
 // The blocks of a running calculation in the order of definition.
 class CalcVariables {
 public:
@@ -132,9 +142,6 @@ public:
         m_blocks.reserve(objects);
         m_hiddenBy.reserve(objects);
         m_latest.assign(objects, -1);
-        m_blocksOf.resize(objects);
-        while (m_definedAt.Size() < int(objects))
-            m_definedAt.Add();
     }
 
     int Size() const { return static_cast<int>(m_blocks.size()); }
@@ -153,7 +160,7 @@ public:
 
     // Appends a block; gives the last block of the same object before it, which it hides (-1
     // for none).
-    int Define(Block block) {
+    int Define(Block block, DefinedWhile when) {
         const int index = Size();
         const int walk = block.walk;
         const int previous = std::exchange(m_latest[size_t(walk)], index);
@@ -161,7 +168,18 @@ public:
         if (previous >= 0)
             m_hiddenBy[size_t(previous)] = index;
         m_hiddenBy.push_back(-1);
+        // A block from before the first record is older than every record's end, so it never
+        // decides whether a tail still stands (LatestOver); only a record's own blocks answer
+        // which objects it defined (DefinedIn).
+        if (when == DefinedWhile::kWalkAlone)
+            return previous;
+        while (m_definedAt.Size() <= walk)
+            m_definedAt.Add();
         m_definedAt.Raise(walk, index);
+        if (when != DefinedWhile::kAhead)
+            return previous;
+        if (m_blocksOf.size() <= size_t(walk))
+            m_blocksOf.resize(m_latest.size());
         m_blocksOf[size_t(walk)].push_back(index);
         return previous;
     }
@@ -169,11 +187,16 @@ public:
     // The block that hid `block` under its object, -1 while it is the latest.
     int HiddenBy(int block) const { return m_hiddenBy[size_t(block)]; }
 
-    // Whether the object at `walk` has a block among blocks `first` up to `end` (not included).
+    // Whether the object at `walk` has a block among blocks `first` up to `end` (not included),
+    // blocks a computation ahead defined.
     bool DefinedIn(int walk, int first, int end) const;
 
-    // The latest block of any object at walk indices `first` to `last`, -1 for none.
-    int LatestOver(int first, int last) const { return m_definedAt.Max(first, last); }
+    // The latest block of any object at walk indices `first` to `last` defined since the first
+    // computation ahead began, -1 for none.
+    int LatestOver(int first, int last) const {
+        last = std::min(last, m_definedAt.Size() - 1);
+        return first <= last ? m_definedAt.Max(first, last) : -1;
+    }
 
     // Whether every read still gives what it gave: a formula that failed then fails again.
     bool Unchanged(const Reads& reads) const;
@@ -183,10 +206,12 @@ public:
 
 private:
     std::vector<Block> m_blocks;
-    std::vector<int> m_latest;                // by walk index
-    std::vector<int> m_hiddenBy;              // by block
-    std::vector<std::vector<int>> m_blocksOf; // by walk index, ascending
-    RisingMaxima m_definedAt;                 // by walk index, the latest block
+    std::vector<int> m_latest;   // by walk index
+    std::vector<int> m_hiddenBy; // by block
+    // By walk index: the blocks defined inside computations ahead, ascending, and the latest block
+    // since the first began. Both grow as the objects they are asked about get blocks.
+    std::vector<std::vector<int>> m_blocksOf;
+    RisingMaxima m_definedAt;
 };
 
 } // namespace calc

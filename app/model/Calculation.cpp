@@ -198,12 +198,13 @@ CalcTask<int> CLombDoc::CostRun::List(xms& items, CostTotals& sums, const CObjec
 void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, BlockKind kind,
                                     int noFigure) {
     Block block;
-    block.walk = walkOrder.IndexOf(object);
-    block.object = &object;
     const bool ahead = kind != BlockKind::kMain;
     // The main walk's block is the object's figure: a fault in it is told where the walk meets
     // it, and a formula read from it says nothing more.
     const bool main = !ahead && !records.UnderWay();
+    // The main walk completes the objects in walk order.
+    block.walk = main ? mainCompleted : walkOrder.IndexOf(object);
+    block.object = &object;
     block.noFigure = main ? -1 : noFigure;
     if (block.noFigure >= 0) {
         const NoFigure& end = reasons.End(block.noFigure);

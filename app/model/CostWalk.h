@@ -51,7 +51,8 @@
 // changed since is one look in a tree over the records (RangeTrees.h). So a nest of computations
 // each inside or reusing the last costs what its computations cost, and chains and circles of
 // formulas, listed in either order and failing or not, cost about what as many formulas that name
-// nothing do (bench/calc).
+// nothing do (bench/calc). An estimate whose formulas the walk resolves begins no record, and keeps
+// of all this only its blocks and which block hid which: it costs what the walk alone does.
 //
 // The passes recurse as deep as chains of formulas go; they are coroutines (CalcTask.h) whose
 // frames are on the heap, so no estimate exhausts the thread's stack. The faults the main walk

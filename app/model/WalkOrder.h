@@ -4,8 +4,9 @@
 // by which a summary formula names one of them. Internal to the model library.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CLombDoc;
@@ -33,7 +34,7 @@ public:
     int Size() const { return static_cast<int>(m_objects.size()); }
     const Entry& At(int walk) const { return m_objects[size_t(walk)]; }
     const Entry& Of(const CObject& object) const { return At(IndexOf(object)); }
-    int IndexOf(const CObject& object) const { return m_walkIndex.at(&object); }
+    int IndexOf(const CObject& object) const;
 
     // The object that a formula of `reader` means by a name: the last that publishes it before
     // the reader in walk order, else the first after it; null when no other object publishes
@@ -61,9 +62,28 @@ public:
     static std::string_view OwnerOfKind(std::string_view name);
 
 private:
+    // The tables below are open-addressed (a power of two of slots, at most two thirds used) and
+    // made once the walk is known, so a long estimate costs a few allocations, not some per object.
+    struct ObjectSlot {
+        const CObject* object = nullptr; // null: a free slot
+        int walk = -1;
+    };
+    struct NameSlot {
+        std::string_view name;
+        int first = 0; // the name's publishers in m_publishers
+        int count = 0; // 0: a free slot
+    };
+
     void Add(const CObject& object, std::string_view name, ObjectPlace place);
+    void Index();
+    size_t SlotOf(const CObject& object) const;
+    size_t SlotOf(std::string_view name) const;
+    // The walk indices of the objects that publish `name` as their own name, ascending.
+    std::span<const int> NamedBy(std::string_view name) const;
 
     std::vector<Entry> m_objects;
-    std::unordered_map<const CObject*, int> m_walkIndex;
-    std::unordered_map<std::string_view, std::vector<int>> m_publishers; // ascending
+    std::vector<ObjectSlot> m_walkIndex;
+    std::vector<NameSlot> m_names;
+    std::vector<int> m_publishers; // each name's run, ascending
+    int m_shift = 64;              // 64 less the log2 of the slots
 };

@@ -168,6 +168,29 @@ CString FileNameForDisplay(const CString& bytes) {
     return CString(std::move(shown));
 }
 
+std::string FileNameForTyped(std::string_view typed) {
+    const std::string charset = LocaleCharset();
+    if (charset == "UTF-8" || IsAscii(typed) || !IsValidUtf8(typed))
+        return std::string(typed);
+    const iconv_t converter = iconv_open(charset.c_str(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::string(typed);
+    // No character set in use takes more than four bytes for a character.
+    std::string out(typed.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(typed.data());
+    size_t inLeft = typed.size();
+    char* to = out.data();
+    size_t toLeft = out.size();
+    const bool whole = iconv(converter, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
+                       inLeft == 0 &&
+                       iconv(converter, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
+    iconv_close(converter);
+    if (!whole)
+        return std::string(typed);
+    out.resize(static_cast<size_t>(to - out.data()));
+    return out;
+}
+
 std::string ToLocaleCharset(std::string_view utf8) {
     const std::string charset = LocaleCharset();
     if (charset == "UTF-8" || IsAscii(utf8))

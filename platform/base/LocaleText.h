@@ -23,6 +23,11 @@ std::string LocaleCharset();
 // no character. The bytes themselves stay what the program opens and saves.
 CString FileNameForDisplay(const CString& bytes);
 
+// A name the user typed (UTF-8) as the file system keeps the names made in this locale: in the
+// locale's character set, so that the system's other programs show it as typed; unchanged when
+// the character set cannot hold every character of it.
+std::string FileNameForTyped(std::string_view typed);
+
 // UTF-8 text in the locale's character set, for a terminal; a character the character set
 // cannot hold becomes "?".
 std::string ToLocaleCharset(std::string_view utf8);

@@ -1,6 +1,11 @@
 // The file dialogs: a folder's files (the folders first, then the files the chosen filter
 // matches), a file name to type or pick, the filters, and OK that checks the choice.
+//
+// Names are shown as the user wrote them (FileNameForDisplay) and the bytes on the disk stay what
+// is opened and saved: a name typed or picked is the file the list shows so, and a new name is
+// written in the locale's character set.
 #include "platform/base/File.h"
+#include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -31,7 +36,8 @@ struct Filter {
 };
 
 struct Entry {
-    std::string name;
+    std::string name; // the bytes on the disk
+    std::string shown;
     bool folder = false;
 };
 
@@ -42,6 +48,7 @@ struct FileDialogState {
     std::vector<Filter> filters;
     std::vector<std::string> typedPatterns; // a pattern typed as the name, until the filter changes
     std::vector<Entry> entries;             // what the list shows, by item value
+    std::vector<std::string> chain;         // the folders of the folder box, by item
 };
 
 // The filter pairs of lpstrFilter; at most 256 pairs, read no further than its final empty text.
@@ -91,12 +98,19 @@ bool Matches(const std::string& name, const std::vector<std::string>& patterns) 
     return false;
 }
 
-void FillFolderChain(HWND dialog, const std::string& folder) {
+std::string Shown(const std::string& bytes) {
+    return FileNameForDisplay(CString(bytes)).str();
+}
+
+void FillFolderChain(HWND dialog, FileDialogState& state) {
     HWND combo = GetDlgItem(dialog, IDC_FILE_FOLDER);
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    fs::path path(folder);
+    state.chain.clear();
+    fs::path path(state.folder);
     while (true) {
-        SendMessage(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(path.string().c_str()));
+        state.chain.insert(state.chain.begin(), path.string());
+        const std::string shown = Shown(path.string());
+        SendMessage(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
         if (!path.has_relative_path())
             break;
         path = path.parent_path();
@@ -123,15 +137,15 @@ void FillList(HWND dialog, FileDialogState& state) {
             continue; // hidden, as the desktop hides them
         std::error_code kindError;
         if (it->is_directory(kindError)) {
-            folders.push_back(Entry{name, true});
+            folders.push_back(Entry{name, Shown(name), true});
         } else if (Matches(name, patterns)) {
             std::error_code sizeError;
             const uintmax_t size = it->file_size(sizeError);
-            files.emplace_back(Entry{name, false}, sizeError ? 0 : size);
+            files.emplace_back(Entry{name, Shown(name), false}, sizeError ? 0 : size);
         }
     }
     auto byName = [](const Entry& a, const Entry& b) {
-        return ui::impl::CompareItemText(a.name, b.name) < 0;
+        return ui::impl::CompareItemText(a.shown, b.shown) < 0;
     };
     std::sort(folders.begin(), folders.end(), byName);
     std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return byName(a.first, b.first); });
@@ -139,7 +153,7 @@ void FillList(HWND dialog, FileDialogState& state) {
         LVITEM item;
         item.mask = LVIF_TEXT | LVIF_PARAM;
         item.iItem = static_cast<int>(state.entries.size());
-        item.pszText = const_cast<char*>(entry.name.c_str());
+        item.pszText = const_cast<char*>(entry.shown.c_str());
         item.lParam = static_cast<LPARAM>(state.entries.size());
         const int index = static_cast<int>(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
         LVITEM sub;
@@ -158,7 +172,7 @@ void Navigate(HWND dialog, FileDialogState& state, const std::string& folder) {
     std::error_code error;
     const fs::path canonical = fs::weakly_canonical(fs::path(folder), error);
     state.folder = error ? folder : canonical.string();
-    FillFolderChain(dialog, state.folder);
+    FillFolderChain(dialog, state);
     FillList(dialog, state);
 }
 
@@ -179,6 +193,33 @@ std::string DefaultExtension(HWND dialog, const FileDialogState& state) {
     return state.ofn->lpstrDefExt ? state.ofn->lpstrDefExt : "";
 }
 
+// The bytes of one part of a typed path in its folder: the entry the folder shows so, else the
+// entry with these very bytes, else the part as a new name is written.
+std::string PartBytes(const fs::path& folder, const std::string& typed) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(typed.begin(), typed.end(), ascii))
+        return typed;
+    std::error_code error;
+    std::string exact;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (Shown(name) == typed)
+            return name;
+        if (name == typed)
+            exact = name;
+    }
+    return exact.empty() ? FileNameForTyped(typed) : exact;
+}
+
+// A path typed (absolute, or in the folder shown) as the bytes to open or save.
+fs::path TypedPath(const std::string& folder, const std::string& typed) {
+    fs::path path = typed[0] == '/' ? fs::path("/") : fs::path(folder);
+    for (const fs::path& part : fs::path(typed).relative_path())
+        path /= PartBytes(path, part.string());
+    return path;
+}
+
 int Ask(HWND dialog, const std::string& text, UINT type) {
     return MessageBox(dialog, text.c_str(), ui::GetWindowText(dialog).c_str(), type);
 }
@@ -190,7 +231,7 @@ void Commit(HWND dialog, FileDialogState& state) {
     name.erase(name.find_last_not_of(' ') + 1);
     if (name.empty())
         return;
-    fs::path path = name[0] == '/' ? fs::path(name) : fs::path(state.folder) / name;
+    fs::path path = TypedPath(state.folder, name);
     std::error_code error;
     if (fs::is_directory(path, error)) {
         SetDlgItemText(dialog, IDC_FILE_NAME, "");
@@ -223,17 +264,20 @@ void Commit(HWND dialog, FileDialogState& state) {
         return;
     }
     if (!fs::is_directory(path.parent_path(), error)) {
-        Ask(dialog, full + "\n路径不存在。\n请检查路径是否正确。", MB_OK | MB_ICONEXCLAMATION);
+        Ask(dialog, PathForMessage(full.c_str()).str() + "\n路径不存在。\n请检查路径是否正确。",
+            MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const bool exists = fs::exists(path, error);
     if (!state.save && (flags & OFN_FILEMUSTEXIST) && !exists) {
-        Ask(dialog, full + "\n找不到文件。\n请检查文件名是否正确，然后重试。", MB_OK | MB_ICONEXCLAMATION);
+        Ask(dialog, PathForMessage(full.c_str()).str() + "\n找不到文件。\n请检查文件名是否正确，然后重试。",
+            MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // Enter on the question keeps the file: No is its default button.
     if (state.save && exists && (flags & OFN_OVERWRITEPROMPT) &&
-        Ask(dialog, full + " 已存在。\n要替换它吗？", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        Ask(dialog, PathForMessage(full.c_str()).str() + " 已存在。\n要替换它吗？",
+            MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return;
     OPENFILENAME* ofn = state.ofn;
     if (!ofn->lpstrFile || full.size() + 1 > ofn->nMaxFile) {
@@ -302,7 +346,10 @@ void Start(HWND dialog, FileDialogState& state) {
         std::error_code error;
         folder = fs::current_path(error).string();
     }
-    SetDlgItemText(dialog, IDC_FILE_NAME, initial.c_str());
+    // A file of the folder is proposed as the list shows it; a new name as the caller wrote it.
+    std::error_code error;
+    const bool onDisk = !initial.empty() && fs::exists(fs::path(folder) / initial, error);
+    SetDlgItemText(dialog, IDC_FILE_NAME, (onDisk ? Shown(initial) : initial).c_str());
     Navigate(dialog, state, folder);
 }
 
@@ -314,7 +361,7 @@ void ListNotice(HWND dialog, FileDialogState& state, const NMHDR* header) {
             return;
         const size_t index = static_cast<size_t>(change->lParam);
         if (index < state.entries.size() && !state.entries[index].folder)
-            SetDlgItemText(dialog, IDC_FILE_NAME, state.entries[index].name.c_str());
+            SetDlgItemText(dialog, IDC_FILE_NAME, state.entries[index].shown.c_str());
         return;
     }
     if (header->code == NM_DBLCLK) {
@@ -330,7 +377,7 @@ void ListNotice(HWND dialog, FileDialogState& state, const NMHDR* header) {
             Navigate(dialog, state, (fs::path(state.folder) / entry.name).string());
             return;
         }
-        SetDlgItemText(dialog, IDC_FILE_NAME, entry.name.c_str());
+        SetDlgItemText(dialog, IDC_FILE_NAME, entry.shown.c_str());
         Commit(dialog, state);
     }
 }
@@ -384,8 +431,12 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
                 }
                 return TRUE;
             case IDC_FILE_FOLDER:
-                if (HIWORD(wParam) == CBN_SELCHANGE)
-                    Navigate(dialog, *state, ui::GetWindowText(GetDlgItem(dialog, IDC_FILE_FOLDER)).str());
+                if (HIWORD(wParam) == CBN_SELCHANGE) {
+                    const auto index = static_cast<size_t>(
+                        SendDlgItemMessage(dialog, IDC_FILE_FOLDER, CB_GETCURSEL, 0, 0));
+                    if (index < state->chain.size())
+                        Navigate(dialog, *state, std::string(state->chain[index]));
+                }
                 return TRUE;
             default:
                 return FALSE;

@@ -69,6 +69,27 @@ TEST(LocaleText, FileNamesShowDecodedByTheLocaleElseAsGb18030) {
     }
 }
 
+TEST(LocaleText, NamesTypedAreWrittenInTheLocalesCharacterSet) {
+    const struct {
+        const char* lang;
+        std::string typed;
+        std::string written;
+    } cases[] = {
+        {"zh_CN.GB18030", "测试.tnd", gb::FromUtf8("测试.tnd")},
+        {"C.UTF-8", "测试.tnd", "测试.tnd"},
+        {"de_DE.ISO-8859-1", "Größe.tnd", "Gr\xF6\xDF" "e.tnd"},
+        // A name the character set cannot hold whole stays as typed, never with "?" in it.
+        {"de_DE.ISO-8859-1", "Größe 名称.tnd", "Größe 名称.tnd"},
+        // Bytes that are no UTF-8 text are a name already.
+        {"zh_CN.GB18030", kGbName, kGbName},
+    };
+    for (const auto& c : cases) {
+        LocaleVariables locale(nullptr, c.lang);
+        SCOPED_TRACE(std::string(c.lang) + " " + c.typed);
+        EXPECT_EQ(FileNameForTyped(c.typed), c.written);
+    }
+}
+
 TEST(LocaleText, MessagesAreWrittenInTheLocalesCharacterSet) {
     const struct {
         const char* lang;

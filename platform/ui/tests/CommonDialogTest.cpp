@@ -1,6 +1,7 @@
 #include "TestWindows.h"
 
 #include "platform/base/CheckedMath.h"
+#include "platform/base/Gb18030.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/Rects.h"
@@ -14,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +193,78 @@ TEST_F(CommonDialogTest, ANameTypedAtOnceIsTheFileChosen) {
         const BOOL chosen = c.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
         ASSERT_TRUE(chosen) << c.what;
         EXPECT_EQ(std::string(file), (folder / c.chosen).string()) << c.what;
+    }
+}
+
+// The locale a case runs in (LC_ALL), the process's own put back afterwards.
+class LocaleForCase {
+public:
+    explicit LocaleForCase(const char* locale) {
+        if (const char* saved = std::getenv("LC_ALL"))
+            m_saved = saved;
+        ::setenv("LC_ALL", locale, 1);
+    }
+    ~LocaleForCase() {
+        if (m_saved.empty())
+            ::unsetenv("LC_ALL");
+        else
+            ::setenv("LC_ALL", m_saved.c_str(), 1);
+    }
+
+private:
+    std::string m_saved;
+};
+
+// A name shows as the user wrote it, in the locale's character set or in another: picked from the
+// list or typed as it shows, it is the file on the disk; a new name is written in the locale's
+// character set, so that the system's other programs show it as typed.
+TEST_F(CommonDialogTest, NamesShowAsWrittenAndKeepTheirBytes) {
+    initialDir = folder.string();
+    const std::string gbName = gb::FromUtf8("送电.tnd");
+    std::ofstream(folder / gbName) << "x";
+    const struct {
+        const char* locale;
+        bool save;
+        bool pick; // click the file in the list, else type the name
+        const char* typed;
+        std::string chosen; // the bytes, relative to the folder
+    } cases[] = {
+        {"zh_CN.GB18030", false, true, "", gbName},
+        {"zh_CN.GB18030", false, false, "送电.tnd", gbName},
+        {"zh_CN.GB18030", true, false, "测试", gb::FromUtf8("测试.tnd")},
+        {"C.UTF-8", false, true, "", gbName},
+        {"C.UTF-8", false, false, "送电.tnd", gbName},
+        {"C.UTF-8", true, false, "测试", "测试.tnd"},
+    };
+    for (const auto& c : cases) {
+        const LocaleForCase locale(c.locale);
+        SCOPED_TRACE(std::string(c.locale) + (c.pick ? " picked" : " typed ") + c.typed);
+        std::memset(file, 0, sizeof(file));
+        OPENFILENAME ofn = FileRequest(c.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+        std::vector<std::string> shown;
+        std::string nameBox;
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+            shown = Listed(dialog);
+            if (c.pick) {
+                HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
+                RECT item{};
+                item.left = LVIR_LABEL;
+                const auto row = std::find(shown.begin(), shown.end(), "送电.tnd") - shown.begin();
+                SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+                driver.Click(list, POINT{item.left + 4, (item.top + item.bottom) / 2});
+                nameBox = ui::GetWindowText(GetDlgItem(dialog, IDC_FILE_NAME)).str();
+            } else {
+                driver.Type(c.typed);
+            }
+            driver.Press(VK_RETURN);
+        });
+        const BOOL chosen = c.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(std::string(file), (folder / c.chosen).string());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "送电.tnd"), shown.end());
+        if (c.pick) {
+            EXPECT_EQ(nameBox, "送电.tnd");
+        }
     }
 }
 

@@ -483,6 +483,8 @@ HRESULT CFVPrintViewer::UpdateToolbar() {
         if (type == fvtctZoomPercent) {
             m_zoomBox = std::make_unique<CFVZoomBox>(*this);
             HWND edit = m_zoomBox->Create(m_toolbar, FVReuse::CFVDropList::kClientEdge);
+            // Tab reaches the zoom as it reaches the page number beside it.
+            SetWindowLongPtr(edit, GWL_STYLE, GetWindowLongPtr(edit, GWL_STYLE) | WS_TABSTOP);
             SendMessage(edit, EM_LIMITTEXT, 4, 0);
             SendMessage(edit, WM_SETFONT, font, FALSE);
             MoveWindow(edit, place.left, place.top, place.right - place.left,

@@ -1844,6 +1844,13 @@ TEST_F(ReportPrintDlgTest, TheKeysReachEveryControlOfTheDeskOnceAndEnterPreviews
             toolbar = child;
     ASSERT_TRUE(toolbar);
     EXPECT_EQ(stops.count(toolbar), 1u) << "the preview's buttons take the keyboard";
+    int boxes = 0; // the page number and the zoom
+    for (HWND child = GetWindow(toolbar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ui::GetClassName(child) == "EDIT") {
+            ++boxes;
+            EXPECT_EQ(stops.count(child), 1u) << "a box of the preview's toolbar takes the keyboard";
+        }
+    EXPECT_EQ(boxes, 2);
     std::multiset<HWND> reached;
     for (size_t i = 0; i < stops.size() + 2 && (i == 0 || GetFocus() != list); ++i) {
         driver.Press(VK_TAB);

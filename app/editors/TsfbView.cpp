@@ -311,6 +311,13 @@ void TsfbView::Generate() {
     ClearTowerMarks(*doc);
     std::vector<const gt*> replaced;
     if (dialog.m_nMode == 0) {
+        // What the ticked towers do not give again goes with the items: said first, and Cancel
+        // keeps the table.
+        const EarthworkTableCheck check = CheckEarthworkTable(*m_pTable, *doc);
+        const std::vector<CString> lost = EarthworkTableTypedData(*m_pTable, check, ticked);
+        if (!lost.empty() && MessageBox(RegenerateQuestion(lost), "生成土石方量表",
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
         m_pTable->DetachItems();
     } else {
         // Towers the table holds already: appending them again would count their volumes twice.

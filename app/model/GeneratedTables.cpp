@@ -520,11 +520,13 @@ std::vector<CString> BlockReplacements(const tsfb& table, const EarthworkBlock& 
     return replaced;
 }
 
-// "第 1、13 行起": where each block of the tower begins.
-CString BlockRowsText(const EarthworkTableCheck& check, const gt* tower) {
+// "第 1、13 行起": where each block of the tower begins (of a tower gone, each block of the
+// name its caption gives).
+CString BlockRowsText(const EarthworkTableCheck& check, const gt* tower,
+                      const CString& goneName = CString()) {
     std::string rows;
     for (const EarthworkBlock& block : check.blocks) {
-        if (block.tower != tower)
+        if (block.tower != tower || (!tower && block.towerName != goneName))
             continue;
         rows += rows.empty() ? "第 " : "、";
         rows += std::to_string(block.caption + 1);
@@ -1119,6 +1121,90 @@ std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkT
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower) {
     using namespace generatedtables;
     return "杆塔" + InQuotes(tower.m_strName) + "（" + BlockRowsText(check, &tower) + "）";
+}
+
+namespace generatedtables {
+
+// The rows of the block below its caption that a generation from its tower does not make again:
+// those that are not the tower's items as it makes them now, less the rows of the tower's former
+// base count (the count the caption names) that differ from an item left over only by the count
+// and its volumes.
+std::vector<int> RowsNotRemade(const tsfb& table, const EarthworkBlock& block,
+                               const TowerEarthwork& given) {
+    const bool recountable = block.tower->m_nBaseCount != block.bases;
+    const int first = block.caption + 1;
+    const auto pairs = AlignBlock(table, first, block.end, given);
+    std::vector<bool> rowPaired(size_t(block.end - first), false);
+    std::vector<bool> itemPaired(given.size(), false);
+    for (const auto& [r, i] : pairs) {
+        rowPaired[size_t(r)] = true;
+        itemPaired[size_t(i)] = true;
+    }
+    std::vector<int> rows;
+    for (int r = 0; first + r < block.end; ++r) {
+        if (rowPaired[size_t(r)])
+            continue;
+        const tsf& held = ItemAt(table, first + r);
+        bool recounted = false;
+        const bool ofFormerCount = recountable && held.m_nBaseCount == block.bases;
+        for (size_t i = 0; ofFormerCount && i < given.size() && !recounted; ++i) {
+            if (itemPaired[i] || BasesChangeText(held, given[i]).IsEmpty())
+                continue;
+            itemPaired[i] = true;
+            recounted = true;
+        }
+        if (!recounted)
+            rows.push_back(first + r);
+    }
+    return rows;
+}
+
+// "杆塔“ZM2-27”的土石方量（第 4、13 行起）": every block of the block's tower (of its caption's
+// name when the tower is gone).
+CString DroppedTowerText(const EarthworkTableCheck& check, const EarthworkBlock& block) {
+    const CString& name = block.tower ? block.tower->m_strName : block.towerName;
+    return "杆塔" + InQuotes(name) + "的土石方量（" + BlockRowsText(check, block.tower, block.towerName) + "）";
+}
+
+} // namespace generatedtables
+
+std::vector<CString> EarthworkTableTypedData(const tsfb& table, const EarthworkTableCheck& check,
+                                             const std::vector<const gt*>& regenerated) {
+    using namespace generatedtables;
+    std::vector<CString> lost;
+    const tsf empty;
+    auto typedRow = [&](int row) {
+        if (!SameItem(ItemAt(table, row), empty))
+            lost.push_back(RowText(table, row));
+    };
+    const int firstCaption = check.blocks.empty() ? table.m_arrTsf.GetSize() : check.blocks.front().caption;
+    for (int row = 0; row < firstCaption; ++row)
+        typedRow(row);
+    TowerItems items;
+    for (size_t b = 0; b < check.blocks.size(); ++b) {
+        const EarthworkBlock& block = check.blocks[b];
+        const bool remade = block.tower && std::find(regenerated.begin(), regenerated.end(),
+                                                     block.tower) != regenerated.end();
+        if (!remade) {
+            // A tower's blocks are named once, where the first of them begins.
+            const bool named =
+                std::any_of(check.blocks.begin(), check.blocks.begin() + std::ptrdiff_t(b),
+                            [&block](const EarthworkBlock& earlier) {
+                                return earlier.tower == block.tower &&
+                                       (block.tower || earlier.towerName == block.towerName);
+                            });
+            if (!named)
+                lost.push_back(DroppedTowerText(check, block));
+            continue;
+        }
+        // A caption holds its name only; anything more was typed into it.
+        const tsf& caption = ItemAt(table, block.caption);
+        if (!SameItem(caption, CaptionItem(caption.m_strName)))
+            lost.push_back(RowText(table, block.caption));
+        for (int row : RowsNotRemade(table, block, items.Of(*block.tower)))
+            typedRow(row);
+    }
+    return lost;
 }
 
 CString EarthworkTableStaleText(const EarthworkTableCheck& check) {

@@ -157,6 +157,14 @@ std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkT
                                              const std::vector<const gt*>& towers);
 // "杆塔“ZM1-24”（第 1 行起）": the tower and where the table holds its blocks.
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower);
+// What "重量生成数据" throws away that it does not make again from the towers `regenerated`, in
+// the table's order: the blocks of the other towers (and of towers no longer in the estimate),
+// one line a tower ("杆塔“ZM2-27”的土石方量（第 4 行起）"); rows outside any block; and the rows
+// of a regenerated tower's blocks that are not its items as a generation makes them now ("第 3
+// 行“主柱坑”"), a row the tower's new base count alone changes being made again. Empty rows
+// hold nothing and are not named.
+std::vector<CString> EarthworkTableTypedData(const tsfb& table, const EarthworkTableCheck& check,
+                                             const std::vector<const gt*>& regenerated);
 
 // ---- A tower's earthwork and its base count
 

@@ -79,6 +79,7 @@ TEST_F(EarthworkTableViewTest, GeneratedFromTickedTowersAsCopies) {
     n12->m_arrTsf[0]->m_nBaseCount = 5;
     RecalcEarthworkVolumes(*n12->m_arrTsf[0]);
     EXPECT_EQ(Cell(2, 13), "3.00");
+    Answer(IDOK); // the question names N13's block, which goes
     Generate({n12}, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"===N12[3基]的土石方量===", "N12-1", "N12-2"}));
     EXPECT_EQ(Cell(2, 13), "5.00");
@@ -133,7 +134,10 @@ TEST_F(EarthworkTableViewTest, TablesOwnTheirItemsThroughEveryOperation) {
          }, 5},
         {"move the tower", [&] { TableList(*doc, TableKind::towers).Move(IndexOf(n13), 0); }, 5},
         {"delete the tower", [&] { TableList(*doc, TableKind::towers).DeleteAt(IndexOf(n13)); }, 5},
-        {"regenerate", [&] { Generate({n12}, 0); }, 2},
+        {"regenerate", [&] {
+             Answer(IDOK); // the question names N13's block and the row N12 no longer gives
+             Generate({n12}, 0);
+         }, 2},
         {"delete a typed item", [&] {
              view->m_grid.SetFocusCell(2, 1);
              Answer(IDOK);
@@ -199,6 +203,64 @@ TEST_F(EarthworkTableViewTest, ARowTypedOverIsNamedBeforeTheUpdateWritesOverIt) 
     EXPECT_TRUE(IsWindowVisible(text));
     EXPECT_EQ(ui::GetWindowText(text).str(), "本表与杆塔的土石方不符：杆塔“N12”已不在本预算中。");
     EXPECT_FALSE(IsWindowVisible(update));
+}
+
+// Regenerating the sample's table with ZM2-27 not ticked after a row was typed into it: the
+// question names the tower's block and the typed row; Cancel keeps the table as it was, OK makes
+// it from the ticked towers. Regenerated from all its towers, the table is made again unasked.
+TEST_F(EarthworkTableViewTest, RegeneratingAsksBeforeItDropsWhatItDoesNotMakeAgain) {
+    table = doc->m_arrTsfb[0];
+    doc->m_pCurTsfb = table;
+    view = dynamic_cast<TsfbView*>(OpenView(RUNTIME_CLASS(TsfbView)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(table->m_arrTsf.GetSize(), 12);
+    std::vector<const gt*> towers;
+    for (const char* name : {"ZM1-24", "ZM2-27", "JG1-21", "JG2-24"}) {
+        for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
+            if (doc->m_arrGt[i]->m_strName == name)
+                towers.push_back(doc->m_arrGt[i]);
+    }
+    ASSERT_EQ(towers.size(), 4u);
+    const std::vector<std::string> generated = Names();
+
+    // A row typed into the table: "新建", then its name typed into the cell.
+    Click(IDC_TSFB_NEW);
+    RECT cell;
+    ASSERT_TRUE(view->m_grid.GetCellRect(13, 1, &cell));
+    driver.Click(view->m_grid.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Type("施工便道");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_EQ(table->m_arrTsf.GetSize(), 13);
+    ASSERT_EQ(table->m_arrTsf[12]->m_strName, "施工便道");
+    std::vector<std::string> typed = generated;
+    typed.push_back("施工便道");
+
+    const std::string question = "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n"
+                                 "杆塔“ZM2-27”的土石方量（第 4 行起）\n第 13 行“施工便道”\n\n确实要重新生成吗？";
+    const size_t asked = driver.MessageBoxes().size();
+    Answer(IDCANCEL);
+    Generate({towers[0], towers[2], towers[3]}, 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), asked + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(driver.MessageBoxes().back().caption, "生成土石方量表");
+    EXPECT_EQ(driver.MessageBoxes().back().type & MB_TYPEMASK, UINT(MB_OKCANCEL));
+    EXPECT_EQ(Names(), typed);
+    EXPECT_EQ(Cell(13, 1), "施工便道");
+    EXPECT_FALSE(AnyTowerMarked());
+
+    Answer(IDOK);
+    Generate({towers[0], towers[2], towers[3]}, 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), asked + 2);
+    EXPECT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"===ZM1-24[38基]的土石方量===", "主柱坑", "接地槽",
+                                                 "===JG1-21[8基]的土石方量===", "主柱坑", "接地槽",
+                                                 "===JG2-24[2基]的土石方量===", "主柱坑", "接地槽"}));
+    EXPECT_EQ(Cell(4, 1), "===JG1-21[8基]的土石方量===");
+
+    Generate(towers, 0);
+    EXPECT_EQ(driver.MessageBoxes().size(), asked + 2) << driver.MessageBoxes().back().text;
+    EXPECT_EQ(Names(), generated);
 }
 
 TEST_F(EarthworkTableViewTest, CommandsAndWhatMarksTheDocument) {

@@ -1,7 +1,8 @@
 // Generated tables against what they are made from: weight-and-transport tables against the
 // material tables (the sources read from the weights themselves), a tower's bases per terrain
 // against its base count, earthwork tables against the towers' earthwork; what each update
-// writes over and keeps, and the sentences the calculation, the desk and lombprint give.
+// writes over and keeps, what regenerating an earthwork table throws away, and the sentences the
+// calculation, the desk and lombprint give.
 #include "app/model/GeneratedTables.h"
 
 #include "app/model/EarthworkTables.h"
@@ -13,8 +14,13 @@
 #include "app/model/TransportTables.h"
 #include "app/model/tests/ListedTransportLookups.h"
 
+#include "data/tests/ContentLoading.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -595,6 +601,89 @@ TEST(EarthworkTableCheck, AnItemNamedLikeACaptionStaysInItsBlock) {
     EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[40基]的土石方量===/", "===JG1[8基]的土石方量===/",
                                                      "ZM1-24-0/普通土"}));
     EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+}
+
+// The sample estimate as shipped: its earthwork table "全线杆塔土石方量" holds the blocks of
+// ZM1-24, ZM2-27, JG1-21 and JG2-24 from rows 1, 4, 7 and 10, each a caption and two items.
+std::unique_ptr<CLombDoc> LoadSampleEstimate() {
+    auto doc = std::make_unique<CLombDoc>();
+    content::LoadImage(*doc, "Samples", "sample.tnd");
+    return doc;
+}
+
+int TowerIndex(const CLombDoc& doc, const char* name) {
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == name)
+            return i;
+    return -1;
+}
+
+tsf* TypedRow(const char* name) {
+    tsf* row = new tsf;
+    row->m_strName = name;
+    row->m_fLength = 3;
+    return row;
+}
+
+// What "重量生成数据" throws away on the sample with some towers not ticked: the blocks of those
+// towers (and of a tower gone), rows typed outside a block or into one, rows and captions typed
+// over; nothing when every row is made again, a tower's new base count included.
+TEST(EarthworkTableTypedData, WhatTheRegenerationDoesNotMakeAgainOnTheSample) {
+    using Change = std::function<void(CLombDoc&, tsfb&)>;
+    const struct {
+        const char* change;
+        Change make;
+        std::vector<const char*> unticked;
+        std::vector<std::string> lost;
+    } cases[] = {
+        {"as shipped", [](CLombDoc&, tsfb&) {}, {}, {}},
+        {"ZM2-27 not ticked", [](CLombDoc&, tsfb&) {}, {"ZM2-27"}, {"杆塔“ZM2-27”的土石方量（第 4 行起）"}},
+        {"a row typed below the last block",
+         [](CLombDoc&, tsfb& table) { table.m_arrTsf.Add(TypedRow("施工便道")); }, {},
+         {"第 13 行“施工便道”"}},
+        {"an empty row", [](CLombDoc&, tsfb& table) { table.m_arrTsf.Add(new tsf); }, {}, {}},
+        {"a length typed over", [](CLombDoc&, tsfb& table) { table.m_arrTsf[1]->m_fLength = 9; }, {},
+         {"第 2 行“主柱坑”"}},
+        {"a count typed over", [](CLombDoc&, tsfb& table) { table.m_arrTsf[4]->m_nBaseCount = 5; }, {},
+         {"第 5 行“主柱坑”"}},
+        {"a figure typed into a caption",
+         [](CLombDoc&, tsfb& table) { table.m_arrTsf[3]->m_fTotalVolume = 5; }, {},
+         {"第 4 行“===ZM2-27[12基]的土石方量===”"}},
+        {"ZM1-24 at 40 bases, its rows following",
+         [](CLombDoc& doc, tsfb&) { SetTowerBaseCount(*doc.m_arrGt[TowerIndex(doc, "ZM1-24")], 40); }, {},
+         {}},
+        {"JG2-24 no longer in the estimate",
+         [](CLombDoc& doc, tsfb&) {
+             const int at = TowerIndex(doc, "JG2-24");
+             delete doc.m_arrGt[at];
+             doc.m_arrGt.RemoveAt(at);
+         },
+         {}, {"杆塔“JG2-24”的土石方量（第 10 行起）"}},
+        {"ZM1-24 twice, not ticked",
+         [](CLombDoc& doc, tsfb& table) { table.AddTowerEarthwork(*doc.m_arrGt[TowerIndex(doc, "ZM1-24")], FALSE); },
+         {"ZM1-24"}, {"杆塔“ZM1-24”的土石方量（第 1、13 行起）"}},
+        {"rows above and below, JG1-21 not ticked",
+         [](CLombDoc&, tsfb& table) {
+             table.m_arrTsf.InsertAt(0, TypedRow("施工便道"));
+             table.m_arrTsf.Add(TypedRow("排水沟"));
+         },
+         {"JG1-21"}, {"第 1 行“施工便道”", "杆塔“JG1-21”的土石方量（第 8 行起）", "第 14 行“排水沟”"}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+        ASSERT_EQ(doc->m_arrTsfb.GetSize(), 1);
+        tsfb& table = *doc->m_arrTsfb[0];
+        ASSERT_EQ(table.m_arrTsf.GetSize(), 12);
+        c.make(*doc, table);
+        std::vector<const gt*> ticked;
+        for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
+            if (std::find_if(c.unticked.begin(), c.unticked.end(), [&](const char* name) {
+                    return doc->m_arrGt[i]->m_strName == name;
+                }) == c.unticked.end())
+                ticked.push_back(doc->m_arrGt[i]);
+        const EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+        EXPECT_EQ(Texts(EarthworkTableTypedData(table, check, ticked)), c.lost) << c.change;
+    }
 }
 
 // The estimate's sentences, one for each table or tower out of step, and the message that

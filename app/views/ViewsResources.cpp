@@ -306,10 +306,12 @@ void AddPickerParts(DialogTemplate& dialog, unsigned tree, unsigned list, unsign
                     unsigned library, unsigned ask, unsigned splitH, unsigned splitV, int treeTop) {
     auto& items = dialog.items;
     const int cx = dialog.cx, cy = dialog.cy;
+    // Tab goes from the catalogue straight to its entries: a docked picker is often too low to
+    // show the library chooser under the catalogue.
     items.push_back(Control("", int(tree), WC_TREEVIEW, kPickerTreeStyle, 2, treeTop, 116, cy - treeTop - 20));
+    items.push_back(Control("", int(list), WC_LISTVIEW, kPickerListStyle, 125, 2, cx - 127, cy - 62));
     items.push_back(ComboBox(int(library), 2, cy - 16, 116, 120, kListStyle));
     items.push_back(Control("", int(splitV), "STATIC", WS_CHILD | WS_VISIBLE | SS_ETCHEDVERT, 120, 2, 3, cy - 4));
-    items.push_back(Control("", int(list), WC_LISTVIEW, kPickerListStyle, 125, 2, cx - 127, cy - 62));
     items.push_back(Control("", int(splitH), "STATIC", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, 125, cy - 59, cx - 127, 3));
     items.push_back(EditText(int(notes), 125, cy - 55, cx - 127, 53,
                              ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_TABSTOP));

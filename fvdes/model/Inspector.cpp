@@ -479,8 +479,11 @@ bool CFVPropertyGrid::CommitCurrent() {
         const int answer = RunCommitErrorDialog(e.GetText());
         m_committing = committing;
         if (answer == IDOK && m_editor) {
-            // The typed text stays for the user to put right.
+            // The typed text stays in its editor for the user to put right; a compound row shows
+            // the value its elements still have, not the refused part.
             m_refused = true;
+            if (target != item)
+                target->LoadValues(elements);
             SetFocus(m_editor->Window());
         } else {
             m_refused = false;

@@ -152,9 +152,9 @@ TEST_F(KeyboardPlacesTest, TheNotesKeepTheirSelectionWhenTheKeyboardComesBack) {
 }
 
 // With the library pickers docked below a project item's quota rows, F6 goes round the tree, the
-// item's view and the picker shown, and Shift+F6 back; inside a picker Tab reaches its controls,
-// and Enter on a list entry chosen by the keys inserts it as a double-click does: the quota rows
-// grow and take the keyboard.
+// item's view and the picker shown, and Shift+F6 back; inside a picker Tab goes from the catalogue
+// to its entries, and Enter on a list entry chosen by the keys inserts it as a double-click does:
+// the quota rows grow and take the keyboard.
 TEST_F(KeyboardPlacesTest, F6ReachesTheDockedPickersAndEnterInTheirListsInserts) {
     xm* item = shelltest::ClickLeafItemWithRows(driver, *frame->GetTreeView());
     ASSERT_NE(item, nullptr);
@@ -205,9 +205,9 @@ TEST_F(KeyboardPlacesTest, F6ReachesTheDockedPickersAndEnterInTheirListsInserts)
         for (UINT key : each.toEntries)
             driver.Press(key);
         ASSERT_GT(picker.m_list.GetItemCount(), 0);
-        for (int i = 0; i < 6 && ::GetFocus() != picker.m_list.m_hWnd; ++i)
-            driver.Press(VK_TAB);
-        ASSERT_EQ(::GetFocus(), picker.m_list.m_hWnd) << "Tab reaches the list";
+        // One Tab: the library chooser under the catalogue is often below the docked pane's edge.
+        driver.Press(VK_TAB);
+        ASSERT_EQ(::GetFocus(), picker.m_list.m_hWnd) << "Tab from the catalogue reaches the list";
         driver.Press(VK_DOWN);
         const int before = item->m_arrDe.GetSize();
         driver.Press(VK_RETURN);

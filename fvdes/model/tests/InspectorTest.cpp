@@ -425,6 +425,32 @@ TEST_F(InspectorTest, ARefusedValueStaysOutOfAColumnSelectedAfterIt) {
     EXPECT_EQ(driver.PendingSteps(), 1u);
 }
 
+// A part of a compound value refused and kept to be put right: the compound row goes on showing
+// the box's size, the part's editor the typed text; put right, it is stored.
+TEST_F(InspectorTest, ARefusedPartLeavesTheCompoundRowShowingTheElementsValue) {
+    auto& box = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
+    Select({&box});
+    const std::string size = Item("Size")->GetText(true).str();
+    driver.Advance(1000);
+    driver.Click(Grid().m_hWnd, POINT{2, ValuePoint(RowOf("Size")).y});
+    ASSERT_GE(RowOf("Height"), 0);
+
+    AnswerCommitError(IDOK);
+    TypeValue("Height", "999");
+    ASSERT_EQ(refusals.size(), 1u);
+    ASSERT_NE(Grid().EditorWindow(), nullptr);
+    EXPECT_EQ(ui::GetWindowText(Grid().EditorWindow()).str(), "999");
+    EXPECT_EQ(Item("Size")->GetText(true).str(), size);
+
+    // Put right in the same editor, the height is stored.
+    SendMessage(Grid().EditorWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    driver.Type("0.1");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(refusals.size(), 1u);
+    EXPECT_NE(Item("Size")->GetText(true).str(), size);
+    EXPECT_DOUBLE_EQ(box.Height().Units(), 0.1);
+}
+
 TEST_F(InspectorTest, APendingEditIsNotCommittedIntoDeletedElements) {
     auto& box = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
     Select({&box});

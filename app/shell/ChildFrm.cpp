@@ -350,10 +350,11 @@ int CChildFrame::OnCreate(LPCREATESTRUCT create) {
     m_paneManager.SetTheme(5);
     CXTPDockingPane* editor =
         m_paneManager.CreatePane(IDP_QUOTA_EDITOR, CRect(0, 0, 200, 120), xtpPaneDockRight);
+    // The pickers open high enough for a few entries above the notes and the library chooser.
     CXTPDockingPane* quotas =
-        m_paneManager.CreatePane(IDP_QUOTA_SELECT, CRect(0, 0, 200, 190), xtpPaneDockBottom);
+        m_paneManager.CreatePane(IDP_QUOTA_SELECT, CRect(0, 0, 200, 250), xtpPaneDockBottom);
     CXTPDockingPane* materials = m_paneManager.CreatePane(
-        IDP_MATERIAL_SELECT, CRect(0, 0, 200, 190), xtpPaneDockBottom, quotas);
+        IDP_MATERIAL_SELECT, CRect(0, 0, 200, 250), xtpPaneDockBottom, quotas);
     for (CXTPDockingPane* pane : {editor, quotas, materials})
         if (pane)
             pane->SetOptions(xtpPaneNoHideable);

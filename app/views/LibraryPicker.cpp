@@ -12,6 +12,7 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/ListView.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,14 @@ BOOL CLibraryPicker::OnInitDialog() {
     m_splitH.AddRightControl(m_layout.notes);
     m_splitV.RecalcLayout();
     m_splitH.RecalcLayout();
+    // A docked picker is often lower than its form: the catalogue and the entries give up room,
+    // the entries keeping a few rows, so that the library chooser and the notes stay in sight.
+    CRect client;
+    GetClientRect(&client);
+    CRect list = ui::GetWindowPlacementRect(m_list.m_hWnd);
+    CRect kept(0, 0, 0, 40);
+    MapDialogRect(&kept);
+    SetSmallestLayout(CSize(client.Width(), client.Height() - std::max(0, list.Height() - kept.Height())));
 
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                             LVS_EX_INFOTIP);

@@ -13,6 +13,7 @@ CPoint AnchorPoint(CSize anchor, CSize size) {
 void CAnchorLayout::Attach(HWND parent, SIZE designSize) {
     m_parent = parent;
     m_anchors.clear();
+    m_smallest = CSize(-1, -1);
     if (designSize.cx >= 0 && designSize.cy >= 0) {
         m_designSize = designSize;
         return;
@@ -43,8 +44,8 @@ void CAnchorLayout::RemoveAnchor(HWND child) {
 }
 
 void CAnchorLayout::Arrange(SIZE clientSize, POINT scrollPosition) const {
-    const CSize size(std::max(clientSize.cx, m_designSize.cx),
-                     std::max(clientSize.cy, m_designSize.cy));
+    const CSize smallest = m_smallest.cx >= 0 ? m_smallest : m_designSize;
+    const CSize size(std::max(clientSize.cx, smallest.cx), std::max(clientSize.cy, smallest.cy));
     for (const Anchor& anchor : m_anchors) {
         if (!::IsWindow(anchor.child))
             continue;

@@ -4,7 +4,7 @@
 // its distance from its first anchor and its bottom-right corner from its second (with NOANCHOR
 // the control keeps its size). Distances are those of the layout's design size, the size the
 // parent had when the controls were anchored; a parent smaller than that lays out as at the design
-// size (a form view scrolls instead).
+// size (a form view scrolls instead), or as at a smaller size the layout is allowed to shrink to.
 #pragma once
 
 #include "platform/mfc/Geometry.h"
@@ -36,6 +36,9 @@ public:
     // are shifted by the scroll position.
     void Arrange(SIZE clientSize, POINT scrollPosition = CPoint(0, 0)) const;
     CSize GetDesignSize() const { return m_designSize; }
+    // The smallest size the children are placed for, smaller than the design size where the
+    // controls that grow with the parent can give up room (the design size unless set).
+    void SetSmallest(SIZE size) { m_smallest = size; }
 
 private:
     struct Anchor {
@@ -47,5 +50,6 @@ private:
     };
     HWND m_parent = nullptr;
     CSize m_designSize;
+    CSize m_smallest{-1, -1};
     std::vector<Anchor> m_anchors;
 };

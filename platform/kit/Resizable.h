@@ -52,6 +52,12 @@ public:
     // The smallest window size the user can drag the window to.
     void SetMinTrackSize(CSize size) { m_minTrackSize = size; }
     CSize GetMinTrackSize() const { return m_minTrackSize; }
+    // Lets the controls that grow with the window shrink below the design size, down to `size`
+    // (CAnchorLayout::SetSmallest); anchors must have been added.
+    void SetSmallestLayout(CSize size) {
+        m_layout.SetSmallest(size);
+        ArrangeLayout();
+    }
     // Places the anchored controls for the window's present size.
     void ArrangeLayout() {
         if (!m_layout.IsAttached() || !this->m_hWnd)

@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "ShellTestSupport.h"
+#include "TreeClickSupport.h"
 
 #include "app/grid/VirtualGrid.h"
 #include "app/grid/VirtualGridEditor.h"
@@ -14,6 +15,7 @@
 #include "app/views/MaterialSelectDlg.h"
 #include "app/views/QfbView.h"
 #include "app/views/QuotaSelectDlg.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/gdi/SystemColors.h"
@@ -213,6 +215,37 @@ TEST_F(KeyboardPlacesTest, F6ReachesTheDockedPickersAndEnterInTheirListsInserts)
         driver.Press(VK_RETURN);
         EXPECT_EQ(item->m_arrDe.GetSize(), before + 1);
         EXPECT_EQ(::GetFocus(), rows) << "the quota rows take the keyboard";
+    }
+}
+
+// A docked picker lower than its form keeps the library chooser and the notes in sight: the
+// catalogue and the entries give up the room, the entries keeping a few rows.
+TEST_F(KeyboardPlacesTest, ADockedPickerKeepsItsChooserAndNotesInSight) {
+    ASSERT_NE(shelltest::ClickLeafItemWithRows(driver, *frame->GetTreeView()), nullptr);
+    const struct {
+        const char* name;
+        UINT command;
+        CLibraryPicker& picker;
+        unsigned chooser, notes, list;
+    } pickers[] = {
+        {"quotas", ID_APPLY_QUOTA, frame->GetQuotaPicker(), IDC_QS_LIBRARY, IDC_QS_NOTES, IDC_QS_LIST},
+        {"materials", ID_SELECT_MATERIAL, frame->GetMaterialPicker(), IDC_MS_LIBRARY, IDC_MS_NOTES,
+         IDC_MS_LIST},
+    };
+    for (const auto& each : pickers) {
+        SCOPED_TRACE(each.name);
+        ClickToolbar(each.command);
+        CLibraryPicker& picker = each.picker;
+        ASSERT_TRUE(picker.GetSafeHwnd() && picker.IsWindowVisible());
+        RECT client{};
+        ::GetClientRect(picker.m_hWnd, &client);
+        for (const unsigned id : {each.chooser, each.notes}) {
+            const RECT placed = ui::GetWindowPlacementRect(::GetDlgItem(picker.m_hWnd, int(id)));
+            EXPECT_LE(placed.bottom, client.bottom) << id << " below the pane's edge";
+        }
+        const RECT list = ui::GetWindowPlacementRect(::GetDlgItem(picker.m_hWnd, int(each.list)));
+        EXPECT_GE(list.bottom - list.top, 50) << "the entries keep a few rows";
+        ClickToolbar(each.command);
     }
 }
 

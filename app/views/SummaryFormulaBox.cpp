@@ -97,6 +97,16 @@ void CSummaryFormulaPage::OnOK() {
         EndFormulaEdit();
 }
 
+// Escape in the box takes back what was typed: the box shows the record's formula again.
+void CSummaryFormulaPage::OnCancel() {
+    const HWND box = ::GetDlgItem(m_hWnd, int(m_nBoxId));
+    const CString* formula = RecordFormula();
+    if (!box || !formula || ::GetFocus() != box)
+        return;
+    ::SetWindowText(box, formula->c_str());
+    ::SendMessage(box, EM_SETSEL, 0, -1);
+}
+
 BOOL CSummaryFormulaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == m_nBoxId && HIWORD(wParam) == EN_KILLFOCUS)
         m_formulaBox.OnKillFocus(*this);

@@ -4,7 +4,8 @@
 // window, node or page, or a command), and only when the calculation can compute it. A formula it cannot
 // compute is told, naming the formula that stays, and waits in the box to be mended; where the
 // leaving can be held back (a command, another node or page) it is. So a formula half typed never
-// becomes the record's. The formula editor opens on the text the box shows, which may be one
+// becomes the record's; Escape in the box takes back what was typed. The formula editor opens on
+// the text the box shows, which may be one
 // being mended: when the keyboard goes to the editor's button, a formula that can be computed is
 // stored and one that cannot waits, untold, for the editor or the next end of the edit.
 #pragma once
@@ -73,6 +74,7 @@ protected:
     void ExchangeFormula(CDataExchange* dx);
 
     void OnOK() override;
+    void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
     LRESULT OnFormulaLeft(WPARAM, LPARAM);

@@ -590,6 +590,14 @@ void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox&
     driver.Pump();
     ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_EQ(box.formula, computable);
+
+    // Escape takes back what was typed: the box shows the formula that stays, and nothing waits.
+    driver.Press(VK_ESCAPE);
+    driver.Pump();
+    EXPECT_EQ(TextOf(box.page, box.box), std::string(computable.c_str()));
+    EXPECT_TRUE(frame->EndEditUnderWay());
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(box.formula, computable);
 }
 
 void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,

@@ -7,6 +7,8 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowClass.h"
 
@@ -385,7 +387,23 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+// The document windows' own keys come before the frame's accelerators: Ctrl+F4 closes the active
+// document window as its close box does, Ctrl+F6 and Ctrl+Shift+F6 go to the next and the
+// previous one.
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    const bool control = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0;
+    if (msg->message == WM_KEYDOWN && control && (msg->wParam == VK_F4 || msg->wParam == VK_F6)) {
+        CMDIChildWnd* active = MDIGetActive();
+        if (!active)
+            return FALSE;
+        if (msg->wParam == VK_F4)
+            active->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        else if (::GetKeyState(VK_SHIFT) < 0)
+            MDIPrev();
+        else
+            MDINext();
+        return TRUE;
+    }
     return CFrameWnd::PreTranslateMessage(msg);
 }
 

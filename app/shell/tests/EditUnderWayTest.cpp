@@ -217,6 +217,19 @@ TEST_F(EditUnderWayTest, EveryRoadThatSavesPrintsOrClosesTakesTheTypedValue) {
     EXPECT_GT(printedTotal, 0);
 }
 
+// Ctrl+F4 closes the estimate's window as its close box does: the value still in its cell is in
+// the estimate first, closing asks to save it, and "是" does.
+TEST_F(EditUnderWayTest, CtrlF4ClosesTheWindowWithTheTypedValue) {
+    ASSERT_NE(TypeIntoQuotaFormula("95"), nullptr);
+    const size_t boxes = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDYES);
+    driver.Press(VK_F4, Driver::Ctrl);
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_EQ(QuotaRow(*Saved(), "YX3-3")->m_strQuantityFormula, "95");
+}
+
 // Ending the program, by its menu or its close box, asks about the value still in its cell.
 class EndingTheProgramTest : public EditUnderWayTest,
                              public ::testing::WithParamInterface<const char*> {};
@@ -406,6 +419,8 @@ TEST_F(EditUnderWayTest, AnotherNodePageOrEstimateShowsOnlyOnceTheTypedValueIsIn
              driver.Click(bar.GetButton(1)->m_hWnd);
              driver.Advance(20);
          },
+         [&] { return activeFrame() == otherFrame; }},
+        {"Ctrl+F6", [&] { driver.Press(VK_F6, Driver::Ctrl); },
          [&] { return activeFrame() == otherFrame; }},
         {"the other estimate's tab in the workspace",
          [&] {

@@ -156,7 +156,9 @@ CString CGtInfoPage::ControlText(unsigned id) const {
 
 bool CGtInfoPage::Store(unsigned id, const CString& text) {
     const bool count = id == IDC_GT_FOUNDATIONS;
-    if (count && !m_following)
+    // A count typed again (or the box's own undo, Ctrl+Z) goes on from the rows as they were
+    // before the first while nothing else has changed them since.
+    if (count && (!m_following || !m_following->StandsAsLeft(*m_pTower)))
         m_following.emplace(*m_pTower);
     if (StoreTowerField(*m_pTower, id, text) != TowerEdit::stored)
         return false;
@@ -216,9 +218,6 @@ CString CGtInfoPage::NumberRefusal(unsigned id) const {
 }
 
 void CGtInfoPage::OnNumberKillFocus(UINT id) {
-    // The count typed is the count: a later typing starts from the rows as they stand.
-    if (id == IDC_GT_FOUNDATIONS)
-        m_following.reset();
     if (m_bTelling)
         return;
     if (const CString refusal = NumberRefusal(id); !refusal.IsEmpty())

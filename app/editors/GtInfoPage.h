@@ -60,8 +60,8 @@ private:
     bool m_bShowing = false; // the controls are being filled: their changes are not typing
     bool m_bTelling = false; // a number box's refusal is shown while the box keeps the keyboard
     std::set<unsigned> m_changed; // the controls the user changed since the last refresh
-    // While the base count is being typed: the earthwork rows that follow it, as they were
-    // before the typing began.
+    // Since the base count was first typed: the earthwork rows that follow it, as they were
+    // before, while they stand as the typing left them.
     std::optional<EarthworkFollowingBases> m_following;
     // Told once the focus has moved on, so a page that closes meanwhile tells nothing.
     CDeferredMessage m_numberMessage;

@@ -209,6 +209,22 @@ bool EarthworkFollowingBases::Follow(gt& tower) {
     return changed;
 }
 
+bool EarthworkFollowingBases::StandsAsLeft(const gt& tower) const {
+    const EarthworkFollowingBases now(tower);
+    if (now.m_rows.size() != m_rows.size())
+        return false;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (now.m_rows[i].item != row.item)
+            return false;
+        const tsf& item = *now.m_rows[i].item;
+        if (item.m_nBaseCount != row.countNow || !SameFigure(item.m_fTotalVolume, row.totalNow) ||
+            !SameFigure(item.m_fPeakVolume, row.peakNow))
+            return false;
+    }
+    return true;
+}
+
 bool SetTowerBaseCount(gt& tower, int count) {
     if (count == tower.m_nBaseCount)
         return false;
@@ -216,4 +232,31 @@ bool SetTowerBaseCount(gt& tower, int count) {
     tower.m_nBaseCount = count;
     rows.Follow(tower);
     return true;
+}
+
+std::function<void()> KeepTowerBaseCount(gt& tower) {
+    struct Kept {
+        tsf* item;
+        int count;
+        float total;
+        float peak;
+    };
+    std::vector<Kept> rows;
+    rows.reserve(size_t(tower.m_arrTsf.GetSize()));
+    for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        tsf* item = tower.m_arrTsf[i];
+        rows.push_back({item, item->m_nBaseCount, item->m_fTotalVolume, item->m_fPeakVolume});
+    }
+    return [&tower, count = tower.m_nBaseCount, rows = std::move(rows)] {
+        tower.m_nBaseCount = count;
+        tsf* const* begin = tower.m_arrTsf.GetData();
+        tsf* const* end = begin + tower.m_arrTsf.GetSize();
+        for (const Kept& row : rows) {
+            if (std::find(begin, end, row.item) == end)
+                continue;
+            row.item->m_nBaseCount = row.count;
+            row.item->m_fTotalVolume = row.total;
+            row.item->m_fPeakVolume = row.peak;
+        }
+    };
 }

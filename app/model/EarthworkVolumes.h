@@ -6,6 +6,7 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <vector>
 
 class gt;
@@ -63,6 +64,10 @@ public:
     explicit EarthworkFollowingBases(const gt& tower);
     // Brings the rows to the tower's base count now; TRUE when a row changed.
     bool Follow(gt& tower);
+    // Whether the tower's rows stand as the last Follow left them: the rows that follow its count
+    // are these, none changed since. A count typed again then goes on from the figures the rows
+    // had before the first, so that the count they were taken at brings those back exactly.
+    bool StandsAsLeft(const gt& tower) const;
 
 private:
     struct Row {
@@ -81,3 +86,9 @@ private:
 // Sets the tower's base count, the rows that follow it brought along. TRUE when the count
 // changed.
 bool SetTowerBaseCount(gt& tower, int count);
+
+// What puts the tower's base count and its earthwork rows' counts, totals and peak and base-face
+// volumes back as they stand now: the figures themselves, not brought back from the count set
+// since, which would round the peak volumes (or lose them, from 0 bases). A row no longer the
+// tower's is left alone.
+std::function<void()> KeepTowerBaseCount(gt& tower);

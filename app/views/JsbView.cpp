@@ -3,6 +3,7 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
@@ -306,8 +307,8 @@ void JsbView::OnAppendRows(NMHDR* header, LRESULT* result) {
 }
 
 // A paste is one step Ctrl+Z takes back: each table whose row a line overwrites keeps the
-// fields a line stores (name, remark, a material table's type, a tower's foundations), to be put
-// back into the same table.
+// fields a line stores (name, remark, a material table's type, a tower's foundations with the
+// figures of its earthwork rows that follow them), to be put back into the same table.
 void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_inBlock = true;
@@ -321,7 +322,7 @@ void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     PasteKeeping keeping;
     keeping.row = [doc, kind](int row) -> std::function<void()> {
         const TableList list(*doc, kind);
-        const CObject* table = list.At(row);
+        CObject* table = list.At(row);
         if (!table)
             return nullptr;
         std::vector<std::pair<CString, CString>> fields;
@@ -330,13 +331,16 @@ void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
             if (list.FieldText(row, field, text))
                 fields.emplace_back(field, text);
         }
-        const int foundations = kind == TableKind::towers ? static_cast<const gt*>(table)->m_nBaseCount : 0;
-        return [doc, kind, table, fields = std::move(fields), foundations] {
+        // The rows' figures as they were, not brought back from the count pasted.
+        std::function<void()> count =
+            kind == TableKind::towers ? KeepTowerBaseCount(*static_cast<gt*>(table)) : nullptr;
+        return [doc, kind, table, fields = std::move(fields), count = std::move(count)] {
             TableList list(*doc, kind);
             const int index = list.IndexOf(table);
             for (const auto& [field, text] : fields)
                 list.StoreField(index, field, text);
-            list.StoreFoundations(index, foundations);
+            if (count)
+                count();
         };
     };
     m_paste.BeginBlock(doc, TableList(*doc, kind).ListObject(), std::move(keeping));

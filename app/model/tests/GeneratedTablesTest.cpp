@@ -424,6 +424,44 @@ TEST(TowerEarthwork, RowsFollowACountTypedDigitByDigit) {
     EXPECT_FALSE(SetTowerBaseCount(tower, 38));
 }
 
+// The rows stand as a count typed left them until another edit changes one of them or the rows
+// that follow the count: a count typed again then starts from the rows as they stand.
+TEST(TowerEarthwork, RowsStandAsTheTypedCountLeftThemUntilAnotherEdit) {
+    const struct {
+        const char* edit;
+        void (*change)(gt&);
+        bool stands;
+    } cases[] = {
+        {"nothing", [](gt&) {}, true},
+        {"a base face typed", [](gt& t) { t.m_arrTsf[0]->m_fPeakVolume = 50; }, false},
+        {"a row's count typed", [](gt& t) { t.m_arrTsf[1]->m_nBaseCount = 3; }, false},
+        {"a row of the count added",
+         [](gt& t) {
+             tsf* row = new tsf;
+             row->m_nBaseCount = t.m_nBaseCount;
+             t.m_arrTsf.Add(row);
+         },
+         false},
+        {"a row of another count added",
+         [](gt& t) {
+             tsf* row = new tsf;
+             row->m_nBaseCount = 1;
+             t.m_arrTsf.Add(row);
+         },
+         true},
+        {"the count set in the tower list", [](gt& t) { SetTowerBaseCount(t, 8); }, false},
+    };
+    for (const auto& c : cases) {
+        CLombDoc doc;
+        gt& tower = *AddSampleTower(doc);
+        EarthworkFollowingBases rows(tower);
+        tower.m_nBaseCount = 12;
+        ASSERT_TRUE(rows.Follow(tower));
+        c.change(tower);
+        EXPECT_EQ(rows.StandsAsLeft(tower), c.stands) << c.edit;
+    }
+}
+
 // A tower whose count changed without its rows (a document saved so): the page says so, and its
 // update, asked first, brings the rows of the stale count to the tower's.
 TEST(TowerEarthwork, AStaleCountIsSaidAndBroughtToTheTowersCount) {

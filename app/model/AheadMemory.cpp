@@ -209,9 +209,7 @@ void AheadMemory::HandTo(AheadRecord& record, AheadRecord& around) {
 // from before the computation around it began is that one's as well.
 void AheadMemory::HandOver(AheadRecord& record) {
     // What no longer holds spoils it.
-    if (record.failedAt != AheadRecord::kHolds)
-        record.spoiled = true;
-    if (m_lacks.Overtaken(record) || !m_resolutions.AsSeen(record))
+    if (!StillValid(record))
         record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.

@@ -57,6 +57,13 @@ bool AnyWeight(const Weights& weights) {
     return std::any_of(weights.begin(), weights.end(), [](int w) { return w != 0; });
 }
 
+// Whether the line holds a material station or a distance: what a person types into a line and
+// no material table gives.
+bool HoldsTransport(const ysl& line) {
+    return !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
+           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
+}
+
 int TotalOf(const Weights& weights) {
     int total = 0;
     for (int w : weights)
@@ -744,9 +751,7 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     std::vector<CString> leaving;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool held = AnyWeight(line.m_nWeights) || !line.m_strStation.IsEmpty() ||
-                          line.m_fManpowerDistance != 0 || line.m_fTruckDistance != 0 ||
-                          line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
+        const bool held = AnyWeight(line.m_nWeights) || HoldsTransport(line);
         if (held && !FindWeights(made, line.m_strCategory) &&
             std::find(leaving.begin(), leaving.end(), line.m_strCategory) == leaving.end())
             leaving.push_back(line.m_strCategory);
@@ -775,9 +780,7 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     std::vector<Kept> kept;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool caption = !AnyWeight(line.m_nWeights) && line.m_strStation.IsEmpty() &&
-                             line.m_fManpowerDistance == 0 && line.m_fTruckDistance == 0 &&
-                             line.m_fTractorDistance == 0 && line.m_fShipDistance == 0;
+        const bool caption = !AnyWeight(line.m_nWeights) && !HoldsTransport(line);
         if (caption || std::any_of(kept.begin(), kept.end(),
                                    [&](const Kept& k) { return k.category == line.m_strCategory; }))
             continue;
@@ -884,10 +887,7 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
     }
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool typed = !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
-                           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 ||
-                           line.m_fShipDistance != 0;
-        if (typed && AnyWeight(line.m_nWeights) && !FindWeights(after, line.m_strCategory))
+        if (HoldsTransport(line) && AnyWeight(line.m_nWeights) && !FindWeights(after, line.m_strCategory))
             lines.push_back(InQuotes(line.m_strCategory) + "一行（材料表没有这一类材料）将删去");
     }
     return lines;

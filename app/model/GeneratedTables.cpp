@@ -1338,11 +1338,7 @@ CString RegenerateQuestion(const std::vector<CString>& lost) {
 }
 
 CString UpdateQuestion(const std::vector<CString>& replaced) {
-    std::string text = "更新将改写下列内容，其中可能有手工输入的：\n";
-    for (size_t i = 0; i < replaced.size() && i < kStaleInFull; ++i)
-        text += replaced[i].str() + "\n";
-    if (replaced.size() > kStaleInFull)
-        text += crt::Format("另有 %zu 处。\n", replaced.size() - kStaleInFull);
-    text += "\n确实要更新吗？";
-    return CString(std::move(text));
+    using namespace generatedtables;
+    return CString("更新将改写下列内容，其中可能有手工输入的：\n" + ListedLines(replaced, "处") +
+                   "\n确实要更新吗？");
 }

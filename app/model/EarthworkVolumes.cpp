@@ -186,9 +186,7 @@ bool EarthworkFollowingBases::Follow(gt& tower) {
         tsf* const* begin = tower.m_arrTsf.GetData();
         tsf* const* end = begin + tower.m_arrTsf.GetSize();
         tsf& item = *row.item;
-        if (std::find(begin, end, row.item) == end || item.m_nBaseCount != row.countNow ||
-            !SameFigure(item.m_fTotalVolume, row.totalNow) ||
-            !SameFigure(item.m_fPeakVolume, row.peakNow))
+        if (std::find(begin, end, row.item) == end || !row.StandsAsLeft(item))
             return true;
         if (to == m_from) {
             // Back at the count they were taken at: the figures they had.
@@ -198,15 +196,18 @@ bool EarthworkFollowingBases::Follow(gt& tower) {
         } else if (!BringEarthworkToBases(item, m_from, to, row.peak)) {
             return false;
         }
-        changed = changed || item.m_nBaseCount != row.countNow ||
-                  !SameFigure(item.m_fTotalVolume, row.totalNow) ||
-                  !SameFigure(item.m_fPeakVolume, row.peakNow);
+        changed = changed || !row.StandsAsLeft(item);
         row.countNow = item.m_nBaseCount;
         row.totalNow = item.m_fTotalVolume;
         row.peakNow = item.m_fPeakVolume;
         return false;
     });
     return changed;
+}
+
+bool EarthworkFollowingBases::Row::StandsAsLeft(const tsf& now) const {
+    return now.m_nBaseCount == countNow && SameFigure(now.m_fTotalVolume, totalNow) &&
+           SameFigure(now.m_fPeakVolume, peakNow);
 }
 
 bool EarthworkFollowingBases::StandsAsLeft(const gt& tower) const {
@@ -217,9 +218,7 @@ bool EarthworkFollowingBases::StandsAsLeft(const gt& tower) const {
         const Row& row = m_rows[i];
         if (now.m_rows[i].item != row.item)
             return false;
-        const tsf& item = *now.m_rows[i].item;
-        if (item.m_nBaseCount != row.countNow || !SameFigure(item.m_fTotalVolume, row.totalNow) ||
-            !SameFigure(item.m_fPeakVolume, row.peakNow))
+        if (!row.StandsAsLeft(*now.m_rows[i].item))
             return false;
     }
     return true;

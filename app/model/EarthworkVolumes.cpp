@@ -30,6 +30,13 @@ bool FitsSingle(double value) {
     return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
 }
 
+// A volume kept to two decimals: the figure its two-decimal text reads.
+float RoundedToHundredths(double value) {
+    CString rounded;
+    rounded.Format("%.2f", value);
+    return float(std::atof(rounded.c_str()));
+}
+
 } // namespace
 
 const EarthworkLookups& SystemEarthworkLookups() {
@@ -81,9 +88,7 @@ bool ComputeEarthworkVolumes(tsf& item, const EarthworkLookups& lookups, CString
     }
     if (!FitsSingle(volume))
         return refuse("每坑方量");
-    CString rounded;
-    rounded.Format("%.2f", volume);
-    const float pit = code <= 5 ? float(std::atof(rounded.c_str())) : item.m_fPitVolume;
+    const float pit = code <= 5 ? RoundedToHundredths(volume) : item.m_fPitVolume;
     const double base = (double(item.m_fRampVolume) + pit) * item.m_nPitsPerBase;
     if (!FitsSingle(base))
         return refuse("每基方量");
@@ -99,12 +104,6 @@ bool ComputeEarthworkVolumes(tsf& item, const EarthworkLookups& lookups, CString
 // ---- A tower's earthwork rows and its base count
 
 namespace {
-
-float RoundedToHundredths(double value) {
-    CString rounded;
-    rounded.Format("%.2f", value);
-    return float(std::atof(rounded.c_str()));
-}
 
 bool SameFigure(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);

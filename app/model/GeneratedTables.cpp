@@ -94,13 +94,18 @@ struct TableWeights {
     std::vector<std::pair<CString, int>> weights;
 };
 
+// The weight column of the table's component type; -1 when it selects none.
+int ColumnOf(const clb& source, const TransportTableLookups& lookups) {
+    const int code = lookups.GetComponentTypeCode(source.m_strCategory);
+    return code >= 1 && code <= kWorkTypes ? code - 1 : -1;
+}
+
 TableWeights WeighTable(clb& table, const TransportTableLookups& lookups) {
     TableWeights weighed;
     weighed.table = &table;
-    const int code = lookups.GetComponentTypeCode(table.m_strCategory);
-    if (code < 1 || code > kWorkTypes)
+    weighed.column = ColumnOf(table, lookups);
+    if (weighed.column < 0)
         return weighed;
-    weighed.column = code - 1;
     for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
         const zzcl& line = *table.m_arrZzcl[i];
         weighed.weights.emplace_back(lookups.GetTransportCategoryName(line.m_nTransportCategory),
@@ -824,11 +829,6 @@ std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check, const std::v
 }
 
 namespace generatedtables {
-
-int ColumnOf(const clb& source, const TransportTableLookups& lookups) {
-    const int code = lookups.GetComponentTypeCode(source.m_strCategory);
-    return code >= 1 && code <= kWorkTypes ? code - 1 : -1;
-}
 
 // The columns of the held tables, which a replacement makes again from every table of their
 // component type.

@@ -309,11 +309,11 @@ void TsfbView::Generate() {
         if (doc->m_arrGt[i]->m_bSelected)
             ticked.push_back(doc->m_arrGt[i]);
     ClearTowerMarks(*doc);
+    const EarthworkTableCheck check = CheckEarthworkTable(*m_pTable, *doc);
     std::vector<const gt*> replaced;
     if (dialog.m_nMode == 0) {
         // What the ticked towers do not give again goes with the items: said first, and Cancel
         // keeps the table.
-        const EarthworkTableCheck check = CheckEarthworkTable(*m_pTable, *doc);
         const std::vector<CString> lost = EarthworkTableTypedData(*m_pTable, check, ticked);
         if (!lost.empty() && MessageBox(RegenerateQuestion(lost), "生成土石方量表",
                                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
@@ -321,7 +321,6 @@ void TsfbView::Generate() {
         m_pTable->DetachItems();
     } else {
         // Towers the table holds already: appending them again would count their volumes twice.
-        const EarthworkTableCheck check = CheckEarthworkTable(*m_pTable, *doc);
         const std::vector<const gt*> held = HeldTowers(check, ticked);
         if (!held.empty()) {
             std::vector<CString> named;

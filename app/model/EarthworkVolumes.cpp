@@ -30,6 +30,13 @@ bool FitsSingle(double value) {
     return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
 }
 
+// A volume kept to two decimals: the figure its two-decimal text reads.
+float RoundedToHundredths(double value) {
+    CString rounded;
+    rounded.Format("%.2f", value);
+    return float(std::atof(rounded.c_str()));
+}
+
 } // namespace
 
 const EarthworkLookups& SystemEarthworkLookups() {
@@ -81,9 +88,7 @@ bool ComputeEarthworkVolumes(tsf& item, const EarthworkLookups& lookups, CString
     }
     if (!FitsSingle(volume))
         return refuse("每坑方量");
-    CString rounded;
-    rounded.Format("%.2f", volume);
-    const float pit = code <= 5 ? float(std::atof(rounded.c_str())) : item.m_fPitVolume;
+    const float pit = code <= 5 ? RoundedToHundredths(volume) : item.m_fPitVolume;
     const double base = (double(item.m_fRampVolume) + pit) * item.m_nPitsPerBase;
     if (!FitsSingle(base))
         return refuse("每基方量");
@@ -99,12 +104,6 @@ bool ComputeEarthworkVolumes(tsf& item, const EarthworkLookups& lookups, CString
 // ---- A tower's earthwork rows and its base count
 
 namespace {
-
-float RoundedToHundredths(double value) {
-    CString rounded;
-    rounded.Format("%.2f", value);
-    return float(std::atof(rounded.c_str()));
-}
 
 bool SameFigure(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -186,9 +185,7 @@ bool EarthworkFollowingBases::Follow(gt& tower) {
         tsf* const* begin = tower.m_arrTsf.GetData();
         tsf* const* end = begin + tower.m_arrTsf.GetSize();
         tsf& item = *row.item;
-        if (std::find(begin, end, row.item) == end || item.m_nBaseCount != row.countNow ||
-            !SameFigure(item.m_fTotalVolume, row.totalNow) ||
-            !SameFigure(item.m_fPeakVolume, row.peakNow))
+        if (std::find(begin, end, row.item) == end || !row.StandsAsLeft(item))
             return true;
         if (to == m_from) {
             // Back at the count they were taken at: the figures they had.
@@ -198,15 +195,18 @@ bool EarthworkFollowingBases::Follow(gt& tower) {
         } else if (!BringEarthworkToBases(item, m_from, to, row.peak)) {
             return false;
         }
-        changed = changed || item.m_nBaseCount != row.countNow ||
-                  !SameFigure(item.m_fTotalVolume, row.totalNow) ||
-                  !SameFigure(item.m_fPeakVolume, row.peakNow);
+        changed = changed || !row.StandsAsLeft(item);
         row.countNow = item.m_nBaseCount;
         row.totalNow = item.m_fTotalVolume;
         row.peakNow = item.m_fPeakVolume;
         return false;
     });
     return changed;
+}
+
+bool EarthworkFollowingBases::Row::StandsAsLeft(const tsf& now) const {
+    return now.m_nBaseCount == countNow && SameFigure(now.m_fTotalVolume, totalNow) &&
+           SameFigure(now.m_fPeakVolume, peakNow);
 }
 
 bool EarthworkFollowingBases::StandsAsLeft(const gt& tower) const {
@@ -217,9 +217,7 @@ bool EarthworkFollowingBases::StandsAsLeft(const gt& tower) const {
         const Row& row = m_rows[i];
         if (now.m_rows[i].item != row.item)
             return false;
-        const tsf& item = *now.m_rows[i].item;
-        if (item.m_nBaseCount != row.countNow || !SameFigure(item.m_fTotalVolume, row.totalNow) ||
-            !SameFigure(item.m_fPeakVolume, row.peakNow))
+        if (!row.StandsAsLeft(*now.m_rows[i].item))
             return false;
     }
     return true;

@@ -78,6 +78,8 @@ private:
         int countNow; // what the row holds since the last Follow
         float totalNow;
         float peakNow;
+        // Whether the item holds what the row left in it, to the bit.
+        bool StandsAsLeft(const tsf& now) const;
     };
     int m_from = 0;
     std::vector<Row> m_rows;

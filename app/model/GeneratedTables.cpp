@@ -57,6 +57,13 @@ bool AnyWeight(const Weights& weights) {
     return std::any_of(weights.begin(), weights.end(), [](int w) { return w != 0; });
 }
 
+// Whether the line holds a material station or a distance: what a person types into a line and
+// no material table gives.
+bool HoldsTransport(const ysl& line) {
+    return !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
+           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
+}
+
 int TotalOf(const Weights& weights) {
     int total = 0;
     for (int w : weights)
@@ -87,13 +94,18 @@ struct TableWeights {
     std::vector<std::pair<CString, int>> weights;
 };
 
+// The weight column of the table's component type; -1 when it selects none.
+int ColumnOf(const clb& source, const TransportTableLookups& lookups) {
+    const int code = lookups.GetComponentTypeCode(source.m_strCategory);
+    return code >= 1 && code <= kWorkTypes ? code - 1 : -1;
+}
+
 TableWeights WeighTable(clb& table, const TransportTableLookups& lookups) {
     TableWeights weighed;
     weighed.table = &table;
-    const int code = lookups.GetComponentTypeCode(table.m_strCategory);
-    if (code < 1 || code > kWorkTypes)
+    weighed.column = ColumnOf(table, lookups);
+    if (weighed.column < 0)
         return weighed;
-    weighed.column = code - 1;
     for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
         const zzcl& line = *table.m_arrZzcl[i];
         weighed.weights.emplace_back(lookups.GetTransportCategoryName(line.m_nTransportCategory),
@@ -744,9 +756,7 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     std::vector<CString> leaving;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool held = AnyWeight(line.m_nWeights) || !line.m_strStation.IsEmpty() ||
-                          line.m_fManpowerDistance != 0 || line.m_fTruckDistance != 0 ||
-                          line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
+        const bool held = AnyWeight(line.m_nWeights) || HoldsTransport(line);
         if (held && !FindWeights(made, line.m_strCategory) &&
             std::find(leaving.begin(), leaving.end(), line.m_strCategory) == leaving.end())
             leaving.push_back(line.m_strCategory);
@@ -775,9 +785,7 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     std::vector<Kept> kept;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool caption = !AnyWeight(line.m_nWeights) && line.m_strStation.IsEmpty() &&
-                             line.m_fManpowerDistance == 0 && line.m_fTruckDistance == 0 &&
-                             line.m_fTractorDistance == 0 && line.m_fShipDistance == 0;
+        const bool caption = !AnyWeight(line.m_nWeights) && !HoldsTransport(line);
         if (caption || std::any_of(kept.begin(), kept.end(),
                                    [&](const Kept& k) { return k.category == line.m_strCategory; }))
             continue;
@@ -821,11 +829,6 @@ std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check, const std::v
 }
 
 namespace generatedtables {
-
-int ColumnOf(const clb& source, const TransportTableLookups& lookups) {
-    const int code = lookups.GetComponentTypeCode(source.m_strCategory);
-    return code >= 1 && code <= kWorkTypes ? code - 1 : -1;
-}
 
 // The columns of the held tables, which a replacement makes again from every table of their
 // component type.
@@ -884,10 +887,7 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
     }
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool typed = !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
-                           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 ||
-                           line.m_fShipDistance != 0;
-        if (typed && AnyWeight(line.m_nWeights) && !FindWeights(after, line.m_strCategory))
+        if (HoldsTransport(line) && AnyWeight(line.m_nWeights) && !FindWeights(after, line.m_strCategory))
             lines.push_back(InQuotes(line.m_strCategory) + "一行（材料表没有这一类材料）将删去");
     }
     return lines;
@@ -1338,11 +1338,7 @@ CString RegenerateQuestion(const std::vector<CString>& lost) {
 }
 
 CString UpdateQuestion(const std::vector<CString>& replaced) {
-    std::string text = "更新将改写下列内容，其中可能有手工输入的：\n";
-    for (size_t i = 0; i < replaced.size() && i < kStaleInFull; ++i)
-        text += replaced[i].str() + "\n";
-    if (replaced.size() > kStaleInFull)
-        text += crt::Format("另有 %zu 处。\n", replaced.size() - kStaleInFull);
-    text += "\n确实要更新吗？";
-    return CString(std::move(text));
+    using namespace generatedtables;
+    return CString("更新将改写下列内容，其中可能有手工输入的：\n" + ListedLines(replaced, "处") +
+                   "\n确实要更新吗？");
 }

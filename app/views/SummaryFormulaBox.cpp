@@ -7,7 +7,6 @@
 #include "app/views/SharedNameNotice.h"
 
 #include "platform/mfc/DataExchange.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
@@ -37,13 +36,7 @@ FormulaBoxEnd CSummaryFormulaBox::End(CWnd& page, CString& formula, const CStrin
     }
     if (!tellRefusal)
         return FormulaBoxEnd::unchanged;
-    m_bTelling = true;
-    AfxMessageBox(SummaryFormulaRefusal(typed, owner, formula, doc), MB_OK | MB_ICONEXCLAMATION);
-    m_bTelling = false;
-    if (::IsWindow(box)) {
-        ::SetFocus(box);
-        ::SendMessage(box, EM_SETSEL, 0, -1);
-    }
+    RefuseBoxText(page, box, SummaryFormulaRefusal(typed, owner, formula, doc), m_bTelling);
     return FormulaBoxEnd::refused;
 }
 

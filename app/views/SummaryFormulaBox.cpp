@@ -61,7 +61,7 @@ END_MESSAGE_MAP()
 CSummaryFormulaPage::CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId)
     : CPropertyViewPage(templateId), m_nBoxId(boxId), m_formulaBox(boxId, buttonId) {}
 
-CLombDoc* CSummaryFormulaPage::FormulaDocument() const {
+CLombDoc* CSummaryFormulaPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
 }
 
@@ -70,9 +70,9 @@ FormulaBoxEnd CSummaryFormulaPage::EndFormulaEdit(bool tellRefusal) {
     if (!formula)
         return FormulaBoxEnd::unchanged;
     // What the new formula reads, or no longer reads, is told once the program is idle again.
-    const CSharedNameNotice notice(FormulaDocument());
+    const CSharedNameNotice notice(Document());
     const FormulaBoxEnd end =
-        m_formulaBox.End(*this, *formula, RecordName(), FormulaDocument(), tellRefusal);
+        m_formulaBox.End(*this, *formula, RecordName(), Document(), tellRefusal);
     if (end == FormulaBoxEnd::stored)
         FormulaTaken();
     return end;

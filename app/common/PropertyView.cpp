@@ -362,15 +362,10 @@ void CPropertyView::OnSetFocus(CWnd* oldWnd) {
 }
 
 // Another page is shown only once the edit under way has ended and the page shown has agreed.
-bool CPropertyView::EndEditUnderWay() {
-    CViewHost* host = FindViewHost(this);
-    return !host || host->EndEditUnderWay();
-}
-
 void CPropertyView::OnSelChanging(NMHDR*, LRESULT* result) {
     *result = FALSE;
     CPropertyViewPage* page = GetPage(m_tabCtrl.GetCurSel());
-    if (!EndEditUnderWay() || (page && !page->OnKillActive()))
+    if (!EndHostEditUnderWay(this) || (page && !page->OnKillActive()))
         *result = TRUE;
 }
 
@@ -411,7 +406,7 @@ BOOL CPropertyView::PreTranslateMessage(MSG* msg) {
     const int count = m_tabCtrl.GetItemCount();
     if (count == 0)
         return FALSE;
-    if (EndEditUnderWay())
+    if (EndHostEditUnderWay(this))
         SetActivePage((GetActiveIndex() + step + count) % count);
     return TRUE;
 }

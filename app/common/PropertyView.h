@@ -120,8 +120,6 @@ protected:
 private:
     // The tab control's size that gives the page its design size as display area.
     CSize NeededSize(const CPropertyViewPage& page);
-    // Ends the edit under way in the frame (its view host) before the user's change of page.
-    bool EndEditUnderWay();
     // Switches the visible page from the active one to the one of the index; the pages have
     // agreed already.
     void SwitchTo(int index);

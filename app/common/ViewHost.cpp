@@ -14,6 +14,11 @@ CViewHost* FindViewHost(const CWnd* window) {
     return nullptr;
 }
 
+bool EndHostEditUnderWay(const CWnd* window) {
+    CViewHost* host = FindViewHost(window);
+    return !host || host->EndEditUnderWay();
+}
+
 CObject* CViewHost::MaterialInsertTarget(CLombDoc& doc) {
     return doc.m_pInsertTarget;
 }

@@ -81,3 +81,6 @@ public:
 
 // The host of a window: the nearest frame around it that is one; null when none is.
 CViewHost* FindViewHost(const CWnd* window);
+// Ends the edit under way in the host of the window (CViewHost::EndEditUnderWay); TRUE when the
+// window has no host.
+bool EndHostEditUnderWay(const CWnd* window);

@@ -1,5 +1,6 @@
 #include "app/shell/HTreeView.h"
 
+#include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
@@ -87,21 +88,16 @@ void HTreeView::OnInitialUpdate() {
     BuildOutline(GetLombDocument());
 }
 
-bool HTreeView::EndEditUnderWay() {
-    CViewHost* host = FindViewHost(this);
-    return !host || host->EndEditUnderWay();
-}
-
 // A click in the tree leaves the view being edited: its edit ends first, before the tree takes
 // the keyboard, and a text refused keeps the click from the tree.
 void HTreeView::OnLButtonDown(UINT flags, CPoint point) {
-    if (EndEditUnderWay())
+    if (EndHostEditUnderWay(this))
         CTreeView::OnLButtonDown(flags, point);
 }
 
 // Another node is shown only once the edit under way in the node's view has ended.
 void HTreeView::OnSelChanging(NMHDR*, LRESULT* result) {
-    *result = EndEditUnderWay() ? 0 : 1;
+    *result = EndHostEditUnderWay(this) ? 0 : 1;
 }
 
 // A node chosen with the mouse gives its view the keyboard; one reached with the keys leaves it

@@ -91,8 +91,6 @@ protected:
     uintptr_t TreeData(HTREEITEM node) const override;
 
 private:
-    // Ends the edit under way in the frame's views (CViewHost::EndEditUnderWay).
-    bool EndEditUnderWay();
     // Makes the frame's data view the active view, so that it receives the record commands.
     void ActivateDataView();
 

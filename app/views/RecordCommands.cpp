@@ -56,7 +56,7 @@ void CRecordCommandTarget::RunRecordCommand(unsigned id) {
 
 void TrackGridContextMenu(CWnd& owner, int rowCount) {
     // The menu's commands act on the rows as stored: the edit under way ends first.
-    if (CViewHost* host = FindViewHost(&owner); host && !host->EndEditUnderWay())
+    if (!EndHostEditUnderWay(&owner))
         return;
     CMenu menu;
     if (!menu.LoadMenu(IDR_GRID_RCLICK))

@@ -18,7 +18,7 @@ public:
 };
 
 // Keeps the notice of an edit that lasts several messages from being told while it lives: the
-// keystrokes typed into a formula box are one edit, told once the box loses the focus.
+// keystrokes typed into a page's name box are one edit, told once the box loses the focus.
 class CNoticeHold {
 public:
     // Nothing without a document.

@@ -7,7 +7,6 @@
 #include "app/views/SharedNameNotice.h"
 
 #include "platform/mfc/DataExchange.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
@@ -37,13 +36,7 @@ FormulaBoxEnd CSummaryFormulaBox::End(CWnd& page, CString& formula, const CStrin
     }
     if (!tellRefusal)
         return FormulaBoxEnd::unchanged;
-    m_bTelling = true;
-    AfxMessageBox(SummaryFormulaRefusal(typed, owner, formula, doc), MB_OK | MB_ICONEXCLAMATION);
-    m_bTelling = false;
-    if (::IsWindow(box)) {
-        ::SetFocus(box);
-        ::SendMessage(box, EM_SETSEL, 0, -1);
-    }
+    RefuseBoxText(page, box, SummaryFormulaRefusal(typed, owner, formula, doc), m_bTelling);
     return FormulaBoxEnd::refused;
 }
 
@@ -68,7 +61,7 @@ END_MESSAGE_MAP()
 CSummaryFormulaPage::CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId)
     : CPropertyViewPage(templateId), m_nBoxId(boxId), m_formulaBox(boxId, buttonId) {}
 
-CLombDoc* CSummaryFormulaPage::FormulaDocument() const {
+CLombDoc* CSummaryFormulaPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
 }
 
@@ -77,9 +70,9 @@ FormulaBoxEnd CSummaryFormulaPage::EndFormulaEdit(bool tellRefusal) {
     if (!formula)
         return FormulaBoxEnd::unchanged;
     // What the new formula reads, or no longer reads, is told once the program is idle again.
-    const CSharedNameNotice notice(FormulaDocument());
+    const CSharedNameNotice notice(Document());
     const FormulaBoxEnd end =
-        m_formulaBox.End(*this, *formula, RecordName(), FormulaDocument(), tellRefusal);
+        m_formulaBox.End(*this, *formula, RecordName(), Document(), tellRefusal);
     if (end == FormulaBoxEnd::stored)
         FormulaTaken();
     return end;

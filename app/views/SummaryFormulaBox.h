@@ -68,6 +68,8 @@ protected:
     // step.
     virtual void FormulaTaken() = 0;
 
+    // The estimate the page's view shows; null before the page has its view.
+    CLombDoc* Document() const;
     // Ends the box's edit (CSummaryFormulaBox::End).
     FormulaBoxEnd EndFormulaEdit(bool tellRefusal = true);
     // To be called at the end of the page's DoDataExchange.
@@ -81,8 +83,6 @@ protected:
     LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
 
 private:
-    CLombDoc* FormulaDocument() const;
-
     unsigned m_nBoxId;
     CSummaryFormulaBox m_formulaBox;
 };

@@ -89,10 +89,6 @@ void SyncList(CComboBox& box, const ListEntries& entries) {
 XmPage::XmPage()
     : CSummaryFormulaPage(IDD_XM_PAGE, IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON) {}
 
-CLombDoc* XmPage::Document() const {
-    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
-}
-
 BOOL XmPage::OnInitDialog() {
     CSummaryFormulaPage::OnInitDialog();
     FillLists();

@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class CLombDoc;
 class xm;
 
 class XmPage : public CSummaryFormulaPage {
@@ -81,7 +80,6 @@ private:
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
 
-    CLombDoc* Document() const;
     // Ends an edit of the item: marks the document modified.
     void Stored();
     // Sets the caption or the images of the item's tree node, through the view's host.

@@ -26,10 +26,6 @@ END_MESSAGE_MAP()
 ZxmPage::ZxmPage()
     : CSummaryFormulaPage(IDD_ZXM_PAGE, IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON) {}
 
-CLombDoc* ZxmPage::Document() const {
-    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
-}
-
 zxm* ZxmPage::SubProject() {
     CLombDoc* doc = Document();
     m_pSubProject = doc ? doc->m_pCurZxm : nullptr;

@@ -12,7 +12,6 @@
 
 #include <optional>
 
-class CLombDoc;
 class zxm;
 
 class ZxmPage : public CSummaryFormulaPage {
@@ -67,7 +66,6 @@ private:
     // While the values are shown in the controls, their change notifications store nothing.
     bool m_bShowing = false;
 
-    CLombDoc* Document() const;
     // The document's current sub-project, taken afresh; null when there is none.
     zxm* SubProject();
     // Ends an edit of the sub-project: marks the document modified and tells the other views.

@@ -18,17 +18,6 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    char32_t code = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t length = DecodeUtf8(text, pos, &code);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
 // The name without case, "-" and "_", so that "utf8", "UTF-8" and "Utf_8" compare equal.
 std::string Folded(std::string_view name) {
     std::string folded;

@@ -6,7 +6,8 @@
 //
 // After each round it reads the resident memory and the heap in use; it says the growth from the
 // end of the fifth round to the last, in all and per round. A day that does not grow stays under
-// 100 kB in all. Usage: shell_long_day [rounds] [--each]   (--each prints every round)
+// 100 kB in all. Usage: shell_long_day [rounds] [--each] [--screen]   (--each prints every round;
+// --screen draws on the X display of DISPLAY instead of the null presenter)
 #include "app/model/LombDoc.h"
 #include "app/printing/PrintingIds.h"
 #include "app/shell/ChildFrameIds.h"

@@ -18,17 +18,6 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    char32_t code = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t length = DecodeUtf8(text, pos, &code);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
 // The name without case, "-" and "_", so that "utf8", "UTF-8" and "Utf_8" compare equal.
 std::string Folded(std::string_view name) {
     std::string folded;
@@ -85,24 +74,27 @@ std::string FindCharset() {
     return charset;
 }
 
-// The bytes decoded by the character set; nothing when they are not valid in it.
-std::optional<std::string> DecodeStrictly(std::string_view bytes, const char* charset) {
-    const iconv_t converter = iconv_open("UTF-8", charset);
+// The text converted whole between two character sets; nothing when a byte of it is not valid
+// in `from` or a character has no place in `to`.
+std::optional<std::string> ConvertWhole(std::string_view text, const char* to, const char* from) {
+    const iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
-    // No character of a locale's character set takes more UTF-8 bytes than four per byte.
-    std::string out(bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* to = out.data();
-    size_t toLeft = out.size();
-    bool valid = iconv(converter, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
-                 inLeft == 0 &&
-                 iconv(converter, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
+    // Four bytes out for each byte in is room enough between UTF-8 and a locale's character set,
+    // either way.
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* written = out.data();
+    size_t writtenLeft = out.size();
+    const bool whole =
+        iconv(converter, &in, &inLeft, &written, &writtenLeft) != static_cast<size_t>(-1) &&
+        inLeft == 0 &&
+        iconv(converter, nullptr, nullptr, &written, &writtenLeft) != static_cast<size_t>(-1);
     iconv_close(converter);
-    if (!valid)
+    if (!whole)
         return std::nullopt;
-    out.resize(static_cast<size_t>(to - out.data()));
+    out.resize(static_cast<size_t>(written - out.data()));
     return out;
 }
 
@@ -139,10 +131,10 @@ std::string PartForDisplay(std::string_view part, const std::string& charset) {
     if (charset == "UTF-8") {
         if (IsValidUtf8(part))
             return std::string(part);
-    } else if (std::optional<std::string> text = DecodeStrictly(part, charset.c_str())) {
+    } else if (std::optional<std::string> text = ConvertWhole(part, "UTF-8", charset.c_str())) {
         return std::move(*text);
     }
-    if (std::optional<std::string> text = DecodeStrictly(part, "GB18030"))
+    if (std::optional<std::string> text = ConvertWhole(part, "UTF-8", "GB18030"))
         return std::move(*text);
     return WithReplacements(part);
 }
@@ -172,23 +164,8 @@ std::string FileNameForTyped(std::string_view typed) {
     const std::string charset = LocaleCharset();
     if (charset == "UTF-8" || IsAscii(typed) || !IsValidUtf8(typed))
         return std::string(typed);
-    const iconv_t converter = iconv_open(charset.c_str(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::string(typed);
-    // No character set in use takes more than four bytes for a character.
-    std::string out(typed.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(typed.data());
-    size_t inLeft = typed.size();
-    char* to = out.data();
-    size_t toLeft = out.size();
-    const bool whole = iconv(converter, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
-                       inLeft == 0 &&
-                       iconv(converter, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
-    iconv_close(converter);
-    if (!whole)
-        return std::string(typed);
-    out.resize(static_cast<size_t>(to - out.data()));
-    return out;
+    std::optional<std::string> written = ConvertWhole(typed, charset.c_str(), "UTF-8");
+    return written ? std::move(*written) : std::string(typed);
 }
 
 std::string ToLocaleCharset(std::string_view utf8) {

@@ -78,6 +78,21 @@ inline size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* cp) {
     return c.length;
 }
 
+// Whether the bytes are UTF-8 text throughout: no byte starts an invalid or truncated sequence.
+inline bool IsValidUtf8(std::string_view bytes) {
+    for (size_t pos = 0; pos < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const Utf8Char c = DecodeUtf8Char(bytes, pos);
+        if (c.length == 1)
+            return false;
+        pos += c.length;
+    }
+    return true;
+}
+
 // The text as a message quotes it: its first `characters` characters and "…" when it has more,
 // so that no message grows with what it quotes.
 inline std::string AbridgedUtf8(std::string_view text, size_t characters) {

@@ -56,20 +56,6 @@ int CodePageOf(int charset, int documentCodePage) {
     }
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-    for (size_t pos = 0; pos < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        const Utf8Char c = DecodeUtf8Char(bytes, pos);
-        if (c.length == 1)
-            return false;
-        pos += c.length;
-    }
-    return true;
-}
-
 // ---- Reader ------------------------------------------------------------------------------------
 
 constexpr int kMaxDepth = 200;

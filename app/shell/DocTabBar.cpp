@@ -10,15 +10,16 @@
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMinButtonWidth = 60;
-constexpr int kMaxButtonWidth = 110;
-constexpr int kButtonHeight = 20;
-constexpr int kBarHeight = 22;
+constexpr gdi::ScaledPixels kMinButtonWidth{60};
+constexpr gdi::ScaledPixels kMaxButtonWidth{110};
+constexpr gdi::ScaledPixels kButtonHeight{20};
+constexpr gdi::ScaledPixels kBarHeight{22};
 // Room kept at the right end for the drop-down button.
 constexpr int kDropDownRoom = 12;
 constexpr UINT_PTR kHoverTimer = 1;

@@ -17,6 +17,7 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
@@ -605,8 +606,13 @@ HENHMETAFILE CFVPrintViewer::Page(int index) const {
     return m_reportObject ? m_reportObject->OutputJob().GetPage(index) : nullptr;
 }
 
+// A page at 100 percent is as large on the screen as on paper: pages are generated in pixels of
+// the 96-dot reference, so the view scales them to the screen's dots per inch.
 SIZE CFVPrintViewer::PageSize() const {
-    return m_reportObject ? m_reportObject->OutputJob().GetPageSize() : SIZE{0, 0};
+    if (!m_reportObject)
+        return SIZE{0, 0};
+    const SIZE page = m_reportObject->OutputJob().GetPageSize();
+    return SIZE{gdi::ScaleForScreen(page.cx), gdi::ScaleForScreen(page.cy)};
 }
 
 void CFVPrintViewer::OnPageViewChanged() {

@@ -5,15 +5,16 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Overlay.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kCaptionHeight = 20;
-constexpr int kPaneTabHeight = 22;
-constexpr int kSizingEdge = 4;
-constexpr int kMinimumSize = 40;
+constexpr gdi::ScaledPixels kCaptionHeight{20};
+constexpr gdi::ScaledPixels kPaneTabHeight{22};
+constexpr gdi::ScaledPixels kSizingEdge{4};
+constexpr gdi::ScaledPixels kMinimumSize{40};
 constexpr UINT kFirstContainerId = 0xE880;
 
 } // namespace

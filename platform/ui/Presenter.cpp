@@ -1,6 +1,7 @@
 #include "platform/ui/Presenter.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/X11Presenter.h"
 #include "platform/ui/impl/Core.h"
@@ -94,6 +95,7 @@ const char* UseDefaultPresenter() {
     } else if (!nullWanted) {
         if (auto x11 = CreateX11Presenter(display)) {
             SetPresenter(std::move(x11));
+            gdi::SetDisplayDpi(GetPresenter().ScreenDpi());
             return GetPresenter().Name();
         }
         std::fprintf(stderr, "cannot open the X display \"%s\"; running without a screen\n",

@@ -49,6 +49,8 @@ public:
 
     virtual const char* Name() const = 0;
     virtual SIZE ScreenSize() const = 0;
+    // The screen's dots per inch as the desktop sets it; 96 where it says none.
+    virtual int ScreenDpi() const { return 96; }
 
     // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
     // WindowCreated comes once the window's WM_CREATE has answered; a window shown (and
@@ -107,7 +109,8 @@ void SetPresenter(std::unique_ptr<Presenter> presenter);
 std::unique_ptr<Presenter> CreateNullPresenter();
 // The X11 presenter when the environment has a display (DISPLAY) and LOMB_PRESENTER is not
 // "null"; otherwise the null presenter, with a line on stderr when a display was wanted but none
-// could be opened. Returns the name of the presenter chosen.
+// could be opened. The windows then draw at the chosen presenter's scale (ScreenDpi). Returns the
+// name of the presenter chosen.
 const char* UseDefaultPresenter();
 
 // Called once each time the presenter's screen is lost, from the message loop (as a posted

@@ -455,7 +455,7 @@ BOOL CDocTabBar::RemoveButton(CView* view) {
         m_buttons[static_cast<size_t>(i)]->m_nIndex = i;
     m_nNextX -= m_nButtonWidth + 1;
     if (m_nButtonWidth != kMaxButtonWidth && !m_buttons.empty()) {
-        const int width = std::min((ClientWidth() - kDropDownRoom) / GetButtonCount() - 1,
+        const int width = std::min<int>((ClientWidth() - kDropDownRoom) / GetButtonCount() - 1,
                                    kMaxButtonWidth);
         if (width > m_nButtonWidth)
             LayoutButtons(width);

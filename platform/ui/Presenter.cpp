@@ -79,6 +79,7 @@ void SetScreenLostHandler(std::function<void()> handler) {
 
 void SetPresenter(std::unique_ptr<Presenter> presenter) {
     Current() = presenter ? std::move(presenter) : CreateNullPresenter();
+    gdi::SetDisplayDpi(Current()->ScreenDpi());
 }
 
 std::unique_ptr<Presenter> CreateNullPresenter() {
@@ -95,7 +96,6 @@ const char* UseDefaultPresenter() {
     } else if (!nullWanted) {
         if (auto x11 = CreateX11Presenter(display)) {
             SetPresenter(std::move(x11));
-            gdi::SetDisplayDpi(GetPresenter().ScreenDpi());
             return GetPresenter().Name();
         }
         std::fprintf(stderr, "cannot open the X display \"%s\"; running without a screen\n",

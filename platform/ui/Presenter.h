@@ -103,14 +103,14 @@ public:
 };
 
 // The process's presenter; the null presenter until another is set. Setting one destroys the
-// previous one (windows stay, and are shown by the new one from then on).
+// previous one (windows stay, and are shown by the new one from then on) and sets the scale
+// windows draw at to the new one's ScreenDpi; a lost screen's replacement keeps the scale.
 Presenter& GetPresenter();
 void SetPresenter(std::unique_ptr<Presenter> presenter);
 std::unique_ptr<Presenter> CreateNullPresenter();
 // The X11 presenter when the environment has a display (DISPLAY) and LOMB_PRESENTER is not
 // "null"; otherwise the null presenter, with a line on stderr when a display was wanted but none
-// could be opened. The windows then draw at the chosen presenter's scale (ScreenDpi). Returns the
-// name of the presenter chosen.
+// could be opened. Returns the name of the presenter chosen.
 const char* UseDefaultPresenter();
 
 // Called once each time the presenter's screen is lost, from the message loop (as a posted

@@ -3,6 +3,7 @@
 // with it, while the screen reference that pages are measured against stays at 96.
 #include "TestWindows.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
@@ -29,7 +30,7 @@ const ui::DialogTemplate kSmallDialog{
     .items = {ui::DefPushButton("确定", IDOK, 140, 80, 50, 14)},
 };
 
-INT_PTR CALLBACK Quiet(HWND, UINT message, WPARAM, LPARAM) {
+INT_PTR Quiet(HWND, UINT message, WPARAM, LPARAM) {
     return message == WM_INITDIALOG;
 }
 

@@ -62,8 +62,10 @@ BEGIN_MESSAGE_MAP(CSwitcherButton, CWnd)
 END_MESSAGE_MAP()
 
 CSwitcherButton::CSwitcherButton() {
-    if (!m_font.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma"))
-        m_font.CreateFont(10, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+    if (!m_font.CreateFont(gdi::ScaleForScreen(13), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                           0, 0, 0, 0, "Tahoma"))
+        m_font.CreateFont(gdi::ScaleForScreen(10), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
+                          0, 0, 0,
                           "MS Sans Serif");
 }
 

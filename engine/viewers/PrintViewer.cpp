@@ -736,7 +736,8 @@ void CFVPrintViewer::Layout() {
     const bool user = UserMode();
     if (m_toolbar) {
         if (m_showToolbar && user) {
-            MoveWindow(m_toolbar, body.left, body.top, body.right - body.left, 22, TRUE);
+            MoveWindow(m_toolbar, body.left, body.top, body.right - body.left,
+                       gdi::ScaleForScreen(22), TRUE);
             ShowWindow(m_toolbar, SW_SHOW);
             RECT bar;
             GetWindowRect(m_toolbar, &bar);
@@ -747,10 +748,12 @@ void CFVPrintViewer::Layout() {
         }
     }
     if (m_showRuler && user) {
-        MoveWindow(m_horizontalRuler.m_hWnd, body.left, body.top, body.right - body.left, 24, TRUE);
-        body.top += 24;
-        MoveWindow(m_verticalRuler.m_hWnd, body.left, body.top, 24, body.bottom - body.top, TRUE);
-        body.left += 24;
+        const int ruler = gdi::ScaleForScreen(24);
+        MoveWindow(m_horizontalRuler.m_hWnd, body.left, body.top, body.right - body.left, ruler,
+                   TRUE);
+        body.top += ruler;
+        MoveWindow(m_verticalRuler.m_hWnd, body.left, body.top, ruler, body.bottom - body.top, TRUE);
+        body.left += ruler;
         ShowWindow(m_horizontalRuler.m_hWnd, SW_SHOW);
         ShowWindow(m_verticalRuler.m_hWnd, SW_SHOW);
     } else {

@@ -11,10 +11,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
-#ifdef LOMB_HAVE_XTEST
-#include <X11/extensions/XTest.h>
-#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +23,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace xvfbtest;
 using lombtest::LombWorld;
+using lombtest::QuitThroughTheMenu;
 using lombtest::WaitForFile;
 
 struct Screen {
@@ -69,16 +66,6 @@ int InkHeight(Display* display, int width, int height) {
     }
     XDestroyImage(image);
     return top < 0 ? 0 : bottom - top + 1;
-}
-
-void Key(Display* display, KeySym sym, bool down) {
-#ifdef LOMB_HAVE_XTEST
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
-    XSync(display, False);
-    std::this_thread::sleep_for(50ms);
-#else
-    (void)display, (void)sym, (void)down;
-#endif
 }
 
 class LombScaleTest : public ::testing::Test {
@@ -136,13 +123,7 @@ protected:
             fs::copy_file(picture, fs::path(keep) / ("lomb-" + std::to_string(scale) + ".png"),
                           fs::copy_options::overwrite_existing);
 
-        Key(display, XK_Alt_L, true);
-        Key(display, XK_f, true);
-        Key(display, XK_f, false);
-        Key(display, XK_Alt_L, false);
-        std::this_thread::sleep_for(300ms);
-        Key(display, XK_x, true);
-        Key(display, XK_x, false);
+        QuitThroughTheMenu(display);
         XCloseDisplay(display);
         EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
         return seen;

@@ -14,6 +14,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <utility>
@@ -115,7 +116,7 @@ HPEN CreateGeometricPen(int width, COLORREF color, int penStyle) {
 
 HFONT CreateRulerFont() {
     LOGFONT font;
-    font.lfHeight = -9;
+    font.lfHeight = -gdi::ScaleForScreen(9); // rulers are drawn on the screen, at its scale
     font.lfWeight = 500;
     gdi::SetFaceName(font, "Arial");
     return CreateFontIndirect(&font);

@@ -68,7 +68,8 @@ private:
 // ExtCreatePen with PS_GEOMETRIC, PS_ENDCAP_FLAT, PS_JOIN_MITER, the pen style (0 to 6), the width
 // and a solid brush of the colour. The caller deletes it.
 HPEN CreateGeometricPen(int width, COLORREF color, int penStyle);
-// The viewers' ruler font: "Arial", height -9, weight 500.
+// The viewers' ruler font: "Arial", height -9 on a 96-dot screen (at the screen's scale), weight
+// 500.
 HFONT CreateRulerFont();
 
 // The DrawText flags of a text box: the horizontal alignment, DT_NOPREFIX, DT_WORDBREAK and

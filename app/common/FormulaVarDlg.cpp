@@ -8,6 +8,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/Controls/ListView.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/gdi/ScreenScale.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ constexpr Key kKeys[] = {
 };
 
 // The widths the "变量" columns start at; a column widens to its longest name.
-constexpr int kGlobalNameWidth = 125;
-constexpr int kFeeNameWidth = 45;
+constexpr gdi::ScaledPixels kGlobalNameWidth{125};
+constexpr gdi::ScaledPixels kFeeNameWidth{45};
 
 FormulaKind KindOfMode(int mode) {
     switch (mode) {

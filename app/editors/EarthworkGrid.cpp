@@ -12,6 +12,7 @@
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Painting.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kEarthworkRowHeight = 20;
+constexpr gdi::ScaledPixels kEarthworkRowHeight{20};
 
 struct EarthworkCaption {
     const char* caption;

@@ -16,6 +16,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kPartsRowHeight = 20;
+constexpr gdi::ScaledPixels kPartsRowHeight{20};
 
 struct PartsColumn {
     const char* caption;

@@ -19,6 +19,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Painting.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kTransportRowHeight = 20;
+constexpr gdi::ScaledPixels kTransportRowHeight{20};
 constexpr int kTransportHeadingRows = 2;
 constexpr COLORREF kComputedColour = 0xE6E6E6;
 constexpr int kWeightComputed[] = {10, 12};

@@ -3,6 +3,7 @@
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
 #include "app/model/SystemData.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,7 +105,8 @@ int ApplyGridLayout(CVirtualGridCtrl& grid, const SysSection& layout, const char
     const int first = grid.GetColumns()->GetCount();
     int made = 0;
     for (const LayoutLine& line : lines) {
-        if (grid.AddColumn(CString(), line.width, line.alignment) < 0)
+        // "Grid.dat" gives widths in pixels of a 96-dot screen.
+        if (grid.AddColumn(CString(), gdi::ScaleForScreen(line.width), line.alignment) < 0)
             break; // the grid holds its largest number of columns
         ++made;
     }
@@ -154,8 +156,8 @@ int ApplyGridLayout(CVirtualGridCtrl& grid, const SysSection& layout, const char
     grid.GetHeader()->SynchronizeSections();
     grid.SetAllowEdit(options.allowEdit ? TRUE : FALSE);
     grid.SetFixedCount(options.fixedCount);
-    grid.GetHeader()->SetSectionHeight(options.sectionHeight);
-    grid.SetRowHeight(options.rowHeight);
+    grid.GetHeader()->SetSectionHeight(gdi::ScaleForScreen(options.sectionHeight));
+    grid.SetRowHeight(gdi::ScaleForScreen(options.rowHeight));
     return made;
 }
 

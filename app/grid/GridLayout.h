@@ -18,7 +18,8 @@ class CVirtualGridCtrl;
 struct RowDrop;
 struct SysSection;
 
-// What the views set after the columns.
+// What the views set after the columns; heights in pixels of a 96-dot screen, which the grid
+// gets at the screen's scale.
 struct GridLayoutOptions {
     bool allowEdit = true;
     int fixedCount = 1;

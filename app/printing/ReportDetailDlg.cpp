@@ -144,11 +144,12 @@ void AddReportColumnItems(CTreeCtrl& tree, Report& report, HTREEITEM headerItem)
     }
 }
 
-// A new column's width: its caption in its header font, measured on the window's screen, in
-// millimetres rounded up, with room on both sides. Widths are the columns' shares of the table,
-// so a table of new columns gives each as much of the page as its caption needs.
-int NewColumnWidth(CWnd& window, const PrintObject& header) {
-    CClientDC dc(&window);
+// A new column's width: its caption in its header font, measured against the screen reference
+// (the same on every screen, whatever its scale, as the stored report must be), in millimetres
+// rounded up, with room on both sides. Widths are the columns' shares of the table, so a table of
+// new columns gives each as much of the page as its caption needs.
+int NewColumnWidth(const PrintObject& header) {
+    CClientDC dc(nullptr);
     CFont font;
     font.CreateFont(-MulDiv(header.m_nSize, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0,
                     header.m_bBold ? FW_BOLD : FW_NORMAL, BYTE(header.m_bItalic != 0),
@@ -641,7 +642,7 @@ void CReportDetailDlg::OnAddSibling() {
 // A new column gets a width that shows its caption; when it is the selected item, the controls
 // show that width, so that leaving it keeps it.
 void CReportDetailDlg::GiveItsWidth(TableHeader& column) {
-    column.m_nWidth = NewColumnWidth(*this, column.m_header);
+    column.m_nWidth = NewColumnWidth(column.m_header);
     if (m_nSelectedData == DWORD_PTR(column.m_nId))
         LoadItem(m_nSelectedData);
 }

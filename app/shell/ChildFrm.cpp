@@ -31,6 +31,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <optional>
 #include <vector>
@@ -330,10 +331,18 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return CMDIChildWnd::PreCreateWindow(cs);
 }
 
+namespace {
+// A pane's first size, given for a 96-dot screen, at the screen's scale.
+CRect ScaledPane(int width, int height) {
+    return CRect(0, 0, gdi::ScaleForScreen(width), gdi::ScaleForScreen(height));
+}
+} // namespace
+
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
-    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(HTreeView), CSize(200, 100), context))
+    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(HTreeView), CSize(gdi::ScaleForScreen(200), 100),
+                                   context))
         return FALSE;
     if (context)
         context->m_pNewViewClass = RUNTIME_CLASS(CLombView);
@@ -349,12 +358,12 @@ int CChildFrame::OnCreate(LPCREATESTRUCT create) {
     m_paneManager.InstallDockingPanes(this);
     m_paneManager.SetTheme(5);
     CXTPDockingPane* editor =
-        m_paneManager.CreatePane(IDP_QUOTA_EDITOR, CRect(0, 0, 200, 120), xtpPaneDockRight);
+        m_paneManager.CreatePane(IDP_QUOTA_EDITOR, ScaledPane(200, 120), xtpPaneDockRight);
     // The pickers open high enough for a few entries above the notes and the library chooser.
     CXTPDockingPane* quotas =
-        m_paneManager.CreatePane(IDP_QUOTA_SELECT, CRect(0, 0, 200, 250), xtpPaneDockBottom);
+        m_paneManager.CreatePane(IDP_QUOTA_SELECT, ScaledPane(200, 250), xtpPaneDockBottom);
     CXTPDockingPane* materials = m_paneManager.CreatePane(
-        IDP_MATERIAL_SELECT, CRect(0, 0, 200, 250), xtpPaneDockBottom, quotas);
+        IDP_MATERIAL_SELECT, ScaledPane(200, 250), xtpPaneDockBottom, quotas);
     for (CXTPDockingPane* pane : {editor, quotas, materials})
         if (pane)
             pane->SetOptions(xtpPaneNoHideable);

@@ -10,15 +10,16 @@
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMinButtonWidth = 60;
-constexpr int kMaxButtonWidth = 110;
-constexpr int kButtonHeight = 20;
-constexpr int kBarHeight = 22;
+constexpr gdi::ScaledPixels kMinButtonWidth{60};
+constexpr gdi::ScaledPixels kMaxButtonWidth{110};
+constexpr gdi::ScaledPixels kButtonHeight{20};
+constexpr gdi::ScaledPixels kBarHeight{22};
 // Room kept at the right end for the drop-down button.
 constexpr int kDropDownRoom = 12;
 constexpr UINT_PTR kHoverTimer = 1;
@@ -61,8 +62,10 @@ BEGIN_MESSAGE_MAP(CSwitcherButton, CWnd)
 END_MESSAGE_MAP()
 
 CSwitcherButton::CSwitcherButton() {
-    if (!m_font.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma"))
-        m_font.CreateFont(10, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+    if (!m_font.CreateFont(gdi::ScaleForScreen(13), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                           0, 0, 0, 0, "Tahoma"))
+        m_font.CreateFont(gdi::ScaleForScreen(10), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
+                          0, 0, 0,
                           "MS Sans Serif");
 }
 
@@ -454,7 +457,7 @@ BOOL CDocTabBar::RemoveButton(CView* view) {
         m_buttons[static_cast<size_t>(i)]->m_nIndex = i;
     m_nNextX -= m_nButtonWidth + 1;
     if (m_nButtonWidth != kMaxButtonWidth && !m_buttons.empty()) {
-        const int width = std::min((ClientWidth() - kDropDownRoom) / GetButtonCount() - 1,
+        const int width = std::min<int>((ClientWidth() - kDropDownRoom) / GetButtonCount() - 1,
                                    kMaxButtonWidth);
         if (width > m_nButtonWidth)
             LayoutButtons(width);

@@ -16,13 +16,14 @@
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Window.h"
+#include "platform/gdi/ScreenScale.h"
 
 namespace {
 
 // The value's text starts this far right of the check box.
 constexpr int kBoxIndent = 17;
-constexpr int kBoxWidth = 13;
-constexpr int kInplaceBoxWidth = 15;
+constexpr gdi::ScaledPixels kBoxWidth{13};
+constexpr gdi::ScaledPixels kInplaceBoxWidth{15};
 
 } // namespace
 

@@ -33,11 +33,11 @@ constexpr const char* kDefaultTitle = "FolvoReport";
 
 // The report font of a new report: the face of the stock GUI font, its cell height in points
 // plus 1.5 points, its weight and character set. The cell height is taken from the stock font's
-// description (its faces have no internal leading), not measured, so that a new report is the
-// same on every machine.
+// description at the 96-dot reference (its faces have no internal leading), not measured, so
+// that a new report is the same on every machine and every screen.
 CComPtr<IFont> MakeDefaultFont() {
     LOGFONT gui;
-    if (GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui) != sizeof(gui))
+    if (!gdi::GetReferenceStockFont(DEFAULT_GUI_FONT, &gui))
         return nullptr;
     const int cellHeight = gui.lfHeight < 0 ? -gui.lfHeight : gui.lfHeight;
     FONTDESC description;

@@ -14,6 +14,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
@@ -36,12 +37,15 @@ FVRulerMarks ComputeRulerMarks(const FVRulerScale& scale, int breadth) {
     const int p1 = scale.paperEnd;
     const int s0 = scale.start;
     const int s1 = scale.end;
-    marks.band = RECT{p0, 6, p1, breadth - 6};
+    // The scale's band leaves an edge of the ruler's face above and below it.
+    const int edge = gdi::ScaleForScreen(6);
+    marks.band = RECT{p0, edge, p1, breadth - edge};
     if (p1 <= p0 || s1 <= s0 || scale.divisions <= 0)
         return marks;
     const int span = s1 - s0;
-    marks.marginStart = RECT{p0, 6, p0 + MulDiv(p1 - p0, scale.marginStart, span), breadth - 6};
-    marks.marginEnd = RECT{p1 - MulDiv(p1 - p0, scale.marginEnd, span), 6, p1, breadth - 6};
+    marks.marginStart =
+        RECT{p0, edge, p0 + MulDiv(p1 - p0, scale.marginStart, span), breadth - edge};
+    marks.marginEnd = RECT{p1 - MulDiv(p1 - p0, scale.marginEnd, span), edge, p1, breadth - edge};
     const int d = scale.divisions;
     const int spacing = MulDiv(MulDiv(1, 1000, d), p1 - p0, span);
     const long long first = static_cast<long long>(d) * s0 / 1000;
@@ -50,7 +54,8 @@ FVRulerMarks ComputeRulerMarks(const FVRulerScale& scale, int breadth) {
         const int at = p0 + MulDiv(MulDiv(static_cast<int>(n), 1000, d) - s0, p1 - p0, span);
         if (n % d == 0) {
             marks.numbers.push_back(
-                {std::to_string(n / d), RECT{at - 8, marks.band.top, at + 8, marks.band.bottom}});
+                {std::to_string(n / d), RECT{at - gdi::ScaleForScreen(8), marks.band.top,
+                                             at + gdi::ScaleForScreen(8), marks.band.bottom}});
         } else if (spacing > 3) {
             // Half-unit ticks are longer.
             const int inset = d > 7 && n % (d / 2) == 0 ? 2 : 4;

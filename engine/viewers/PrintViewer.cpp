@@ -17,6 +17,7 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
@@ -605,8 +606,13 @@ HENHMETAFILE CFVPrintViewer::Page(int index) const {
     return m_reportObject ? m_reportObject->OutputJob().GetPage(index) : nullptr;
 }
 
+// A page at 100 percent is as large on the screen as on paper: pages are generated in pixels of
+// the 96-dot reference, so the view scales them to the screen's dots per inch.
 SIZE CFVPrintViewer::PageSize() const {
-    return m_reportObject ? m_reportObject->OutputJob().GetPageSize() : SIZE{0, 0};
+    if (!m_reportObject)
+        return SIZE{0, 0};
+    const SIZE page = m_reportObject->OutputJob().GetPageSize();
+    return SIZE{gdi::ScaleForScreen(page.cx), gdi::ScaleForScreen(page.cy)};
 }
 
 void CFVPrintViewer::OnPageViewChanged() {
@@ -730,7 +736,8 @@ void CFVPrintViewer::Layout() {
     const bool user = UserMode();
     if (m_toolbar) {
         if (m_showToolbar && user) {
-            MoveWindow(m_toolbar, body.left, body.top, body.right - body.left, 22, TRUE);
+            MoveWindow(m_toolbar, body.left, body.top, body.right - body.left,
+                       gdi::ScaleForScreen(22), TRUE);
             ShowWindow(m_toolbar, SW_SHOW);
             RECT bar;
             GetWindowRect(m_toolbar, &bar);
@@ -741,10 +748,12 @@ void CFVPrintViewer::Layout() {
         }
     }
     if (m_showRuler && user) {
-        MoveWindow(m_horizontalRuler.m_hWnd, body.left, body.top, body.right - body.left, 24, TRUE);
-        body.top += 24;
-        MoveWindow(m_verticalRuler.m_hWnd, body.left, body.top, 24, body.bottom - body.top, TRUE);
-        body.left += 24;
+        const int ruler = gdi::ScaleForScreen(24);
+        MoveWindow(m_horizontalRuler.m_hWnd, body.left, body.top, body.right - body.left, ruler,
+                   TRUE);
+        body.top += ruler;
+        MoveWindow(m_verticalRuler.m_hWnd, body.left, body.top, ruler, body.bottom - body.top, TRUE);
+        body.left += ruler;
         ShowWindow(m_horizontalRuler.m_hWnd, SW_SHOW);
         ShowWindow(m_verticalRuler.m_hWnd, SW_SHOW);
     } else {

@@ -29,6 +29,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <array>
 #include <vector>
@@ -39,7 +40,7 @@ namespace fvdes {
 namespace {
 
 constexpr DWORD kInplaceEditStyle = WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL;
-constexpr int kEditorButtonWidth = 20;
+constexpr gdi::ScaledPixels kEditorButtonWidth{20};
 
 // The process's custom colours of the colour dialog.
 std::array<COLORREF, 16>& DesignerCustomColors() {

@@ -1,7 +1,9 @@
 #include "platform/gdi/GdiObjects.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Image.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 
@@ -48,6 +50,29 @@ std::shared_ptr<FontObject> MakeStockFont(const char* face, LONG height, BYTE ch
     return font;
 }
 
+// The stock fonts as they are on a screen of 96 dots per inch; on another screen their cells are
+// scaled to its dots per inch. The system's users run a Chinese desktop: its GUI font is 宋体 with
+// an 11-pixel cell at 96 dots per inch.
+struct StockFont {
+    int index;
+    const char* face;
+    LONG height;
+    BYTE charset;
+};
+constexpr StockFont kStockFonts[] = {
+    {OEM_FIXED_FONT, "Courier New", -13, OEM_CHARSET},
+    {ANSI_FIXED_FONT, "Courier New", -13, ANSI_CHARSET},
+    {ANSI_VAR_FONT, "宋体", -11, GB2312_CHARSET},
+    {SYSTEM_FONT, "宋体", -11, GB2312_CHARSET},
+    {DEVICE_DEFAULT_FONT, "宋体", -11, GB2312_CHARSET},
+    {SYSTEM_FIXED_FONT, "Courier New", -13, ANSI_CHARSET},
+    {DEFAULT_GUI_FONT, "宋体", -11, GB2312_CHARSET},
+};
+
+LONG ScaledHeight(const StockFont& font, int dpi) {
+    return MulDiv(font.height, dpi, kScreenDpi);
+}
+
 struct StockObjects {
     std::array<std::shared_ptr<ObjectBase>, DEFAULT_GUI_FONT + 1> objects;
     std::shared_ptr<BitmapObject> bitmap; // the one-pixel bitmap of new memory contexts
@@ -65,15 +90,9 @@ StockObjects& Stock() {
         s->objects[WHITE_PEN] = MakeStockPen(RGB(255, 255, 255), PS_SOLID);
         s->objects[BLACK_PEN] = MakeStockPen(RGB(0, 0, 0), PS_SOLID);
         s->objects[NULL_PEN] = MakeStockPen(0, PS_NULL);
-        // The system's users run a Chinese desktop: its GUI font is 宋体 with an 11-pixel cell at
-        // the screen's 96 dots per inch, which makes a new report's font 9.75 points.
-        s->objects[OEM_FIXED_FONT] = MakeStockFont("Courier New", -13, OEM_CHARSET);
-        s->objects[ANSI_FIXED_FONT] = MakeStockFont("Courier New", -13, ANSI_CHARSET);
-        s->objects[ANSI_VAR_FONT] = MakeStockFont("宋体", -11, GB2312_CHARSET);
-        s->objects[SYSTEM_FONT] = MakeStockFont("宋体", -11, GB2312_CHARSET);
-        s->objects[DEVICE_DEFAULT_FONT] = MakeStockFont("宋体", -11, GB2312_CHARSET);
-        s->objects[SYSTEM_FIXED_FONT] = MakeStockFont("Courier New", -13, ANSI_CHARSET);
-        s->objects[DEFAULT_GUI_FONT] = MakeStockFont("宋体", -11, GB2312_CHARSET);
+        for (const StockFont& font : kStockFonts)
+            s->objects[font.index] = MakeStockFont(font.face, ScaledHeight(font, DisplayDpi()),
+                                                   font.charset);
         s->bitmap = std::make_shared<BitmapObject>();
         s->bitmap->image = gdi::Image::Create(1, 1);
         s->bitmap->stock = true;
@@ -92,6 +111,15 @@ StockObjects& Stock() {
 }
 
 } // namespace
+
+void MakeStockFontsFor(int dpi) {
+    StockObjects& stock = Stock();
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    for (const StockFont& font : kStockFonts)
+        static_cast<FontObject&>(*stock.objects[font.index]).logFont.lfHeight =
+            ScaledHeight(font, dpi);
+}
 
 HGDIOBJ Register(std::shared_ptr<ObjectBase> object) {
     HGDIOBJ handle = object->Handle();
@@ -375,6 +403,20 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) {
 }
 
 namespace gdi {
+
+bool GetReferenceStockFont(int index, LOGFONT* font) {
+    if (!font)
+        return false;
+    for (const detail::StockFont& stock : detail::kStockFonts) {
+        if (stock.index != index)
+            continue;
+        if (GetObject(GetStockObject(index), sizeof(LOGFONT), font) != sizeof(LOGFONT))
+            return false;
+        font->lfHeight = stock.height;
+        return true;
+    }
+    return false;
+}
 
 int LiveObjectCount() {
     Stock();

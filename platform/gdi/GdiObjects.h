@@ -128,7 +128,13 @@ DWORD GetObjectType(HGDIOBJ object);
 // too small.
 int GetObject(HGDIOBJ object, int size, void* buffer);
 
+struct LOGFONT;
+
 namespace gdi {
+// A stock font as it is on the 96-dot screen reference, whatever the screen's scale (the stock
+// fonts themselves are made for the screen, ScreenScale.h): what is stored or printed takes its
+// sizes from here. False for an index that is not a stock font.
+bool GetReferenceStockFont(int index, LOGFONT* font);
 // Number of live objects created by the calls above (not stock ones), for leak checks in tests.
 int LiveObjectCount();
 // Saves a bitmap as a PNG file (written through a temporary file and renamed).

@@ -150,11 +150,20 @@ std::shared_ptr<Image> ThemedStrip(const std::shared_ptr<Image>& images, int cel
         cairo_save(cr);
         cairo_rectangle(cr, x, 0, cellWidth, cellHeight);
         cairo_clip(cr);
-        if (icon)
+        if (icon) {
             cairo_set_source_surface(cr, icon->Surface(), x + (cellWidth - side) / 2,
                                      (cellHeight - side) / 2);
-        else
+        } else {
+            // The given strip's cells may be smaller than the cells made (a larger screen): its
+            // picture is stretched to them, each of its pixels kept whole.
+            const double sourceCell = static_cast<double>(images->Width()) / names.size();
+            const double scaleX = sourceCell > 0 ? cellWidth / sourceCell : 1.0;
+            const double scaleY = images->Height() > 0 ? double(cellHeight) / images->Height() : 1;
+            cairo_translate(cr, x - i * sourceCell * scaleX, 0);
+            cairo_scale(cr, scaleX, scaleY);
             cairo_set_source_surface(cr, images->Surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        }
         cairo_paint(cr);
         cairo_restore(cr);
     }

@@ -23,7 +23,8 @@ std::shared_ptr<Image> LoadThemeIcon(const std::string& name, int size,
 
 // A strip of pictures, one per name, each cellWidth x cellHeight: the named icon centred at the
 // cell's smaller side, or for an empty name, or one no theme has, the same cell of the given
-// strip (which may be null). Null when the strip cannot be made.
+// strip (which may be null), stretched to the cell when the given strip's cells are smaller. Null
+// when the strip cannot be made.
 std::shared_ptr<Image> ThemedStrip(const std::shared_ptr<Image>& images, int cellWidth,
                                    int cellHeight, const std::vector<std::string>& names,
                                    const std::string& theme = kProgramIconTheme);

@@ -5,15 +5,16 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Overlay.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kCaptionHeight = 20;
-constexpr int kPaneTabHeight = 22;
-constexpr int kSizingEdge = 4;
-constexpr int kMinimumSize = 40;
+constexpr gdi::ScaledPixels kCaptionHeight{20};
+constexpr gdi::ScaledPixels kPaneTabHeight{22};
+constexpr gdi::ScaledPixels kSizingEdge{4};
+constexpr gdi::ScaledPixels kMinimumSize{40};
 constexpr UINT kFirstContainerId = 0xE880;
 
 } // namespace
@@ -25,7 +26,7 @@ class CXTPDockingPaneContainer : public CWnd {
 public:
     CXTPDockingPaneContainer(CXTPDockingPaneManager* manager, XTPDockingPaneDirection direction,
                              int size)
-        : m_pManager(manager), m_direction(direction), m_size(std::max(size, kMinimumSize)) {}
+        : m_pManager(manager), m_direction(direction), m_size(std::max<int>(size, kMinimumSize)) {}
 
     BOOL CreateIn(CWnd* site, UINT id) {
         return CreateEx(0,
@@ -302,7 +303,7 @@ private:
     int SizeFor(CPoint point) const {
         const int delta = Horizontal() ? point.x - m_ptSizingStart.x : point.y - m_ptSizingStart.y;
         const bool growsWithDelta = m_direction == xtpPaneDockLeft || m_direction == xtpPaneDockTop;
-        return std::max(kMinimumSize, m_size + (growsWithDelta ? delta : -delta));
+        return std::max<int>(kMinimumSize, m_size + (growsWithDelta ? delta : -delta));
     }
 
     void TrackSizing(CPoint point) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/OwnerDraw.h"
 #include "platform/ui/Keys.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
@@ -17,10 +18,10 @@ IMPLEMENT_DYNAMIC(CXTPPropertyGrid, CWnd)
 
 namespace {
 
-constexpr int kRowHeight = 18;
-constexpr int kMargin = 14; // the expand glyphs' column
-constexpr int kHelpHeight = 58;
-constexpr int kDroppedListHeight = 160;
+constexpr gdi::ScaledPixels kRowHeight{18};
+constexpr gdi::ScaledPixels kMargin{14}; // the expand glyphs' column
+constexpr gdi::ScaledPixels kHelpHeight{58};
+constexpr gdi::ScaledPixels kDroppedListHeight{160};
 constexpr UINT kEditId = 100;
 constexpr UINT kComboId = 101;
 constexpr UINT kButtonId = 102;

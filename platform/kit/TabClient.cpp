@@ -6,6 +6,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/ui/Menu.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
@@ -13,12 +14,12 @@ IMPLEMENT_DYNAMIC(CXTPTabClientWnd, CWnd)
 
 namespace {
 
-constexpr int kClientTabHeight = 22;
-constexpr int kTabPadding = 16;
-constexpr int kMinimumTabWidth = 40;
+constexpr gdi::ScaledPixels kClientTabHeight{22};
+constexpr gdi::ScaledPixels kTabPadding{16};
+constexpr gdi::ScaledPixels kMinimumTabWidth{40};
 // A longer title is cut with "..." rather than pushing the tabs after it out of sight.
-constexpr int kMaximumTabWidth = 200;
-constexpr int kGroupGap = 4;
+constexpr gdi::ScaledPixels kMaximumTabWidth{200};
+constexpr gdi::ScaledPixels kGroupGap{4};
 // The styles a window shown as a tab leaves off: its own caption and border.
 constexpr DWORD kFrameStyles = WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME |
                                WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;

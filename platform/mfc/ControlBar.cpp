@@ -7,6 +7,7 @@
 #include "platform/ui/Controls/StatusBar.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -211,15 +212,19 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
     const ui::ToolbarResource* resource = AfxFindToolbarResource(static_cast<int>(resourceId), &module);
     if (!resource || !m_hWnd)
         return FALSE;
-    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(static_cast<WORD>(resource->width),
-                                                static_cast<WORD>(resource->height)));
-    SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(static_cast<WORD>(resource->width + 7),
-                                                static_cast<WORD>(resource->height + 7)));
+    // The images at the screen's scale, their buttons with room around them.
+    const int width = gdi::ScaleForScreen(resource->width);
+    const int height = gdi::ScaleForScreen(resource->height);
+    SendMessage(TB_SETBITMAPSIZE, 0,
+                MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    SendMessage(TB_SETBUTTONSIZE, 0,
+                MAKELPARAM(static_cast<WORD>(width + gdi::ScaleForScreen(7)),
+                           static_cast<WORD>(height + gdi::ScaleForScreen(7))));
     // The program's own module has no instance handle of its own (null names it), and a null
     // instance tells the toolbar that the id is a bitmap handle: hand it the loaded bitmap.
     TBADDBITMAP bitmap;
     HBITMAP loaded = nullptr;
-    if (module && resource->icons.empty()) {
+    if (module && resource->icons.empty() && gdi::DisplayDpi() == gdi::kScreenDpi) {
         bitmap.hInst = module;
         bitmap.nID = static_cast<UINT_PTR>(resource->bitmap);
     } else {

@@ -4,6 +4,7 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls/ImageList.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <map>
 #include <memory>
@@ -163,8 +164,9 @@ BOOL CMenu::SetPicturesFromToolBar(UINT toolBarId) {
     HBITMAP strip = AfxLoadToolBarBitmap(*toolbar, module);
     if (!strip)
         return FALSE;
-    HIMAGELIST images =
-        ImageList_Create(toolbar->width, toolbar->height, ILC_COLOR32 | ILC_MASK, 0, 0);
+    HIMAGELIST images = ImageList_Create(gdi::ScaleForScreen(toolbar->width),
+                                         gdi::ScaleForScreen(toolbar->height),
+                                         ILC_COLOR32 | ILC_MASK, 0, 0);
     ImageList_AddMasked(images, strip, kToolBarMaskColour);
     ::DeleteObject(strip);
     std::map<UINT, int> imageOfCommand;

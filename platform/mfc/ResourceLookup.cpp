@@ -2,6 +2,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/IconTheme.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Controls/Button.h"
@@ -210,7 +211,8 @@ const std::vector<ACCEL>* AfxFindAcceleratorResource(const ui::ResourceName& nam
 
 HBITMAP AfxLoadToolBarBitmap(const ui::ToolbarResource& toolbar, HINSTANCE module) {
     HBITMAP images = ::LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(toolbar.bitmap)));
-    if (toolbar.icons.empty())
+    // The images as they are, unless the screen's scale asks for larger ones.
+    if (toolbar.icons.empty() && gdi::DisplayDpi() == gdi::kScreenDpi)
         return images;
     std::vector<std::string> names;
     for (UINT command : toolbar.commands) {
@@ -219,8 +221,9 @@ HBITMAP AfxLoadToolBarBitmap(const ui::ToolbarResource& toolbar, HINSTANCE modul
         auto name = toolbar.icons.find(command);
         names.push_back(name == toolbar.icons.end() ? std::string() : name->second);
     }
-    auto strip = gdi::ThemedStrip(images ? gdi::BitmapImage(images) : nullptr, toolbar.width,
-                                  toolbar.height, names);
+    auto strip = gdi::ThemedStrip(images ? gdi::BitmapImage(images) : nullptr,
+                                  gdi::ScaleForScreen(toolbar.width),
+                                  gdi::ScaleForScreen(toolbar.height), names);
     if (images)
         ::DeleteObject(images);
     return strip ? gdi::CreateBitmapFromImage(strip) : nullptr;

@@ -22,9 +22,9 @@ const ui::ToolbarResource* AfxFindToolbarResource(const ui::ResourceName& name,
                                                   HINSTANCE* module = nullptr);
 const std::vector<ACCEL>* AfxFindAcceleratorResource(const ui::ResourceName& name);
 
-// The toolbar's button images as one strip, a picture per command in order: the module's bitmap
-// with the icon theme's pictures in place of the commands that name one. Null when neither is
-// there; delete it with DeleteObject.
+// The toolbar's button images as one strip, a picture per command in order, each at the
+// screen's scale of the toolbar's image size: the module's bitmap with the icon theme's pictures in
+// place of the commands that name one. Null when neither is there; delete it with DeleteObject.
 HBITMAP AfxLoadToolBarBitmap(const ui::ToolbarResource& toolbar, HINSTANCE module);
 
 // The string, empty when neither module has it.

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/rich/Editor.h"
@@ -93,7 +94,7 @@ int LayoutWidth(HWND hwnd, const RichEditState* state) {
     if (!IsMultiLine(hwnd) || state->targetWidth == 1)
         return 0;
     if (state->targetWidth > 1)
-        return rich::TwipsToUnits(state->targetWidth, gdi::kScreenDpi);
+        return rich::TwipsToUnits(state->targetWidth, gdi::DisplayDpi());
     return std::max(1, static_cast<int>(state->format.right - state->format.left));
 }
 
@@ -109,8 +110,10 @@ void ResetFormatRect(HWND hwnd, RichEditState* state) {
 }
 
 void Relayout(HWND hwnd, RichEditState* state) {
-    state->layout.Build(state->editor.GetDocument(), LayoutWidth(hwnd, state), gdi::kScreenDpi,
-                        gdi::kScreenDpi);
+    // The window shows its text at the screen's scale; printing lays it out again at the
+    // resolution of the context it draws into (BandLayout).
+    state->layout.Build(state->editor.GetDocument(), LayoutWidth(hwnd, state), gdi::DisplayDpi(),
+                        gdi::DisplayDpi());
     state->layoutStale = false;
     state->firstLine = std::clamp(state->firstLine, 0, std::max(0, state->layout.LineCount() - 1));
 }
@@ -344,15 +347,21 @@ void Insert(HWND hwnd, RichEditState* state, std::optional<Document::Change> cha
 
 // ---- Text in and out ---------------------------------------------------------------------------
 
+// A font given to the control was made for the screen, its height in the screen's pixels; without
+// one, text is in the GUI font's size in points, the same on every screen, so that rich text
+// printed from a control that was given no font does not depend on the screen.
 rich::CharFormat FormatOfFont(HFONT font) {
     LOGFONT logFont;
-    if (!font || !GetObject(font, sizeof logFont, &logFont))
-        GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    int dpi = gdi::DisplayDpi();
+    if (!font || !GetObject(font, sizeof logFont, &logFont)) {
+        gdi::GetReferenceStockFont(DEFAULT_GUI_FONT, &logFont);
+        dpi = gdi::kScreenDpi;
+    }
     rich::CharFormat format;
     format.face = logFont.lfFaceName;
     format.charset = logFont.lfCharSet;
     format.pitchAndFamily = logFont.lfPitchAndFamily;
-    format.height = rich::UnitsToTwips(std::abs(logFont.lfHeight), gdi::kScreenDpi);
+    format.height = rich::UnitsToTwips(std::abs(logFont.lfHeight), dpi);
     if (format.height == 0)
         format.height = 180;
     format.bold = logFont.lfWeight >= FW_SEMIBOLD;

@@ -5,6 +5,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
 #include "platform/ui/Controls/Button.h"
@@ -319,9 +320,11 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefDlgProc(hwnd, message, wParam, lParam);
 }
 
+// The template's font at the screen's scale: dialog units follow it, so a dialog grows with the
+// screen's dots per inch.
 HFONT TemplateFont(const std::string& face, int points) {
     LOGFONT font;
-    font.lfHeight = -MulDiv(points, 96, 72);
+    font.lfHeight = -MulDiv(points, gdi::DisplayDpi(), 72);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = GB2312_CHARSET;
     std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face.c_str());

@@ -20,6 +20,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,13 +56,13 @@ namespace {
 
 using ui::impl::FontHeight;
 
-constexpr int kCheckColumn = 18;
-constexpr int kArrowColumn = 16;
-constexpr int kSeparatorHeight = 7;
-constexpr int kBarPad = 7;
-constexpr int kFrame = 3;
+constexpr gdi::ScaledPixels kCheckColumn{18};
+constexpr gdi::ScaledPixels kArrowColumn{16};
+constexpr gdi::ScaledPixels kSeparatorHeight{7};
+constexpr gdi::ScaledPixels kBarPad{7};
+constexpr gdi::ScaledPixels kFrame{3};
 // Room around an item's picture in its column and above and below it.
-constexpr int kPicturePad = 4;
+constexpr gdi::ScaledPixels kPicturePad{4};
 
 std::set<HMENU>& LiveMenus() {
     static std::set<HMENU> menus;
@@ -188,7 +189,7 @@ HFONT MenuFont() {
 }
 
 int ItemHeight() {
-    return std::max(18, FontHeight(MenuFont()) + 8);
+    return std::max<int>(gdi::ScaledPixels{18}, FontHeight(MenuFont()) + gdi::ScaleForScreen(8));
 }
 
 // Layout of a pop-up: each item's rectangle in the pop-up's client area, and the width of the

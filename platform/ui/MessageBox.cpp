@@ -14,6 +14,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +23,10 @@
 
 namespace {
 
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kGap = 8;
-constexpr int kMargin = 12;
+constexpr gdi::ScaledPixels kButtonWidth{75};
+constexpr gdi::ScaledPixels kButtonHeight{23};
+constexpr gdi::ScaledPixels kGap{8};
+constexpr gdi::ScaledPixels kMargin{12};
 
 ui::MessageBoxHook& Hook() {
     static ui::MessageBoxHook hook;

@@ -5,6 +5,7 @@
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Region.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/impl/Core.h"
@@ -146,7 +147,8 @@ HDC MakeWindowDC(WindowObject* window, bool wholeWindow, const gdi::Region* area
         image = gdi::Image::Create(1, 1, false);
         root = nullptr;
     }
-    HDC dc = gdi::CreateImageDC(image);
+    // Windows draw at the screen's scale; pages are measured against the screen reference.
+    HDC dc = gdi::CreateImageDC(image, gdi::DisplayDpi());
     if (!dc)
         return nullptr;
     gdi::Region clip;

@@ -1,6 +1,7 @@
 #include "platform/ui/Presenter.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/X11Presenter.h"
 #include "platform/ui/impl/Core.h"
@@ -78,6 +79,7 @@ void SetScreenLostHandler(std::function<void()> handler) {
 
 void SetPresenter(std::unique_ptr<Presenter> presenter) {
     Current() = presenter ? std::move(presenter) : CreateNullPresenter();
+    gdi::SetDisplayDpi(Current()->ScreenDpi());
 }
 
 std::unique_ptr<Presenter> CreateNullPresenter() {

@@ -49,6 +49,8 @@ public:
 
     virtual const char* Name() const = 0;
     virtual SIZE ScreenSize() const = 0;
+    // The screen's dots per inch as the desktop sets it; 96 where it says none.
+    virtual int ScreenDpi() const { return 96; }
 
     // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
     // WindowCreated comes once the window's WM_CREATE has answered; a window shown (and
@@ -101,7 +103,8 @@ public:
 };
 
 // The process's presenter; the null presenter until another is set. Setting one destroys the
-// previous one (windows stay, and are shown by the new one from then on).
+// previous one (windows stay, and are shown by the new one from then on) and sets the scale
+// windows draw at to the new one's ScreenDpi; a lost screen's replacement keeps the scale.
 Presenter& GetPresenter();
 void SetPresenter(std::unique_ptr<Presenter> presenter);
 std::unique_ptr<Presenter> CreateNullPresenter();

@@ -1,21 +1,16 @@
 #include "platform/ui/SystemMetrics.h"
 
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/Presenter.h"
 
 namespace {
 UINT g_doubleClickTime = 500;
 }
 
-int GetSystemMetrics(int index) {
+namespace {
+// The sizes of a 96-dot screen; GetSystemMetrics gives them at the screen's scale.
+int MetricAt96(int index) {
     switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN:
-        return ui::GetPresenter().ScreenSize().cx;
-    case SM_CYSCREEN:
-    case SM_CYFULLSCREEN:
-    case SM_CYVIRTUALSCREEN:
-        return ui::GetPresenter().ScreenSize().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -59,11 +54,27 @@ int GetSystemMetrics(int index) {
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
         return 13;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CXVIRTUALSCREEN:
+        return ui::GetPresenter().ScreenSize().cx;
+    case SM_CYSCREEN:
+    case SM_CYFULLSCREEN:
+    case SM_CYVIRTUALSCREEN:
+        return ui::GetPresenter().ScreenSize().cy;
     case SM_MOUSEWHEELPRESENT:
     case SM_CMONITORS:
         return 1;
     default:
-        return 0;
+        return gdi::ScaleForScreen(MetricAt96(index));
     }
 }
 

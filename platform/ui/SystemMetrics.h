@@ -1,6 +1,6 @@
 // Sizes and settings of the window system: scroll bar and border widths, double-click time and
-// distance, wheel lines. They are fixed values (the default settings of a screen of 96 dots
-// per inch), so layouts are the same on every machine.
+// distance, wheel lines. They are the default settings of a screen of 96 dots per inch, scaled to
+// the screen's dots per inch (ScreenScale.h), so layouts are the same on every machine of a scale.
 #pragma once
 
 #include "platform/base/Types.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/XResources.h"
 #include "platform/ui/impl/OverlayDrawing.h"
 #include "platform/ui/impl/X11Clipboard.h"
 
@@ -284,6 +285,12 @@ public:
 
     SIZE ScreenSize() const override {
         return SIZE{DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
+    }
+
+    // The desktop's scale, as it stood when the connection opened.
+    int ScreenDpi() const override {
+        const char* resources = XResourceManagerString(m_display);
+        return ScreenDpiFromResources(resources ? resources : "");
     }
 
     void WindowCreated(HWND hwnd) override {

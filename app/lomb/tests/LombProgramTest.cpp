@@ -26,18 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace xvfbtest;
+using lombtest::Key;
 using lombtest::LombWorld;
+using lombtest::QuitThroughTheMenu;
 using lombtest::WaitForFile;
-
-void Key(Display* display, KeySym sym, bool down) {
-#ifdef LOMB_HAVE_XTEST
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
-    XSync(display, False);
-    std::this_thread::sleep_for(50ms);
-#else
-    (void)display, (void)sym, (void)down;
-#endif
-}
 
 // lomb on an X server of its own, typed at through XTest.
 class LombProgramTest : public ::testing::Test {
@@ -81,13 +73,7 @@ TEST_F(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
 
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(display);
-    Key(display, XK_Alt_L, true);
-    Key(display, XK_f, true);
-    Key(display, XK_f, false);
-    Key(display, XK_Alt_L, false);
-    std::this_thread::sleep_for(300ms);
-    Key(display, XK_x, true);
-    Key(display, XK_x, false);
+    QuitThroughTheMenu(display);
     XCloseDisplay(display);
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#ifdef LOMB_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
+
 #include <unistd.h>
 
 #include <chrono>
@@ -56,6 +62,26 @@ bool WaitForFile(const fs::path& file) {
     for (int i = 0; i < 1200 && !fs::exists(file); ++i)
         std::this_thread::sleep_for(50ms);
     return fs::exists(file);
+}
+
+void Key(Display* display, unsigned long keysym, bool down) {
+#ifdef LOMB_HAVE_XTEST
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+#else
+    (void)display, (void)keysym, (void)down;
+#endif
+}
+
+void QuitThroughTheMenu(Display* display) {
+    Key(display, XK_Alt_L, true);
+    Key(display, XK_f, true);
+    Key(display, XK_f, false);
+    Key(display, XK_Alt_L, false);
+    std::this_thread::sleep_for(300ms);
+    Key(display, XK_x, true);
+    Key(display, XK_x, false);
 }
 
 } // namespace lombtest

@@ -1,6 +1,7 @@
 // A private world for one start of the built lomb: under one temporary folder, removed with the
 // object, the program folder with the built data folders linked in, the user's home and XDG
-// folders, and the folder the program starts in; lomb started there with its standard error kept.
+// folders, and the folder the program starts in; lomb started there with its standard error kept,
+// and typed at through XTest.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+typedef struct _XDisplay Display;
 
 namespace lombtest {
 
@@ -36,5 +39,11 @@ private:
 
 // Waits up to a minute for the file to appear.
 bool WaitForFile(const std::filesystem::path& file);
+
+// A key pressed or released on the X display through XTest, as a person types it (nothing when
+// built without XTest).
+void Key(Display* display, unsigned long keysym, bool down);
+// Quits lomb through its menu: Alt+F, then X for "退出(&X)".
+void QuitThroughTheMenu(Display* display);
 
 } // namespace lombtest

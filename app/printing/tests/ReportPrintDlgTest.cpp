@@ -38,6 +38,7 @@
 #include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
@@ -312,6 +313,8 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
+    void PrintEveryFormAsTheToolDoes(int dpi);
+
     // A document of the sample estimate that outlives the dialogs opened on it, as the estimate
     // outlives its printing desk.
     CLombDoc& SampleDocument() {
@@ -528,15 +531,17 @@ TEST_F(ReportPrintDlgTest, EveryFormIsShownInThePreviewAndTheDisplayViewer) {
     EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
 }
 
-// One form, one result: every form of the sample, shown on the desk for each object the lombprint
-// tool prints it for, prints the same text as the tool. The estimate is opened as the program
-// opens it, with no calculation of its own.
-TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
+// Prints every form of the sample on the desk, for each object the lombprint tool prints it for,
+// with the windows at the screen's scale of `dpi`, and compares each print's text and page sizes
+// with the tool's (which runs without a screen). The estimate is opened as the program opens it,
+// with no calculation of its own.
+void ReportPrintDlgTest::PrintEveryFormAsTheToolDoes(int dpi) {
     ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    ASSERT_TRUE(gdi::test::HaveTool("pdfinfo"));
     const std::filesystem::path sample =
         JoinPath(GetProgramSubFolder("Samples"), "sample.tnd").str();
     const std::filesystem::path byTool = folder / "lombprint";
-    const std::filesystem::path byDesk = folder / "desk";
+    const std::filesystem::path byDesk = folder / ("desk-" + std::to_string(dpi));
     std::filesystem::create_directories(byTool);
     std::filesystem::create_directories(byDesk);
     // The tool's own leaks (the font library's caches) are not this test's subject.
@@ -550,12 +555,27 @@ TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
     gdi::SetTextMeasurer(gdi::RealTextMeasurer());
     struct Restore {
         std::shared_ptr<gdi::TextMeasurer> measurer;
-        ~Restore() { gdi::SetTextMeasurer(measurer); }
+        ~Restore() {
+            gdi::SetTextMeasurer(measurer);
+            gdi::SetDisplayDpi(gdi::kScreenDpi);
+        }
     } restore{fake};
+    ASSERT_TRUE(gdi::SetDisplayDpi(dpi));
     CLombDoc& opened = SampleDocument();
     CReportPrintDlg& dialog = Open(opened);
     const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
     ASSERT_EQ(opened.m_arrPrintList.GetSize(), int(catalogue.size()));
+    // The page sizes pdfinfo gives, one line a page.
+    const auto pageSizes = [](const std::filesystem::path& file) {
+        std::istringstream lines(
+            gdi::test::Capture("pdfinfo -f 1 -l 9999 '" + file.string() + "' 2>/dev/null"));
+        std::string line;
+        std::string sizes;
+        while (std::getline(lines, line))
+            if (line.find("size:") != std::string::npos)
+                sizes += line + "\n";
+        return sizes;
+    };
     int compared = 0;
     for (int row = 0; row < opened.m_arrPrintList.GetSize(); ++row) {
         const ReportCatalogueEntry& entry = catalogue[size_t(row)];
@@ -575,12 +595,30 @@ TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
             ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
             EXPECT_EQ(gdi::test::RunTool("pdftotext -layout", byDesk / file),
                       gdi::test::RunTool("pdftotext -layout", byTool / file));
+            const std::string sizes = pageSizes(byTool / file);
+            EXPECT_NE(sizes, "");
+            EXPECT_EQ(pageSizes(byDesk / file), sizes);
             ++compared;
         }
     }
     EXPECT_EQ(compared, std::distance(std::filesystem::directory_iterator(byTool),
                                       std::filesystem::directory_iterator()));
     EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// One form, one result: every form of the sample prints on the desk as the lombprint tool prints
+// it.
+TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
+    PrintEveryFormAsTheToolDoes(gdi::kScreenDpi);
+}
+
+// What is printed does not depend on the screen: on a desktop scaled to 150 % and to 200 % the
+// desk's windows grow, and every form still prints the tool's text on the tool's page sizes.
+TEST_F(ReportPrintDlgTest, EveryFormPrintsTheSameOnAScaledScreen) {
+    for (int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        PrintEveryFormAsTheToolDoes(dpi);
+    }
 }
 
 // Only a change of stored data marks the estimate modified: each command of the desk, from the

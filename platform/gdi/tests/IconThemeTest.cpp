@@ -123,6 +123,33 @@ TEST_F(IconThemeTest, AStripTakesTheThemesIconsAndKeepsItsOwnCellsElsewhere) {
     EXPECT_EQ(strip->Pixel(40, 8), RGB(192, 192, 192));
 }
 
+// On a larger screen the strip's cells are larger: the theme's icon is taken at the cell's size
+// and each cell of the given strip is stretched to its cell, no neighbour's pixels drawn into it.
+TEST_F(IconThemeTest, AStripForALargerScreenStretchesItsOwnCellsToTheirCells) {
+    ScopedEnv home("XDG_DATA_HOME", m_folder);
+    ScopedEnv dirs("XDG_DATA_DIRS", m_folder + "/none");
+    Icon("乙主题", 24, "edit-copy", RGB(0, 0, 200));
+    auto own = gdi::Image::Create(48, 16, false);
+    HDC dc = gdi::CreateImageDC(own);
+    const COLORREF cells[] = {RGB(192, 0, 0), RGB(0, 160, 0), RGB(200, 200, 0)};
+    for (int i = 0; i < 3; ++i) {
+        HBRUSH brush = CreateSolidBrush(cells[i]);
+        const RECT cell{16 * i, 0, 16 * i + 16, 16};
+        FillRect(dc, &cell, brush);
+        DeleteObject(brush);
+    }
+    DeleteDC(dc);
+    auto strip = gdi::ThemedStrip(own, 24, 24, {"", "edit-copy", "no-such-icon"}, "乙主题");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->Width(), 72);
+    EXPECT_EQ(strip->Height(), 24);
+    for (int x : {0, 12, 23})
+        EXPECT_EQ(strip->Pixel(x, 23), cells[0]) << x;
+    EXPECT_EQ(strip->Pixel(36, 12), RGB(0, 0, 200));
+    for (int x : {48, 60, 71})
+        EXPECT_EQ(strip->Pixel(x, 0), cells[2]) << x;
+}
+
 // The program's toolbars take their pictures from the theme the build installs.
 TEST(ProgramIconThemeTest, TheProgramsThemeAnswersAtSixteenAndTwentyFourPixels) {
     if (!fs::exists("/usr/share/icons/Tango"))

@@ -17,6 +17,7 @@
 #include "platform/ui/impl/ComboList.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kEdge = 2; // the sunken frame around the selection field
+constexpr gdi::ScaledPixels kEdge{2}; // the sunken frame around the selection field
 
 struct ComboState : ControlState {
     HWND edit = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/ui/impl/ComboList.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +25,7 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kCheckWidth = 16; // the check box column of a check list
+constexpr gdi::ScaledPixels kCheckWidth{16}; // the check box column of a check list
 
 struct Row {
     std::string text;

@@ -21,6 +21,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,9 +31,9 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kListViewCheckWidth = 16;
-constexpr int kCellPad = 6;    // text inset in a cell
-constexpr int kDividerGrip = 4; // how near a header divider the pointer resizes
+constexpr gdi::ScaledPixels kListViewCheckWidth{16};
+constexpr gdi::ScaledPixels kCellPad{6};    // text inset in a cell
+constexpr gdi::ScaledPixels kDividerGrip{4}; // how near a header divider the pointer resizes
 
 struct Column {
     std::string text;

@@ -10,6 +10,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ namespace {
 constexpr UINT_PTR kRepeatTimer = 0xFFF2;
 constexpr UINT kFirstRepeat = 300;
 constexpr UINT kRepeat = 50;
-constexpr int kMinThumb = 8;
+constexpr gdi::ScaledPixels kMinThumb{8};
 
 struct ScrollBarControl : ui::WindowExtension {
     ScrollData data;

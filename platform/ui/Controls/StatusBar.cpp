@@ -11,6 +11,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,8 +20,8 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kGap = 2;      // between parts
-constexpr int kGripWidth = 14;
+constexpr gdi::ScaledPixels kGap{2};      // between parts
+constexpr gdi::ScaledPixels kGripWidth{14};
 
 struct Part {
     int right = -1;

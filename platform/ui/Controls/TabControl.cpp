@@ -16,6 +16,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,10 +25,10 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kRowTop = 2;     // room for the selected tab, which stands out
-constexpr int kMargin = 4;     // between the frame and the display area
-constexpr int kButtonGap = 3;  // between buttons, and below them
-constexpr int kFirstLeft = 2;
+constexpr gdi::ScaledPixels kRowTop{2};     // room for the selected tab, which stands out
+constexpr gdi::ScaledPixels kMargin{4};     // between the frame and the display area
+constexpr gdi::ScaledPixels kButtonGap{3};  // between buttons, and below them
+constexpr gdi::ScaledPixels kFirstLeft{2};
 
 struct Tab {
     std::string text;

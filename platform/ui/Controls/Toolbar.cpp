@@ -17,6 +17,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,8 +26,8 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kDefaultSeparator = 8;
-constexpr int kEdgeRoom = 2; // above and below the buttons, and the divider line above them
+constexpr gdi::ScaledPixels kDefaultSeparator{8};
+constexpr gdi::ScaledPixels kEdgeRoom{2}; // above and below the buttons, and the divider line above them
 
 struct Button {
     TBBUTTON info;

@@ -21,6 +21,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,8 +54,8 @@ namespace {
 using Node = _TREEITEM;
 
 constexpr UINT TVX_LAYOUT = TV_FIRST + 0xF0; // posted: scroll bars follow the items
-constexpr int kTreeCheckWidth = 16;
-constexpr int kTextPad = 2;
+constexpr gdi::ScaledPixels kTreeCheckWidth{16};
+constexpr gdi::ScaledPixels kTextPad{2};
 
 struct TreeState : ControlState {
     ~TreeState() override {

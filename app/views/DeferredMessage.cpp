@@ -1,14 +1,40 @@
 #include "app/views/DeferredMessage.h"
 
+#include "app/grid/EditEnding.h"
+
+#include "platform/mfc/Document.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Mdi.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 
+namespace {
+
+// A message about an estimate whose window is not the one in front (another estimate opened
+// over it meanwhile) names it, so that the user knows which estimate to go back to.
+CString NamingTheEstimate(CWnd& owner, const CString& text) {
+    CFrameWnd* frame = owner.GetParentFrame();
+    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    if (!frame || !main || main->MDIGetActive() == frame)
+        return text;
+    CDocument* document = frame->GetActiveDocument();
+    if (!document || document->GetTitle().IsEmpty())
+        return text;
+    return "预算“" + document->GetTitle() + "”：\n" + text;
+}
+
+} // namespace
+
 void CDeferredMessage::Post(CWnd& owner, const CString& text) {
+    // Typing stored for an automatic copy is told nothing: the copy says what it left out.
+    if (IsStoringTypingForCopy())
+        return;
     m_strText = text;
     owner.PostMessage(kShow);
 }
 
 void CDeferredMessage::Append(CWnd& owner, const CString& text) {
-    if (text.IsEmpty())
+    if (text.IsEmpty() || IsStoringTypingForCopy())
         return;
     if (!IsPending())
         return Post(owner, text);
@@ -22,7 +48,7 @@ void CDeferredMessage::Show(CWnd& owner) {
     m_strText.Empty();
     // The keyboard goes back where it was: to a text kept for the user to mend.
     const HWND focus = ::GetFocus();
-    owner.MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    owner.MessageBox(NamingTheEstimate(owner, text), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (focus && ::IsWindow(focus) && ::IsWindowVisible(focus))
         ::SetFocus(focus);
 }

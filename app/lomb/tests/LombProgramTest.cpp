@@ -171,7 +171,7 @@ TEST_F(LombProgramTest, EachEndingSignalKeepsTheModifiedEstimateForTheNextStart)
         EXPECT_NE(offered.find("发现程序上次非正常结束时自动保存的预算文档副本"), std::string::npos)
             << offered;
         EXPECT_NE(offered.find("工程名称：x\n"), std::string::npos) << offered;
-        EXPECT_NE(offered.find("原文件：sample.tnd"), std::string::npos) << offered;
+        EXPECT_NE(offered.find("/Samples/sample.tnd\n副本时间"), std::string::npos) << offered;
         ::kill(next, SIGTERM);
         EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
     }

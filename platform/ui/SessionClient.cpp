@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <utility>
@@ -118,12 +119,49 @@ void InstallSignals() {
 
 // ---- The session manager -----------------------------------------------------------------------
 
+// A write to a manager that has gone would raise SIGPIPE and end the program before its work is
+// kept: for the time of a call into the library the signal is held back, and one it raised is
+// taken away before the old mask returns. The library sees the write fail and reports the
+// connection broken.
+class HeldBrokenPipe {
+public:
+    HeldBrokenPipe() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe, &m_previous);
+    }
+    ~HeldBrokenPipe() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_wasPending && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{0, 0};
+            while (::sigtimedwait(&pipe, nullptr, &now) == -1 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    HeldBrokenPipe(const HeldBrokenPipe&) = delete;
+    HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
+
+private:
+    sigset_t m_previous;
+    bool m_wasPending = false;
+};
+
 void CloseManager() {
     Session& session = TheSession();
     if (!session.manager)
         return;
     RemoveDescriptorWatch(session.managerWatch);
     session.managerWatch = 0;
+    HeldBrokenPipe held;
     SmcCloseConnection(session.manager, 0, nullptr);
     session.manager = nullptr;
 }
@@ -146,12 +184,16 @@ void OnManagerReadable() {
     Session& session = TheSession();
     if (!session.manager)
         return;
-    const IceProcessMessagesStatus status =
-        IceProcessMessages(SmcGetIceConnection(session.manager), nullptr, nullptr);
+    IceProcessMessagesStatus status;
+    {
+        HeldBrokenPipe held;
+        status = IceProcessMessages(SmcGetIceConnection(session.manager), nullptr, nullptr);
+    }
     if (session.saveAsked) {
         session.saveAsked = false;
         if (session.handlers.save)
             session.handlers.save();
+        HeldBrokenPipe held;
         if (session.manager)
             SmcSaveYourselfDone(session.manager, True);
     }
@@ -201,6 +243,7 @@ void ConnectToManager() {
     callbacks.shutdown_cancelled.callback = OnNothingToDo;
     char* clientId = nullptr;
     char error[256] = {};
+    HeldBrokenPipe held;
     session.manager = SmcOpenConnection(
         nullptr, nullptr, SmProtoMajor, SmProtoMinor,
         SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask |

@@ -66,6 +66,19 @@ protected:
         return -1;
     }
 
+    // The project's name has the keyboard once the sample shows: "x" typed over it and Tab
+    // modify the estimate.
+    void TypeOverTheProjectName() {
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
+            Key(display, key, true);
+            Key(display, key, false);
+        }
+        std::this_thread::sleep_for(500ms);
+        XCloseDisplay(display);
+    }
+
     XvfbServer server;
 };
 
@@ -104,15 +117,7 @@ TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
     const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
     ASSERT_GT(lomb, 0);
 
-    // The project's name has the keyboard: a letter typed over it and Tab modify the estimate.
-    Display* display = XOpenDisplay(server.Name().c_str());
-    ASSERT_TRUE(display);
-    for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
-        Key(display, key, true);
-        Key(display, key, false);
-    }
-    std::this_thread::sleep_for(500ms);
-    XCloseDisplay(display);
+    TypeOverTheProjectName();
     server.Stop();
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
@@ -148,15 +153,7 @@ TEST_F(LombProgramTest, EachEndingSignalKeepsTheModifiedEstimateForTheNextStart)
         LombWorld world("lomb-" + name);
         const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
         ASSERT_GT(lomb, 0);
-        // The project's name has the keyboard: "x" typed over it, and Tab.
-        Display* display = XOpenDisplay(server.Name().c_str());
-        ASSERT_TRUE(display);
-        for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
-            Key(display, key, true);
-            Key(display, key, false);
-        }
-        std::this_thread::sleep_for(500ms);
-        XCloseDisplay(display);
+        TypeOverTheProjectName();
 
         ASSERT_EQ(::kill(lomb, signal), 0);
         EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();

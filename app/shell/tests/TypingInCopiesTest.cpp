@@ -11,7 +11,6 @@
 #include "app/model/LombDoc.h"
 #include "app/views/QfbView.h"
 
-#include "platform/mfc/Archive.h"
 #include "platform/ui/Keys.h"
 
 #include <filesystem>
@@ -64,15 +63,17 @@ protected:
                 copies.push_back(AutoSaveFolder() + "/" + name);
         return copies;
     }
-    static bool ReadBack(const std::string& path, CLombDoc& document) {
-        try {
-            CFile file(path.c_str(), CFile::modeRead);
-            CArchive ar(&file, CArchive::load);
-            document.Serialize(ar);
-            return true;
-        } catch (const CException&) {
-            return false;
+    // A minute passes; the one copy it left, read back into `copy`.
+    std::string CopyAfterAMinute(CLombDoc& copy) {
+        driver.Advance(60 * 1000);
+        driver.Pump();
+        const std::vector<std::string> copies = Copies();
+        EXPECT_EQ(copies.size(), 1u);
+        if (copies.size() != 1 || !ReadEstimate(copies[0], copy)) {
+            ADD_FAILURE() << "no copy to read";
+            return std::string();
         }
+        return copies[0];
     }
     static std::string NoteOf(const std::string& copy) {
         std::ifstream in(copy + ".typing", std::ios::binary);
@@ -88,15 +89,11 @@ TEST_F(TypingInCopiesTest, TheMinutesCopyHoldsTheValueBeingTypedAndTheEditGoesOn
     ASSERT_FALSE(doc->IsModified());
     QfbView* view = TypeIntoTheOverheadRate("61");
     ASSERT_NE(view, nullptr);
-    driver.Advance(60 * 1000);
-    driver.Pump();
-
-    const std::vector<std::string> copies = Copies();
-    ASSERT_EQ(copies.size(), 1u);
     CLombDoc copy;
-    ASSERT_TRUE(ReadBack(copies[0], copy));
+    const std::string path = CopyAfterAMinute(copy);
+    ASSERT_FALSE(path.empty());
     EXPECT_FLOAT_EQ(Rate(copy), 61.f);
-    EXPECT_TRUE(NoteOf(copies[0]).empty());
+    EXPECT_TRUE(NoteOf(path).empty());
     EXPECT_FLOAT_EQ(Rate(*doc), 58.f);
     EXPECT_FALSE(doc->IsModified());
     ASSERT_TRUE(view->m_grid.IsEditing());
@@ -114,10 +111,9 @@ TEST_F(TypingInCopiesTest, TheMinutesCopyHoldsTheValueBeingTypedAndTheEditGoesOn
     // Typed again and left open, the next minute's copy holds the new text; Enter stores it.
     driver.Click(view->m_grid.m_hWnd, Centre(CellOf(view->m_grid, "安装费率", row)));
     driver.Type("62");
-    driver.Advance(60 * 1000);
-    driver.Pump();
-    ASSERT_TRUE(ReadBack(Copies().at(0), copy));
-    EXPECT_FLOAT_EQ(Rate(copy), 62.f);
+    CLombDoc next;
+    ASSERT_EQ(CopyAfterAMinute(next), path);
+    EXPECT_FLOAT_EQ(Rate(next), 62.f);
     driver.Press(VK_RETURN);
     driver.Pump();
     EXPECT_FLOAT_EQ(Rate(*doc), 62.f);
@@ -129,15 +125,11 @@ TEST_F(TypingInCopiesTest, TheMinutesCopyHoldsTheValueBeingTypedAndTheEditGoesOn
 TEST_F(TypingInCopiesTest, ARefusedTextLeavesTheStoredValueInTheCopyAndIsNoted) {
     QfbView* view = TypeIntoTheOverheadRate("abc");
     ASSERT_NE(view, nullptr);
-    driver.Advance(60 * 1000);
-    driver.Pump();
-
-    const std::vector<std::string> copies = Copies();
-    ASSERT_EQ(copies.size(), 1u);
     CLombDoc copy;
-    ASSERT_TRUE(ReadBack(copies[0], copy));
+    const std::string path = CopyAfterAMinute(copy);
+    ASSERT_FALSE(path.empty());
     EXPECT_FLOAT_EQ(Rate(copy), 58.f);
-    const std::string note = NoteOf(copies[0]);
+    const std::string note = NoteOf(path);
     for (const char* named : {"企业管理费", "安装费率", "abc"})
         EXPECT_NE(note.find(named), std::string::npos) << named << " in " << note;
     EXPECT_TRUE(driver.MessageBoxes().empty());
@@ -149,11 +141,10 @@ TEST_F(TypingInCopiesTest, ARefusedTextLeavesTheStoredValueInTheCopyAndIsNoted) 
     driver.Press(VK_BACK);
     driver.Press(VK_BACK);
     driver.Type("59");
-    driver.Advance(60 * 1000);
-    driver.Pump();
-    ASSERT_TRUE(ReadBack(copies[0], copy));
-    EXPECT_FLOAT_EQ(Rate(copy), 59.f);
-    EXPECT_FALSE(fs::exists(copies[0] + ".typing"));
+    CLombDoc mended;
+    ASSERT_EQ(CopyAfterAMinute(mended), path);
+    EXPECT_FLOAT_EQ(Rate(mended), 59.f);
+    EXPECT_FALSE(fs::exists(path + ".typing"));
 }
 
 // The session ends the program while a rate is typed: the copy written then holds it, and is
@@ -165,7 +156,7 @@ TEST_F(TypingInCopiesTest, TheCopyWrittenAsTheSessionEndsHoldsTheValueBeingTyped
     const std::vector<std::string> copies = Copies();
     ASSERT_EQ(copies.size(), 1u);
     CLombDoc copy;
-    ASSERT_TRUE(ReadBack(copies[0], copy));
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
     EXPECT_FLOAT_EQ(Rate(copy), 64.f);
     app.CloseAllDocuments(TRUE);
     EXPECT_EQ(Copies(), copies);

@@ -10,12 +10,19 @@
 
 namespace {
 
-// A message about an estimate whose window is not the one in front (another estimate opened
-// over it meanwhile) names it, so that the user knows which estimate to go back to.
-CString NamingTheEstimate(CWnd& owner, const CString& text) {
-    CFrameWnd* frame = owner.GetParentFrame();
+// The estimate window in front; null when there is none.
+HWND FrontEstimate() {
     auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    if (!frame || !main || main->MDIGetActive() == frame)
+    CMDIChildWnd* front = main ? main->MDIGetActive() : nullptr;
+    return front ? front->m_hWnd : nullptr;
+}
+
+// A message about an estimate that another estimate came in front of while it waited (a file
+// handed over by a second start) names it, so that the user knows which estimate to go back to.
+CString NamingTheEstimate(CWnd& owner, const CString& text, HWND frontWhenPosted) {
+    CFrameWnd* frame = owner.GetParentFrame();
+    const HWND front = FrontEstimate();
+    if (!frame || front == frontWhenPosted || front == frame->m_hWnd)
         return text;
     CDocument* document = frame->GetActiveDocument();
     if (!document || document->GetTitle().IsEmpty())
@@ -30,6 +37,7 @@ void CDeferredMessage::Post(CWnd& owner, const CString& text) {
     if (IsStoringTypingForCopy())
         return;
     m_strText = text;
+    m_hFrontWhenPosted = FrontEstimate();
     owner.PostMessage(kShow);
 }
 
@@ -48,7 +56,7 @@ void CDeferredMessage::Show(CWnd& owner) {
     m_strText.Empty();
     // The keyboard goes back where it was: to a text kept for the user to mend.
     const HWND focus = ::GetFocus();
-    owner.MessageBox(NamingTheEstimate(owner, text), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    owner.MessageBox(NamingTheEstimate(owner, text, m_hFrontWhenPosted), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (focus && ::IsWindow(focus) && ::IsWindowVisible(focus))
         ::SetFocus(focus);
 }

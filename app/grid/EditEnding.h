@@ -12,6 +12,8 @@
 #include "platform/base/CString.h"
 #include "platform/ui/Messages.h"
 
+#include <vector>
+
 class CWnd;
 
 // Sent to a window: end the edit you hold. wParam and lParam are 0.
@@ -31,3 +33,33 @@ bool EndEditsUnderWay(HWND top);
 // the message tells nothing more) and the keyboard goes back to the box, its text selected to be
 // mended. kNoEditUnderWay when there is no reason.
 LRESULT RefuseBoxText(CWnd& owner, HWND box, const CString& reason, bool& telling);
+
+// Typing that an automatic copy holds. A copy holds what is being typed in a cell as Enter would
+// store it, while the cell's editor stays open for the user: the text is stored for the copy
+// without a word to the user (a refusal's message is not shown, a question is answered as Enter
+// answers it) and, unless the program ends, taken back once the copy is written.
+constexpr UINT WM_EDITFORCOPY = WM_APP + 34;
+// wParam of WM_EDITFORCOPY; lParam is the TypedEdit to fill (kStoreTyping) or take back
+// (kTakeBackTyping), 0 for kHasTyping. A window without typing answers kNoEditUnderWay.
+constexpr WPARAM kHasTyping = 0;      // answers kEditEnded when its editor holds a changed text
+constexpr WPARAM kStoreTyping = 1;    // stores it: kEditEnded, or kEditRefused when refused
+constexpr WPARAM kTakeBackTyping = 2; // stores the cell's earlier text again
+
+struct TypedEdit {
+    HWND window = nullptr; // the grid
+    int row = -1;
+    int col = -1;
+    CString cell;     // the cell's name: its column's caption and its row's number
+    CString typed;    // what the editor holds
+    CString earlier;  // what the cell showed before
+    bool refused = false;
+};
+
+// Whether a window at or below `top` holds typing its cell does not show yet.
+bool HasTypingUnderWay(HWND top);
+// Stores the typing under way at or below `top` for a copy; what was stored and what was refused.
+std::vector<TypedEdit> StoreTypingForCopy(HWND top);
+// Takes back the stores of StoreTypingForCopy, last first; refused ones were never stored.
+void TakeBackTypingForCopy(const std::vector<TypedEdit>& edits);
+// True while typing is stored or taken back for a copy: messages for the user are not shown.
+bool IsStoringTypingForCopy();

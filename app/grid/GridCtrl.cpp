@@ -2,6 +2,8 @@
 // Painting and geometry are in GridCtrlPaint.cpp, the user's input in GridCtrlInput.cpp.
 #include "app/grid/GridCtrl.h"
 
+#include "app/grid/EditEnding.h"
+
 #include "app/grid/GridDropTarget.h"
 #include "app/grid/GridInplace.h"
 #include "app/grid/GridText.h"
@@ -629,6 +631,7 @@ void CGridCtrl::OpenInPlaceEditor(int row, int col, UINT firstKey, const CString
     const UINT format = GetItemFormat(row, col);
     const DWORD style = (format & DT_RIGHT) ? ES_RIGHT : (format & DT_CENTER) ? ES_CENTER : ES_LEFT;
     CreateInPlaceEditControl(rect, style, kEditorId, row, col, text, firstKey);
+    m_editorCell = CGridCellPos(row, col);
 }
 
 void CGridCtrl::CreateInPlaceEditControl(const RECT& rect, DWORD style, UINT id, int row, int col,
@@ -678,6 +681,47 @@ bool CGridCtrl::EndEditUnderWay() {
     m_refusedEdit.reset();
     OpenInPlaceEditor(refused.row, refused.col, VK_LBUTTON, &refused.text);
     return false;
+}
+
+LRESULT CGridCtrl::OnEditForCopy(WPARAM action, TypedEdit* edit) {
+    // The cell takes the text and the owner hears of it as at the end of an edit; the owner's
+    // answer decides, and a refused text leaves the cell as it was.
+    auto store = [this](int row, int col, const CString& text) {
+        const CString earlier = GetItemText(row, col);
+        OnEndEditCell(row, col, text);
+        if (SendMessageToParent(row, col, LVN_ENDLABELEDITA) >= 0)
+            return true;
+        if (GetItemText(row, col).str() != earlier.str())
+            SetItemText(row, col, earlier);
+        SetModified(FALSE, row, col);
+        return false;
+    };
+    if (action == kTakeBackTyping) {
+        if (edit && IsValid(edit->row, edit->col))
+            store(edit->row, edit->col, edit->earlier);
+        return kEditEnded;
+    }
+    const int row = m_editorCell.row;
+    const int col = m_editorCell.col;
+    if (!m_hEditor || !::IsWindow(m_hEditor) || m_bEndingEdit || !IsValid(row, col))
+        return kNoEditUnderWay;
+    const CString typed = ui::GetWindowText(m_hEditor);
+    if (typed.str() == GetItemText(row, col).str())
+        return kNoEditUnderWay;
+    if (action != kStoreTyping || !edit)
+        return kEditEnded;
+    edit->row = row;
+    edit->col = col;
+    edit->typed = typed;
+    edit->earlier = GetItemText(row, col);
+    CString name;
+    name.Format("第%d行", row - GetFixedRowCount() + 1);
+    if (GetFixedRowCount() > 0 && !GetItemText(0, col).IsEmpty())
+        name += "的“" + GetItemText(0, col) + "”";
+    edit->cell = name;
+    const bool stored = store(row, col, typed);
+    InvalidateCellRect(CGridCellPos(row, col));
+    return stored ? kEditEnded : kEditRefused;
 }
 
 void CGridCtrl::OnEndEditCell(int row, int col, const CString& text) {

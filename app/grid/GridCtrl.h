@@ -27,6 +27,7 @@
 
 struct IDataObject;
 class CGridTitleTip;
+struct TypedEdit;
 namespace gridtext {
 struct WholeRowShape;
 }
@@ -346,6 +347,9 @@ public:
     // FALSE when the owner refused the text: the editor opens again on what was typed, with the
     // keyboard, for the user to mend. TRUE when no edit was under way.
     bool EndEditUnderWay();
+    // The typing under way for an automatic copy (WM_EDITFORCOPY, EditEnding.h): asked about,
+    // stored as Enter would store it while the editor stays open, or taken back.
+    LRESULT OnEditForCopy(WPARAM action, TypedEdit* edit);
 
     HFONT GetFont() const { return m_hGridFont; }
     int GetCellMargin() const { return m_nMargin; }
@@ -523,6 +527,7 @@ private:
     CGridDropTarget* m_pDropTarget = nullptr;
     BOOL m_bMustUninitOLE = FALSE;
     HWND m_hEditor = nullptr;
+    CGridCellPos m_editorCell{-1, -1}; // the cell the editor was opened on
     // The in-place edit the owner refused last, while EndEditUnderWay ends one.
     struct RefusedEdit {
         int row = -1;

@@ -81,6 +81,8 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!m_hEditor || !::IsWindow(m_hEditor))
             return kNoEditUnderWay;
         return EndEditUnderWay() ? kEditEnded : kEditRefused;
+    case WM_EDITFORCOPY:
+        return OnEditForCopy(wParam, reinterpret_cast<TypedEdit*>(lParam));
     case WM_SIZE: {
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         OnSize();

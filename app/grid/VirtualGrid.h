@@ -24,6 +24,7 @@
 
 class CVirtualGridCtrl;
 class CGridEdit;
+struct TypedEdit;
 class CVirtualGridTitleTip;
 class CVirtualGridDropTarget;
 struct _IMAGELIST;
@@ -427,6 +428,9 @@ public:
     // tells the user why): the editor stays open on what was typed, with the keyboard, for the
     // user to mend. TRUE when no edit was under way.
     bool EndEditUnderWay();
+    // The typing under way for an automatic copy (WM_EDITFORCOPY, EditEnding.h): asked about,
+    // stored as Enter would store it while the editor stays open, or taken back.
+    LRESULT OnEditForCopy(WPARAM action, TypedEdit* edit);
     virtual void CancelEdit();
     virtual void CloseEditor();
 

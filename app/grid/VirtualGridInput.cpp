@@ -160,6 +160,8 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!m_bEditing)
             return kNoEditUnderWay;
         return EndEditUnderWay() ? kEditEnded : kEditRefused;
+    case WM_EDITFORCOPY:
+        return OnEditForCopy(wParam, reinterpret_cast<TypedEdit*>(lParam));
     case WM_COMMAND:
         if (lParam == 0) {
             switch (LOWORD(wParam)) {
@@ -605,6 +607,65 @@ bool CVirtualGridCtrl::EndEditUnderWay() {
     if (!m_bAlwaysEdit)
         CloseEditor();
     return true;
+}
+
+LRESULT CVirtualGridCtrl::OnEditForCopy(WPARAM action, TypedEdit* edit) {
+    // The cell a store goes to: the editor's, as StoreEditText takes it.
+    const CGridCoord cell = m_editCell.IsValid() ? m_editCell : m_focus;
+    // The parent stores the text quietly; what it answers decides, the editor is left as it is.
+    auto store = [this](CGridCoord target, const CString& text) {
+        bool stored = false;
+        m_bStoringEdit = true;
+        try {
+            RecordLease record(this, target);
+            record->text = text;
+            record->allowed = 1;
+            SendNotify(*record, VGN_SETCELLTEXT);
+            stored = record->allowed != 0;
+        } catch (...) {
+            stored = false;
+        }
+        m_bStoringEdit = false;
+        return stored;
+    };
+    if (action == kTakeBackTyping) {
+        if (edit)
+            store(CGridCoord(edit->col, edit->row), edit->earlier);
+        return kEditEnded;
+    }
+    const bool typing = m_bEditing && m_pEdit && m_pEdit->m_hWnd && !m_bStoringEdit &&
+                        !m_bReadOnly && cell.IsValid() &&
+                        (!IsCellReadOnly(cell) || m_pEdit->IsPickList()) &&
+                        m_pEdit->GetText() != CellText(cell);
+    if (!typing)
+        return kNoEditUnderWay;
+    if (action != kStoreTyping || !edit)
+        return kEditEnded;
+    edit->row = cell.row;
+    edit->col = cell.col;
+    edit->typed = m_pEdit->GetText();
+    edit->earlier = CellText(cell);
+    // The cell is named by its row (its number, and the row's name where a column holds names)
+    // and its column's caption.
+    auto caption = [this](int col) {
+        const CGridHeaderSection* section = GetHeader()->GetSections()->GetItem(col);
+        return section ? section->GetCaption() : CString();
+    };
+    CString name;
+    name.Format("第%d行", cell.row + 1);
+    for (int col = 0; col < m_pColumns->GetCount(); ++col) {
+        if (caption(col).Find("名称") < 0)
+            continue;
+        if (const CString rowName = CellText(CGridCoord(col, cell.row)); !rowName.IsEmpty())
+            name += "“" + rowName + "”";
+        break;
+    }
+    if (!caption(cell.col).IsEmpty())
+        name += "的“" + caption(cell.col) + "”";
+    edit->cell = name;
+    const bool stored = store(cell, edit->typed);
+    InvalidateRow(cell.row);
+    return stored ? kEditEnded : kEditRefused;
 }
 
 void CVirtualGridCtrl::OpenEditorWithChar(UINT ch) {

@@ -30,9 +30,14 @@ namespace {
 
 constexpr const char* kCopyPrefix = "~lo";
 constexpr const char* kOriginSuffix = ".from";
+constexpr const char* kTypingSuffix = ".typing";
+// The notes kept beside a copy: they go with it when it is adopted or deleted.
+constexpr const char* kNoteSuffixes[] = {kOriginSuffix, kTypingSuffix};
 constexpr size_t kCopyRandomPart = 6; // the unique part CreateTempFile makes
-// The longest note of a copy's origin read back: a path.
-constexpr off_t kMostOriginBytes = 4096;
+// The longest note beside a copy read back: a path, or a few typed texts.
+constexpr off_t kMostNoteBytes = 4096;
+// The most typed texts left out that an offer names.
+constexpr size_t kMostTypingLeftOut = 10;
 
 CString CauseOfFolderError(int osError, const CString& folder) {
     return CFileException(CFileException::OsErrorToCause(osError), osError, folder).GetWriteCause();
@@ -156,16 +161,16 @@ bool CopyWriterRuns(long process, std::time_t written) {
     return started <= written + 1;
 }
 
-// The note of where a copy came from: the user's own regular file, a path at most.
-std::optional<CString> ReadOrigin(const CString& copy) {
-    const CString note = copy + kOriginSuffix;
+// A note beside a copy: the user's own regular file, a few kilobytes at most.
+std::optional<CString> ReadCopyNote(const CString& copy, const char* suffix) {
+    const CString note = copy + suffix;
     const int fd = ::open(note, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<CString> origin;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        st.st_size <= kMostOriginBytes) {
+        st.st_size <= kMostNoteBytes) {
         std::string text(static_cast<size_t>(st.st_size), '\0');
         if (::read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
             origin = CString(std::move(text));
@@ -250,20 +255,40 @@ CString CreateAutoSaveCopy(const CString& folder, CString* cause, const CString&
     return copy;
 }
 
-void WriteAutoSaveOrigin(const CString& copy, const CString& origin) {
+namespace {
+
+void WriteCopyNote(const CString& copy, const char* suffix, const CString& text) {
     // Made for the user alone, as the copy is; a write keeps the mode of the note it replaces.
     const int made =
-        ::open(copy + kOriginSuffix, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(copy + suffix, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (made >= 0)
         ::close(made);
     try {
-        CFile note(copy + kOriginSuffix,
+        CFile note(copy + suffix,
                    CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeNoFollow);
-        note.Write(origin.c_str(), static_cast<UINT>(origin.GetLength()));
+        note.Write(text.c_str(), static_cast<UINT>(text.GetLength()));
         note.Close();
     } catch (const CException&) {
-        // The note only helps to recognise the copy; the copy itself is what matters.
+        // The notes only help to recognise the copy; the copy itself is what matters.
     }
+}
+
+} // namespace
+
+void WriteAutoSaveOrigin(const CString& copy, const CString& origin) {
+    WriteCopyNote(copy, kOriginSuffix, origin);
+}
+
+void WriteAutoSaveTypingLeftOut(const CString& copy, const std::vector<CString>& leftOut) {
+    if (leftOut.empty()) {
+        DeleteFile(copy + kTypingSuffix);
+        CFile::RemoveAbandonedWrites(copy + kTypingSuffix);
+        return;
+    }
+    CString text;
+    for (const CString& line : leftOut)
+        text += line + "\n";
+    WriteCopyNote(copy, kTypingSuffix, text);
 }
 
 CString AdoptAutoSaveCopy(const CString& copy) {
@@ -274,17 +299,20 @@ CString AdoptAutoSaveCopy(const CString& copy) {
         DeleteFile(adopted);
         return copy;
     }
-    if (std::rename(copy + kOriginSuffix, adopted + kOriginSuffix) != 0)
-        DeleteFile(adopted + kOriginSuffix);
+    for (const char* suffix : kNoteSuffixes)
+        if (std::rename(copy + suffix, adopted + suffix) != 0)
+            DeleteFile(adopted + suffix);
     CFile::RemoveAbandonedWrites(copy);
     return adopted;
 }
 
 void DeleteAutoSaveCopy(const CString& copy) {
     DeleteFile(copy);
-    DeleteFile(copy + kOriginSuffix);
     CFile::RemoveAbandonedWrites(copy);
-    CFile::RemoveAbandonedWrites(copy + kOriginSuffix);
+    for (const char* suffix : kNoteSuffixes) {
+        DeleteFile(copy + suffix);
+        CFile::RemoveAbandonedWrites(copy + suffix);
+    }
 }
 
 std::vector<AutoSaveCopy> FindAutoSaveCopies() {
@@ -332,7 +360,14 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
                 DeleteAutoSaveCopy(copy.path);
             continue;
         }
-        copy.origin = ReadOrigin(copy.path);
+        copy.origin = ReadCopyNote(copy.path, kOriginSuffix);
+        if (const std::optional<CString> typing = ReadCopyNote(copy.path, kTypingSuffix)) {
+            std::istringstream lines(typing->str());
+            for (std::string line;
+                 copy.typingLeftOut.size() < kMostTypingLeftOut && std::getline(lines, line);)
+                if (!line.empty())
+                    copy.typingLeftOut.push_back(CString(AbridgedUtf8(line, 120)));
+        }
         copies.push_back(std::move(copy));
     }
     std::reverse(copies.begin(), copies.end());
@@ -346,6 +381,8 @@ CString DescribeAutoSaveCopy(const AutoSaveCopy& copy) {
                 (copy.origin->IsEmpty() ? CString("（未保存过的新文档）")
                                         : FileNameForDisplay(*copy.origin));
     text += "\n副本时间：" + LocalTimeText(copy.written);
+    for (const CString& typing : copy.typingLeftOut)
+        text += "\n未保留的输入：" + typing + "（该格不接受，副本中仍是原来的值）";
     return text;
 }
 

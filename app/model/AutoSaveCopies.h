@@ -36,6 +36,9 @@ CString CreateAutoSaveCopy(const CString& folder, CString* cause = nullptr,
                            const CString& previous = CString());
 // Notes the file a copy came from beside it (empty: an estimate never saved).
 void WriteAutoSaveOrigin(const CString& copy, const CString& origin);
+// Notes beside the copy ("<copy>.typing") what was being typed and is not in it, one line per
+// cell that refused its text; none removes the note.
+void WriteAutoSaveTypingLeftOut(const CString& copy, const std::vector<CString>& leftOut);
 // Renames a copy left by another process, with its note, to a new copy name of this process in
 // the same folder, so that it is known as this process's own; the new path, or the old one when
 // it cannot be renamed.
@@ -49,6 +52,7 @@ struct AutoSaveCopy {
     bool writerRuns = false; // that process has not ended: the copy is still in use
     std::time_t written = 0;
     std::optional<CString> origin; // the file it came from ("" never saved); unknown when none
+    std::vector<CString> typingLeftOut; // typed texts their cells refused, not in the copy
 };
 // The copies other processes wrote in the copy folders, oldest first, each estimate's newest
 // alone: an older copy of the same name in another folder, left where it could not be deleted,
@@ -56,7 +60,8 @@ struct AutoSaveCopy {
 std::vector<AutoSaveCopy> FindAutoSaveCopies();
 
 // The copy as an offer to recover names it: the estimate's project name, the file it came from
-// where known and the time of the copy, one line each.
+// where known and the time of the copy, one line each; then each typed text that was not kept,
+// with its cell.
 CString DescribeAutoSaveCopy(const AutoSaveCopy& copy);
 
 // True the first time in this run that a copy folder's fault is to be told, false after.

@@ -90,12 +90,29 @@ public:
     // document names.
     CString GetSaveFolder(CString* passedOver = nullptr) const override;
 
-    // The automatic save: every 60th tick a modified document writes a copy of itself into its
-    // automatic-save copy (AutoSave); the copy does not clear the modified flag.
+    // The automatic save: every 60th tick a modified document, or one with typing under way in
+    // a cell, writes a copy of itself into its automatic-save copy (AutoSave); the copy does not
+    // clear the modified flag.
     void OnAutoSaveTick();
     // FALSE when no copy could be written. A copy folder that cannot be written is told once in
-    // the run (unless quiet), with why, and the next one is taken.
+    // the run (unless quiet), with why, and the next one is taken. The copy holds what is being
+    // typed in the document's cells as Enter would store it (LombDocPrompts.h), noted beside it
+    // where a cell refused it.
     BOOL AutoSave(bool quiet = false);
+    // A copy folder that took no copy, and why.
+    struct CopyFault {
+        CString folder;
+        CString cause;
+    };
+    // How the copy the program writes as it ends went; the typing stays stored in the document.
+    struct FinalCopy {
+        CString path;                  // empty when none could be written
+        CString fault;                 // why not, when none could
+        std::vector<CString> typingLeftOut; // typed texts their cells refused
+    };
+    // The copy written as the program ends (the screen lost, the session over): quietly, and kept
+    // for the next start to offer.
+    FinalCopy WriteFinalCopy();
     // Forgets the copy file without deleting it, so that it outlives the document.
     void KeepAutoSaveCopy() { m_strAutoSavePath.Empty(); }
     // Deletes the earlier copies left in folders that could not delete them, as far as they can
@@ -180,6 +197,8 @@ private:
 
     void DeleteContents() override;
     void SerializeImage(CArchive& ar);
+    // Writes the automatic copy; the folders that failed are added to `faults`.
+    bool WriteAutoSaveCopy(std::vector<CopyFault>& faults);
     // Whether the path names the file of another open estimate: an automatic copy opened as an
     // estimate is that estimate's to write and keep.
     bool IsFileOfAnotherEstimate(const CString& path) const;

@@ -63,10 +63,7 @@ CString WriteNewCopyOf(CLombDoc& document, const CString& folder, const CString&
     return CString();
 }
 
-struct CopyFolderFault {
-    CString folder;
-    CString cause;
-};
+using CopyFolderFault = CLombDoc::CopyFault;
 
 // Tells the faults of copy folders not told before in this run, and where the copy went
 // instead (empty: nowhere).
@@ -271,15 +268,46 @@ bool CLombDoc::IsFileOfAnotherEstimate(const CString& path) const {
 void CLombDoc::OnAutoSaveTick() {
     if (++m_nAutoSaveTicks < kTicksPerAutoSave)
         return;
-    if (IsModified())
+    if (IsModified() || (g_prompts && g_prompts->HasTyping(*this)))
         AutoSave();
     m_nAutoSaveTicks = 0;
 }
 
-// The copy goes on into the document's copy file; when that cannot be written, into a new copy
-// in the first copy folder that takes it, and the previous copy goes only then. A folder that
-// fails is told once in the run, with why.
 BOOL CLombDoc::AutoSave(bool quiet) {
+    std::vector<CString> leftOut;
+    std::vector<CopyFolderFault> faults;
+    auto write = [&] { return WriteAutoSaveCopy(faults); };
+    const bool written = g_prompts ? g_prompts->WriteWithTyping(*this, write, false, leftOut)
+                                   : write();
+    if (written)
+        WriteAutoSaveTypingLeftOut(m_strAutoSavePath, leftOut);
+    if (!quiet)
+        TellCopyFolderFaults(faults, written ? GetFolderPart(m_strAutoSavePath) : CString());
+    return written;
+}
+
+CLombDoc::FinalCopy CLombDoc::WriteFinalCopy() {
+    FinalCopy result;
+    std::vector<CopyFolderFault> faults;
+    auto write = [&] { return WriteAutoSaveCopy(faults); };
+    const bool written = g_prompts
+                             ? g_prompts->WriteWithTyping(*this, write, true, result.typingLeftOut)
+                             : write();
+    if (!written) {
+        for (const CopyFolderFault& fault : faults)
+            result.fault += (result.fault.IsEmpty() ? "" : "; ") + fault.folder + ": " + fault.cause;
+        return result;
+    }
+    WriteAutoSaveTypingLeftOut(m_strAutoSavePath, result.typingLeftOut);
+    result.path = m_strAutoSavePath;
+    KeepAutoSaveCopy();
+    return result;
+}
+
+// The copy goes on into the document's copy file; when that cannot be written, into a new copy
+// in the first copy folder that takes it, and the previous copy goes only then. The folders that
+// failed are added to `faults`, for the caller to tell.
+bool CLombDoc::WriteAutoSaveCopy(std::vector<CopyFolderFault>& faults) {
     if (g_prompts)
         g_prompts->CommitEdits(*this);
     RemoveStrandedCopies();
@@ -289,12 +317,11 @@ BOOL CLombDoc::AutoSave(bool quiet) {
     if (IsFileOfAnotherEstimate(m_strAutoSavePath))
         m_strAutoSavePath.Empty();
     const CString previous = m_strAutoSavePath;
-    std::vector<CopyFolderFault> faults;
     if (!previous.IsEmpty()) {
         const CString cause = WriteCopyOf(*this, previous);
         if (cause.IsEmpty()) {
             WriteAutoSaveOrigin(previous, origin);
-            return TRUE;
+            return true;
         }
         faults.push_back({GetFolderPart(previous), cause});
     }
@@ -317,13 +344,9 @@ BOOL CLombDoc::AutoSave(bool quiet) {
         }
         m_strAutoSavePath = copy;
         WriteAutoSaveOrigin(copy, origin);
-        if (!quiet)
-            TellCopyFolderFaults(faults, folder.path);
-        return TRUE;
+        return true;
     }
-    if (!quiet)
-        TellCopyFolderFaults(faults, CString());
-    return FALSE;
+    return false;
 }
 
 void CLombDoc::OnSetPassword() {

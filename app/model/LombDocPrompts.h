@@ -6,6 +6,9 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
+#include <vector>
+
 class CLombDoc;
 
 // The choices of the new-document dialog.
@@ -40,6 +43,17 @@ public:
     // Lets the views that edit document texts in place write them into the document before it is
     // written.
     virtual void CommitEdits(CLombDoc& document) = 0;
+    // Whether a window of the document holds typing its cell does not show yet: a change that
+    // the automatic copy holds.
+    virtual bool HasTyping(CLombDoc& /*document*/) { return false; }
+    // Runs `write` with what is being typed in the document's windows stored as Enter would
+    // store it, without a word to the user and with the editors left open; afterwards the stores
+    // are taken back, unless `keep` (the program ends). Each typed text its cell refused is
+    // added to `leftOut`, naming the cell. Returns what `write` returns.
+    virtual bool WriteWithTyping(CLombDoc& /*document*/, const std::function<bool()>& write,
+                                 bool /*keep*/, std::vector<CString>& /*leftOut*/) {
+        return write();
+    }
 };
 
 // The prompts every budget document uses (null: none).

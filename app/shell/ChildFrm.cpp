@@ -533,15 +533,26 @@ bool CChildFrame::EndEditUnderWay() {
     if (m_bEndingEdit || !m_hWnd)
         return true;
     m_bEndingEdit = true;
-    bool ended = EndEditsUnderWay(m_hWnd);
+    bool ended = true;
+    for (HWND window : EditingWindows())
+        if (ended)
+            ended = EndEditsUnderWay(window);
+    m_bEndingEdit = false;
+    return ended;
+}
+
+std::vector<HWND> CChildFrame::EditingWindows() {
+    std::vector<HWND> windows;
+    if (!m_hWnd)
+        return windows;
+    windows.push_back(m_hWnd);
     // A pane's content may float in a window of its own.
     for (CWnd* content : {static_cast<CWnd*>(&m_quotaEditor), static_cast<CWnd*>(&m_quotaSelect),
                           static_cast<CWnd*>(&m_materialSelect)}) {
-        if (ended && content->m_hWnd && !::IsChild(m_hWnd, content->m_hWnd))
-            ended = EndEditsUnderWay(content->m_hWnd);
+        if (content->m_hWnd && !::IsChild(m_hWnd, content->m_hWnd))
+            windows.push_back(content->m_hWnd);
     }
-    m_bEndingEdit = false;
-    return ended;
+    return windows;
 }
 
 void CChildFrame::OnClose() {

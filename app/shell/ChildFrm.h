@@ -99,6 +99,9 @@ public:
     CObject* MaterialInsertTarget(CLombDoc& doc) override;
     // Every view and pane of the frame, the docking panes' contents with them.
     bool EndEditUnderWay() override;
+    // The windows that hold the frame's edits: the frame, and the docking panes' contents that
+    // float in windows of their own.
+    std::vector<HWND> EditingWindows();
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -22,6 +22,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/SessionClient.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/X11Presenter.h"
 
@@ -180,6 +181,9 @@ BOOL CLombApp::InitInstance() {
     splash.reset();
 
     ui::SetScreenLostHandler([this] { OnScreenLost(); });
+    ui::ListenToSession({[this] { WriteCopiesForSession(); },
+                         [this](const std::string& why) { EndWithCopies(why.c_str()); }},
+                        m_argc > 0 && m_argv ? m_argv[0] : "lomb");
     TellUnknownOptions(commandLine.m_unknownOptions);
     OfferRecovery();
     for (const CString& document : documentsToOpen)
@@ -207,6 +211,7 @@ void CLombApp::ScheduleScreenshot(const CString& path) {
 int CLombApp::ExitInstance() {
     g_docTimerList.Stop();
     StopWatchingCopyWriters();
+    ui::StopListeningToSession();
     ui::SetScreenLostHandler({});
     SetLombDocPrompts(nullptr);
     const int result = CWinApp::ExitInstance();
@@ -316,13 +321,63 @@ CLombDoc* CLombApp::OpenRecoveredDocument(LPCSTR copyPath, const CString& origin
 }
 
 void CLombApp::OnScreenLost() {
-    if (m_pLombTemplate) {
-        POSITION position = m_pLombTemplate->GetFirstDocPosition();
-        while (position) {
-            auto* document = dynamic_cast<CLombDoc*>(m_pLombTemplate->GetNextDoc(position));
-            if (document && document->IsModified() && document->AutoSave(true))
-                document->KeepAutoSaveCopy();
+    EndWithCopies("the loss of the screen");
+}
+
+namespace {
+
+// The estimates of the template that have something to keep: changes, or typing under way.
+std::vector<CLombDoc*> DocumentsWithChanges(CMultiDocTemplate* lombTemplate) {
+    std::vector<CLombDoc*> documents;
+    if (!lombTemplate)
+        return documents;
+    CLombDocPrompts* prompts = GetLombDocPrompts();
+    POSITION position = lombTemplate->GetFirstDocPosition();
+    while (position) {
+        auto* document = dynamic_cast<CLombDoc*>(lombTemplate->GetNextDoc(position));
+        if (document && (document->IsModified() || (prompts && prompts->HasTyping(*document))))
+            documents.push_back(document);
+    }
+    return documents;
+}
+
+// How standard error names an estimate: its file, else its title.
+CString EstimateName(const CLombDoc& document) {
+    return document.GetPathName().IsEmpty() ? document.GetTitle()
+                                            : FileNameForDisplay(document.GetPathName());
+}
+
+} // namespace
+
+void CLombApp::WriteCopiesForSession() {
+    for (CLombDoc* document : DocumentsWithChanges(m_pLombTemplate))
+        document->AutoSave(true);
+}
+
+void CLombApp::EndWithCopies(const CString& why) {
+    // Ending once is enough: a second cause (the screen lost while the signal's copies are
+    // written) finds the work kept.
+    if (m_bEnding)
+        return;
+    m_bEnding = true;
+    const std::vector<CLombDoc*> documents = DocumentsWithChanges(m_pLombTemplate);
+    if (documents.empty())
+        std::fprintf(stderr, "lomb: ended by %s; no estimate had changes to keep\n", why.c_str());
+    for (CLombDoc* document : documents) {
+        const CLombDoc::FinalCopy copy = document->WriteFinalCopy();
+        const CString name = EstimateName(*document);
+        if (copy.path.IsEmpty()) {
+            std::fprintf(stderr, "lomb: ended by %s; the changes of %s could not be kept: %s\n",
+                         why.c_str(), name.c_str(), copy.fault.c_str());
+            continue;
         }
+        std::fprintf(stderr,
+                     "lomb: ended by %s; the automatic copy of %s was written to %s, and the "
+                     "next start offers it\n",
+                     why.c_str(), name.c_str(), FileNameForDisplay(copy.path).c_str());
+        for (const CString& typing : copy.typingLeftOut)
+            std::fprintf(stderr, "lomb: not in that copy (its cell refused it): %s\n",
+                         typing.c_str());
     }
     g_docTimerList.Stop();
     // The program ends as when its main window closes: every window goes before the process
@@ -331,6 +386,12 @@ void CLombApp::OnScreenLost() {
         m_pMainWnd->DestroyWindow();
     else
         ::PostQuitMessage(0);
+}
+
+void CLombApp::OnShellOpen(LPCSTR path) {
+    if (auto* main = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        main->EndEditUnderWay();
+    CWinApp::OnShellOpen(path);
 }
 
 CString GetAppDirectory() {

@@ -36,9 +36,21 @@ public:
     int OfferRecovery();
     // An automatic copy as a new unsaved document in its own window; null when it cannot be read.
     CLombDoc* OpenRecoveredDocument(LPCSTR copyPath, const CString& origin = CString());
-    // The screen is gone: every modified document writes its automatic copy at once and keeps
-    // it for the next start, and the program ends.
+    // The screen is gone: the program ends as the session's end ends it (EndWithCopies).
     void OnScreenLost();
+    // The session ends the program (a logout, a shutdown, SIGTERM, SIGHUP, SIGINT, the session
+    // manager; `why` names it): every modified estimate, and every one with typing under way,
+    // writes its automatic copy at once, holding the typing, and keeps it for the next start to
+    // offer; standard error says which copies were written, or why one could not be; then the
+    // program ends.
+    void EndWithCopies(const CString& why);
+    // The session manager asks for the work to be kept: every estimate that has changes writes
+    // its automatic copy, and the program runs on.
+    void WriteCopiesForSession();
+    // A file handed over by another start opens after the estimate in front has ended its edit,
+    // as a command would end it: a text its cell refuses stays there to be mended, and the
+    // message says which estimate it is about.
+    void OnShellOpen(LPCSTR path) override;
 
     // How long start-up keeps the splash picture up, in milliseconds (LOMB_SPLASH_MS, else 1500).
     DWORD m_nSplashMs = 1500;
@@ -63,6 +75,7 @@ private:
     };
     CMultiDocTemplate* m_pLombTemplate = nullptr;
     std::map<long, CopyWriterWatch> m_copyWriters;
+    bool m_bEnding = false; // EndWithCopies ran
 };
 
 // The program folder, without a trailing separator.

@@ -1,12 +1,60 @@
 #include "app/shell/ShellDocPrompts.h"
 
+#include "app/grid/EditEnding.h"
+#include "app/shell/ChildFrm.h"
 #include "app/shell/NewDocDlg.h"
 #include "app/shell/PasswordDlg.h"
 #include "app/model/LombDoc.h"
 #include "app/views/DefaultLibDlg.h"
 #include "app/views/FirstPropertyView.h"
 
+#include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
 #include "platform/mfc/WinApp.h"
+
+#include <set>
+
+namespace {
+
+// The windows that hold the document's edits: those of every frame that shows it.
+std::vector<HWND> EditingWindowsOf(CLombDoc& document) {
+    std::vector<HWND> windows;
+    std::set<CChildFrame*> frames;
+    POSITION position = document.GetFirstViewPosition();
+    while (position) {
+        CView* view = document.GetNextView(position);
+        auto* frame = view ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr;
+        if (!frame || !frames.insert(frame).second)
+            continue;
+        for (HWND window : frame->EditingWindows())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+// The document's stored image, to tell whether taking typing back gave it back as it was.
+std::vector<BYTE> ImageOf(CLombDoc& document) {
+    CMemFile memory;
+    try {
+        CArchive ar(&memory, CArchive::store);
+        ar.m_pDocument = &document;
+        document.Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        return {};
+    }
+    return memory.Bytes();
+}
+
+std::vector<TypedEdit> StoreTyping(const std::vector<HWND>& windows) {
+    std::vector<TypedEdit> edits;
+    for (HWND window : windows)
+        for (TypedEdit& edit : StoreTypingForCopy(window))
+            edits.push_back(std::move(edit));
+    return edits;
+}
+
+} // namespace
 
 bool CShellDocPrompts::AskNewDocument(CNewDocChoice& choice) {
     CNewDocDlg dialog;
@@ -54,4 +102,33 @@ void CShellDocPrompts::CommitEdits(CLombDoc& document) {
         if (auto* cover = dynamic_cast<FirstPropertyView*>(document.GetNextView(position)))
             cover->m_notesPage.SaveNotesToDocument();
     }
+}
+
+bool CShellDocPrompts::HasTyping(CLombDoc& document) {
+    for (HWND window : EditingWindowsOf(document))
+        if (HasTypingUnderWay(window))
+            return true;
+    return false;
+}
+
+bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<bool()>& write,
+                                       bool keep, std::vector<CString>& leftOut) {
+    const std::vector<HWND> windows = EditingWindowsOf(document);
+    if (!HasTyping(document))
+        return write();
+    const BOOL wasModified = document.IsModified();
+    const std::vector<BYTE> before = keep ? std::vector<BYTE>() : ImageOf(document);
+    const std::vector<TypedEdit> edits = StoreTyping(windows);
+    for (const TypedEdit& edit : edits)
+        if (edit.refused)
+            leftOut.push_back(edit.cell + "中输入的“" + edit.typed + "”");
+    const bool written = write();
+    if (keep)
+        return written;
+    TakeBackTypingForCopy(edits);
+    if (!before.empty() && ImageOf(document) == before)
+        document.SetModifiedFlag(wasModified);
+    else
+        StoreTyping(windows);
+    return written;
 }

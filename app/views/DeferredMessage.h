@@ -25,4 +25,5 @@ public:
 
 private:
     CString m_strText;
+    HWND m_hFrontWhenPosted = nullptr; // the estimate window in front when it was posted
 };

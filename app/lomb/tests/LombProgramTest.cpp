@@ -1,7 +1,8 @@
 // The program end to end under an X server of its own: lomb starts with the sample estimate,
 // shows its main window with the document, renders it to a picture, and quits through its menu
 // (Alt+F, then X for "退出(&X)") with exit code 0, leaving no automatic copy behind; and when the
-// X server goes away under a modified estimate, it keeps the estimate's copy and ends.
+// X server goes away under a modified estimate, or the session ends it with a signal, it keeps
+// the estimate's copy, which the next start offers, and ends.
 
 #include "LombWorld.h"
 
@@ -15,6 +16,8 @@
 #include <X11/extensions/XTest.h>
 #endif
 
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +58,19 @@ protected:
         return -1;
     }
 
+    // The project's name has the keyboard once the sample shows: "x" typed over it and Tab
+    // modify the estimate.
+    void TypeOverTheProjectName() {
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
+            Key(display, key, true);
+            Key(display, key, false);
+        }
+        std::this_thread::sleep_for(500ms);
+        XCloseDisplay(display);
+    }
+
     XvfbServer server;
 };
 
@@ -87,15 +103,7 @@ TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
     const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
     ASSERT_GT(lomb, 0);
 
-    // The project's name has the keyboard: a letter typed over it and Tab modify the estimate.
-    Display* display = XOpenDisplay(server.Name().c_str());
-    ASSERT_TRUE(display);
-    for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
-        Key(display, key, true);
-        Key(display, key, false);
-    }
-    std::this_thread::sleep_for(500ms);
-    XCloseDisplay(display);
+    TypeOverTheProjectName();
     server.Stop();
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
@@ -110,6 +118,46 @@ TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
     }
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(notes, 1);
+    EXPECT_NE(world.Errors().find("the automatic copy of"), std::string::npos) << world.Errors();
+}
+
+// Waits up to a minute until standard error holds the text; what it holds then.
+std::string WaitForErrors(const LombWorld& world, const std::string& text) {
+    for (int i = 0; i < 1200 && world.Errors().find(text) == std::string::npos; ++i)
+        std::this_thread::sleep_for(50ms);
+    return world.Errors();
+}
+
+// A logout (SIGTERM), a lost terminal (SIGHUP) and Ctrl+C (SIGINT) under a modified estimate:
+// lomb writes the estimate's copy, says on standard error where, and ends. The next start (here
+// without a screen, where its question goes to standard error and takes its default answer)
+// offers the copy with the edit in it.
+TEST_F(LombProgramTest, EachEndingSignalKeepsTheModifiedEstimateForTheNextStart) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        const std::string name = sigabbrev_np(signal);
+        SCOPED_TRACE(name);
+        LombWorld world("lomb-" + name);
+        const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
+        ASSERT_GT(lomb, 0);
+        TypeOverTheProjectName();
+
+        ASSERT_EQ(::kill(lomb, signal), 0);
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        const std::string said = world.Errors();
+        EXPECT_NE(said.find("ended by SIG" + name), std::string::npos) << said;
+        EXPECT_NE(said.find("/Samples/sample.tnd was written to"), std::string::npos)
+            << said;
+
+        const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
+        ASSERT_GT(next, 0);
+        const std::string offered = WaitForErrors(world, "副本时间");
+        EXPECT_NE(offered.find("发现程序上次非正常结束时自动保存的预算文档副本"), std::string::npos)
+            << offered;
+        EXPECT_NE(offered.find("工程名称：x\n"), std::string::npos) << offered;
+        EXPECT_NE(offered.find("/Samples/sample.tnd\n副本时间"), std::string::npos) << offered;
+        ::kill(next, SIGTERM);
+        EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
+    }
 }
 
 } // namespace

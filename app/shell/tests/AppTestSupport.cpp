@@ -12,6 +12,7 @@
 #include "app/shell/ShellResources.h"
 #include "app/views/FirstPropertyView.h"
 
+#include "platform/mfc/Archive.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Mdi.h"
 #include "platform/kit/CommandBars.h"
@@ -120,6 +121,17 @@ xm* SampleAppTest::FindItem(const std::function<bool(const xm&)>& wanted) const 
 
 xm* SampleAppTest::ItemNamed(const char* name) const {
     return FindItem([name](const xm& item) { return item.m_strName == name; });
+}
+
+bool ReadEstimate(const std::string& path, CLombDoc& document) {
+    try {
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        document.Serialize(ar);
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
 }
 
 std::string ItemText(HWND dialog, int id) {

@@ -114,6 +114,9 @@ protected:
     CChildFrame* frame = nullptr;
 };
 
+// An estimate read back from its file (a save, an automatic copy); false when it does not read.
+bool ReadEstimate(const std::string& path, CLombDoc& document);
+
 // The text of a dialog's control.
 std::string ItemText(HWND dialog, int id);
 void SetItemText(HWND dialog, int id, const std::string& text);

@@ -78,14 +78,7 @@ protected:
 
     // The document read back from a file, as the program would open it.
     static bool ReadBack(const std::string& path, CLombDoc& document) {
-        try {
-            CFile file(path.c_str(), CFile::modeRead);
-            CArchive ar(&file, CArchive::load);
-            document.Serialize(ar);
-            return true;
-        } catch (const CException&) {
-            return false;
-        }
+        return ReadEstimate(path, document);
     }
 };
 

@@ -1,0 +1,186 @@
+// What is being typed is not lost when the session ends: the automatic copies (the one a minute
+// and the one written as the program ends) hold a value still in its cell as Enter would store
+// it, while the cell's edit stays open; a text the cell refuses is left out and noted, naming the
+// cell. And a second start handed a file while such a text waits keeps the text in its cell; its
+// message names the estimate. Driven as a user does, by clicks and keys on a copy of the sample.
+
+#include "AppTestSupport.h"
+
+#include "app/grid/VirtualGridEditor.h"
+#include "app/model/FeeTable.h"
+#include "app/model/LombDoc.h"
+#include "app/views/QfbView.h"
+
+#include "platform/ui/Keys.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Driver = ui::TestDriver;
+
+class TypingInCopiesTest : public SampleAppTest {
+protected:
+    std::string StartPath() override {
+        fs::copy_file(Home() + "/Samples/sample.tnd", Path(), fs::copy_options::overwrite_existing);
+        return Path();
+    }
+    std::string Path() const { return Folder() + "/预算.tnd"; }
+
+    // The fee table's view shown, 企业管理费's 安装费率 clicked and the text typed, without Enter.
+    QfbView* TypeIntoTheOverheadRate(const char* text) {
+        qfb* table = doc->m_arrQfb[0];
+        ClickNode(table);
+        auto* view = dynamic_cast<QfbView*>(frame->GetDataView());
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        row = 0;
+        while (row < table->m_arrQf.GetSize() && table->m_arrQf[row]->m_strName != "企业管理费")
+            ++row;
+        EXPECT_LT(row, table->m_arrQf.GetSize());
+        EXPECT_FLOAT_EQ(Rate(*doc), 58.f);
+        driver.Click(view->m_grid.m_hWnd, Centre(CellOf(view->m_grid, "安装费率", row)));
+        driver.Type(text);
+        driver.Pump();
+        EXPECT_TRUE(view->m_grid.IsEditing());
+        return view;
+    }
+    float Rate(CLombDoc& estimate) const { return estimate.m_arrQfb[0]->m_arrQf[row]->m_fInstallRate; }
+
+    // The copies in the copy folder (their notes aside).
+    std::vector<std::string> Copies() const {
+        std::vector<std::string> copies;
+        for (const std::string& name : FilesIn(AutoSaveFolder()))
+            if (fs::path(name).extension().empty())
+                copies.push_back(AutoSaveFolder() + "/" + name);
+        return copies;
+    }
+    // A minute passes; the one copy it left, read back into `copy`.
+    std::string CopyAfterAMinute(CLombDoc& copy) {
+        driver.Advance(60 * 1000);
+        driver.Pump();
+        const std::vector<std::string> copies = Copies();
+        EXPECT_EQ(copies.size(), 1u);
+        if (copies.size() != 1 || !ReadEstimate(copies[0], copy)) {
+            ADD_FAILURE() << "no copy to read";
+            return std::string();
+        }
+        return copies[0];
+    }
+    static std::string NoteOf(const std::string& copy) {
+        std::ifstream in(copy + ".typing", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    int row = 0;
+};
+
+// The estimate has no change but the rate being typed: the minute's copy holds it, the estimate
+// itself does not, and the edit goes on as it was (Escape still takes it back; Enter stores it).
+TEST_F(TypingInCopiesTest, TheMinutesCopyHoldsTheValueBeingTypedAndTheEditGoesOn) {
+    ASSERT_FALSE(doc->IsModified());
+    QfbView* view = TypeIntoTheOverheadRate("61");
+    ASSERT_NE(view, nullptr);
+    CLombDoc copy;
+    const std::string path = CopyAfterAMinute(copy);
+    ASSERT_FALSE(path.empty());
+    EXPECT_FLOAT_EQ(Rate(copy), 61.f);
+    EXPECT_TRUE(NoteOf(path).empty());
+    EXPECT_FLOAT_EQ(Rate(*doc), 58.f);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(view->m_grid.IsEditing());
+    EXPECT_EQ(view->m_grid.GetEditor()->GetText(), "61");
+    EXPECT_EQ(::GetFocus(), view->m_grid.GetEditor()->m_hWnd);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // Typing on, then Escape: nothing was stored.
+    driver.Type("5");
+    driver.Press(VK_ESCAPE);
+    driver.Pump();
+    EXPECT_FALSE(view->m_grid.IsEditing());
+    EXPECT_FLOAT_EQ(Rate(*doc), 58.f);
+    EXPECT_FALSE(doc->IsModified());
+    // Typed again and left open, the next minute's copy holds the new text; Enter stores it.
+    driver.Click(view->m_grid.m_hWnd, Centre(CellOf(view->m_grid, "安装费率", row)));
+    driver.Type("62");
+    CLombDoc next;
+    ASSERT_EQ(CopyAfterAMinute(next), path);
+    EXPECT_FLOAT_EQ(Rate(next), 62.f);
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_FLOAT_EQ(Rate(*doc), 62.f);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// A text the rate refuses: the copy keeps the stored rate and its note names the cell and the
+// text; the user hears nothing of it while typing, and the text waits in its cell.
+TEST_F(TypingInCopiesTest, ARefusedTextLeavesTheStoredValueInTheCopyAndIsNoted) {
+    QfbView* view = TypeIntoTheOverheadRate("abc");
+    ASSERT_NE(view, nullptr);
+    CLombDoc copy;
+    const std::string path = CopyAfterAMinute(copy);
+    ASSERT_FALSE(path.empty());
+    EXPECT_FLOAT_EQ(Rate(copy), 58.f);
+    const std::string note = NoteOf(path);
+    for (const char* named : {"企业管理费", "安装费率", "abc"})
+        EXPECT_NE(note.find(named), std::string::npos) << named << " in " << note;
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    ASSERT_TRUE(view->m_grid.IsEditing());
+    EXPECT_EQ(view->m_grid.GetEditor()->GetText(), "abc");
+
+    // Mended, the next copy holds the value and no note.
+    driver.Press(VK_BACK);
+    driver.Press(VK_BACK);
+    driver.Press(VK_BACK);
+    driver.Type("59");
+    CLombDoc mended;
+    ASSERT_EQ(CopyAfterAMinute(mended), path);
+    EXPECT_FLOAT_EQ(Rate(mended), 59.f);
+    EXPECT_FALSE(fs::exists(path + ".typing"));
+}
+
+// The session ends the program while a rate is typed: the copy written then holds it, and is
+// kept for the next start.
+TEST_F(TypingInCopiesTest, TheCopyWrittenAsTheSessionEndsHoldsTheValueBeingTyped) {
+    ASSERT_NE(TypeIntoTheOverheadRate("64"), nullptr);
+    app.EndWithCopies("SIGTERM");
+    driver.Pump();
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    EXPECT_FLOAT_EQ(Rate(copy), 64.f);
+    app.CloseAllDocuments(TRUE);
+    EXPECT_EQ(Copies(), copies);
+}
+
+// "abc" waits in the rate when a second start hands over another estimate: that estimate opens,
+// the text stays in its cell, and the cell's message names the estimate it is about.
+TEST_F(TypingInCopiesTest, AHandOverKeepsARefusedTextInItsCellAndTheMessageNamesTheEstimate) {
+    const std::string other = SavedDocument("d.tnd", "另一个工程");
+    QfbView* view = TypeIntoTheOverheadRate("abc");
+    ASSERT_NE(view, nullptr);
+    const size_t boxes = driver.MessageBoxes().size();
+
+    EXPECT_TRUE(SecondStart({other}));
+    driver.Pump();
+
+    ASSERT_EQ(OpenDocuments().size(), 2u);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    const std::string message = driver.MessageBoxes().back().text;
+    EXPECT_NE(message.find("预算.tnd"), std::string::npos) << message;
+    EXPECT_NE(message.find("安装费率"), std::string::npos) << message;
+    ASSERT_TRUE(view->m_grid.IsEditing());
+    EXPECT_EQ(view->m_grid.GetEditor()->GetText(), "abc");
+    EXPECT_FLOAT_EQ(Rate(*doc), 58.f);
+}
+
+} // namespace

@@ -85,9 +85,8 @@ template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit)
 
 CLombDoc::CostRun::CostRun(CLombDoc& doc)
     : document(doc), lists(doc), walkOrder(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb),
-      reasons(variables, walkOrder, lists), resolutions(walkOrder, lists, records),
-      lacks(variables, records, walkOrder.Size()), watches(variables, records, walkOrder.Size()),
-      memory(variables, records, resolutions, lacks, watches, walkOrder, lists) {}
+      reasons(variables, walkOrder, lists), memory(variables, walkOrder, lists),
+      resolutions(memory.Resolving()), lacks(memory.Lacking()), watches(memory.Watches()) {}
 
 CostFaults CLombDoc::CalculateCosts() {
     return CostRun(*this).Run();
@@ -201,7 +200,7 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     const bool ahead = kind != BlockKind::kMain;
     // The main walk's block is the object's figure: a fault in it is told where the walk meets
     // it, and a formula read from it says nothing more.
-    const bool main = !ahead && !records.UnderWay();
+    const bool main = !ahead && !memory.UnderWay();
     // The main walk completes the objects in walk order.
     block.walk = main ? mainCompleted : walkOrder.IndexOf(object);
     block.object = &object;
@@ -326,6 +325,7 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
         if (onlyBefore && !walkOrder.Before(*meant.object, reader))
             continue;
         NoteLacking(walk);
+        resolutions.NoteFound(*meant.object);
         if (!resolutions.IsResolving(*meant.object))
             add(meant.place, meant.object, false);
     }
@@ -337,8 +337,15 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
             continue;
         const NoFigure& end = reasons.EndOf(found.block);
         const CObject* read = variables.At(found.block).object;
-        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader ||
-            resolutions.IsResolving(*end.object) || resolutions.IsResolving(*read))
+        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader)
+            continue;
+        // What it waits for, and what it read, unless the first is being resolved, are what the
+        // computation under way goes by.
+        resolutions.NoteFound(*end.object);
+        if (resolutions.IsResolving(*end.object))
+            continue;
+        resolutions.NoteFound(*read);
+        if (resolutions.IsResolving(*read))
             continue;
         add(walkOrder.Of(*read).place, read, true);
     }
@@ -361,7 +368,10 @@ int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
             if (walk < 0)
                 return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
             NoteLacking(walk);
-            if (!waitsFor && resolutions.IsResolving(*walkOrder.At(walk).object))
+            if (waitsFor)
+                continue;
+            resolutions.NoteFound(*walkOrder.At(walk).object);
+            if (resolutions.IsResolving(*walkOrder.At(walk).object))
                 waitsFor = walkOrder.At(walk).object;
         }
         if (waitsFor)
@@ -404,9 +414,11 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
             // does; the computation under way goes by the others either way (Lacking).
             const WalkOrder::Entry& lacked = walkOrder.At(walk);
             const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
-            if (inRest && resolutions.Contains(*lacked.object))
-                return resolutions.IsResolving(*lacked.object);
-            if (!inRest && resolutions.IsResolving(*lacked.object))
+            const bool resolving = resolutions.IsResolving(*lacked.object);
+            if (inRest && !resolving)
+                continue;
+            resolutions.NoteFound(*lacked.object);
+            if (resolving)
                 return true;
         }
         return false;
@@ -473,17 +485,14 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     std::vector<std::pair<const CObject*, AheadRecord*>> rests;
     int last = std::min(size - 1, LastRead(place, lastTry));
     for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
-        if (resolutions.Contains(lists.At(next))) {
-            resolutions.IsResolving(lists.At(next)); // the computation under way went by it
+        if (resolutions.IsResolving(lists.At(next))) {
+            resolutions.NoteFound(lists.At(next)); // the computation under way went by it
             continue;
         }
         if (memory.ReuseRest(next, lastTry))
             break;
         if (keepsRest) {
-            AheadRecord& rest = BeginRecord();
-            rest.rest = true;
-            if (!rests.empty())
-                rests.back().second->innerRest = &rest;
+            AheadRecord& rest = BeginRecord(nullptr, rests.empty() ? nullptr : rests.back().second);
             rests.emplace_back(&lists.At(next), &rest);
         }
         co_await ComputeAhead(next);
@@ -528,8 +537,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { kept.push_back(totals); });
     }
-    AheadRecord* record = &BeginRecord();
-    record->computing = &object;
+    AheadRecord* record = &BeginRecord(&object, nullptr);
     {
         Counted busyWithIt(busy, object);
         if (item)
@@ -597,9 +605,10 @@ CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
     co_await ComputeAhead(needed.place);
 }
 
-// Begins the record of a computation ahead: what it reads is noted in it from here on.
-AheadRecord& CLombDoc::CostRun::BeginRecord() {
-    AheadRecord& record = memory.Begin();
+// Begins the record of the computation ahead of `computing`, or of the rest of a list (null)
+// inside the rest `aroundRest`: what it reads is noted in it from here on.
+AheadRecord& CLombDoc::CostRun::BeginRecord(const CObject* computing, AheadRecord* aroundRest) {
+    AheadRecord& record = computing ? memory.Begin(*computing) : memory.BeginRest(aroundRest);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
     fees.FaultWatch().SetListening(false);
     return record;
@@ -608,5 +617,5 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
 // Ends the record begun last.
 void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
     memory.End(record);
-    fees.FaultWatch().SetListening(!records.UnderWay());
+    fees.FaultWatch().SetListening(!memory.UnderWay());
 }

@@ -168,7 +168,7 @@ private:
                   const CString& record, const CString& formula);
     void DefineBlock(const CObject& object, const CostTotals& t, calc::BlockKind kind,
                      int noFigure);
-    calc::AheadRecord& BeginRecord();
+    calc::AheadRecord& BeginRecord(const CObject* computing, calc::AheadRecord* aroundRest);
     void EndRecord(calc::AheadRecord& record);
 
     CLombDoc& document;
@@ -179,11 +179,11 @@ private:
     CExprEvaluator evaluator;
     calc::CalcVariables variables;
     calc::NoFigureReasons reasons;
-    calc::AheadRecords records;
-    calc::Resolutions resolutions;
-    calc::Lacks lacks;
-    calc::ReadWatches watches;
     calc::AheadMemory memory;
+    // The memory's parts that the walk tells what its formula steps read and find.
+    calc::Resolutions& resolutions;
+    calc::Lacks& lacks;
+    calc::ReadWatches& watches;
     calc::Reads lastReads; // of the last formula step
     calc::StepFailure lastFailure = calc::StepFailure::kNone;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals

@@ -16,7 +16,7 @@ AheadRecord& AheadMemory::Begin(const CObject* computing, AheadRecord* around) {
     m_lacks.AddRecord();
     m_resolutions.AddRecord();
     m_watches.AddRecord();
-    m_kept.emplace_back().foreign = record.id;
+    m_kept.emplace_back().reusedFromBefore = record.id;
     if (around)
         m_kept[size_t(around->id)].innerRest = record.id;
     return record;
@@ -29,7 +29,7 @@ void AheadMemory::End(AheadRecord& record) {
     if (m_records.UnderWay())
         m_kept[size_t(m_records.Innermost().id)].walks.Merge(kept.walks);
     kept.standsAt = record.end;
-    HandOver(record);
+    AroundTakesOn(record);
     record.ended = true;
     m_watches.Ended(record);
 }
@@ -91,7 +91,7 @@ void AheadMemory::OwnRecord::Let(bool dropped) {
 
 void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
     rest.endEvent = m_records.Tick();
-    if (reusable && !rest.spoiled && m_kept[size_t(rest.id)].foreign >= rest.id)
+    if (reusable && !rest.spoiled && m_kept[size_t(rest.id)].reusedFromBefore >= rest.id)
         m_restAhead[&from] = &rest;
 }
 
@@ -163,7 +163,7 @@ bool AheadMemory::TailStands(const AheadRecord& record) const {
 }
 
 bool AheadMemory::StillValid(const AheadRecord& record) const {
-    if (m_lacks.Overtaken(record) || !m_watches.Holds(record))
+    if (m_lacks.LackFilled(record) || !m_watches.Holds(record))
         return false;
     return m_resolutions.AsSeen(record);
 }
@@ -203,34 +203,34 @@ void AheadMemory::Adopt(AheadRecord& record) {
     rest.walks.Merge(kept.walks);
 }
 
-// What the computation `record`, ending, read and no longer holds, and whether the computation
-// `around` it went by that too; what it read from before `around` began is that one's as well.
-void AheadMemory::HandTo(AheadRecord& record, AheadRecord& around) {
+// The computation `around` takes on what the ending computation `record` went by: what of that no
+// longer holds spoils it too, and it depends on what `record` read from before it began.
+void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
     if (m_watches.FailedBefore(record, around.begin))
         around.spoiled = true;
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
-    if (m_lacks.Overtaken(record) || !m_resolutions.AsSeen(record))
+    if (m_lacks.LackFilled(record) || !m_resolutions.AsSeen(record))
         around.spoiled = true;
-    int& foreign = m_kept[size_t(around.id)].foreign;
-    foreign = std::min(foreign, m_kept[size_t(record.id)].foreign);
+    int& reusedFromBefore = m_kept[size_t(around.id)].reusedFromBefore;
+    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.id)].reusedFromBefore);
     if (around.spoiled)
         return;
     m_watches.Depend(around, record, around.begin);
 }
 
-// Ends the noting of what a computation read: what no longer holds spoils it, and what it read
-// from before the computation around it began is that one's as well.
-void AheadMemory::HandOver(AheadRecord& record) {
+// A computation ends: what no longer holds spoils it, and the computations around it take on
+// what it went by (TakeOn).
+void AheadMemory::AroundTakesOn(AheadRecord& record) {
     // What no longer holds spoils it.
     if (!StillValid(record))
         record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.
     if (!record.rest)
-        m_records.ForNoting([&](AheadRecord& around) { HandTo(record, around); });
+        m_records.ForNoting([&](AheadRecord& around) { TakeOn(around, record); });
     else if (m_records.UnderWay() && m_records.Innermost().rest)
-        HandTo(record, m_records.Innermost());
+        TakeOn(m_records.Innermost(), record);
 }
 
 // Whether the object was computed ahead already and nothing it read has changed since: its
@@ -239,7 +239,7 @@ bool AheadMemory::Reuse(const CObject& object) {
     auto found = m_ahead.find(&object);
     if (found == m_ahead.end() || !StillValid(*found->second))
         return false;
-    HandReads(*found->second);
+    AroundTakesOnReused(*found->second);
     Reassert(*found->second);
     Adopt(*found->second);
     return true;
@@ -247,11 +247,11 @@ bool AheadMemory::Reuse(const CObject& object) {
 
 // The computations around a reused record depend on what it read. Those that were under way
 // when it was computed took its reads then.
-void AheadMemory::HandReads(AheadRecord& record) {
+void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
     if (m_records.UnderWay() && record.id < m_records.Innermost().id &&
         !m_records.Innermost().rest) {
-        int& foreign = m_kept[size_t(m_records.Innermost().id)].foreign;
-        foreign = std::min(foreign, record.id);
+        int& reusedFromBefore = m_kept[size_t(m_records.Innermost().id)].reusedFromBefore;
+        reusedFromBefore = std::min(reusedFromBefore, record.id);
     }
     if (!m_records.UnderWay() || m_records.Innermost().begin <= record.begin)
         return;
@@ -276,7 +276,7 @@ bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
     if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.beginEvent) ||
         ForgottenSince(from, record) || !StillValid(record))
         return false;
-    HandReads(record);
+    AroundTakesOnReused(record);
     Reassert(record);
     Adopt(record);
     return true;
@@ -350,7 +350,7 @@ bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retri
 // could change; a formula that names what no object publishes, or reads nothing, fails whatever
 // is defined.
 bool AheadMemory::DefinesAny(const AheadRecord& record, const Reads& lastTry) const {
-    if (lastTry.Settled())
+    if (lastTry.FailsWhateverIsDefined())
         return false;
     auto definedIn = [&](int walk) {
         return m_variables.DefinedIn(walk, record.begin, record.end);

@@ -129,9 +129,9 @@ private:
         // none of them has a block defined since `standsAt` while its tail stands.
         WalkSpans walks;
         // The first record begun before it that a computation of one object inside it reused (and
-        // whose blocks it may have made the latest again), a "foreign" reuse; its own id when
-        // none. A rest that holds one is not kept (EndRest).
-        int foreign = 0;
+        // whose blocks it may have made the latest again); its own id when none. A rest that
+        // holds one is not kept (EndRest).
+        int reusedFromBefore = 0;
         // A rest: the rest begun inside it from the next object on (-1 for none), and the
         // computations from before it began that it reused, each with its tail as it stood then
         // (null: as first made), whose blocks from before it began it made the latest again
@@ -161,18 +161,18 @@ private:
         Kept& kept = m_kept[size_t(innermost.id)];
         kept.walks.Add(walk);
         // Blocks of a record begun before it, made the latest again inside a computation of one
-        // object, are a foreign reuse; a rest adopts them instead (Adopt).
+        // object, are reused from before it; a rest adopts them instead (Adopt).
         if (record < innermost.id && !innermost.rest)
-            kept.foreign = std::min(kept.foreign, record);
+            kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
 
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
     AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
     bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
-    void HandReads(AheadRecord& record);
-    void HandOver(AheadRecord& record);
-    void HandTo(AheadRecord& record, AheadRecord& around);
+    void AroundTakesOnReused(AheadRecord& record);
+    void AroundTakesOn(AheadRecord& record);
+    void TakeOn(AheadRecord& around, AheadRecord& record);
     std::vector<int>& Tail(const AheadRecord& record);
     std::vector<int> FirstTail(const AheadRecord& record) const;
     bool TailStands(const AheadRecord& record) const;

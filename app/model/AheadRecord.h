@@ -198,7 +198,7 @@ public:
         note(*m_active.back());
         if (!m_active.back()->rest)
             return;
-        // A rest inside a rest hands what it noted on when it ends (AheadMemory::HandOver).
+        // A rest inside a rest hands what it noted on when it ends (AheadMemory::AroundTakesOn).
         for (auto at = m_active.rbegin() + 1; at != m_active.rend(); ++at) {
             if (!(*at)->rest) {
                 note(**at);

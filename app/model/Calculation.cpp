@@ -206,9 +206,9 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     block.object = &object;
     block.noFigure = main ? -1 : noFigure;
     if (block.noFigure >= 0) {
-        const NoFigure& end = reasons.End(block.noFigure);
-        block.cause = static_cast<int>(end.kind);
-        block.causeObject = end.object;
+        const NoFigure& cause = reasons.RootCause(block.noFigure);
+        block.cause = static_cast<int>(cause.kind);
+        block.causeObject = cause.object;
     }
     if (main) {
         ++mainCompleted;
@@ -335,14 +335,14 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
         const Lookup& found = each.found;
         if (found.figure)
             continue;
-        const NoFigure& end = reasons.EndOf(found.block);
+        const NoFigure& cause = reasons.RootCauseOfBlock(found.block);
         const CObject* read = variables.At(found.block).object;
-        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader)
+        if (cause.kind != NoFigure::Kind::kWaitsFor || cause.object == &reader)
             continue;
         // What it waits for, and what it read, unless the first is being resolved, are what the
         // computation under way goes by.
-        resolutions.NoteFound(*end.object);
-        if (resolutions.IsResolving(*end.object))
+        resolutions.NoteFound(*cause.object);
+        if (resolutions.IsResolving(*cause.object))
             continue;
         resolutions.NoteFound(*read);
         if (resolutions.IsResolving(*read))
@@ -432,7 +432,7 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
 // after `place` that is, or holds, an object it read (`place.index` for none), past which a
 // look-ahead could not change what it reads. Any other step: past the end of the list.
 int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
-    if (reads.Settled() || !reads.undefined.empty())
+    if (reads.FailsWhateverIsDefined() || !reads.undefined.empty())
         return std::numeric_limits<int>::max();
     const int size = lists.Size(place);
     // An object of the list comes in the walk right after what it holds, so the objects after
@@ -474,7 +474,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     const int size = lists.Size(place);
     const CString& formula = lists.FormulaAt(place);
     const CObject& reader = lists.At(place);
-    const bool settled = lastTry.Settled();
+    const bool settled = lastTry.FailsWhateverIsDefined();
     std::optional<int> result;
     // The computation ahead of the formula's object, while the next object can end what it
     // depends on.

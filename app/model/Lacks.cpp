@@ -52,7 +52,7 @@ void Lacks::FillLacksOf(int walk) {
     m_of[size_t(walk)].clear();
 }
 
-bool Lacks::Overtaken(const AheadRecord& record) const {
+bool Lacks::LackFilled(const AheadRecord& record) const {
     return m_filled.Max(record.id, record.lastInside) >= 0;
 }
 

@@ -55,7 +55,7 @@ public:
 
     // Whether, since the record or one begun inside it found so, an object found without a block
     // has one: computed again, it would take another course.
-    bool Overtaken(const AheadRecord& record) const;
+    bool LackFilled(const AheadRecord& record) const;
 
     // While its look-ahead computes the next object, `own` does not count as having found that
     // object without a block, which the object's first block would otherwise mark at once; the

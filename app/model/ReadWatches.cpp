@@ -99,14 +99,14 @@ void ReadWatches::DropDead(int record) {
     }
     watched.dependents.resize(kept);
     watched.dead = m_records[record].ended && kept == 0;
-    ForwardWhenSaturated(record);
+    ForwardToOnlyDependent(record);
 }
 
 // A record that has ended gains no dependent once it has failed (one that fails is not reused),
 // and what it read counts for nothing but its dependents: failed below the bound of its only one,
 // whatever fails later is that dependent's alone. Nests of records each inside the last would
 // otherwise carry every later failure through each of them.
-void ReadWatches::ForwardWhenSaturated(int record) {
+void ReadWatches::ForwardToOnlyDependent(int record) {
     Watched& watched = m_of[size_t(record)];
     if (!m_records[record].ended || watched.failedAt == kHolds || watched.dependents.size() != 1 ||
         watched.failedAt >= watched.dependents[0].second)

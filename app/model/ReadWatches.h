@@ -117,7 +117,7 @@ private:
     // that depend on the record, as far as they depend on reads of blocks that early.
     void Fail(int record, int block);
     void DropDead(int record);
-    void ForwardWhenSaturated(int record);
+    void ForwardToOnlyDependent(int record);
     int Forwarded(int record);
 
     const CalcVariables& m_variables;

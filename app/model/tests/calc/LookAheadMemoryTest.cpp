@@ -86,11 +86,11 @@ TEST_F(LacksTest, ARecordIsOvertakenOnceEveryObjectItFoundWithoutABlockHasOne) {
     EXPECT_FALSE(lacks.FoundAny(outer)) << "found inside it, kept with the record that found it";
 
     Define(2);
-    EXPECT_FALSE(lacks.Overtaken(inner)) << "丁 has no block yet: the step fails as it did";
+    EXPECT_FALSE(lacks.LackFilled(inner)) << "丁 has no block yet: the step fails as it did";
     Define(3);
-    EXPECT_TRUE(lacks.Overtaken(inner));
-    EXPECT_TRUE(lacks.Overtaken(outer)) << "it went by what the record begun inside it found";
-    EXPECT_FALSE(lacks.Overtaken(later));
+    EXPECT_TRUE(lacks.LackFilled(inner));
+    EXPECT_TRUE(lacks.LackFilled(outer)) << "it went by what the record begun inside it found";
+    EXPECT_FALSE(lacks.LackFilled(later));
 }
 
 TEST_F(LacksTest, WhatARecordFoundIsKeptOnlyWhereABlockCouldChangeIt) {
@@ -117,10 +117,10 @@ TEST_F(LacksTest, ALackSetAsideCountsOnlyWhenItIsGivenBack) {
         lacks.Note({object});
         Lack* lack = lacks.SetAside(record);
         Define(object);
-        EXPECT_FALSE(lacks.Overtaken(record));
+        EXPECT_FALSE(lacks.LackFilled(record));
         lacks.TakeBack(record, lack, dropped);
         End(record);
-        EXPECT_EQ(lacks.Overtaken(record), !dropped);
+        EXPECT_EQ(lacks.LackFilled(record), !dropped);
         EXPECT_EQ(lacks.FoundAny(record), !dropped);
     }
 }

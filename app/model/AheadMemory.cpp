@@ -144,8 +144,8 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
         for (int rest = from.id; rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
             const int restBegin = m_records[rest].begin;
             for (const Kept::Adoption& adoption : m_kept[size_t(rest)].adopted)
-                pending.push_back({&m_records[adoption.record], adoption.tail,
-                                   std::min(each.before, restBegin)});
+                pending.push_back(
+                    {&m_records[adoption.record], adoption.tail, std::min(each.before, restBegin)});
         }
         std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
     }
@@ -321,9 +321,10 @@ AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry)
     AheadRecord& own = m_records.Innermost();
     const CObject& next = m_lists.At({place.list, place.index + 1});
     const int walk = m_walk.IndexOf(next);
-    const bool readOnlyNext = std::all_of(lastTry.values.begin(), lastTry.values.end(),
-                                          [&](const Read& read) { return read.key.walk == walk; }) &&
-                              m_watches.ReadOnly(own, walk);
+    const bool readOnlyNext =
+        std::all_of(lastTry.values.begin(), lastTry.values.end(),
+                    [&](const Read& read) { return read.key.walk == walk; }) &&
+        m_watches.ReadOnly(own, walk);
     const bool notedOnlyReads =
         !m_lacks.FoundAny(own) && !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id);
     if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||

@@ -47,7 +47,9 @@ public:
     void Ended(AheadRecord& record);
 
     // Whether every read the record depends on still holds.
-    bool Holds(const AheadRecord& record) const { return m_of[size_t(record.id)].failedAt == kHolds; }
+    bool Holds(const AheadRecord& record) const {
+        return m_of[size_t(record.id)].failedAt == kHolds;
+    }
     // Whether a read the record depends on of a block before `block` no longer holds.
     bool FailedBefore(const AheadRecord& record, int block) const {
         return m_of[size_t(record.id)].failedAt < block;

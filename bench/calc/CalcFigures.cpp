@@ -12,7 +12,7 @@
 // sub-projects and items not summed upward.
 #include "bench/calc/FormulaShapes.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"

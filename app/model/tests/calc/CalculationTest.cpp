@@ -1,6 +1,6 @@
 #include "CalcFixtures.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/MoneyMath.h"

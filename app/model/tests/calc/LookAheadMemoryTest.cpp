@@ -273,9 +273,7 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
         EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.beginEvent)) << "丙 on: none";
     }
     EXPECT_TRUE(resolutions.AsSeen(outer)) << "乙 is idle again";
-    {
-        Resolutions::Scope again(resolutions, Object(0));
-    }
+    { Resolutions::Scope again(resolutions, Object(0)); }
     EXPECT_TRUE(resolutions.AsSeen(outer)) << "a resolution of 甲 nested in the one found";
     outerScope.reset();
     EXPECT_FALSE(resolutions.AsSeen(inner)) << "甲's resolution, found under way, has ended";

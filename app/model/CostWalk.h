@@ -107,7 +107,8 @@
 // course: while every value it read from before it began still reads the same (ReadWatches.h),
 // nothing it found without a block has one (Lacks.h), and every resolution it went by stands as it
 // found it (Resolutions.h). Each of those parts keeps its own state by the record's id and answers
-// for it; the memory asks each. The figures are therefore those of computing afresh. A look-ahead
+// for it; the memory asks each. The figures are therefore those of computing afresh
+// (calc_figures --reference compares the two on each of its estimates). A look-ahead
 // also keeps the rest of its list, from each object it computed on, for a later look-ahead whose
 // formula can gain nothing from it (none of the rest's blocks is of an object the formula reads
 // or lacks).

@@ -474,12 +474,12 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     const int size = lists.Size(place);
     const CString& formula = lists.FormulaAt(place);
     const CObject& reader = lists.At(place);
-    const bool settled = lastTry.FailsWhateverIsDefined();
+    const bool neverRetried = lastTry.FailsWhateverIsDefined();
     std::optional<int> result;
     // The computation ahead of the formula's object, while the next object can end what it
     // depends on.
     AheadMemory::OwnRecord own(memory, place, lastTry);
-    const bool keepsRest = settled || own.LacksOnlyNext();
+    const bool keepsRest = neverRetried || own.LacksOnlyNext();
     // The rest from each object computed on, each inside the one before: a later look-ahead
     // reuses the rest from whichever object it begins at.
     std::vector<std::pair<const CObject*, AheadRecord*>> rests;

@@ -18,6 +18,7 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/tests/calc/ReferenceCalculation.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,17 @@
 namespace {
 
 // Appends printf-formatted text.
-template <class... Args> void Append(std::string& text, const char* format, Args... args) {
-    const int size = std::snprintf(nullptr, 0, format, args...);
+__attribute__((format(printf, 2, 3))) void Append(std::string& text, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
     const size_t at = text.size();
     text.resize(at + size_t(size) + 1);
-    std::snprintf(&text[at], size_t(size) + 1, format, args...);
+    std::vsnprintf(&text[at], size_t(size) + 1, format, again);
+    va_end(again);
     text.resize(at + size_t(size));
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Compiles changed sources and headers on their own, outside any unity batch.
+"""Compiles changed sources and headers on their own, outside any unity batch, with both compilers.
 
 ./test compiles each target's sources in batches, so a file that forgets an include still builds
 when an earlier file of its batch happens to include it; a plain build, which compiles file by
@@ -7,9 +7,16 @@ file, then fails. This guard compiles each changed .cpp alone, and each changed 
 include of an empty file, with its target's flags and -fsyntax-only: cheap, because it only looks
 at what changed.
 
-Usage: tools/check-includes.py [--build DIR] [--base REV] [--jobs N] [FILE ...]
+The tree builds with g++ and with clang (the fuzz targets are clang's), and ./test builds with one
+of them: each file is compiled alone with the build's compiler and then with the other one, if it
+is installed, with the build's flags less those only the build's compiler knows. A file the other
+compiler refuses, or warns about under -Werror, fails the guard as well.
+
+Usage: tools/check-includes.py [--build DIR] [--base REV] [--jobs N] [--other-compiler CXX] [FILE ...]
 Without FILEs it checks the sources and headers that differ between REV (default: the first
 parent of HEAD, so a merge checks everything its branch brought) and the work tree.
+--other-compiler names the second compiler (default: clang++ after g++, g++ after clang++);
+"none" compiles with the build's compiler alone.
 """
 import argparse
 import concurrent.futures
@@ -17,6 +24,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 
@@ -101,11 +109,33 @@ def flags_for(path, commands, root):
     return None
 
 
-def check(path, commands, root):
-    found = flags_for(path, commands, root)
-    if found is None:
-        return path, None
-    directory, flags = found
+def is_clang(compiler):
+    return "clang" in os.path.basename(compiler)
+
+
+# Flags one compiler knows and the other does not, as the top CMakeLists.txt sets them: g++'s
+# warnings that clang lacks, and what clang needs in their place.
+GCC_ONLY = {"-Wno-subobject-linkage", "-Wno-restrict"}
+CLANG_ONLY = {"-Wno-overloaded-virtual"}
+
+
+def other_compiler(flags, choice):
+    """The second compiler's flags from the build's, or None when there is no second compiler."""
+    if choice == "none":
+        return None
+    to_clang = not is_clang(flags[0])
+    compiler = choice or ("clang++" if to_clang else "g++")
+    path = shutil.which(compiler)
+    if path is None:
+        return None
+    if to_clang:
+        kept = [f for f in flags[1:] if f not in GCC_ONLY] + sorted(CLANG_ONLY)
+    else:
+        kept = [f for f in flags[1:] if f not in CLANG_ONLY]
+    return [path] + kept
+
+
+def compile_alone(path, flags, directory):
     if path.endswith(".h"):
         cmd = flags + ["-fsyntax-only", "-x", "c++", "-"]
         stdin = f'#include "{path}"\n'
@@ -113,7 +143,21 @@ def check(path, commands, root):
         cmd = flags + ["-fsyntax-only", path]
         stdin = None
     out = subprocess.run(cmd, cwd=directory, input=stdin, capture_output=True, text=True)
-    return path, (out.returncode, out.stderr)
+    return out.returncode, out.stderr
+
+
+def check(path, commands, root, other):
+    """The file's failures: (compiler, its messages) for each compiler that refuses it alone."""
+    found = flags_for(path, commands, root)
+    if found is None:
+        return path, None
+    directory, flags = found
+    failures = []
+    for each in filter(None, [flags, other_compiler(flags, other)]):
+        code, err = compile_alone(path, each, directory)
+        if code != 0:
+            failures.append((os.path.basename(each[0]), err))
+    return path, failures
 
 
 def main():
@@ -121,6 +165,7 @@ def main():
     parser.add_argument("--build", default="build/test")
     parser.add_argument("--base", default="HEAD^1")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--other-compiler", default="")
     parser.add_argument("files", nargs="*")
     opts = parser.parse_args()
 
@@ -144,21 +189,33 @@ def main():
         return 0
 
     commands = source_commands(build)
+    if commands:
+        first = next(iter(commands.values()))[1]
+        second = other_compiler(first, opts.other_compiler)
+        compilers = os.path.basename(first[0])
+        if second:
+            compilers += " and " + os.path.basename(second[0])
+        else:
+            print(f"check-includes: {opts.other_compiler or 'the other compiler'} is not "
+                  f"installed; compiled with {compilers} alone")
     failed = []
     skipped = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
-        for path, result in pool.map(lambda p: check(p, commands, root), paths):
+        for path, result in pool.map(lambda p: check(p, commands, root, opts.other_compiler),
+                                     paths):
             rel = os.path.relpath(path, root)
             if result is None:
                 print(f"check-includes: {rel}: no target compiles it; skipped")
                 skipped += 1
                 continue
-            code, err = result
-            if code != 0:
+            if result:
                 failed.append(rel)
-                print(f"check-includes: {rel} does not compile on its own:\n{err}", file=sys.stderr)
+            for compiler, err in result:
+                print(f"check-includes: {rel} does not compile on its own with {compiler}:\n{err}",
+                      file=sys.stderr)
     checked = len(paths) - skipped
-    print(f"check-includes: {checked - len(failed)} of {checked} files compile on their own")
+    print(f"check-includes: {checked - len(failed)} of {checked} files compile on their own"
+          + (f" with {compilers}" if checked else ""))
     return 1 if failed else 0
 
 

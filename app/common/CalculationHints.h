@@ -4,7 +4,7 @@
 // with kHintRecordChanged, so that each view shows the stored figures at once.
 #pragma once
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 
 class CLombDoc;
 

@@ -1,28 +1,37 @@
 // The look-ahead memory: records begun and ended, computations ahead and rests of lists kept and
-// reused, and the tails that reused blocks stand in.
+// reused, and the tails that reused blocks stand in. Whether a record still stands is asked of
+// the part that keeps each thing it went by; a record's tail is listed only when a later block
+// has hidden one of its blocks, and then kept.
 #include "app/model/AheadMemory.h"
 
 #include "app/model/CostLists.h"
-#include "app/model/Resolutions.h"
 
 #include <limits>
 #include <memory>
 
 namespace calc {
 
-AheadRecord& AheadMemory::Begin() {
-    AheadRecord& record = m_records.Begin(m_variables.Size());
+AheadRecord& AheadMemory::Begin(const CObject* computing, AheadRecord* around) {
+    AheadRecord& record = m_records.Begin(m_variables.Size(), computing);
     m_lacks.AddRecord();
     m_resolutions.AddRecord();
+    m_watches.AddRecord();
+    m_kept.emplace_back().reusedFromBefore = record.id;
+    if (around)
+        m_kept[size_t(around->id)].innerRest = record.id;
     return record;
 }
 
 void AheadMemory::End(AheadRecord& record) {
     m_records.End(record, m_variables.Size());
-    HandOver(record);
+    Kept& kept = m_kept[size_t(record.id)];
+    // The computation around it covers its objects too.
+    if (m_records.UnderWay())
+        m_kept[size_t(m_records.Innermost().id)].walks.Merge(kept.walks);
+    kept.standsAt = record.end;
+    AroundTakesOn(record);
     record.ended = true;
-    if (record.failedAt != AheadRecord::kHolds)
-        m_watches.DropDead(record);
+    m_watches.Ended(record);
 }
 
 void AheadMemory::Keep(const CObject& object, AheadRecord& record) {
@@ -82,17 +91,18 @@ void AheadMemory::OwnRecord::Let(bool dropped) {
 
 void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
     rest.endEvent = m_records.Tick();
-    if (reusable && !rest.spoiled && rest.foreign >= rest.id)
+    if (reusable && !rest.spoiled && m_kept[size_t(rest.id)].reusedFromBefore >= rest.id)
         m_restAhead[&from] = &rest;
 }
 
 // The blocks a record left as the latest of their objects, as they stand in for them now.
-std::vector<int>& AheadMemory::Tail(AheadRecord& record) {
-    if (!record.tail)
-        record.tail = std::make_shared<std::vector<int>>(FirstTail(record));
-    else if (record.tail.use_count() > 1) // a rest that reused it holds it as it stood then
-        record.tail = std::make_shared<std::vector<int>>(*record.tail);
-    return *record.tail;
+std::vector<int>& AheadMemory::Tail(const AheadRecord& record) {
+    std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.id)].tail;
+    if (!tail)
+        tail = std::make_shared<std::vector<int>>(FirstTail(record));
+    else if (tail.use_count() > 1) // a rest that reused it holds it as it stood then
+        tail = std::make_shared<std::vector<int>>(*tail);
+    return *tail;
 }
 
 // The tail of a record as it ended: its blocks that no later block inside it hid, then, for it
@@ -131,10 +141,11 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
                 take(index);
         }
         const size_t first = pending.size();
-        for (const AheadRecord* rest = &from; rest; rest = rest->innerRest) {
-            for (const AheadRecord::Adoption& adoption : rest->adopted)
+        for (int rest = from.id; rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
+            const int restBegin = m_records[rest].begin;
+            for (const Kept::Adoption& adoption : m_kept[size_t(rest)].adopted)
                 pending.push_back(
-                    {adoption.record, adoption.tail, std::min(each.before, rest->begin)});
+                    {&m_records[adoption.record], adoption.tail, std::min(each.before, restBegin)});
         }
         std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
     }
@@ -144,14 +155,15 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
 // Whether no object of a block in the record's tail has had a block defined since the tail last
 // stood.
 bool AheadMemory::TailStands(const AheadRecord& record) const {
-    return std::all_of(record.walks.Spans().begin(), record.walks.Spans().end(),
+    const Kept& kept = m_kept[size_t(record.id)];
+    return std::all_of(kept.walks.Spans().begin(), kept.walks.Spans().end(),
                        [&](const std::pair<int, int>& span) {
-                           return m_variables.LatestOver(span.first, span.second) < record.standsAt;
+                           return m_variables.LatestOver(span.first, span.second) < kept.standsAt;
                        });
 }
 
 bool AheadMemory::StillValid(const AheadRecord& record) const {
-    if (m_lacks.Overtaken(record) || record.failedAt != AheadRecord::kHolds)
+    if (m_lacks.LackFilled(record) || !m_watches.Holds(record))
         return false;
     return m_resolutions.AsSeen(record);
 }
@@ -176,7 +188,7 @@ void AheadMemory::Reassert(AheadRecord& record) {
         }
         index = latest;
     }
-    record.standsAt = m_variables.Size();
+    m_kept[size_t(record.id)].standsAt = m_variables.Size();
 }
 
 // A rest that reuses a computation from before it began takes the blocks that computation left
@@ -185,38 +197,40 @@ void AheadMemory::Adopt(AheadRecord& record) {
     if (!m_records.UnderWay() || !m_records.Innermost().rest ||
         record.id >= m_records.Innermost().id)
         return;
-    AheadRecord& rest = m_records.Innermost();
-    rest.adopted.push_back({&record, record.tail});
-    rest.walks.Merge(record.walks);
+    Kept& rest = m_kept[size_t(m_records.Innermost().id)];
+    const Kept& kept = m_kept[size_t(record.id)];
+    rest.adopted.push_back({record.id, kept.tail});
+    rest.walks.Merge(kept.walks);
 }
 
-// What the computation `record`, ending, read and no longer holds, and whether the computation
-// `around` it went by that too; what it read from before `around` began is that one's as well.
-void AheadMemory::HandTo(AheadRecord& record, AheadRecord& around) {
-    if (record.failedAt < around.begin)
+// The computation `around` takes on what the ending computation `record` went by: what of that no
+// longer holds spoils it too, and it depends on what `record` read from before it began.
+void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
+    if (m_watches.FailedBefore(record, around.begin))
         around.spoiled = true;
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
-    if (m_lacks.Overtaken(record) || !m_resolutions.AsSeen(record))
+    if (m_lacks.LackFilled(record) || !m_resolutions.AsSeen(record))
         around.spoiled = true;
-    around.foreign = std::min(around.foreign, record.foreign);
+    int& reusedFromBefore = m_kept[size_t(around.id)].reusedFromBefore;
+    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.id)].reusedFromBefore);
     if (around.spoiled)
         return;
     m_watches.Depend(around, record, around.begin);
 }
 
-// Ends the noting of what a computation read: what no longer holds spoils it, and what it read
-// from before the computation around it began is that one's as well.
-void AheadMemory::HandOver(AheadRecord& record) {
+// A computation ends: what no longer holds spoils it, and the computations around it take on
+// what it went by (TakeOn).
+void AheadMemory::AroundTakesOn(AheadRecord& record) {
     // What no longer holds spoils it.
     if (!StillValid(record))
         record.spoiled = true;
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.
     if (!record.rest)
-        m_records.ForNoting([&](AheadRecord& around) { HandTo(record, around); });
+        m_records.ForNoting([&](AheadRecord& around) { TakeOn(around, record); });
     else if (m_records.UnderWay() && m_records.Innermost().rest)
-        HandTo(record, m_records.Innermost());
+        TakeOn(m_records.Innermost(), record);
 }
 
 // Whether the object was computed ahead already and nothing it read has changed since: its
@@ -225,7 +239,7 @@ bool AheadMemory::Reuse(const CObject& object) {
     auto found = m_ahead.find(&object);
     if (found == m_ahead.end() || !StillValid(*found->second))
         return false;
-    HandReads(*found->second);
+    AroundTakesOnReused(*found->second);
     Reassert(*found->second);
     Adopt(*found->second);
     return true;
@@ -233,9 +247,12 @@ bool AheadMemory::Reuse(const CObject& object) {
 
 // The computations around a reused record depend on what it read. Those that were under way
 // when it was computed took its reads then.
-void AheadMemory::HandReads(AheadRecord& record) {
-    if (m_records.UnderWay() && record.id < m_records.Innermost().id && !m_records.Innermost().rest)
-        m_records.Innermost().foreign = std::min(m_records.Innermost().foreign, record.id);
+void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
+    if (m_records.UnderWay() && record.id < m_records.Innermost().id &&
+        !m_records.Innermost().rest) {
+        int& reusedFromBefore = m_kept[size_t(m_records.Innermost().id)].reusedFromBefore;
+        reusedFromBefore = std::min(reusedFromBefore, record.id);
+    }
     if (!m_records.UnderWay() || m_records.Innermost().begin <= record.begin)
         return;
     m_records.ForNoting([&](AheadRecord& around) {
@@ -259,7 +276,7 @@ bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
     if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.beginEvent) ||
         ForgottenSince(from, record) || !StillValid(record))
         return false;
-    HandReads(record);
+    AroundTakesOnReused(record);
     Reassert(record);
     Adopt(record);
     return true;
@@ -279,13 +296,11 @@ AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry)
     AheadRecord& own = m_records.Innermost();
     const int walk = lastTry.undefined[0].second;
     const WalkOrder::Entry& next = m_walk.At(walk);
-    const bool notedOnlyTheLack =
-        own.reads.empty() && !own.dependsOnOthers && own.lacked.size() == 1 &&
-        own.lacked[0]->walks == std::vector{walk} && own.resolvingSeen.empty() &&
-        own.foundIdle.empty() && !m_records.FoundAny(own.id + 1);
+    const bool notedOnlyTheLack = m_watches.ReadNothing(own) && m_lacks.FoundOnly(own, walk) &&
+                                  !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id + 1);
     if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
         !notedOnlyTheLack || next.place.list != place.list || next.place.index != place.index + 1 ||
-        m_resolutions.Contains(*next.object))
+        m_resolutions.IsResolving(*next.object))
         return nullptr;
     return &own;
 }
@@ -306,18 +321,16 @@ AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry)
     AheadRecord& own = m_records.Innermost();
     const CObject& next = m_lists.At({place.list, place.index + 1});
     const int walk = m_walk.IndexOf(next);
-    auto ofNext = [&](const ReadKey& key) { return key.walk == walk; };
-    const bool readOnlyNext = std::all_of(lastTry.values.begin(), lastTry.values.end(),
-                                          [&](const Read& read) { return ofNext(read.key); }) &&
-                              std::all_of(own.reads.begin(), own.reads.end(),
-                                          [&](const auto& read) { return ofNext(read.first); });
-    const bool notedOnlyReads = !own.dependsOnOthers && own.lacked.empty() &&
-                                own.resolvingSeen.empty() && own.foundIdle.empty() &&
-                                !m_records.FoundAny(own.id);
+    const bool readOnlyNext =
+        std::all_of(lastTry.values.begin(), lastTry.values.end(),
+                    [&](const Read& read) { return read.key.walk == walk; }) &&
+        m_watches.ReadOnly(own, walk);
+    const bool notedOnlyReads =
+        !m_lacks.FoundAny(own) && !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id);
     if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
-        !readOnlyNext || !notedOnlyReads || m_resolutions.Contains(next))
+        !readOnlyNext || !notedOnlyReads || m_resolutions.IsResolving(next))
         return nullptr;
-    own.rereads = walk;
+    m_watches.WillReadAnew(own, walk);
     return &own;
 }
 
@@ -328,8 +341,8 @@ bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retri
     if (own.spoiled || kept == m_ahead.end() || kept->second->begin != own.begin)
         return false;
     for (const Read& read : retried.values) {
-        if (read.key.walk == walk && own.reads.try_emplace(read.key, read.found).second)
-            m_watches.Watch(own, read.key, read.found);
+        if (read.key.walk == walk)
+            m_watches.Keep(own, read.key, read.found);
     }
     return true;
 }
@@ -338,7 +351,7 @@ bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retri
 // could change; a formula that names what no object publishes, or reads nothing, fails whatever
 // is defined.
 bool AheadMemory::DefinesAny(const AheadRecord& record, const Reads& lastTry) const {
-    if (lastTry.Settled())
+    if (lastTry.FailsWhateverIsDefined())
         return false;
     auto definedIn = [&](int walk) {
         return m_variables.DefinedIn(walk, record.begin, record.end);

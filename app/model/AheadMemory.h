@@ -5,8 +5,11 @@
 // nothing it found without a block has one (Lacks.h), and every resolution it went by stands as
 // it found it (Resolutions.h). Reused, its blocks are made the latest of their objects again, as
 // computing it again would leave them, and the computations around it depend on what it read.
-// Every block of the calculation is defined through the memory, which tells the watched reads and
-// the lacks what the block changes. Internal to the model library.
+// The memory holds those three parts and the records; each keeps its own state by the record's
+// id, and the memory asks each about its own. What the memory keeps of a record itself is how to
+// make its blocks the latest again: its tail, the objects it defined, and the computations it
+// reused. Every block of the calculation is defined through the memory, which tells the watched
+// reads and the lacks what the block changes. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -14,9 +17,11 @@
 #include "app/model/Lacks.h"
 #include "app/model/RangeTrees.h"
 #include "app/model/ReadWatches.h"
+#include "app/model/Resolutions.h"
 #include "app/model/WalkOrder.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,14 +31,22 @@ class CObject;
 namespace calc {
 
 class CostLists;
-class Resolutions;
 
 class AheadMemory {
 public:
-    AheadMemory(CalcVariables& variables, AheadRecords& records, Resolutions& resolutions,
-                Lacks& lacks, ReadWatches& watches, const WalkOrder& walk, const CostLists& lists)
-        : m_variables(variables), m_records(records), m_resolutions(resolutions), m_lacks(lacks),
-          m_watches(watches), m_walk(walk), m_lists(lists) {}
+    AheadMemory(CalcVariables& variables, const WalkOrder& walk, const CostLists& lists)
+        : m_variables(variables), m_walk(walk), m_lists(lists),
+          m_resolutions(walk, lists, m_records), m_lacks(variables, m_records, walk.Size()),
+          m_watches(variables, m_records, walk.Size()) {}
+    AheadMemory(const AheadMemory&) = delete;
+    AheadMemory& operator=(const AheadMemory&) = delete;
+
+    // The parts the walk tells what its formula steps read and find.
+    Resolutions& Resolving() { return m_resolutions; }
+    Lacks& Lacking() { return m_lacks; }
+    ReadWatches& Watches() { return m_watches; }
+    // Whether a computation ahead is under way.
+    bool UnderWay() const { return m_records.UnderWay(); }
 
     // Defines a block, in the computation ahead under way if any; the watched reads and the lacks
     // learn what it changes.
@@ -41,8 +54,12 @@ public:
         Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().id : -1);
     }
 
-    // Begins the record of a computation ahead: what it reads is noted in it from here on.
-    AheadRecord& Begin();
+    // Begins the record of the computation ahead of `object`: what it reads is noted in it from
+    // here on.
+    AheadRecord& Begin(const CObject& object) { return Begin(&object, nullptr); }
+    // Begins the record of the rest of a list from its next object on, inside the rest `around`
+    // (null: a look-ahead's first), which it is the rest of from the next object.
+    AheadRecord& BeginRest(AheadRecord* around) { return Begin(nullptr, around); }
     // Ends the record begun last: what no longer holds spoils it, and the computations around it
     // depend on what it read from before they began.
     void End(AheadRecord& record);
@@ -100,6 +117,34 @@ public:
     };
 
 private:
+    // What the memory keeps of a record to make its blocks the latest of their objects again.
+    struct Kept {
+        // The blocks it left as the latest of their objects (its tail), made when first needed (a
+        // chain of computations each inside or reusing the last would otherwise list the same
+        // blocks over and over) and shared with the rests that reuse it; and the number of blocks
+        // when they were last known to stand.
+        std::shared_ptr<std::vector<int>> tail;
+        int standsAt = 0;
+        // The objects of every block it defined or took as its own (its tail's, and a few more):
+        // none of them has a block defined since `standsAt` while its tail stands.
+        WalkSpans walks;
+        // The first record begun before it that a computation of one object inside it reused (and
+        // whose blocks it may have made the latest again); its own id when none. A rest that
+        // holds one is not kept (EndRest).
+        int reusedFromBefore = 0;
+        // A rest: the rest begun inside it from the next object on (-1 for none), and the
+        // computations from before it began that it reused, each with its tail as it stood then
+        // (null: as first made), whose blocks from before it began it made the latest again
+        // (Adopt).
+        int innerRest = -1;
+        struct Adoption {
+            int record;
+            std::shared_ptr<const std::vector<int>> tail;
+        };
+        std::vector<Adoption> adopted;
+    };
+
+    AheadRecord& Begin(const CObject* computing, AheadRecord* around);
     void Define(Block block, int record) {
         const int index = m_variables.Size();
         const int walk = block.walk;
@@ -112,22 +157,23 @@ private:
             m_watches.Check(walk, index);
         if (!m_records.UnderWay())
             return;
-        AheadRecord& innermost = m_records.Innermost();
-        innermost.walks.Add(walk);
+        const AheadRecord& innermost = m_records.Innermost();
+        Kept& kept = m_kept[size_t(innermost.id)];
+        kept.walks.Add(walk);
         // Blocks of a record begun before it, made the latest again inside a computation of one
-        // object, are a foreign reuse; a rest adopts them instead (Adopt).
+        // object, are reused from before it; a rest adopts them instead (Adopt).
         if (record < innermost.id && !innermost.rest)
-            innermost.foreign = std::min(innermost.foreign, record);
+            kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
 
     AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
     AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
     bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
-    void HandReads(AheadRecord& record);
-    void HandOver(AheadRecord& record);
-    void HandTo(AheadRecord& record, AheadRecord& around);
-    std::vector<int>& Tail(AheadRecord& record);
+    void AroundTakesOnReused(AheadRecord& record);
+    void AroundTakesOn(AheadRecord& record);
+    void TakeOn(AheadRecord& around, AheadRecord& record);
+    std::vector<int>& Tail(const AheadRecord& record);
     std::vector<int> FirstTail(const AheadRecord& record) const;
     bool TailStands(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
@@ -137,12 +183,13 @@ private:
     bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
 
     CalcVariables& m_variables;
-    AheadRecords& m_records;
-    Resolutions& m_resolutions;
-    Lacks& m_lacks;
-    ReadWatches& m_watches;
     const WalkOrder& m_walk;
     const CostLists& m_lists;
+    AheadRecords m_records;
+    Resolutions m_resolutions;
+    Lacks m_lacks;
+    ReadWatches m_watches;
+    Chunked<Kept> m_kept; // by record
     // The computation ahead of each object to be reused.
     std::unordered_map<const CObject*, AheadRecord*> m_ahead;
     // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the

@@ -1,31 +1,25 @@
 // The records of a calculation's computations ahead: for each object computed ahead, and each
-// rest of a list a look-ahead computed, the blocks it defined, what it read and found, and the
-// blocks it left the latest of their objects. Records are kept in the order they began and never
-// move; those under way nest, the innermost last. The look-ahead memory (AheadMemory.h) decides
-// from them whether a computation can be reused; the resolutions (Resolutions.h), the lacks
-// (Lacks.h) and the watched reads (ReadWatches.h) each keep their part of a record. Internal to
-// the model library.
+// rest of a list a look-ahead computed, its place among the records and the blocks defined inside
+// it. Records are kept in the order they began and never move; those under way nest, the
+// innermost last. What a computation read, found and left is kept by the part of the look-ahead
+// memory that it concerns, by the record's id: the watched reads (ReadWatches.h), the lacks
+// (Lacks.h), the resolutions (Resolutions.h) and the memory itself, which decides from what they
+// say whether a computation can be reused (AheadMemory.h). Internal to the model library.
 #pragma once
-
-#include "app/model/CalcVariables.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 #include <memory>
 #include <new>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class CObject;
 
 namespace calc {
-
-struct Lack;
 
 // Elements appended in runs of 1,024 that never move, so that a long calculation does not
 // allocate each apart. A run's room is taken as it is used: a short calculation pays for the
@@ -72,6 +66,8 @@ public:
     bool empty() const { return !m_map || m_map->empty(); }
     auto begin() { return m_map ? m_map->begin() : Empty().begin(); }
     auto end() { return m_map ? m_map->end() : Empty().end(); }
+    auto begin() const { return m_map ? m_map->cbegin() : Empty().cbegin(); }
+    auto end() const { return m_map ? m_map->cend() : Empty().cend(); }
     template <class... Args> auto try_emplace(Args&&... args) {
         return Written().try_emplace(std::forward<Args>(args)...);
     }
@@ -136,125 +132,63 @@ private:
     std::vector<std::pair<int, int>> m_spans; // ascending, apart
 };
 
-// An object computed ahead: the blocks its computation defined, what it read from before them,
-// and the blocks it left as the latest of their objects (its "tail"), which decide whether later
-// blocks of those objects have since hidden its values.
-//
-// What a computation read is noted in the innermost computation under way. The one around it, and
-// one that reuses it, depend on those reads too, as far as they were read from before they began:
-// they are linked to it rather than given a copy, so that a chain of computations each inside or
-// reusing the last costs no more than the computations themselves. A read that a later block no
-// longer gives marks its record and, through the links, every record that depends on it. What a
-// computation found being resolved, not being resolved, or without a block, which every
-// computation around it goes by too, stays with the record that found it and is looked up by the
-// records' places.
+// A computation ahead: of one object, or of the rest of a list a look-ahead computed. The record
+// is its place among the records and the span of blocks defined inside it; what it read, found
+// and left, and whether it can be reused, each part of the look-ahead memory keeps by the
+// record's id (ReadWatches.h, Lacks.h, Resolutions.h, AheadMemory.h).
 struct AheadRecord {
-    int begin = 0;
-    int end = 0;
-    // What its own formula steps read from before it began (ReadWatches).
-    MapWhenWritten<std::unordered_map<ReadKey, Lookup, ReadKeyHash>> reads;
-    // The earliest block read, by it or by a record it depends on, that a later block no longer
-    // gives (as far as it depends on that read); kHolds while every such read holds. Computed
-    // again, it would take another course.
-    static constexpr int kHolds = std::numeric_limits<int>::max();
-    int failedAt = kHolds;
-    // The records that depend on its reads, each with a bound: the dependent depends on the reads
-    // of blocks before it; and whether it depends on the reads of others.
-    std::vector<std::pair<int, int>> dependents;
-    bool dependsOnOthers = false;
-    // Ended and failed below the bound of its one dependent, which it cannot gain any more: what
-    // fails later counts for that dependent alone (ReadWatches::Fail); -1 while it is not so.
-    int forward = -1;
-    bool ended = false;
-    // Ended and failed, as has every record that depends on it: what fails later changes nothing.
-    bool dead = false;
-    // The object whose reads the record's look-ahead reads anew (AheadMemory::OwnRecord): a block
-    // of it defined meanwhile does not end what the record read of it.
-    int rereads = -1;
-    int rereadFailedAt = kHolds; // the earliest read of it that failed meanwhile
-    // What its failed steps found without a block, itself and not in a record begun inside it
-    // (Lacks). A step that names what no other object publishes fails whatever else is
-    // defined: it is not kept.
-    std::vector<Lack*> lacked;
-    // Objects it found being resolved since before it began, each with when that resolution
-    // began; not in a record begun inside it. A record went by every resolution that a record
-    // begun inside it found so, as far as it began before the record did: computed again once one
-    // has ended, it would take another course (Resolutions).
-    MapWhenWritten<std::unordered_map<const CObject*, uint64_t>> resolvingSeen;
-    uint64_t beginEvent = 0;
-    // Objects it found itself not being resolved, not in a record begun inside it. A record went
-    // by what every record begun inside it found (Resolutions), which is not copied into
-    // each, so a chain of records each inside the last costs no more than its records: computed
-    // again while one of those objects is being resolved, it would take another course.
-    std::vector<const CObject*> foundIdle;
-    // Its own blocks changed what it read (an object it found without a block, or a value it
-    // read from before it began): computed again it would take another course, so it is never
-    // reused.
-    bool spoiled = false;
     // Its place among the records, and that of the last record begun inside it: the blocks
     // defined inside it belong to these records, or to no record inside it.
     int id = 0;
     int lastInside = 0;
-    // The blocks it left as the latest of their objects, made when first needed (a chain of
-    // computations each inside or reusing the last would otherwise list the same blocks over and
-    // over) and shared with the rests that reuse it; and the number of blocks when they were last
-    // known to stand.
-    std::shared_ptr<std::vector<int>> tail;
-    int standsAt = 0;
-    // The objects of every block it defined or took as its own (its tail's, and a few more): none
-    // of them has a block defined since `standsAt` while its tail stands.
-    WalkSpans walks;
-    // The first record begun before it that a computation of one object inside it reused (and
-    // whose blocks it may have made the latest again); its id when none. A rest that holds one is
-    // not kept (AheadMemory::EndRest).
-    int foreign = 0;
-    // The rest of a list a look-ahead computed ahead, not one object: what it notes, the
-    // computation around it notes as well, as it would without it.
-    bool rest = false;
-    // The object whose computation ahead this is (null for the rest of a list).
-    const CObject* computing = nullptr;
+    // The blocks defined inside it: from `begin` up to `end` (not included).
+    int begin = 0;
+    int end = 0;
+    // When it began and, for a rest, when it ended, among the events of the calculation.
+    uint64_t beginEvent = 0;
     uint64_t endEvent = 0;
-    // A rest: the rest begun inside it from the next object on, and the computations from before
-    // it began that it reused, each with its tail as it stood then (null: as first made), whose
-    // blocks from before it began it made the latest again (Adopt).
-    AheadRecord* innerRest = nullptr;
-    struct Adoption {
-        const AheadRecord* record;
-        std::shared_ptr<const std::vector<int>> tail;
-    };
-    std::vector<Adoption> adopted;
+    // The object whose computation ahead this is; null for the rest of a list (`rest`), which
+    // notes what the computation around it notes as well, as it would without it.
+    const CObject* computing = nullptr;
+    bool rest = false;
+    bool ended = false;
+    // Computed again, it would take another course (what it read or found has changed, or a
+    // computation inside it would): it is never reused. Set by the memory as it ends, and as the
+    // computations inside it end.
+    bool spoiled = false;
 };
 
 // The records of one calculation, and the computations ahead under way. A count of events, which
 // records and resolutions begin and end with, tells which came first.
 class AheadRecords {
 public:
-    // Begins a record at block `begin`: what is computed from here on is noted in it.
-    AheadRecord& Begin(int begin) {
+    // Begins a record at block `begin`, of the object `computing` (null: the rest of a list):
+    // what is computed from here on is noted in it.
+    AheadRecord& Begin(int begin, const CObject* computing) {
         AheadRecord& record = m_records.emplace_back();
         record.id = Count() - 1;
-        record.foreign = record.id;
         record.beginEvent = Tick();
         record.begin = begin;
+        record.computing = computing;
+        record.rest = computing == nullptr;
         m_active.push_back(&record);
         return record;
     }
-    // Ends the record begun last at block `end`; the one around it covers its objects too.
+    // Ends the record begun last at block `end`.
     void End(AheadRecord& record, int end) {
         m_active.pop_back();
-        if (!m_active.empty())
-            m_active.back()->walks.Merge(record.walks);
         record.end = end;
         record.lastInside = Count() - 1;
-        record.standsAt = record.end;
     }
 
     int Count() const { return static_cast<int>(m_records.size()); }
     AheadRecord& operator[](int id) { return m_records[size_t(id)]; }
+    const AheadRecord& operator[](int id) const { return m_records[size_t(id)]; }
 
     // Whether a computation ahead is under way, and the innermost.
     bool UnderWay() const { return !m_active.empty(); }
     AheadRecord& Innermost() { return *m_active.back(); }
+    const AheadRecord& Innermost() const { return *m_active.back(); }
 
     // Calls `note` with each computation under way that notes what is read now: the innermost,
     // and around the rest of a list the computation it is part of.
@@ -264,7 +198,7 @@ public:
         note(*m_active.back());
         if (!m_active.back()->rest)
             return;
-        // A rest inside a rest hands what it noted on when it ends (AheadMemory::HandOver).
+        // A rest inside a rest hands what it noted on when it ends (AheadMemory::AroundTakesOn).
         for (auto at = m_active.rbegin() + 1; at != m_active.rend(); ++at) {
             if (!(*at)->rest) {
                 note(**at);

@@ -1,3 +1,6 @@
+// Folders are checked with lstat and the process's user id before any copy is written or offered;
+// a copy's name carries the process that wrote it, so a copy whose writer still runs (same process
+// id, started before the copy was written, from /proc) is never offered for recovery.
 #include "app/model/AutoSaveCopies.h"
 
 #include "app/model/LombDoc.h"

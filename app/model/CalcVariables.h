@@ -115,7 +115,7 @@ struct Reads {
 
     // Whether the formula fails whatever is defined: it names what no object publishes, or reads
     // nothing.
-    bool Settled() const {
+    bool FailsWhateverIsDefined() const {
         if (values.empty() && undefined.empty())
             return true;
         for (const auto& each : undefined) {

@@ -85,9 +85,8 @@ template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit)
 
 CLombDoc::CostRun::CostRun(CLombDoc& doc)
     : document(doc), lists(doc), walkOrder(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb),
-      reasons(variables, walkOrder, lists), resolutions(walkOrder, lists, records),
-      lacks(variables, records, walkOrder.Size()), watches(variables, records, walkOrder.Size()),
-      memory(variables, records, resolutions, lacks, watches, walkOrder, lists) {}
+      reasons(variables, walkOrder, lists), memory(variables, walkOrder, lists),
+      resolutions(memory.Resolving()), lacks(memory.Lacking()), watches(memory.Watches()) {}
 
 CostFaults CLombDoc::CalculateCosts() {
     return CostRun(*this).Run();
@@ -201,15 +200,15 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     const bool ahead = kind != BlockKind::kMain;
     // The main walk's block is the object's figure: a fault in it is told where the walk meets
     // it, and a formula read from it says nothing more.
-    const bool main = !ahead && !records.UnderWay();
+    const bool main = !ahead && !memory.UnderWay();
     // The main walk completes the objects in walk order.
     block.walk = main ? mainCompleted : walkOrder.IndexOf(object);
     block.object = &object;
     block.noFigure = main ? -1 : noFigure;
     if (block.noFigure >= 0) {
-        const NoFigure& end = reasons.End(block.noFigure);
-        block.cause = static_cast<int>(end.kind);
-        block.causeObject = end.object;
+        const NoFigure& cause = reasons.RootCause(block.noFigure);
+        block.cause = static_cast<int>(cause.kind);
+        block.causeObject = cause.object;
     }
     if (main) {
         ++mainCompleted;
@@ -326,6 +325,7 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
         if (onlyBefore && !walkOrder.Before(*meant.object, reader))
             continue;
         NoteLacking(walk);
+        resolutions.NoteFound(*meant.object);
         if (!resolutions.IsResolving(*meant.object))
             add(meant.place, meant.object, false);
     }
@@ -335,10 +335,17 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
         const Lookup& found = each.found;
         if (found.figure)
             continue;
-        const NoFigure& end = reasons.EndOf(found.block);
+        const NoFigure& cause = reasons.RootCauseOfBlock(found.block);
         const CObject* read = variables.At(found.block).object;
-        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader ||
-            resolutions.IsResolving(*end.object) || resolutions.IsResolving(*read))
+        if (cause.kind != NoFigure::Kind::kWaitsFor || cause.object == &reader)
+            continue;
+        // What it waits for, and what it read, unless the first is being resolved, are what the
+        // computation under way goes by.
+        resolutions.NoteFound(*cause.object);
+        if (resolutions.IsResolving(*cause.object))
+            continue;
+        resolutions.NoteFound(*read);
+        if (resolutions.IsResolving(*read))
             continue;
         add(walkOrder.Of(*read).place, read, true);
     }
@@ -361,7 +368,10 @@ int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
             if (walk < 0)
                 return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
             NoteLacking(walk);
-            if (!waitsFor && resolutions.IsResolving(*walkOrder.At(walk).object))
+            if (waitsFor)
+                continue;
+            resolutions.NoteFound(*walkOrder.At(walk).object);
+            if (resolutions.IsResolving(*walkOrder.At(walk).object))
                 waitsFor = walkOrder.At(walk).object;
         }
         if (waitsFor)
@@ -404,9 +414,11 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
             // does; the computation under way goes by the others either way (Lacking).
             const WalkOrder::Entry& lacked = walkOrder.At(walk);
             const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
-            if (inRest && resolutions.Contains(*lacked.object))
-                return resolutions.IsResolving(*lacked.object);
-            if (!inRest && resolutions.IsResolving(*lacked.object))
+            const bool resolving = resolutions.IsResolving(*lacked.object);
+            if (inRest && !resolving)
+                continue;
+            resolutions.NoteFound(*lacked.object);
+            if (resolving)
                 return true;
         }
         return false;
@@ -420,7 +432,7 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
 // after `place` that is, or holds, an object it read (`place.index` for none), past which a
 // look-ahead could not change what it reads. Any other step: past the end of the list.
 int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
-    if (reads.Settled() || !reads.undefined.empty())
+    if (reads.FailsWhateverIsDefined() || !reads.undefined.empty())
         return std::numeric_limits<int>::max();
     const int size = lists.Size(place);
     // An object of the list comes in the walk right after what it holds, so the objects after
@@ -462,28 +474,25 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     const int size = lists.Size(place);
     const CString& formula = lists.FormulaAt(place);
     const CObject& reader = lists.At(place);
-    const bool settled = lastTry.Settled();
+    const bool neverRetried = lastTry.FailsWhateverIsDefined();
     std::optional<int> result;
     // The computation ahead of the formula's object, while the next object can end what it
     // depends on.
     AheadMemory::OwnRecord own(memory, place, lastTry);
-    const bool keepsRest = settled || own.LacksOnlyNext();
+    const bool keepsRest = neverRetried || own.LacksOnlyNext();
     // The rest from each object computed on, each inside the one before: a later look-ahead
     // reuses the rest from whichever object it begins at.
     std::vector<std::pair<const CObject*, AheadRecord*>> rests;
     int last = std::min(size - 1, LastRead(place, lastTry));
     for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
-        if (resolutions.Contains(lists.At(next))) {
-            resolutions.IsResolving(lists.At(next)); // the computation under way went by it
+        if (resolutions.IsResolving(lists.At(next))) {
+            resolutions.NoteFound(lists.At(next)); // the computation under way went by it
             continue;
         }
         if (memory.ReuseRest(next, lastTry))
             break;
         if (keepsRest) {
-            AheadRecord& rest = BeginRecord();
-            rest.rest = true;
-            if (!rests.empty())
-                rests.back().second->innerRest = &rest;
+            AheadRecord& rest = BeginRecord(nullptr, rests.empty() ? nullptr : rests.back().second);
             rests.emplace_back(&lists.At(next), &rest);
         }
         co_await ComputeAhead(next);
@@ -528,8 +537,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { kept.push_back(totals); });
     }
-    AheadRecord* record = &BeginRecord();
-    record->computing = &object;
+    AheadRecord* record = &BeginRecord(&object, nullptr);
     {
         Counted busyWithIt(busy, object);
         if (item)
@@ -597,9 +605,10 @@ CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
     co_await ComputeAhead(needed.place);
 }
 
-// Begins the record of a computation ahead: what it reads is noted in it from here on.
-AheadRecord& CLombDoc::CostRun::BeginRecord() {
-    AheadRecord& record = memory.Begin();
+// Begins the record of the computation ahead of `computing`, or of the rest of a list (null)
+// inside the rest `aroundRest`: what it reads is noted in it from here on.
+AheadRecord& CLombDoc::CostRun::BeginRecord(const CObject* computing, AheadRecord* aroundRest) {
+    AheadRecord& record = computing ? memory.Begin(*computing) : memory.BeginRest(aroundRest);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
     fees.FaultWatch().SetListening(false);
     return record;
@@ -608,5 +617,5 @@ AheadRecord& CLombDoc::CostRun::BeginRecord() {
 // Ends the record begun last.
 void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
     memory.End(record);
-    fees.FaultWatch().SetListening(!records.UnderWay());
+    fees.FaultWatch().SetListening(!memory.UnderWay());
 }

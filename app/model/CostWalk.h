@@ -1,63 +1,158 @@
 // The cost calculation: how it computes every figure of an estimate, and why it takes time and
-// memory in proportion to the estimate whatever its formulas name. Read this before the code.
+// memory in proportion to the estimate whatever its formulas name. Read this before the code. What
+// it computes, without any of the memory below, is stated as plain recursion in
+// app/model/tests/calc/ReferenceCalculation.h, which the tests compare with this walk figure by
+// figure and fault by fault.
+//
+// Words.
+//   object       a sub-project or a project item. Its walk index is its place in the walk order
+//                (WalkOrder.h): an item's children before the item, a sub-project's items before
+//                the sub-project, the sub-projects in their order.
+//   list         the sub-projects of the document, the items of a sub-project, or the children
+//                of an item; an object's place is its list and its index there (ObjectPlace).
+//   block        the 34 values an object publishes once computed (CalcVariables.h): its total
+//                under its name, the others under "name.kind". An object may get several blocks;
+//                a formula reads the latest. A block without a figure of its own carries why
+//                (NoFigure.h), and its root cause, the reason its reads lead to.
+//   step         one evaluation of a summary formula over the latest blocks its names mean.
+//   computed ahead  computed before the walk reaches it, for a formula that needs its block;
+//                its block is a look-ahead block, which follows rules of its own (below).
+//   look-ahead   computing the objects after a formula's object in its list, one by one, and
+//                retrying the formula after each.
+//   in full      computing ahead the very objects a formula's names mean, wherever they stand,
+//                while they count as being resolved.
+//   resolved     an object is being resolved while its formula's look-ahead and needs run, and
+//                while it is computed in full (Resolutions.h). A formula that needs it waits.
+//   circle       a formula that needs its own figure, through what it and the objects it reads
+//                read and sum.
+//   record       one computation ahead as the memory keeps it (AheadRecord.h): of one object, or
+//                a rest. The records under way nest; the innermost notes what is read and found.
+//   rest         the rest of a list that one look-ahead computed from some object on, kept as a
+//                record of its own so that a later look-ahead can reuse it.
+//   lack         objects a failed step found without a block (Lacks.h); filled once each has one.
+//   finder       a record that found something: an object being resolved, one not being
+//                resolved, or objects without a block.
+//   tail         the blocks a record left as the latest of their objects: what reusing it must
+//                make the latest again.
+//   reused from before  the first record begun before a record that a computation inside it
+//                reused; a rest that holds one is not kept, since its blocks were not all its own.
+//   spoiled      a record that, computed again, would take another course (its own blocks
+//                changed what it read, or what it went by no longer stands): never reused.
+//   dependent    a record that depends on another's reads, as far as they are from before it
+//                began, by a link with that bound (ReadWatches.h).
 //
 // The walk. CLombDoc::CalculateCosts runs one CostRun. It walks the sub-projects in order and the
-// item tree of each depth first, children before their parent (WalkOrder.h numbers the objects in
-// that order): a leaf item prices itself from its quota rows and its fee table, a parent item sums
-// its children's totals, a sub-project its items' columns, and an object with a summary formula
-// takes the formula's result instead. A completed object publishes its figures as one block of 34
-// values (CalcVariables.h): its total under its name, the others under "name.kind". A formula step
-// reads, by each name, the latest block of the object the name means; a name several objects hold
-// means the one the walk completes last before the formula, else the first after it, whether the
-// formula is computed by the walk, ahead or in full.
+// item tree of each depth first: a leaf item prices itself from its quota rows and its fee table
+// (LeafItemFees.cpp), a parent item sums its children's totals, a sub-project its items' columns,
+// and an object with a summary formula takes the formula's result instead. A completed object
+// publishes its main block. A formula step fails when the formula does not compile, names an
+// object without a block, or meets an arithmetic error, on a number or on a value it read.
 //
 // The look-ahead. At first a formula can read only what the walk completed before it. When its
 // step fails, the look-ahead computes the following objects of the same list ahead, each
-// publishing a look-ahead block by its own rules, and retries the formula after each; the first
-// retry that succeeds gives the figure. Only what the walk itself computes stands: it computes the
-// objects computed ahead again when it reaches them.
-// A look-ahead goes only where the rest of its list could resolve the formula: one that lacks an
-// object whose figure is being resolved waits for it, since only that object's own computation
-// gives it a block, and one whose arithmetic fails on what it read looks no further than the last
-// object of its list it read.
+// publishing a look-ahead block, and retries the formula after each; the first retry that
+// succeeds gives the figure. A look-ahead block of an object publishes "人工" without the regional
+// labour adjustment and "设备费" as its equipment column; one of a formula item publishes its total
+// alone, 0 for every kind, and its subtree is not computed; a formula object whose first step
+// succeeds counts 0 while it is excluded or not summed upward, and a sub-project without formula
+// is summed even while it is excluded. Only what the walk itself computes
+// stands: it computes every object computed ahead again when it reaches it. A look-ahead goes
+// only where the rest of its list could resolve the formula: one that lacks an object being
+// resolved waits for it, since only that object's own computation gives it a block, and one whose
+// arithmetic fails on what it read looks no further than the last object of its list it read.
 //
-// Computing in full. Where a formula still lacks a figure that could be computed (a name in another
-// list, or a block computed ahead while what it needed was not there yet), the objects behind those
-// names are computed ahead in full, their own formulas resolved the same way, and the step is tried
-// again. So the order of the lists changes no figure but those a look-ahead block publishes by its
-// own rules. A formula's object, and each object computed in full for it, is being resolved until
-// that ends (Resolutions.h); a formula that needs its own figure, through what it reads and what
-// the objects it reads sum, is a circle.
+// Computing in full. Where a formula still lacks a figure that could be computed (a name of an
+// object in another list, a name of an object the walk completes before a formula computed out of
+// turn, or a block computed ahead while what it waited for was not there yet), the objects behind
+// those names are computed ahead in full and the step is tried again. In full differs from a
+// look-ahead's computation in two things only: it computes the named objects themselves, not the
+// rest of a list, and they count as being resolved while it runs, so that a formula reaching back
+// to them waits instead of going round; a block that waited is computed again, not reused. So the
+// order of the lists changes no figure but those a look-ahead block publishes by its own rules.
 //
-// Why a figure is missing. A block without a figure of its own carries why (NoFigure.h): it waits
-// for an object being resolved, its formula fails, or it read or summed a block without one.
-// Following the reads leads to the cause, and the walk reports each formula left without a figure
-// in those words, a circle with its members in order. It counts as 0, and the walk goes on.
+// Circles. A formula that lacks an object being resolved leaves its object a block that waits
+// for that object. When the formula being resolved then reads, or its object sums, a block whose
+// root cause waits for itself, it needs its own figure: NoFigureReasons::Reading follows the reads
+// from that block back to it and names the members in order ("甲 → 乙 → 甲"), from the member the
+// walk meets first. That member is computed with the others counted as 0, and the walk computes
+// the others from it.
 //
-// What is remembered, and why that makes it linear. Computed afresh, each look-ahead would compute
-// the rest of its list again, and so would every look-ahead inside it: k formulas that stay
-// unresolved would take about 2^k steps. So every computation ahead is kept as a record
-// (AheadRecord.h), and the look-ahead memory (AheadMemory.h) reuses it, making its blocks the
-// latest again, wherever computing it again would take the same course: while every value it read
-// from before it began still reads the same (ReadWatches.h), nothing it found without a block has
-// got one (Lacks.h), and every resolution it went by stands as it found it (Resolutions.h). The
-// figures are therefore those of computing afresh. A look-ahead also keeps the rest of its list,
-// from each object it computed on, for a later look-ahead whose formula can gain nothing from it.
-// Everything a computation notes is kept once, with the record that noted it: the computations
-// around it and those that reuse it depend on it by a link with a bound, not a copy; a read that
-// no longer holds marks the records along the links once, cutting out those that can gain nothing
-// more; a reused record's tail, the blocks it left the latest, is listed only when a later block
-// calls for it; and whether a record, or any record begun inside it, went by something that has
-// changed since is one look in a tree over the records (RangeTrees.h). So a nest of computations
-// each inside or reusing the last costs what its computations cost, and chains and circles of
-// formulas, listed in either order and failing or not, cost about what as many formulas that name
-// nothing do (bench/calc). An estimate whose formulas the walk resolves begins no record, and keeps
-// of all this only its blocks and which block hid which: it costs what the walk alone does.
+// What is said. A block without a figure carries why; following the reads leads to the cause,
+// and the walk reports each formula of its own left without a figure in those words
+// (CostFaults.h): the formula fails, it waits for a figure being resolved, it reads one that has
+// none, or it is in a circle. It counts as 0, and the walk goes on. The faults the main walk keeps
+// (not a look-ahead's, which the walk computes again) are returned in the order met; a total or
+// formula result past the 32-bit range is held at the range's limit and said.
+//
+// The calculation's own rules, beyond a plain walk in list order, each pinned by a test:
+//   - A name several objects hold means the one the walk completes last before the formula, else
+//     the first after it, on every path: by the walk, ahead or in full (CalculationTest.cpp:
+//     LookAhead.ANameGivenByTwoObjectsMeansOneOfThem, ANameOfTwoItemsMeansTheFirstOnEveryPath,
+//     AnObjectComputedAgainReadsTheSameObjects; SharedNamesTest.cpp warns of each such read).
+//   - A formula naming an object of another list, a later sub-project read by an item among
+//     them, takes that object's figure, computed in full (CalculationTest.cpp:
+//     LookAhead.AFormulaNamingAnObjectOfAnotherListTakesItsFigure).
+//   - A circle is said with its members in order, and so is every formula left without a figure
+//     (FormulaFaultTest.cpp: SummaryFormulaFault.FormulasThatNameEachOtherInACircleAreNamed,
+//     ACircleIsNamedWithItsMembersInOrder; FormulaFault.EveryFormulaWithoutAFigureIsNamed).
+//   - An arithmetic error on a value read fails the step as one on a number does, and totals
+//     reach the formulas unit for unit (CalculationTest.cpp:
+//     Calculation.FormulaResultsRoundHalvesAwayFromZeroAndFailuresGiveZero,
+//     LargeTotalsKeepEveryUnit); figures past the range are held and said
+//     (CalculationRangeTest.cpp).
+//
+// What is remembered. Computed afresh, each look-ahead would compute the rest of its list again,
+// and so would every look-ahead inside it: k formulas that stay unresolved would take about 2^k
+// steps. So every computation ahead is kept as a record, and the look-ahead memory (AheadMemory.h)
+// reuses it, making its tail the latest again, wherever computing it again would take the same
+// course: while every value it read from before it began still reads the same (ReadWatches.h),
+// nothing it found without a block has one (Lacks.h), and every resolution it went by stands as it
+// found it (Resolutions.h). Each of those parts keeps its own state by the record's id and answers
+// for it; the memory asks each. The figures are therefore those of computing afresh
+// (calc_figures --reference compares the two on each of its estimates). A look-ahead
+// also keeps the rest of its list, from each object it computed on, for a later look-ahead whose
+// formula can gain nothing from it (none of the rest's blocks is of an object the formula reads
+// or lacks).
+//   Two shapes of chain get a rule of their own (AheadMemory::OwnRecord). Where a formula computed
+// ahead lacked only the next object of its list (LacksOnlyNext), its look-ahead computes that
+// object first; the lack would be filled at once and spoil the record, so it is set aside, and
+// where the retry fails the record depends on what the retry read of that object instead. Where
+// it read only the next object and failed on its arithmetic (ReadsOnlyNext), the record depends
+// on the block its look-ahead gave that object, not the one its first step read. Without these,
+// each formula of such a chain, computed again, would hand the reads of every computation inside
+// it to each one around it.
+//
+// Why the work stays linear: argued and measured, not proven. Everything a computation notes is
+// kept once, with the record that noted it; the computations around it and those that reuse it
+// depend on it by a link with a bound, not a copy; a read that no longer holds marks the records
+// along the links once, and records that can gain nothing more are cut out (a record failed below
+// its only dependent's bound forwards later failures to it; one whose dependents are all dead is
+// dead); a reused record's tail is listed only when a later block calls for it; and whether a
+// record, or any record begun inside it, went by something that has changed since is one look in
+// a tree over the records (RangeTrees.h). So a nest of computations each inside or reusing the
+// last costs what its computations cost. No bound is proven for every estimate: the claim is
+// measured on chains and circles of 1,000 and 10,000 formulas, listed in either order, through
+// sub-projects, items or both, failing in each way or not, against as many formulas that name
+// nothing (bench/calc: BM_CalculateShape, BM_CalculateWithUnresolvedFormulas, and calc_figures
+// for the figures), and the tests LookAhead.ChainsOfAnyLengthResolve,
+// ReversedCirclesOfAnyLengthAreNamed, ChainsOfFailingFormulasAreNamed,
+// ChainsAndCirclesOfMixedFaultsAreNamed and ManyUnresolvedFormulas would take minutes or
+// gigabytes otherwise. An estimate whose formulas the walk resolves begins no record, and keeps of
+// all this only its blocks and which block hid which: it costs what the walk alone does.
+//
+// The fee formulas' own look-ahead. A leaf item's fee table is evaluated item by item with its own
+// evaluator (LeafItemFees.cpp); a fee formula that fails hands over to xm::EvaluateFees, which
+// evaluates the fee items after it, each failing one starting a pass of its own, and retries the
+// pending formula after each one that publishes a new amount. Passes nest at most
+// kMaxLookAheadDepth (256, LookAheadLimits.h) deep, so a chain of fee formulas cannot exhaust the
+// stack: at that depth a failing item starts no pass of its own and the pass goes on with the next
+// item, and the main loop evaluates every item in turn after it. What a pass evaluated is
+// remembered by a version of the published amounts, so one repeated over the same amounts is not
+// done again (MoneyTest.cpp: FeeCalculation.ManyUnresolvedFormulasAreCheap,
+// LookAheadGivesTheResultsOfComputingAfresh).
 //
 // The passes recurse as deep as chains of formulas go; they are coroutines (CalcTask.h) whose
-// frames are on the heap, so no estimate exhausts the thread's stack. The faults the main walk
-// keeps (not a look-ahead's, which the walk computes again) are returned in the order met; a total
-// or formula result past the 32-bit range is held at the range's limit.
+// frames are on the heap, so no estimate exhausts the thread's stack.
 //
 // This header declares the run and its walk. Internal to the model library.
 #pragma once
@@ -66,8 +161,8 @@
 #include "app/model/AheadRecord.h"
 #include "app/model/CalcTask.h"
 #include "app/model/CalcVariables.h"
+#include "app/model/CostFaults.h"
 #include "app/model/CostLists.h"
-#include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
 #include "app/model/Lacks.h"
@@ -168,7 +263,7 @@ private:
                   const CString& record, const CString& formula);
     void DefineBlock(const CObject& object, const CostTotals& t, calc::BlockKind kind,
                      int noFigure);
-    calc::AheadRecord& BeginRecord();
+    calc::AheadRecord& BeginRecord(const CObject* computing, calc::AheadRecord* aroundRest);
     void EndRecord(calc::AheadRecord& record);
 
     CLombDoc& document;
@@ -179,11 +274,11 @@ private:
     CExprEvaluator evaluator;
     calc::CalcVariables variables;
     calc::NoFigureReasons reasons;
-    calc::AheadRecords records;
-    calc::Resolutions resolutions;
-    calc::Lacks lacks;
-    calc::ReadWatches watches;
     calc::AheadMemory memory;
+    // The memory's parts that the walk tells what its formula steps read and find.
+    calc::Resolutions& resolutions;
+    calc::Lacks& lacks;
+    calc::ReadWatches& watches;
     calc::Reads lastReads; // of the last formula step
     calc::StepFailure lastFailure = calc::StepFailure::kNone;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals

@@ -1,3 +1,5 @@
+// The list is one process-wide pointer list of the open documents; the clock is one platform
+// timer whose callback sends the command to each document of the list in turn.
 #include "app/model/DocTimerList.h"
 
 #include "platform/mfc/CmdTarget.h"

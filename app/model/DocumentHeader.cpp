@@ -1,3 +1,5 @@
+// Each record's archive layout is one std::tie of its fields in stored order, used both to read
+// and write and to copy a record whole.
 #include "app/model/DocumentHeader.h"
 
 #include "app/model/DataClassSupport.h"

@@ -1,3 +1,5 @@
+// Adding a tower's earthwork copies each of its items; merging adds an item's figures into a
+// block's item of the same earthwork (SameEarthwork) instead of a new line.
 #include "app/model/EarthworkTables.h"
 
 #include "app/model/DataClassSupport.h"

@@ -1,3 +1,6 @@
+// The volume formulas are computed in double and kept as floats rounded to hundredths; a figure a
+// float cannot hold is refused with the text that says so. Following a tower's base count keeps
+// each row as it was left, so a row the user changed since is not overwritten.
 #include "app/model/EarthworkVolumes.h"
 
 #include "app/model/SystemData.h"

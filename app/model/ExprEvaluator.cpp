@@ -1,3 +1,6 @@
+// Compiling checks the characters and the brackets, then scans operators (with their priorities)
+// and operands in one pass each; evaluating copies both lists and reduces them, passing every
+// intermediate value through "%g" text, six significant digits, which the figures rely on.
 #include "app/model/ExprEvaluator.h"
 
 #include "app/model/MathErrors.h"

@@ -1,3 +1,5 @@
+// Tables are indexed by id once; each fee table's plan (its formulas read into tokens, for each rate
+// scheme) is made on first use and reused for every item that names the table.
 #include "app/model/FeeCalculation.h"
 
 #include "app/model/FeeTable.h"

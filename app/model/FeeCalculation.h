@@ -6,7 +6,7 @@
 // every edit made before a calculation is seen by it.
 #pragma once
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/FormulaEvaluator.h"
 
 #include "platform/mfc/ObArray.h"

@@ -1,3 +1,5 @@
+// Every edit works on the table's typed array in place; codes are compared trimmed and without
+// regard to case, as the fee evaluator reads them.
 #include "app/model/FeeItems.h"
 
 #include "app/model/FeeTable.h"

@@ -1,3 +1,5 @@
+// The scanner and the shift-reduce tables are this file's own; variables are interned by their
+// upper-cased name into slots, so that a calculation binds a name once and sets its slot per item.
 #include "app/model/FormulaEvaluator.h"
 
 #include "app/model/MathErrors.h"

@@ -1,3 +1,4 @@
+// The readers are described by kind and quoted name, cut to a length a message box shows.
 #include "app/model/FormulaReaders.h"
 
 #include "app/model/ExprEvaluator.h"

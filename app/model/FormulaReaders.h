@@ -4,7 +4,7 @@
 // ask with the formulas that would lose what they read.
 #pragma once
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 
 #include "platform/base/CString.h"
 

@@ -1,7 +1,8 @@
-// What the computations ahead found without a block, and when that is filled.
+// A lack is kept once per set of objects, keyed by their walk indices, with the records that
+// found it; each object lists the lacks it is in, so its first block goes through those alone.
+// Whether a record was overtaken is the largest mark over its records in a tree.
 #include "app/model/Lacks.h"
 
-#include "app/model/AheadRecord.h"
 #include "app/model/CalcVariables.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ void Lacks::Note(const std::vector<int>& walks, int after) {
     }
     if (!lack.records.insert(record.id).second)
         return;
-    record.lacked.push_back(&lack);
+    m_found[size_t(record.id)].push_back(&lack);
     m_records.NoteFinder(record.id);
 }
 
@@ -51,19 +52,25 @@ void Lacks::FillLacksOf(int walk) {
     m_of[size_t(walk)].clear();
 }
 
-bool Lacks::Overtaken(const AheadRecord& record) const {
+bool Lacks::LackFilled(const AheadRecord& record) const {
     return m_filled.Max(record.id, record.lastInside) >= 0;
 }
 
+bool Lacks::FoundOnly(const AheadRecord& record, int walk) const {
+    const std::vector<Lack*>& found = m_found[size_t(record.id)];
+    return found.size() == 1 && found[0]->walks == std::vector{walk};
+}
+
 Lack* Lacks::SetAside(AheadRecord& own) {
-    Lack* lack = own.lacked[0];
+    Lack* lack = m_found[size_t(own.id)][0];
     lack->records.erase(own.id);
     return lack;
 }
 
 void Lacks::TakeBack(AheadRecord& own, Lack* lack, bool dropped) {
     if (dropped) {
-        own.lacked.erase(std::find(own.lacked.begin(), own.lacked.end(), lack));
+        std::vector<Lack*>& found = m_found[size_t(own.id)];
+        found.erase(std::find(found.begin(), found.end(), lack));
         return;
     }
     if (lack->filled)
@@ -73,8 +80,10 @@ void Lacks::TakeBack(AheadRecord& own, Lack* lack, bool dropped) {
 }
 
 void Lacks::Renote(const AheadRecord& finder, const AheadRecord& reused) {
-    for (const Lack* lack : finder.lacked)
-        Note(lack->walks, reused.begin);
+    // By index: noting adds to the list of the computation under way.
+    const size_t count = m_found[size_t(finder.id)].size();
+    for (size_t i = 0; i < count; ++i)
+        Note(m_found[size_t(finder.id)][i]->walks, reused.begin);
 }
 
 } // namespace calc

@@ -6,6 +6,7 @@
 // begun inside it, has been filled since is one look. Internal to the model library.
 #pragma once
 
+#include "app/model/AheadRecord.h"
 #include "app/model/RangeTrees.h"
 
 #include <cstddef>
@@ -16,9 +17,7 @@
 
 namespace calc {
 
-class AheadRecords;
 class CalcVariables;
-struct AheadRecord;
 
 // Objects a failed step found without a block, and the records that found them so.
 struct Lack {
@@ -44,11 +43,19 @@ public:
     }
 
     // One more record of a computation ahead.
-    void AddRecord() { m_filled.Add(); }
+    void AddRecord() {
+        m_filled.Add();
+        m_found.emplace_back();
+    }
+
+    // Whether the record itself (not a record begun inside it) found any object without a block.
+    bool FoundAny(const AheadRecord& record) const { return !m_found[size_t(record.id)].empty(); }
+    // Whether all the record itself found without a block is the object at `walk`, once.
+    bool FoundOnly(const AheadRecord& record, int walk) const;
 
     // Whether, since the record or one begun inside it found so, an object found without a block
     // has one: computed again, it would take another course.
-    bool Overtaken(const AheadRecord& record) const;
+    bool LackFilled(const AheadRecord& record) const;
 
     // While its look-ahead computes the next object, `own` does not count as having found that
     // object without a block, which the object's first block would otherwise mark at once; the
@@ -69,10 +76,12 @@ private:
     AheadRecords& m_records;
     int m_objects;
     // By the walk indices joined, and by each walk index; per record, whether a lack found in it
-    // has been filled since.
+    // has been filled since, and what it found itself, not in a record begun inside it (a step
+    // that names what no other object publishes fails whatever else is defined: it is not kept).
     std::unordered_map<std::string, Lack> m_lacks;
     std::vector<std::vector<Lack*>> m_of;
     RisingMaxima m_filled;
+    Chunked<std::vector<Lack*>> m_found;
 };
 
 } // namespace calc

@@ -1,3 +1,5 @@
+// A library file is read through CArchive into its document class as a hostile image; the list of
+// libraries comes from the system data section of its kind.
 #include "app/model/LibraryFiles.h"
 
 #include "app/model/MaterialsLibrary.h"

@@ -1,3 +1,4 @@
+// A material line is made from a library material's fields and appended to its table or component.
 #include "app/model/LibraryMaterialLines.h"
 
 #include "app/model/MaterialTables.h"

@@ -1,3 +1,4 @@
+// The children of each node are gathered once from the nodes' parent positions.
 #include "app/model/LibraryTree.h"
 
 #include "app/model/MaterialsLibrary.h"

@@ -1,3 +1,5 @@
+// The document's archive image is the header, the tables and the sub-projects in stored order;
+// DeleteContents frees every owned record so a document can be read again.
 #include "app/model/LombDoc.h"
 
 #include "app/model/AutoSaveCopies.h"

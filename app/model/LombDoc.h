@@ -4,7 +4,7 @@
 // templates ("*.tmt") and automatic copies: no header, no magic number, no version.
 #pragma once
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/DocumentHeader.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/FeeTable.h"

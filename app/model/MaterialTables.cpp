@@ -1,3 +1,5 @@
+// Each record's archive layout is one std::tie of its fields in stored order; amounts are computed
+// on the typed decimals (MoneyMath.h) and rounded halves away from zero.
 #include "app/model/MaterialTables.h"
 
 #include "app/model/DataClassSupport.h"

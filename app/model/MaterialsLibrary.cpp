@@ -1,3 +1,5 @@
+// The catalogue's records are read and written through CArchive; child nodes are found by parent
+// position.
 #include "app/model/MaterialsLibrary.h"
 
 #include "app/model/DataClassSupport.h"

@@ -1,3 +1,5 @@
+// Each function calls the checked math of platform/base and, on an error, records it as pending
+// with the function's prefix and gives the substitute value.
 #include "app/model/MathErrors.h"
 
 #include "platform/base/CheckedMath.h"

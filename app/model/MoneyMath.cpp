@@ -1,3 +1,5 @@
+// Decimals are 128-bit integers with a power of ten; a float enters as the decimal of fewest places
+// that reads back as it, so a price typed as 10.5 computes as 10.5.
 #include "app/model/MoneyMath.h"
 
 #include "platform/base/CrtFormat.h"

@@ -18,20 +18,20 @@ namespace calc {
 int NoFigureReasons::Add(NoFigure reason) {
     const int index = static_cast<int>(m_reasons.size());
     if (reason.kind != NoFigure::Kind::kReads)
-        reason.end = index;
+        reason.rootCause = index;
     m_reasons.push_back(std::move(reason));
     return index;
 }
 
-const NoFigure& NoFigureReasons::EndOf(int block) const {
-    return End(m_variables.At(block).noFigure);
+const NoFigure& NoFigureReasons::RootCauseOfBlock(int block) const {
+    return RootCause(m_variables.At(block).noFigure);
 }
 
 int NoFigureReasons::Reading(const CObject& reader, int block) {
-    const NoFigure& end = EndOf(block);
-    if (end.kind != NoFigure::Kind::kWaitsFor || end.object != &reader) {
-        const int endIndex = end.end;
-        return Add({NoFigure::Kind::kReads, block, nullptr, {}, endIndex});
+    const NoFigure& cause = RootCauseOfBlock(block);
+    if (cause.kind != NoFigure::Kind::kWaitsFor || cause.object != &reader) {
+        const int causeIndex = cause.rootCause;
+        return Add({NoFigure::Kind::kReads, block, nullptr, {}, causeIndex});
     }
     NoFigure circle{NoFigure::Kind::kCircle, -1, nullptr, {&reader}, -1};
     for (int at = block;;) {
@@ -66,18 +66,18 @@ CString NoFigureReasons::Describe(const CObject& reader, const CString& formula,
         break;
     }
     const CObject* read = m_variables.At(why.block).object;
-    const NoFigure& end = m_reasons[size_t(why.end)];
-    if (end.kind == NoFigure::Kind::kCircle) {
-        if (isMember(end))
-            return "计算公式循环引用：" + CircleText(end.circle, &reader);
+    const NoFigure& cause = m_reasons[size_t(why.rootCause)];
+    if (cause.kind == NoFigure::Kind::kCircle) {
+        if (isMember(cause))
+            return "计算公式循环引用：" + CircleText(cause.circle, &reader);
         return "它用到的" + quoted(read) + "处在计算公式的循环引用中：" +
-               CircleText(end.circle, nullptr);
+               CircleText(cause.circle, nullptr);
     }
-    if (end.kind == NoFigure::Kind::kFails) {
-        if (end.object == read)
+    if (cause.kind == NoFigure::Kind::kFails) {
+        if (cause.object == read)
             return "它用到的" + quoted(read) + "的计算公式无法计算，只能按 0 计算";
-        return "它用到的" + quoted(read) + "要用到" + quoted(end.object) + "，而" +
-               quoted(end.object) + "的计算公式无法计算，只能按 0 计算";
+        return "它用到的" + quoted(read) + "要用到" + quoted(cause.object) + "，而" +
+               quoted(cause.object) + "的计算公式无法计算，只能按 0 计算";
     }
     return "它用到的" + quoted(read) + "这时还算不出，只能按 0 计算";
 }

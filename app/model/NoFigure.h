@@ -31,7 +31,7 @@ struct NoFigure {
     int block = -1;
     const CObject* object = nullptr;
     std::vector<const CObject*> circle; // the members in order, beginning with its object
-    int end = -1; // the reason the reads lead to; its own index when it is no kReads
+    int rootCause = -1; // the reason the reads lead to; its own index when it is no kReads
 };
 
 // The reasons of one calculation, each kept for as long as it runs: blocks name them by index.
@@ -44,11 +44,11 @@ public:
     int Add(NoFigure reason);
 
     // The reason the one at `noFigure` comes down to.
-    const NoFigure& End(int noFigure) const {
-        return m_reasons[size_t(m_reasons[size_t(noFigure)].end)];
+    const NoFigure& RootCause(int noFigure) const {
+        return m_reasons[size_t(m_reasons[size_t(noFigure)].rootCause)];
     }
     // The reason a block without a figure comes down to.
-    const NoFigure& EndOf(int block) const;
+    const NoFigure& RootCauseOfBlock(int block) const;
 
     // Why `reader` has no figure of its own, having read (or summed) `block`, which has none: a
     // circle when what the block waits for is the reader itself.

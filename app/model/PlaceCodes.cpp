@@ -1,3 +1,5 @@
+// Take finds which numbering, if any, the codes followed by place before the edit; Renumber numbers
+// the records so again, and otherwise a record that came in gives up a code another one holds.
 #include "app/model/PlaceCodes.h"
 
 #include "app/model/SummaryNames.h"

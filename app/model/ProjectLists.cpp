@@ -1,3 +1,5 @@
+// Every edit works on the document's typed arrays in place, and forgets the document's current
+// records that a deletion took away.
 #include "app/model/ProjectLists.h"
 
 #include "app/model/LombDoc.h"

@@ -1,3 +1,5 @@
+// The catalogue's records are read and written through CArchive; a quota row is made from a
+// library entry with the document's next id.
 #include "app/model/QuotaLibrary.h"
 
 #include "app/model/DataClassSupport.h"

@@ -1,3 +1,4 @@
+// Every edit works on the item's typed array in place; new rows take the document's next id.
 #include "app/model/QuotaRows.h"
 
 #include "app/model/LombDoc.h"

@@ -1,7 +1,8 @@
-// The reads of the computations ahead, watched by their objects and failing through the links.
+// Each read is kept once, in the record that read it, and watched in a list per object read;
+// a new block of that object goes through the object's list. A failure goes depth first through
+// the links to dependents, past records that forward it, marking each record with the earliest
+// block whose read failed.
 #include "app/model/ReadWatches.h"
-
-#include "app/model/AheadRecord.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,15 +14,31 @@ void ReadWatches::Note(ReadKey key, const Lookup& found) {
         // Not to be reused, or defined inside it and every computation around it.
         if (record.spoiled || found.block >= record.begin)
             return;
-        if (record.reads.try_emplace(key, found).second)
-            Watch(record, key, found);
+        if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
+            Watch(record.id, key, found);
     });
 }
 
-void ReadWatches::Watch(AheadRecord& record, ReadKey key, const Lookup& found) {
+void ReadWatches::Keep(AheadRecord& record, ReadKey key, const Lookup& found) {
+    if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
+        Watch(record.id, key, found);
+}
+
+bool ReadWatches::ReadOnly(const AheadRecord& record, int walk) const {
+    const Watched& watched = m_of[size_t(record.id)];
+    if (watched.dependsOnOthers)
+        return false;
+    for (const auto& read : watched.reads) {
+        if (read.first.walk != walk)
+            return false;
+    }
+    return true;
+}
+
+void ReadWatches::Watch(int record, ReadKey key, const Lookup& found) {
     if (m_watchers.size() <= size_t(key.walk))
         m_watchers.resize(size_t(m_objects));
-    m_watchers[size_t(key.walk)].push_back({record.id, key, found});
+    m_watchers[size_t(key.walk)].push_back({record, key, found});
 }
 
 void ReadWatches::CheckWatchers(int walk, int block) {
@@ -30,7 +47,7 @@ void ReadWatches::CheckWatchers(int walk, int block) {
     size_t kept = 0;
     for (size_t i = 0; i < watches.size(); ++i) {
         const ReadWatch watch = watches[i];
-        if (m_records[watch.record].rereads == walk ||
+        if (m_of[size_t(watch.record)].rereads == walk ||
             Lookup::Of(block, given, given.values[size_t(watch.key.slot)]) == watch.found) {
             watches[kept++] = watch;
             continue;
@@ -48,10 +65,11 @@ void ReadWatches::Fail(int record, int block) {
         const int next = failing.back();
         failing.pop_back();
         if (next < 0) {
-            DropDead(m_records[-next - 1]);
+            DropDead(-next - 1);
             continue;
         }
-        AheadRecord& each = m_records[Forwarded(next)];
+        const int id = Forwarded(next);
+        Watched& each = m_of[size_t(id)];
         if (block >= each.failedAt)
             continue;
         if (each.rereads >= 0 && each.rereads == m_variables.At(block).walk) {
@@ -59,7 +77,7 @@ void ReadWatches::Fail(int record, int block) {
             continue;
         }
         each.failedAt = block;
-        failing.push_back(-each.id - 1);
+        failing.push_back(-id - 1);
         for (const auto& [dependent, bound] : each.dependents) {
             if (block < bound)
                 failing.push_back(dependent);
@@ -67,63 +85,72 @@ void ReadWatches::Fail(int record, int block) {
     }
 }
 
-void ReadWatches::DropDead(AheadRecord& record) {
+void ReadWatches::Ended(AheadRecord& record) {
+    if (m_of[size_t(record.id)].failedAt != kHolds)
+        DropDead(record.id);
+}
+
+void ReadWatches::DropDead(int record) {
+    Watched& watched = m_of[size_t(record)];
     size_t kept = 0;
-    for (const auto& [dependent, bound] : record.dependents) {
-        if (!m_records[Forwarded(dependent)].dead)
-            record.dependents[kept++] = {dependent, bound};
+    for (const auto& [dependent, bound] : watched.dependents) {
+        if (!m_of[size_t(Forwarded(dependent))].dead)
+            watched.dependents[kept++] = {dependent, bound};
     }
-    record.dependents.resize(kept);
-    record.dead = record.ended && kept == 0;
-    Saturate(record);
+    watched.dependents.resize(kept);
+    watched.dead = m_records[record].ended && kept == 0;
+    ForwardToOnlyDependent(record);
 }
 
 // A record that has ended gains no dependent once it has failed (one that fails is not reused),
 // and what it read counts for nothing but its dependents: failed below the bound of its only one,
 // whatever fails later is that dependent's alone. Nests of records each inside the last would
 // otherwise carry every later failure through each of them.
-void ReadWatches::Saturate(AheadRecord& record) {
-    if (!record.ended || record.failedAt == AheadRecord::kHolds || record.dependents.size() != 1 ||
-        record.failedAt >= record.dependents[0].second)
+void ReadWatches::ForwardToOnlyDependent(int record) {
+    Watched& watched = m_of[size_t(record)];
+    if (!m_records[record].ended || watched.failedAt == kHolds || watched.dependents.size() != 1 ||
+        watched.failedAt >= watched.dependents[0].second)
         return;
-    record.forward = record.dependents[0].first;
+    watched.forward = watched.dependents[0].first;
 }
 
-// The record that a failure of `record` comes to, past those that pass it on.
+// The record that a failure of `record` comes to, past those that forward it.
 int ReadWatches::Forwarded(int record) {
     int to = record;
-    while (m_records[to].forward >= 0)
-        to = m_records[to].forward;
+    while (m_of[size_t(to)].forward >= 0)
+        to = m_of[size_t(to)].forward;
     while (record != to)
-        record = std::exchange(m_records[record].forward, to);
+        record = std::exchange(m_of[size_t(record)].forward, to);
     return to;
 }
 
 void ReadWatches::Depend(AheadRecord& dependent, AheadRecord& source, int bound) {
-    source.dependents.emplace_back(dependent.id, bound);
-    dependent.dependsOnOthers = true;
-    if (source.failedAt < bound)
-        Fail(dependent.id, source.failedAt);
+    Watched& watched = m_of[size_t(source.id)];
+    watched.dependents.emplace_back(dependent.id, bound);
+    m_of[size_t(dependent.id)].dependsOnOthers = true;
+    if (watched.failedAt < bound)
+        Fail(dependent.id, watched.failedAt);
 }
 
 void ReadWatches::ReadNextAnew(AheadRecord& own, int walk) {
-    const int next = std::exchange(own.rereads, -1);
-    const int passed = std::exchange(own.rereadFailedAt, AheadRecord::kHolds);
+    Watched& watched = m_of[size_t(own.id)];
+    const int next = std::exchange(watched.rereads, -1);
+    const int passed = std::exchange(watched.rereadFailedAt, kHolds);
     std::vector<ReadWatch>& watches = m_watchers[size_t(next)];
     if (walk == next && !own.spoiled && m_variables.Latest(walk) >= own.begin) {
-        for (auto& [key, found] : own.reads) {
+        for (auto& [key, found] : watched.reads) {
             if (key.walk == walk)
                 found = m_variables.Find(key);
         }
         for (ReadWatch& watch : watches) {
             if (watch.record == own.id)
-                watch.found = own.reads[watch.key];
+                watch.found = watched.reads[watch.key];
         }
         return;
     }
     // What it read of the next object stands: as far as blocks defined meanwhile no longer give
     // it, the read fails now.
-    if (passed != AheadRecord::kHolds)
+    if (passed != kHolds)
         Fail(own.id, passed);
     const int latest = m_variables.Latest(next);
     const Block& given = m_variables.At(latest);

@@ -1,7 +1,8 @@
-// The objects being resolved, and what the computations ahead found of them.
+// Resolutions are counted per object and, for the look-ups by place, kept in a tree per list. What
+// a record found is kept in the record's own entry; a resolution's end marks every record that
+// found it under way, and a resolution's beginning counts in every record that found it idle.
 #include "app/model/Resolutions.h"
 
-#include "app/model/AheadRecord.h"
 #include "app/model/CostLists.h"
 
 namespace calc {
@@ -36,23 +37,23 @@ void Resolutions::End(const CObject& object) {
     In(place).Set(place.index, 0);
 }
 
-bool Resolutions::IsResolving(const CObject& object) {
+void Resolutions::NoteFound(const CObject& object) {
     const auto found = m_resolving.find(&object);
     if (found == m_resolving.end()) {
         NoteIdle(object);
-        return false;
+        return;
     }
     if (!m_records.UnderWay())
-        return true;
+        return;
     // Noted where found: the records around it go by it as far as it was being resolved before
     // they began, which AsSeen tells from when it began.
-    AheadRecord& record = m_records.Innermost();
+    const AheadRecord& record = m_records.Innermost();
     const uint64_t since = found->second.since;
-    if (since < record.beginEvent && record.resolvingSeen.try_emplace(&object, since).second) {
+    if (since < record.beginEvent &&
+        m_found[size_t(record.id)].resolving.try_emplace(&object, since).second) {
         m_foundBy[since].push_back(record.id);
         m_records.NoteFinder(record.id);
     }
-    return true;
 }
 
 // A resolution has ended: every record that went by it would take another course now.
@@ -70,10 +71,10 @@ void Resolutions::EndResolution(uint64_t since) {
 void Resolutions::NoteIdle(const CObject& object) {
     if (!m_records.UnderWay())
         return;
-    AheadRecord& record = m_records.Innermost();
+    const AheadRecord& record = m_records.Innermost();
     if (!m_idleFoundBy[&object].insert(record.id).second)
         return;
-    record.foundIdle.push_back(&object);
+    m_found[size_t(record.id)].idle.push_back(&object);
     m_records.NoteFinder(record.id);
 }
 
@@ -100,13 +101,15 @@ bool Resolutions::Since(ObjectPlace from, uint64_t event) {
     return places.Max(from.index, places.Size() - 1) > event;
 }
 
-void Resolutions::Renote(AheadRecord& finder, const AheadRecord& reused) {
-    for (const auto& [object, since] : finder.resolvingSeen) {
+void Resolutions::Renote(const AheadRecord& finder, const AheadRecord& reused) {
+    // The finder ended before the computation under way, whose entry noting adds to.
+    const Found& found = m_found[size_t(finder.id)];
+    for (const auto& [object, since] : found.resolving) {
         if (since < reused.beginEvent)
-            IsResolving(*object);
+            NoteFound(*object);
     }
-    for (const CObject* object : finder.foundIdle)
-        IsResolving(*object);
+    for (const CObject* object : found.idle)
+        NoteFound(*object);
 }
 
 MaxTree<uint64_t, 0>& Resolutions::In(ObjectPlace place) {

@@ -3,11 +3,13 @@
 // A formula that needs one of them waits for it, since only that object's own computation gives
 // it a figure. A computation ahead goes by whether each object it met was being resolved; it
 // would take another course once a resolution it found under way has ended, or one it found not
-// under way has begun, so what each computation found is kept here, with the record that found
-// it, and such questions of a record and every record begun inside it are one look. Internal to
-// the model library.
+// under way has begun. So asking whether an object is being resolved changes nothing, and where
+// the computation under way goes by the answer, NoteFound keeps what it found, here by the
+// record's id; such questions of a record and every record begun inside it are one look.
+// Internal to the model library.
 #pragma once
 
+#include "app/model/AheadRecord.h"
 #include "app/model/RangeTrees.h"
 #include "app/model/WalkOrder.h"
 
@@ -21,9 +23,7 @@ class CObject;
 
 namespace calc {
 
-class AheadRecords;
 class CostLists;
-struct AheadRecord;
 
 class Resolutions {
 public:
@@ -43,17 +43,25 @@ public:
         const CObject* m_object;
     };
 
-    // Whether the object is being resolved, without noting it anywhere.
-    bool Contains(const CObject& object) const { return m_resolving.contains(&object); }
+    // Whether the object is being resolved.
+    bool IsResolving(const CObject& object) const { return m_resolving.contains(&object); }
 
-    // Whether the object is being resolved; the computation under way goes by it, as far as the
+    // The computation under way goes by whether the object is being resolved, as far as the
     // object was (or was not) being resolved before that computation began.
-    bool IsResolving(const CObject& object);
+    void NoteFound(const CObject& object);
 
     // One more record of a computation ahead.
     void AddRecord() {
         m_ended.Add();
         m_idleNowResolving.Add();
+        m_found.emplace_back();
+    }
+
+    // Whether the record itself (not a record begun inside it) found any object being resolved
+    // since before it began, or not being resolved.
+    bool FoundAny(const AheadRecord& record) const {
+        const Found& found = m_found[size_t(record.id)];
+        return !found.resolving.empty() || !found.idle.empty();
     }
 
     // Whether every resolution the record went by is still under way, and none it found not under
@@ -65,12 +73,23 @@ public:
 
     // A record reuses `finder`, a record begun inside the computation `reused`: the computation
     // under way goes by what `finder` found, as far as it was found before `reused` began.
-    void Renote(AheadRecord& finder, const AheadRecord& reused);
+    void Renote(const AheadRecord& finder, const AheadRecord& reused);
 
 private:
     struct Resolution {
         int times = 0;
         uint64_t since = 0;
+    };
+    // What a record found itself, not in a record begun inside it. A record went by what every
+    // record begun inside it found, which is not copied into each, so a chain of records each
+    // inside the last costs no more than its records.
+    struct Found {
+        // Objects it found being resolved since before it began, each with when that resolution
+        // began: computed again once one has ended, it would take another course.
+        MapWhenWritten<std::unordered_map<const CObject*, uint64_t>> resolving;
+        // Objects it found not being resolved: computed again while one of them is, it would take
+        // another course.
+        std::vector<const CObject*> idle;
     };
 
     void Begin(const CObject& object);
@@ -88,7 +107,8 @@ private:
     // The same objects by their place: per list (null for the sub-projects), when the resolution
     // of the object at each place began (0 for none).
     std::unordered_map<const xms*, MaxTree<uint64_t, 0>> m_places;
-    // The records that found each object not being resolved (their foundIdle): what a record went
+    Chunked<Found> m_found; // by record
+    // The records that found each object not being resolved (their idle): what a record went
     // by is what the records from it to the last begun inside it found. Per record, how many
     // objects it found not being resolved are being resolved now.
     std::unordered_map<const CObject*, std::set<int>> m_idleFoundBy;

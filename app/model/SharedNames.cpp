@@ -1,3 +1,6 @@
+// The reads are found by going through every summary formula in walk order (excluded
+// sub-projects left out) and asking the walk order which object each name several objects hold
+// means; a notice compares the reads before and after an edit by the readers' ids.
 #include "app/model/SharedNames.h"
 
 #include "app/model/ExprEvaluator.h"

@@ -5,7 +5,7 @@
 // desk and lombprint warn of every such read, and the editing views tell of those an edit makes.
 #pragma once
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 
 #include "platform/base/CString.h"
 

@@ -1,3 +1,5 @@
+// A side file is the record's archive image without a header, written through a temporary file
+// and read as a hostile image.
 #include "app/model/SideFiles.h"
 
 #include "platform/base/File.h"

@@ -1,3 +1,6 @@
+// The edit keeps the sub-projects' 序号 (PlaceCodes) and the id of the last sub-project before
+// it; Finish numbers them again and LastChangedText compares the last sub-project with the one
+// kept. Whether a formula sums other sub-projects is read from its text alone.
 #include "app/model/SubProjectOrder.h"
 
 #include "app/model/LombDoc.h"

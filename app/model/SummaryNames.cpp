@@ -1,3 +1,4 @@
+// The kinds are one table of names; a document's published names are gathered once into a set.
 #include "app/model/SummaryNames.h"
 
 #include "app/model/LombDoc.h"

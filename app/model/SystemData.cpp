@@ -1,3 +1,4 @@
+// A file is read once into sections of key and value lists; lookups are linear over a section.
 #include "app/model/SystemData.h"
 
 #include "app/model/TransportTables.h"

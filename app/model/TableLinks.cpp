@@ -1,3 +1,5 @@
+// Every item's link of a kind is visited through one function; a link is cleared when no table
+// of its id remains, and the holders are named for the message.
 #include "app/model/TableLinks.h"
 
 #include "app/model/LombDoc.h"

@@ -1,3 +1,5 @@
+// Each table kind is one entry of a table of kinds: its list, id counter, side folder and the
+// item link that names it; the edits are written once over that.
 #include "app/model/TableLists.h"
 
 #include "app/model/EarthworkVolumes.h"

@@ -1,3 +1,5 @@
+// Each row's archive layout is one std::tie of its fields in stored order; the built-in rows are
+// one constant table.
 #include "app/model/TerrainTable.h"
 
 #include "app/model/DataClassSupport.h"

@@ -1,3 +1,5 @@
+// Each line's archive layout is one std::tie of its fields in stored order; a line's weight is
+// computed from its material weights.
 #include "app/model/TransportTables.h"
 
 #include "app/model/DataClassSupport.h"

@@ -1,3 +1,6 @@
+// The sub-projects that no total counts are those the last sub-project does not reach through the
+// chains of what the formulas read and what the sub-projects sum (ReadChains); the texts say why
+// each is left out and what to do.
 #include "app/model/UncountedSubProjects.h"
 
 #include "app/model/ExprEvaluator.h"

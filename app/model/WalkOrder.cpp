@@ -1,3 +1,5 @@
+// The walk is listed once, children before their parent; objects and names are found through
+// open-addressed tables made once the walk is known.
 #include "app/model/WalkOrder.h"
 
 #include "app/model/LombDoc.h"

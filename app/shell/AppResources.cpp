@@ -348,7 +348,7 @@ ui::DialogTemplate NewDocDialog() {
     dialog.cx = 338;
     dialog.cy = 139;
     dialog.caption = "新建文档";
-    const DWORD dropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    constexpr DWORD dropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     const DWORD dropCombo = CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP;
     dialog.items = {
         ui::LText("工程名称", -1, 7, 9, 40, 10),
@@ -376,7 +376,7 @@ ui::DialogTemplate NewDocDialog() {
             label.hidden = true;
             return label;
         }(),
-        [dropList] {
+        [] {
             auto list = ui::ComboBox(IDC_EQUIPMENT_LIB, 50, 119, 140, 80, dropList);
             list.hidden = true;
             return list;

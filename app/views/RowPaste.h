@@ -55,6 +55,23 @@ template <class Record> std::function<void()> KeepWhole(Record* record) {
     return [record, kept = std::make_shared<Record>(*record)] { record->CopyFrom(*kept); };
 }
 
+// A paste's step of a CRowPaste: under way in the block, then the last one, given back by
+// TakeUndo. Declared outside the class so that it is complete, default member initializers and
+// all, where the class holds it in an optional.
+struct RowPasteStep {
+    CDocument* doc = nullptr;
+    const void* list = nullptr;
+    PasteKeeping keeping;
+    bool listKept = false;
+    bool pasted = false; // lines or records came
+    std::vector<std::function<void()>> putBack;
+    unsigned long long countBefore = 0; // the document's modification count
+    unsigned long long countAfter = 0;
+    bool wasModified = false;
+    int firstMade = -1;
+    int made = 0;
+};
+
 // A paste taken back. The view removes the rows the paste made (FirstMade() to LastMade(), grid
 // rows, last first), puts back what it kept (PutBack), shows the list again and
 // announces it, and then Finish gives the document the modified flag it had before the paste
@@ -146,20 +163,7 @@ private:
     PasteOutcome m_outcome;
     std::vector<int> m_refusedNewRows; // in the order their lines came
 
-    // A paste's step: under way in the block, then the last one, given back by TakeUndo.
-    struct Step {
-        CDocument* doc = nullptr;
-        const void* list = nullptr;
-        PasteKeeping keeping;
-        bool listKept = false;
-        bool pasted = false; // lines or records came
-        std::vector<std::function<void()>> putBack;
-        unsigned long long countBefore = 0; // the document's modification count
-        unsigned long long countAfter = 0;
-        bool wasModified = false;
-        int firstMade = -1;
-        int made = 0;
-    };
+    using Step = RowPasteStep;
     void KeepList();
     void KeepRow(int row);
     // The line that began in the grid row had `fields` fields past the last column.

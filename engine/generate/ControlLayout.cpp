@@ -471,7 +471,7 @@ public:
     }
 
 private:
-    void Prepare() {
+    void Prepare() override {
         m_box->_Prepare();
         m_preparedSerial = FVReuse::RichTextSerial();
     }

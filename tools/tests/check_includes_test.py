@@ -2,12 +2,14 @@
 """The include guard of ./test on a small repository of its own.
 
 A source or header that compiles only after its batch's first file included what it uses fails
-the guard; one that includes what it uses passes; a first commit has nothing to compare with.
+the guard; one that includes what it uses passes; a first commit has nothing to compare with. A
+source that g++ takes and clang refuses fails the guard where clang is installed.
 
 Usage: check_includes_test.py <tools/check-includes.py> <C++ compiler>
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,6 +24,18 @@ GREETING_USES_SIZE = "std::size_t GreetingLength() { return 5; }\n"
 GREETING_INCLUDES_SIZE = "#include <cstddef>\n" + GREETING_USES_SIZE
 TITLE_USES_SIZE = "#pragma once\ninline std::size_t TitleLength() { return 4; }\n"
 TITLE_INCLUDES_SIZE = TITLE_USES_SIZE.replace("#pragma once\n", "#pragma once\n#include <cstddef>\n")
+
+# g++ takes it; clang refuses it: the nested class's default member initializers are not yet
+# there when the enclosing class instantiates the optional, which takes the class as not
+# constructible from then on.
+NESTED_IN_OPTIONAL = """#include <optional>
+struct Holder {
+    struct Step { int made = 0; };
+    void Begin();
+    std::optional<Step> step;
+};
+void Holder::Begin() { step.emplace(); }
+"""
 
 # Each case: its name, the commits (file -> text) made one after another, whether the guard
 # passes, and what it says. "branch" commits go to a side branch that is then merged.
@@ -76,7 +90,7 @@ class CheckIncludesTest(unittest.TestCase):
             json.dump([{"directory": build, "command": command, "file": unity}], f)
         return build
 
-    def run_case(self, commits):
+    def run_case(self, commits, *options):
         with tempfile.TemporaryDirectory() as root:
             repo = os.path.join(root, "repo")
             os.makedirs(repo)
@@ -93,8 +107,8 @@ class CheckIncludesTest(unittest.TestCase):
             if any("branch" in c for c in commits):
                 git(repo, "merge", "-q", "--no-ff", "-m", "merge side", "side")
             build = self.make_build(root, repo)
-            return subprocess.run([sys.executable, GUARD, "--build", build, "--jobs", "2"],
-                                  cwd=repo, capture_output=True, text=True)
+            return subprocess.run([sys.executable, GUARD, "--build", build, "--jobs", "2",
+                                   *options], cwd=repo, capture_output=True, text=True)
 
     def test_cases(self):
         for name, commits, passes, says in CASES:
@@ -102,6 +116,18 @@ class CheckIncludesTest(unittest.TestCase):
                 out = self.run_case(commits)
                 self.assertEqual(out.returncode == 0, passes, out.stdout + out.stderr)
                 self.assertIn(says, out.stdout + out.stderr)
+
+    @unittest.skipUnless(shutil.which("clang++"), "clang++ is not installed")
+    def test_a_source_one_compiler_refuses(self):
+        commits = [{"src/Names.cpp": NAMES}, {"src/Greeting.cpp": NESTED_IN_OPTIONAL}]
+        out = self.run_case(commits)
+        self.assertNotEqual(out.returncode, 0, out.stdout + out.stderr)
+        self.assertIn("src/Greeting.cpp does not compile on its own with clang", out.stderr)
+        # With one compiler alone the guard has nothing against it.
+        if "clang" not in os.path.basename(COMPILER):
+            out = self.run_case(commits, "--other-compiler", "none")
+            self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+            self.assertIn("1 of 1 files compile on their own", out.stdout)
 
     def test_batch_hides_the_missing_include(self):
         # The fault the guard is for: the batch compiles, the source alone does not.

@@ -440,7 +440,7 @@ gt* MakePartsTower(CLombDoc& doc) {
 void AnswerChoiceDialog(ui::TestDriver& driver, const char* caption, std::vector<int> ticked,
                         int mode, std::vector<std::string>* shown) {
     const std::string wanted = caption;
-    driver.WhenStalled([=, &driver] {
+    driver.WhenStalled([=] {
         for (HWND window : ui::TopLevelWindows()) {
             if (ui::GetWindowText(window).str() != wanted)
                 continue;

@@ -16,7 +16,7 @@
 class CGridCtrl;
 class CVirtualGridCtrl;
 class CObject;
-class CRuntimeClass;
+struct CRuntimeClass;
 class CWnd;
 class GtView;
 class ZlyslbView;

@@ -5,7 +5,7 @@
 // (libfvegn30.so), created by ProgID as the program creates it.
 #include "PrintingTestSupport.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 
 #include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintDialogs.h"

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,8 +63,9 @@ protected:
                      item = HTREEITEM(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item))), ++index) {
                     if (std::find(ticked.begin(), ticked.end(), index) == ticked.end())
                         continue;
-                    RECT label;
-                    *reinterpret_cast<HTREEITEM*>(&label) = item;
+                    // TVM_GETITEMRECT takes the item in the rectangle it fills.
+                    RECT label{};
+                    std::memcpy(static_cast<void*>(&label), &item, sizeof item);
                     SendMessage(tree, TVM_GETITEMRECT, TRUE, LPARAM(&label));
                     driver.Click(tree, POINT{label.left - 8, (label.top + label.bottom) / 2});
                 }

@@ -8,7 +8,7 @@
 
 #include "app/common/tests/FakeDesktopOpener.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrameIds.h"

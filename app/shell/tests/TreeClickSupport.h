@@ -3,7 +3,7 @@
 #pragma once
 
 class HTreeView;
-struct xm;
+class xm;
 struct _TREEITEM;
 using HTREEITEM = _TREEITEM*;
 namespace ui {

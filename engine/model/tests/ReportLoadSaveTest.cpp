@@ -180,8 +180,8 @@ TEST(ReportLoadSaveTest, MalformedBlockFailsAndLeavesAnEmptyReport) {
     const char* malformed[] = {
         "Object Report\nVersion='2.0'\nName='x'\nObject Detail\nEnd\nEnd\n",
         "Object Report\nVersion='2.0'\nName='x'\nItems Section\nItem\nType=Nowhere\nEnd\nEnd\n",
-        "Object Report\nVersion='2.0'\nName='x'\nItems Section\nItem\nType=PageHeader\n"
-        "Items Control\nItem\nType=Gadget\nEnd\nEnd\nEnd\nEnd\nEnd\n",
+        ("Object Report\nVersion='2.0'\nName='x'\nItems Section\nItem\nType=PageHeader\n"
+         "Items Control\nItem\nType=Gadget\nEnd\nEnd\nEnd\nEnd\nEnd\n"),
         "Object Report\nVersion='2.0'\nName='x'\n",
         "Object Report\nVersion='2.0'\nName='x'\nObject Font Extra Word\nEnd\nEnd\n",
     };

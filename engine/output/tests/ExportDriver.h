@@ -52,7 +52,7 @@ struct FakeSection : CFVExportSection {
     }
 };
 
-struct FakeControl : CFVExportControl {
+struct FakeControl final : CFVExportControl {
     FVControlType type = fvctStaticBox;
     CString text;
     FVFieldType dataType = fvftString;

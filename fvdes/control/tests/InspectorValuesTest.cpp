@@ -51,7 +51,7 @@ protected:
 
     // The refusal of the next commit, answered with the button: its message.
     void AnswerRefusal(int button, std::string& message) {
-        host.driver.WhenStalled([this, button, &message] {
+        host.driver.WhenStalled([button, &message] {
             HWND dialog = GetActiveWindow();
             message = DialogItemText(dialog, 203);
             ClickDialogButton(dialog, button);

@@ -148,7 +148,7 @@ TEST_F(CollectionTest, ParametersAddedRemovedMovedAndRenamed) {
 }
 
 TEST_F(CollectionTest, RemoveWithNothingSelectedDeletesNothing) {
-    RunOverParameters({[this](HWND dialog) {
+    RunOverParameters({[](HWND dialog) {
         SelectEntries(dialog, {});
         EXPECT_FALSE(CanMove(dialog));
         for (int twice = 0; twice < 2; ++twice) {

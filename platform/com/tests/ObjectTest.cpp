@@ -127,7 +127,8 @@ TEST_F(ObjectTest, SmartPointersHoldExactlyOneReference) {
         CComPtr<ITestCounter> moved(std::move(copy));
         EXPECT_EQ(copy.p, nullptr);
         EXPECT_EQ(refs(), 2u);
-        moved = moved; // self-assignment keeps the reference
+        CComPtr<ITestCounter>& same = moved;
+        moved = same; // self-assignment keeps the reference
         moved = a.p;
         EXPECT_EQ(refs(), 2u);
         CComQIPtr<IConnectionPointContainer> asContainer(a.p);

@@ -3,7 +3,7 @@
 // within the range are what they would be without it.
 #include "CalcFixtures.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/MaterialTables.h"
 
 #include <gtest/gtest.h>

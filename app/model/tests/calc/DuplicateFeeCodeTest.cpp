@@ -3,7 +3,7 @@
 // and leaves the others out. The calculation computes as ever and names the table and the code.
 #include "CalcFixtures.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // walk with the reason in words; what a look-ahead resolves is no fault.
 #include "CalcFixtures.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "platform/base/CrtFormat.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // bytes without crashing or hanging. The input is one formula; its first byte picks where it is
 // used.
 #include "app/model/ArithmeticFault.h"
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/LombDoc.h"

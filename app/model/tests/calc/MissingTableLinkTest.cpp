@@ -4,7 +4,7 @@
 // as ever, and names each such link with the item and where it stands.
 #include "CalcFixtures.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/TerrainTable.h"
 

@@ -5,7 +5,7 @@
 // figures is another fault (FormulaFaultTest).
 #include "CalcFixtures.h"
 
-#include "app/model/CostRange.h"
+#include "app/model/CostFaults.h"
 
 #include <gtest/gtest.h>
 

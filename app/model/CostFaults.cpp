@@ -1,4 +1,7 @@
-#include "app/model/CostRange.h"
+// Each fault kind is described by one function into a title, a place and a reason, quoted and
+// cut to a length the message box shows; a list of faults names the first few in full and counts
+// the rest.
+#include "app/model/CostFaults.h"
 
 #include "app/model/ProjectStructure.h"
 

@@ -1,0 +1,352 @@
+// The parts of the look-ahead memory through their own interfaces: what each keeps of a record,
+// and when it says a record no longer stands. A wrong answer reuses a computation that computing
+// afresh would not repeat, and a figure changes; the calculation's tests find that only when some
+// estimate happens to take the road. The objects are four sub-projects, walked in their order.
+#include "CalcFixtures.h"
+
+#include "app/model/AheadMemory.h"
+#include "app/model/AheadRecord.h"
+#include "app/model/CalcVariables.h"
+#include "app/model/CostLists.h"
+#include "app/model/Lacks.h"
+#include "app/model/ReadWatches.h"
+#include "app/model/Resolutions.h"
+#include "app/model/WalkOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lookahead_memory_test {
+
+using namespace calc;
+
+// The four sub-projects, their walk and the blocks of a calculation.
+struct World {
+    World() {
+        for (const char* name : {"甲", "乙", "丙", "丁"})
+            SubProject(doc, name);
+        walk.emplace(doc);
+        lists.emplace(doc);
+        variables.Reserve(size_t(walk->Size()));
+    }
+
+    const CObject& Object(int walkIndex) const { return *walk->At(walkIndex).object; }
+
+    // A block of the object at `walkIndex` whose total is `total`.
+    Block BlockOf(int walkIndex, double total) const {
+        Block block;
+        block.walk = walkIndex;
+        block.object = &Object(walkIndex);
+        block.values.fill(0);
+        block.values[0] = total;
+        return block;
+    }
+
+    // The total of the object at `walkIndex`, as a formula step reads it now.
+    Lookup TotalOf(int walkIndex) const { return variables.Find({walkIndex, 0}); }
+
+    CLombDoc doc;
+    std::optional<WalkOrder> walk;
+    std::optional<CostLists> lists;
+    CalcVariables variables;
+};
+
+// Lacks: records begun and ended by hand, blocks defined as the memory defines them.
+struct LacksWorld : World {
+    AheadRecord& Begin() {
+        AheadRecord& record = records.Begin(variables.Size(), &Object(0));
+        lacks.AddRecord();
+        return record;
+    }
+    void End(AheadRecord& record) { records.End(record, variables.Size()); }
+    void Define(int walkIndex) {
+        if (variables.Define(BlockOf(walkIndex, 1), DefinedWhile::kWalk) < 0)
+            lacks.Fill(walkIndex);
+    }
+
+    AheadRecords records;
+    Lacks lacks{variables, records, 4};
+};
+
+class LacksTest : public ::testing::Test, protected LacksWorld {};
+
+TEST_F(LacksTest, ARecordIsOvertakenOnceEveryObjectItFoundWithoutABlockHasOne) {
+    AheadRecord& outer = Begin();
+    AheadRecord& inner = Begin();
+    lacks.Note({2, 3});
+    End(inner);
+    End(outer);
+    AheadRecord& later = Begin();
+    End(later);
+    EXPECT_TRUE(lacks.FoundAny(inner));
+    EXPECT_FALSE(lacks.FoundAny(outer)) << "found inside it, kept with the record that found it";
+
+    Define(2);
+    EXPECT_FALSE(lacks.LackFilled(inner)) << "丁 has no block yet: the step fails as it did";
+    Define(3);
+    EXPECT_TRUE(lacks.LackFilled(inner));
+    EXPECT_TRUE(lacks.LackFilled(outer)) << "it went by what the record begun inside it found";
+    EXPECT_FALSE(lacks.LackFilled(later));
+}
+
+TEST_F(LacksTest, WhatARecordFoundIsKeptOnlyWhereABlockCouldChangeIt) {
+    AheadRecord& record = Begin();
+    lacks.Note({-1, 2}); // a name no object publishes: the step fails whatever is defined
+    EXPECT_FALSE(lacks.FoundAny(record));
+    lacks.Note({2});
+    EXPECT_TRUE(lacks.FoundOnly(record, 2));
+    EXPECT_FALSE(lacks.FoundOnly(record, 3));
+    lacks.Note({2}); // once
+    EXPECT_TRUE(lacks.FoundOnly(record, 2));
+    lacks.Note({3});
+    EXPECT_FALSE(lacks.FoundOnly(record, 2));
+    End(record);
+}
+
+// A lack set aside while the look-ahead computes the object: given back, the record found the
+// object without a block after all; dropped, it depends on what it read of the object instead.
+TEST_F(LacksTest, ALackSetAsideCountsOnlyWhenItIsGivenBack) {
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "given back");
+        const int object = dropped ? 3 : 2;
+        AheadRecord& record = Begin();
+        lacks.Note({object});
+        Lack* lack = lacks.SetAside(record);
+        Define(object);
+        EXPECT_FALSE(lacks.LackFilled(record));
+        lacks.TakeBack(record, lack, dropped);
+        End(record);
+        EXPECT_EQ(lacks.LackFilled(record), !dropped);
+        EXPECT_EQ(lacks.FoundAny(record), !dropped);
+    }
+}
+
+// Watched reads: a record that read the total of 甲 from before it began.
+struct ReadWatchesWorld : World {
+    ReadWatchesWorld() { Define(0, 10); }
+
+    AheadRecord& Begin() {
+        AheadRecord& record = records.Begin(variables.Size(), &Object(1));
+        watches.AddRecord();
+        return record;
+    }
+    void End(AheadRecord& record) {
+        records.End(record, variables.Size());
+        record.ended = true;
+        watches.Ended(record);
+    }
+    void Define(int walkIndex, double total) {
+        const int block = variables.Size();
+        variables.Define(BlockOf(walkIndex, total), DefinedWhile::kWalk);
+        watches.Check(walkIndex, block);
+    }
+    void Read(int walkIndex) { watches.Note({walkIndex, 0}, TotalOf(walkIndex)); }
+
+    AheadRecords records;
+    ReadWatches watches{variables, records, 4};
+};
+
+class ReadWatchesTest : public ::testing::Test, protected ReadWatchesWorld {};
+
+TEST_F(ReadWatchesTest, AReadHoldsWhileTheObjectsLaterBlocksGiveTheSame) {
+    AheadRecord& outer = Begin();
+    Define(2, 5); // inside the outer record, before the inner began
+    AheadRecord& inner = Begin();
+    Read(0);
+    Read(2);
+    End(inner);
+    // The outer record depends on what the inner read from before the outer began.
+    watches.Depend(outer, inner, outer.begin);
+    End(outer);
+    EXPECT_FALSE(watches.ReadNothing(inner));
+    EXPECT_FALSE(watches.ReadNothing(outer));
+
+    Define(2, 6);
+    EXPECT_FALSE(watches.Holds(inner));
+    EXPECT_TRUE(watches.Holds(outer)) << "丙's block was the outer record's own";
+    Define(0, 10);
+    EXPECT_TRUE(watches.Holds(outer)) << "甲's new block gives the same";
+    Define(0, 11);
+    EXPECT_FALSE(watches.Holds(outer));
+    EXPECT_TRUE(watches.FailedBefore(outer, 1));
+}
+
+TEST_F(ReadWatchesTest, ADependentOfARecordThatFailedFailsAtOnce) {
+    AheadRecord& first = Begin();
+    Read(0);
+    End(first);
+    Define(0, 11);
+    ASSERT_FALSE(watches.Holds(first));
+    AheadRecord& reusing = Begin();
+    watches.Depend(reusing, first, reusing.begin);
+    EXPECT_FALSE(watches.Holds(reusing));
+    End(reusing);
+}
+
+TEST_F(ReadWatchesTest, ReadsOfBlocksDefinedInsideARecordAreNotItsToWatch) {
+    AheadRecord& record = Begin();
+    Define(2, 5);
+    Read(2);
+    EXPECT_TRUE(watches.ReadNothing(record));
+    Read(0);
+    EXPECT_TRUE(watches.ReadOnly(record, 0));
+    EXPECT_FALSE(watches.ReadOnly(record, 2));
+    End(record);
+}
+
+// A look-ahead that reads the next object anew: a block of it defined meanwhile does not end the
+// record's read; afterwards the record depends on the block its retry reads, or, where the next
+// object got no block inside it, on what it read before.
+TEST_F(ReadWatchesTest, AnObjectReadAnewIsJudgedByTheBlockTheRetryReads) {
+    Define(1, 20);
+    for (const bool anew : {true, false}) {
+        SCOPED_TRACE(anew ? "read anew" : "read as before");
+        AheadRecord& record = Begin();
+        watches.Keep(record, {1, 0}, TotalOf(1));
+        watches.WillReadAnew(record, 1);
+        Define(1, 21);
+        EXPECT_TRUE(watches.Holds(record));
+        watches.ReadNextAnew(record, anew ? 1 : -1);
+        EXPECT_EQ(watches.Holds(record), anew);
+        if (anew) {
+            Define(1, 21);
+            EXPECT_TRUE(watches.Holds(record));
+            Define(1, 22);
+            EXPECT_FALSE(watches.Holds(record));
+        }
+        End(record);
+    }
+}
+
+// Resolutions: 甲 being resolved, and what the computations ahead found of it and of 乙.
+struct ResolutionsWorld : World {
+    AheadRecord& Begin() {
+        AheadRecord& record = records.Begin(variables.Size(), &Object(3));
+        resolutions.AddRecord();
+        return record;
+    }
+    void End(AheadRecord& record) { records.End(record, variables.Size()); }
+
+    AheadRecords records;
+    Resolutions resolutions{*walk, *lists, records};
+};
+
+class ResolutionsTest : public ::testing::Test, protected ResolutionsWorld {};
+
+TEST_F(ResolutionsTest, AskingChangesNothingAndNotingKeepsWhatWasFound) {
+    AheadRecord& record = Begin();
+    {
+        Resolutions::Scope resolving(resolutions, Object(0));
+        EXPECT_TRUE(resolutions.IsResolving(Object(0)));
+        EXPECT_FALSE(resolutions.IsResolving(Object(1)));
+        EXPECT_FALSE(resolutions.FoundAny(record));
+        resolutions.NoteFound(Object(0)); // its resolution began inside the record: nothing
+        EXPECT_FALSE(resolutions.FoundAny(record));
+        resolutions.NoteFound(Object(1));
+        EXPECT_TRUE(resolutions.FoundAny(record));
+    }
+    End(record);
+    EXPECT_TRUE(resolutions.AsSeen(record));
+}
+
+// A record stands as it found the resolutions while each it found under way goes on and none it
+// found idle has begun: the outer record goes by what the inner found.
+TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
+    auto outerScope = std::make_unique<Resolutions::Scope>(resolutions, Object(0));
+    AheadRecord& outer = Begin();
+    AheadRecord& inner = Begin();
+    resolutions.NoteFound(Object(0));
+    resolutions.NoteFound(Object(1));
+    End(inner);
+    End(outer);
+    EXPECT_TRUE(resolutions.AsSeen(inner));
+    EXPECT_TRUE(resolutions.AsSeen(outer));
+    {
+        Resolutions::Scope resolving(resolutions, Object(1));
+        EXPECT_FALSE(resolutions.AsSeen(inner)) << "乙, found idle, is being resolved";
+        EXPECT_FALSE(resolutions.AsSeen(outer));
+        EXPECT_TRUE(resolutions.Since({nullptr, 0}, inner.beginEvent));
+        EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.beginEvent)) << "丙 on: none";
+    }
+    EXPECT_TRUE(resolutions.AsSeen(outer)) << "乙 is idle again";
+    { Resolutions::Scope again(resolutions, Object(0)); }
+    EXPECT_TRUE(resolutions.AsSeen(outer)) << "a resolution of 甲 nested in the one found";
+    outerScope.reset();
+    EXPECT_FALSE(resolutions.AsSeen(inner)) << "甲's resolution, found under way, has ended";
+    EXPECT_FALSE(resolutions.AsSeen(outer));
+}
+
+// The memory: a computation ahead of 丙 that read 甲's total, kept and reused.
+struct MemoryWorld : World {
+    MemoryWorld() { memory.Define(BlockOf(0, 10)); }
+
+    // Computes 丙 ahead, reading 甲 (or, `lacking`, finding 丁 without a block) and giving `total`.
+    AheadRecord& ComputeAhead(double total, bool lacking = false) {
+        AheadRecord& record = memory.Begin(Object(2));
+        if (lacking)
+            memory.Lacking().Note({3});
+        else
+            memory.Watches().Note({0, 0}, TotalOf(0));
+        memory.Define(BlockOf(2, total));
+        memory.End(record);
+        memory.Keep(Object(2), record);
+        return record;
+    }
+
+    AheadMemory memory{variables, *walk, *lists};
+};
+
+class AheadMemoryTest : public ::testing::Test, protected MemoryWorld {};
+
+TEST_F(AheadMemoryTest, AKeptComputationIsReusedAndItsBlocksStandAgainAsTheLatest) {
+    ComputeAhead(7);
+    memory.Define(BlockOf(2, 9)); // the walk's own block hides it
+    ASSERT_EQ(TotalOf(2).value, 9);
+    EXPECT_TRUE(memory.Reuse(Object(2)));
+    EXPECT_EQ(TotalOf(2).value, 7);
+    EXPECT_FALSE(memory.Reuse(Object(1))) << "never computed ahead";
+    memory.Forget(Object(2));
+    EXPECT_FALSE(memory.Reuse(Object(2)));
+}
+
+// Each thing a computation went by, once changed, keeps it from being reused.
+TEST(AheadMemory, AComputationIsNotReusedOnceWhatItWentByHasChanged) {
+    struct Case {
+        const char* change;
+        bool lacking;
+        std::function<void(MemoryWorld&)> make;
+    };
+    const Case cases[] = {
+        {"甲 gives another total", false,
+         [](MemoryWorld& t) { t.memory.Define(t.BlockOf(0, 11)); }},
+        {"丁, found without a block, has one", true,
+         [](MemoryWorld& t) { t.memory.Define(t.BlockOf(3, 1)); }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.change);
+        MemoryWorld t;
+        t.ComputeAhead(7, each.lacking);
+        EXPECT_TRUE(t.memory.Reuse(t.Object(2)));
+        each.make(t);
+        EXPECT_FALSE(t.memory.Reuse(t.Object(2)));
+    }
+}
+
+// A computation whose own blocks changed what it read would take another course computed again:
+// it is spoiled and never kept.
+TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
+    AheadRecord& record = memory.Begin(Object(2));
+    memory.Watches().Note({0, 0}, TotalOf(0));
+    memory.Define(BlockOf(0, 12));
+    memory.Define(BlockOf(2, 7));
+    memory.End(record);
+    EXPECT_TRUE(record.spoiled);
+    memory.Keep(Object(2), record);
+    EXPECT_FALSE(memory.Reuse(Object(2)));
+}
+
+} // namespace lookahead_memory_test

@@ -12,6 +12,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <memory>
 #include <string>
@@ -289,6 +290,43 @@ TEST_F(ListBoxTest, ScrollingKeepsTheFocusedRowInSight) {
     SendMessage(list, LB_GETITEMRECT, 41, reinterpret_cast<LPARAM>(&rect));
     EXPECT_EQ(rect.top, kRow);
     EXPECT_EQ(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKEPOINTLPARAM(5, kRow + 2)), 41);
+}
+
+// A list made empty, as a dialog makes its lists before they are filled, shows its scroll bar
+// once its rows outgrow it, every time they do.
+TEST_F(ListBoxTest, TheScrollBarShowsWheneverTheRowsDoNotFit) {
+    HWND list = List(LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL, {}, RECT{10, 10, 110, 10 + 5 * kRow});
+    auto style = [&] { return static_cast<DWORD>(GetWindowLongPtr(list, GWL_STYLE)); };
+    auto clientWidth = [&] {
+        RECT client;
+        GetClientRect(list, &client);
+        return client.right;
+    };
+    EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL));
+    auto fill = [&](int rows) {
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < rows; ++i)
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("行"));
+    };
+    for (int round = 0; round < 2; ++round) {
+        fill(12);
+        ASSERT_TRUE(style() & WS_VSCROLL) << round;
+        EXPECT_EQ(clientWidth(), 100 - GetSystemMetrics(SM_CXVSCROLL));
+        // The bar's lower arrow scrolls a row.
+        RECT frame;
+        GetWindowRect(list, &frame);
+        const POINT arrow{frame.right - GetSystemMetrics(SM_CXVSCROLL) / 2,
+                          frame.bottom - GetSystemMetrics(SM_CYVSCROLL) / 2};
+        driver.ScreenMouse(arrow, true);
+        driver.ScreenMouse(arrow, false);
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1) << round;
+        fill(3);
+        EXPECT_FALSE(style() & WS_VSCROLL) << round;
+        EXPECT_EQ(clientWidth(), 100);
+    }
+    // Rows wider than the list bring the horizontal bar.
+    SendMessage(list, LB_SETHORIZONTALEXTENT, 300, 0);
+    EXPECT_TRUE(style() & WS_HSCROLL);
 }
 
 // With the desktop's own fonts a row is as high as a line of its font, as the desktop's toolkits

@@ -7,10 +7,13 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/views/DeEditorPane.h"
 
+#include "platform/kit/CommandBars.h"
 #include "platform/kit/DockingPanes.h"
 #include "platform/kit/PropertyGrid.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <string>
 #include <vector>
@@ -59,6 +62,58 @@ TEST_F(SmallScreenTest, TheQuotaEditorScrollsToEveryRow) {
         driver.Wheel(list.m_hWnd, client.CenterPoint(), -WHEEL_DELTA);
     EXPECT_LE(last->GetItemRect().bottom, client.bottom);
     EXPECT_GE(last->GetItemRect().top, 0);
+}
+
+// The main window says how small it can be made: its menu, its toolbars and its status bar
+// whole, and a document window whose tree, view and quota editor stand side by side. It fits the
+// small screen with room for a window manager's title bar.
+TEST_F(SmallScreenTest, TheMainWindowSaysHowSmallItCanBe) {
+    OpenQuotaEditor("基础工程");
+    CMainFrame* main = MainFrame();
+    MINMAXINFO limits;
+    main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const CSize smallest(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
+    EXPECT_LE(smallest.cx, kSmallScreen.cx);
+    EXPECT_LE(smallest.cy, kSmallScreen.cy - GetSystemMetrics(SM_CYCAPTION));
+    main->ShowWindow(SW_RESTORE);
+    main->SetWindowPos(nullptr, 0, 0, smallest.cx, smallest.cy, SWP_NOZORDER);
+    driver.Pump();
+    CRect window;
+    main->GetWindowRect(&window);
+    ASSERT_EQ(window.Size(), smallest);
+    // The menu's last title.
+    HMENU menu = ::GetMenu(main->m_hWnd);
+    RECT help;
+    ASSERT_TRUE(::GetMenuItemRect(main->m_hWnd, menu, UINT(::GetMenuItemCount(menu) - 1), &help));
+    EXPECT_LE(help.right, window.right);
+    // Each bar as wide as it wants to be, inside the frame.
+    CRect client;
+    main->GetClientRect(&client);
+    for (CControlBar* bar : {static_cast<CControlBar*>(main->GetCommonBar()),
+                             static_cast<CControlBar*>(main->GetMaintenanceBar()),
+                             static_cast<CControlBar*>(&main->GetStatusBar())}) {
+        CRect place;
+        bar->GetWindowRect(&place);
+        main->ScreenToClient(&place);
+        CRect inside;
+        inside.IntersectRect(&place, &client);
+        EXPECT_EQ(inside, place);
+        if (bar != &main->GetStatusBar()) {
+            EXPECT_EQ(place.Width(), bar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK).cx);
+        }
+    }
+    // The document window's view and its quota editor beside it, neither squeezed out.
+    CWnd* view = frame->GetDataView();
+    ASSERT_NE(view, nullptr);
+    CWnd* editor = &frame->GetQuotaEditor();
+    CRect viewPlace, editorPlace;
+    view->GetWindowRect(&viewPlace);
+    editor->GetWindowRect(&editorPlace);
+    EXPECT_GT(viewPlace.Width(), 0);
+    EXPECT_GT(viewPlace.Height(), 0);
+    EXPECT_GT(editorPlace.Width(), 0);
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(&viewPlace, &editorPlace));
 }
 
 // Clicked on the labour sum, eight rows down to the check box of "不计算", the wheel turned up four

@@ -1773,6 +1773,12 @@ TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
 // beside the others, and each list keeps rows in sight. The report list, whose forms no longer
 // all fit, scrolls under the wheel to its last form while the keyboard is in the task list.
 TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
+    // The desktop's own fonts, whose rows the lists hold.
+    struct RealFonts {
+        std::shared_ptr<gdi::TextMeasurer> kept = gdi::CurrentTextMeasurer();
+        RealFonts() { gdi::SetTextMeasurer(nullptr); }
+        ~RealFonts() { gdi::SetTextMeasurer(kept); }
+    } realFonts;
     constexpr SIZE kScreen{1024, 768};
     driver.UseScreen(kScreen);
     CReportPrintDlg& dialog = Open(doc);
@@ -1851,6 +1857,40 @@ TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
     }
     EXPECT_LE(row.bottom, list.bottom);
     EXPECT_EQ(::GetFocus(), Item(dialog, IDC_TASK_LIST));
+    // "装载报表" lists the whole catalogue: its last form too is reached under the wheel, a turn
+    // each time the dialog waits.
+    HWND box = nullptr;
+    HWND catalogue = nullptr;
+    auto lastFormShown = [&] {
+        CRect rows, lastRow;
+        ::GetClientRect(catalogue, &rows);
+        const int lastForm = int(SendMessage(catalogue, LB_GETCOUNT, 0, 0)) - 1;
+        SendMessage(catalogue, LB_GETITEMRECT, WPARAM(lastForm), reinterpret_cast<LPARAM>(&lastRow));
+        return lastRow.bottom <= rows.bottom;
+    };
+    auto turnUnlessShown = [&] {
+        CRect rows;
+        ::GetClientRect(catalogue, &rows);
+        if (!lastFormShown())
+            driver.Wheel(catalogue, rows.CenterPoint(), -WHEEL_DELTA);
+    };
+    driver.WhenStalled([&] {
+        box = WindowCaptioned("装载报表");
+        ASSERT_TRUE(box);
+        catalogue = GetDlgItem(box, IDC_LOAD_REPORT_LIST);
+        EXPECT_TRUE(::GetWindowLongPtr(catalogue, GWL_STYLE) & WS_VSCROLL);
+        EXPECT_FALSE(lastFormShown());
+        turnUnlessShown();
+    });
+    for (int turn = 0; turn < 5; ++turn)
+        driver.WhenStalled(turnUnlessShown);
+    bool reached = false;
+    driver.WhenStalled([&] {
+        reached = lastFormShown();
+        PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(dialog, IDC_ADD_REPORTS);
+    EXPECT_TRUE(reached);
 }
 
 // As the child frame opens it: modal, maximised; Enter does not close it, Esc does.

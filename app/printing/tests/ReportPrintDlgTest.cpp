@@ -1774,11 +1774,7 @@ TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
 // all fit, scrolls under the wheel to its last form while the keyboard is in the task list.
 TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
     // The desktop's own fonts, whose rows the lists hold.
-    struct RealFonts {
-        std::shared_ptr<gdi::TextMeasurer> kept = gdi::CurrentTextMeasurer();
-        RealFonts() { gdi::SetTextMeasurer(nullptr); }
-        ~RealFonts() { gdi::SetTextMeasurer(kept); }
-    } realFonts;
+    const gdi::test::ScopedRealFonts realFonts;
     constexpr SIZE kScreen{1024, 768};
     driver.UseScreen(kScreen);
     CReportPrintDlg& dialog = Open(doc);

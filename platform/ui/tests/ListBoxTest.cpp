@@ -5,6 +5,7 @@
 #include "platform/gdi/Image.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/TextMeasurer.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/OwnerDraw.h"
@@ -333,11 +334,7 @@ TEST_F(ListBoxTest, TheScrollBarShowsWheneverTheRowsDoNotFit) {
 // set lines: the descenders of one row ("p", "y", and those of the large Latin letters of the CJK
 // serif face that stands for 宋体) stay out of the next row, and so do the tops of the row below.
 TEST_F(ListBoxTest, RowsKeepTheDescendersOfTheirTextClearOfTheNextRow) {
-    struct RealFonts {
-        std::shared_ptr<gdi::TextMeasurer> kept = gdi::CurrentTextMeasurer();
-        RealFonts() { gdi::SetTextMeasurer(nullptr); }
-        ~RealFonts() { gdi::SetTextMeasurer(kept); }
-    } realFonts;
+    const gdi::test::ScopedRealFonts realFonts;
     const struct {
         const char* face;
         BYTE charset;

@@ -22,8 +22,8 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
-#include "platform/mfc/CommonDialogs.h"
 #include "platform/gdi/PdfPrinterOutput.h"
+#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
@@ -305,24 +305,31 @@ namespace {
 
 // How the controls of the desk's left column follow its height.
 enum class Follows {
-    ReportList,  // the report list and its frame: their bottom
+    ReportList,   // the report list and its frame: their bottom
     BetweenLists, // moved with the report list's bottom
-    TaskList,    // the task list and its frame: their top with the report list, their bottom
-                 // with the desk's
-    DeskBottom,  // the buttons under the task list: moved with the desk's bottom
+    TaskList,     // the task list and its frame: their top with the report list, their bottom
+                  // with the desk's
+    DeskBottom,   // the buttons under the task list: moved with the desk's bottom
 };
 
 const struct {
     int id;
     Follows follows;
 } kLeftColumn[] = {
-    {IDC_REPORT_LIST_FRAME, Follows::ReportList}, {IDC_REPORT_LIST, Follows::ReportList},
-    {IDC_ADD_TO_TASKS, Follows::BetweenLists},    {IDC_REPORT_DESIGNER, Follows::BetweenLists},
-    {IDC_SEPARATE_PREVIEW, Follows::BetweenLists}, {IDC_SAVE_REPORT_FORMAT, Follows::BetweenLists},
-    {IDC_SAVE_REPORT_FILE, Follows::BetweenLists}, {IDC_CHECK_ALL_TASKS, Follows::BetweenLists},
-    {IDC_DELETE_TASK, Follows::BetweenLists},     {IDC_CLEAR_TASKS, Follows::BetweenLists},
-    {IDC_TASK_LIST_FRAME, Follows::TaskList},     {IDC_TASK_LIST, Follows::TaskList},
-    {IDC_TASK_UP, Follows::DeskBottom},           {IDC_TASK_DOWN, Follows::DeskBottom},
+    {IDC_REPORT_LIST_FRAME, Follows::ReportList},
+    {IDC_REPORT_LIST, Follows::ReportList},
+    {IDC_ADD_TO_TASKS, Follows::BetweenLists},
+    {IDC_REPORT_DESIGNER, Follows::BetweenLists},
+    {IDC_SEPARATE_PREVIEW, Follows::BetweenLists},
+    {IDC_SAVE_REPORT_FORMAT, Follows::BetweenLists},
+    {IDC_SAVE_REPORT_FILE, Follows::BetweenLists},
+    {IDC_CHECK_ALL_TASKS, Follows::BetweenLists},
+    {IDC_DELETE_TASK, Follows::BetweenLists},
+    {IDC_CLEAR_TASKS, Follows::BetweenLists},
+    {IDC_TASK_LIST_FRAME, Follows::TaskList},
+    {IDC_TASK_LIST, Follows::TaskList},
+    {IDC_TASK_UP, Follows::DeskBottom},
+    {IDC_TASK_DOWN, Follows::DeskBottom},
     {IDC_CONTINUOUS_PRINT, Follows::DeskBottom},
 };
 
@@ -373,7 +380,8 @@ void CReportPrintDlg::KeepDesignPlaces() {
     keep(tabs);
     const CRect strip(ui::GetWindowPlacementRect(tabs));
     const LONG viewersTop = ui::GetWindowPlacementRect(viewer).top;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         const CRect place(ui::GetWindowPlacementRect(child));
         if (child != tabs && place.top < viewersTop && place.left > strip.left) {
             m_topRow.push_back(child);

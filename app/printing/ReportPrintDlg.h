@@ -201,7 +201,7 @@ private:
     std::vector<DesignPlace> m_designPlaces;
     std::vector<HWND> m_topRow; // the controls right of the tab strip, on its line
     CSize m_designClient;
-    CSize m_frameSize; // the window's size beyond its client area, when not maximised
+    CSize m_frameSize;         // the window's size beyond its client area, when not maximised
     int m_nReportListRoom = 0; // the height each list can give up
     int m_nTaskListRoom = 0;
 

@@ -30,10 +30,10 @@
 #include "fvegn30/FVSections.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComRuntime.h"
-#include "platform/base/Paths.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
@@ -1814,8 +1814,8 @@ TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
             // Group boxes hold controls; the size grip lies over the corner of what is beneath.
             const LONG_PTR style = ::GetWindowLongPtr(child, GWL_STYLE);
             const CString className = ui::GetClassName(child);
-            const bool groupBox = (style & BS_TYPEMASK) == BS_GROUPBOX &&
-                                  className.CompareNoCase("BUTTON") == 0;
+            const bool groupBox =
+                (style & BS_TYPEMASK) == BS_GROUPBOX && className.CompareNoCase("BUTTON") == 0;
             const bool grip = (style & SBS_SIZEGRIP) && className.CompareNoCase("SCROLLBAR") == 0;
             if (!groupBox && !grip)
                 controls.push_back(child);
@@ -1825,8 +1825,9 @@ TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
                 const CRect a = placeOf(controls[i]), b = placeOf(controls[j]);
                 CRect both;
                 EXPECT_FALSE(both.IntersectRect(&a, &b))
-                    << ui::GetClassName(controls[i]).str() << " " << ui::GetWindowText(controls[i]).str()
-                    << " over " << ui::GetClassName(controls[j]).str() << " "
+                    << ui::GetClassName(controls[i]).str() << " "
+                    << ui::GetWindowText(controls[i]).str() << " over "
+                    << ui::GetClassName(controls[j]).str() << " "
                     << ui::GetWindowText(controls[j]).str();
             }
         for (int id : {IDC_REPORT_LIST, IDC_TASK_LIST}) {
@@ -1861,7 +1862,8 @@ TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
         CRect rows, lastRow;
         ::GetClientRect(catalogue, &rows);
         const int lastForm = int(SendMessage(catalogue, LB_GETCOUNT, 0, 0)) - 1;
-        SendMessage(catalogue, LB_GETITEMRECT, WPARAM(lastForm), reinterpret_cast<LPARAM>(&lastRow));
+        SendMessage(catalogue, LB_GETITEMRECT, WPARAM(lastForm),
+                    reinterpret_cast<LPARAM>(&lastRow));
         return lastRow.bottom <= rows.bottom;
     };
     auto turnUnlessShown = [&] {

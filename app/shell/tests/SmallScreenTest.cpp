@@ -145,7 +145,8 @@ TEST_F(SmallScreenTest, NoControlIsLeftOverAFigure) {
     EXPECT_EQ(labour->GetValue(), "73160");
     // Every window over the list stands in the selected row.
     const CRect selectedRow = excluded->GetItemRect();
-    for (HWND child = ::GetWindow(list.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(list.m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(child))
             continue;
         CRect place;

@@ -296,7 +296,9 @@ TEST_F(PropertyGridTest, WindowsOverARowGoWithIt) {
     };
     const Selected selections[] = {
         {price, [&] { return Editor("EDIT"); },
-         [](CRect value) { return CRect(value.left + 2, value.top + 1, value.right, value.bottom - 1); }},
+         [](CRect value) {
+             return CRect(value.left + 2, value.top + 1, value.right, value.bottom - 1);
+         }},
         {check, [&] { return check->box.m_hWnd; },
          [](CRect value) { return CRect(value.left - 15, value.top, value.left, value.bottom); }},
     };

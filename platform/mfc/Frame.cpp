@@ -288,8 +288,8 @@ CSize CFrameWnd::GetSmallestSize() {
     const int items = menu ? ::GetMenuItemCount(menu) : 0;
     RECT last;
     if (items > 0 && ::GetMenuItemRect(m_hWnd, menu, UINT(items - 1), &last))
-        smallest.cx = std::max<LONG>(smallest.cx,
-                                     last.right - window.left + window.Width() - inside.Width());
+        smallest.cx =
+            std::max<LONG>(smallest.cx, last.right - window.left + window.Width() - inside.Width());
     return smallest;
 }
 

@@ -16,16 +16,18 @@
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVPrinter.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
-#include "platform/mfc/CommonDialogs.h"
 #include "platform/gdi/PdfPrinterOutput.h"
+#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
 #include <memory>
@@ -203,14 +205,23 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // their file went.
     m_nPdfHandler = gdi::AddPdfWrittenHandler(ShowWrittenPdf);
     m_nQueuedHandler = gdi::AddPrintJobQueuedHandler(ShowQueuedPrintJob);
-    AddAnchor(IDC_TASK_LIST_FRAME, TOP_LEFT, BOTTOM_LEFT);
-    AddAnchor(IDC_TASK_LIST, TOP_LEFT, BOTTOM_LEFT);
-    for (UINT id : {IDC_TASK_UP, IDC_TASK_DOWN, IDC_CONTINUOUS_PRINT})
-        AddAnchor(id, BOTTOM_LEFT);
+    KeepDesignPlaces();
     CResizableDialog::OnInitDialog();
-    ShowWindow(SW_SHOWMAXIMIZED);
+    // The tabs, the task list's check boxes and its horizontal scroll bar are there before the
+    // desk is sized: the tab strip gives up only the room the tabs do not need, the lists keep
+    // whole rows.
+    m_taskList.SetCheckStyle(BS_AUTOCHECKBOX);
+    m_taskList.SetHorizontalExtent(600);
+    m_tabs.InsertItem(kPreviewTab, "预览");
+    m_tabs.InsertItem(kBrowseTab, "浏览及布局");
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    m_frameSize = window.Size() - client.Size();
+    TakeSmallestSize();
     m_bInitialised = true;
-    LayoutViewers();
+    ShowWindow(SW_SHOWMAXIMIZED);
+    LayoutDesk();
     if (!viewers) {
         MessageBox("报表引擎不可用，不能打印报表。", nullptr, MB_OK | MB_ICONERROR);
         EndDialog(IDCANCEL);
@@ -249,8 +260,6 @@ BOOL CReportPrintDlg::OnInitDialog() {
     }
     FillReportList(0);
 
-    m_taskList.SetCheckStyle(BS_AUTOCHECKBOX);
-    m_taskList.SetHorizontalExtent(600);
     for (int i = 0; i < doc.m_arrPrintTask.GetSize(); ++i) {
         const int row = m_taskList.AddString(TaskLabel(*doc.m_arrPrintTask[i]));
         m_taskList.SetCheck(row, doc.m_arrPrintTask[i]->m_bChecked ? BST_CHECKED : BST_UNCHECKED);
@@ -269,8 +278,6 @@ BOOL CReportPrintDlg::OnInitDialog() {
 
     SetDlgItemInt(IDC_START_PAGE, UINT(m_nStartPage));
     SetDlgItemInt(IDC_TOTAL_PAGES, UINT(m_nTotalPages));
-    m_tabs.InsertItem(kPreviewTab, "预览");
-    m_tabs.InsertItem(kBrowseTab, "浏览及布局");
     m_totalPagesSpin.SetRange32(0, kMaxTotalPages);
     m_startPageSpin.SetRange32(1, kMaxStartPage);
     // The focus starts in the report list, the desk's first choice, and not in a viewer, which
@@ -290,8 +297,188 @@ void CReportPrintDlg::OnOK() {
 
 void CReportPrintDlg::OnSize(UINT type, int cx, int cy) {
     CResizableDialog::OnSize(type, cx, cy);
-    if (m_bInitialised)
-        LayoutViewers();
+    if (m_bInitialised && type != SIZE_MINIMIZED)
+        LayoutDesk();
+}
+
+namespace {
+
+// How the controls of the desk's left column follow its height.
+enum class Follows {
+    ReportList,   // the report list and its frame: their bottom
+    BetweenLists, // moved with the report list's bottom
+    TaskList,     // the task list and its frame: their top with the report list, their bottom
+                  // with the desk's
+    DeskBottom,   // the buttons under the task list: moved with the desk's bottom
+};
+
+const struct {
+    int id;
+    Follows follows;
+} kLeftColumn[] = {
+    {IDC_REPORT_LIST_FRAME, Follows::ReportList},
+    {IDC_REPORT_LIST, Follows::ReportList},
+    {IDC_ADD_TO_TASKS, Follows::BetweenLists},
+    {IDC_REPORT_DESIGNER, Follows::BetweenLists},
+    {IDC_SEPARATE_PREVIEW, Follows::BetweenLists},
+    {IDC_SAVE_REPORT_FORMAT, Follows::BetweenLists},
+    {IDC_SAVE_REPORT_FILE, Follows::BetweenLists},
+    {IDC_CHECK_ALL_TASKS, Follows::BetweenLists},
+    {IDC_DELETE_TASK, Follows::BetweenLists},
+    {IDC_CLEAR_TASKS, Follows::BetweenLists},
+    {IDC_TASK_LIST_FRAME, Follows::TaskList},
+    {IDC_TASK_LIST, Follows::TaskList},
+    {IDC_TASK_UP, Follows::DeskBottom},
+    {IDC_TASK_DOWN, Follows::DeskBottom},
+    {IDC_CONTINUOUS_PRINT, Follows::DeskBottom},
+};
+
+// Each list keeps this many rows in sight however small the desk.
+constexpr int kListRowsKept = 3;
+
+// How much a list can give up of its design height and still show its rows kept, beside its
+// border and its horizontal scroll bar as they are now.
+int RoomToGive(HWND list, const CRect& design) {
+    if (!list)
+        return 0;
+    CRect window, client;
+    ::GetWindowRect(list, &window);
+    ::GetClientRect(list, &client);
+    const int rowHeight = int(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    const int kept = kListRowsKept * rowHeight + window.Height() - client.Height();
+    return std::max(0, design.Height() - kept);
+}
+
+// The room a tab strip of that width does not need for its tabs.
+int SpareTabRoom(const CTabCtrl& tabs, int width) {
+    const int count = tabs.GetItemCount();
+    if (count == 0)
+        return 0;
+    CRect last;
+    tabs.GetItemRect(count - 1, &last);
+    return std::max(0, width - int(last.right) - GetSystemMetrics(SM_CXEDGE));
+}
+
+} // namespace
+
+void CReportPrintDlg::KeepDesignPlaces() {
+    CRect client;
+    GetClientRect(&client);
+    m_designClient = client.Size();
+    auto keep = [&](HWND window) {
+        if (window)
+            m_designPlaces.push_back({window, CRect(ui::GetWindowPlacementRect(window))});
+    };
+    for (const auto& control : kLeftColumn)
+        keep(::GetDlgItem(m_hWnd, control.id));
+    // The first line right of the tab strip: its buttons, the page-number format, the page
+    // numbers with their labels and spins, all above the viewers.
+    const HWND tabs = ::GetDlgItem(m_hWnd, IDC_VIEW_TABS);
+    const HWND viewer = m_hostedDisplay.Window();
+    if (!tabs || !viewer)
+        return;
+    keep(tabs);
+    const CRect strip(ui::GetWindowPlacementRect(tabs));
+    const LONG viewersTop = ui::GetWindowPlacementRect(viewer).top;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const CRect place(ui::GetWindowPlacementRect(child));
+        if (child != tabs && place.top < viewersTop && place.left > strip.left) {
+            m_topRow.push_back(child);
+            keep(child);
+        }
+    }
+}
+
+const CRect* CReportPrintDlg::DesignPlaceOf(HWND window) const {
+    for (const DesignPlace& place : m_designPlaces)
+        if (window && place.window == window)
+            return &place.rect;
+    return nullptr;
+}
+
+int CReportPrintDlg::TabStripWidth() const {
+    const CRect* strip = DesignPlaceOf(m_tabs.GetSafeHwnd());
+    if (!strip)
+        return 0;
+    // The strip ends where the line after it begins.
+    LONG lineStart = strip->right;
+    for (HWND control : m_topRow)
+        if (const CRect* place = DesignPlaceOf(control))
+            lineStart = std::min(lineStart, place->left);
+    return std::max(0, int(lineStart - strip->left));
+}
+
+void CReportPrintDlg::TakeSmallestSize() {
+    const CRect* reportPlace = DesignPlaceOf(m_reportList.GetSafeHwnd());
+    const CRect* taskPlace = DesignPlaceOf(m_taskList.GetSafeHwnd());
+    if (reportPlace && taskPlace) {
+        m_nReportListRoom = RoomToGive(m_reportList.GetSafeHwnd(), *reportPlace);
+        m_nTaskListRoom = RoomToGive(m_taskList.GetSafeHwnd(), *taskPlace);
+    }
+    const CSize smallest(m_designClient.cx - SpareTabRoom(m_tabs, TabStripWidth()),
+                         m_designClient.cy - m_nReportListRoom - m_nTaskListRoom);
+    SetMinTrackSize(smallest + m_frameSize);
+    SetSmallestLayout(smallest);
+}
+
+void CReportPrintDlg::LayoutDesk() {
+    CRect client;
+    GetClientRect(&client);
+    LayoutLists(client.Height());
+    LayoutTopRow(client.Width());
+    LayoutViewers();
+}
+
+void CReportPrintDlg::LayoutLists(int height) {
+    const int fromReports = m_nReportListRoom;
+    const int fromTasks = m_nTaskListRoom;
+    // Height gained goes to the task list; height given up comes from both lists, in proportion
+    // to what each can give.
+    const int change = std::max(height - int(m_designClient.cy), -(fromReports + fromTasks));
+    const int reportsGive =
+        change < 0 && fromReports > 0 ? MulDiv(-change, fromReports, fromReports + fromTasks) : 0;
+    for (const auto& control : kLeftColumn) {
+        const HWND window = ::GetDlgItem(m_hWnd, control.id);
+        const CRect* design = DesignPlaceOf(window);
+        if (!design)
+            continue;
+        CRect rect = *design;
+        switch (control.follows) {
+        case Follows::ReportList:
+            rect.bottom -= reportsGive;
+            break;
+        case Follows::BetweenLists:
+            rect.OffsetRect(0, -reportsGive);
+            break;
+        case Follows::TaskList:
+            rect.top -= reportsGive;
+            rect.bottom += change;
+            break;
+        case Follows::DeskBottom:
+            rect.OffsetRect(0, change);
+            break;
+        }
+        ::SetWindowPos(window, nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CReportPrintDlg::LayoutTopRow(int width) {
+    const CRect* strip = DesignPlaceOf(m_tabs.GetSafeHwnd());
+    if (!strip)
+        return;
+    // Narrower than the template, the tab strip gives up what its tabs do not need and the line
+    // after it moves left.
+    const int stripWidth = TabStripWidth();
+    const int shift =
+        std::clamp(int(m_designClient.cx) - width, 0, SpareTabRoom(m_tabs, stripWidth));
+    m_tabs.SetWindowPos(nullptr, strip->left, strip->top, stripWidth - shift, strip->Height(),
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND control : m_topRow)
+        if (const CRect* place = DesignPlaceOf(control))
+            ::SetWindowPos(control, nullptr, place->left - shift, place->top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CReportPrintDlg::LayoutViewers() {

@@ -31,6 +31,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/ui/HostedControl.h"
 
+#include <vector>
+
 class CLombDoc;
 class PrintList;
 
@@ -89,6 +91,19 @@ protected:
 
 private:
     bool CreateViewers();
+    // The desk's controls for its client size: above the template's size the task list takes
+    // the height gained; below it the two lists give up room together, each keeping a few rows,
+    // and the tab strip gives up the room its tabs do not need. The smallest size the desk can
+    // be laid out in is its minimum tracking size.
+    void KeepDesignPlaces();
+    const CRect* DesignPlaceOf(HWND window) const;
+    // The smallest size becomes the desk's minimum tracking size.
+    void TakeSmallestSize();
+    // The tab strip's width at the template's size, up to the line after it.
+    int TabStripWidth() const;
+    void LayoutDesk();
+    void LayoutLists(int height);
+    void LayoutTopRow(int width);
     void LayoutViewers();
     void FillReportList(int first);
     // Appends the catalogue rows' templates to the report list; a missing file is reported.
@@ -177,6 +192,18 @@ private:
     TemplateParameterValues m_templateValues;
     CString m_strShownName;
     std::vector<PrintColumn> m_columns; // while the print-columns command runs
+
+    // Where the controls the desk lays out stood in the template, in client coordinates.
+    struct DesignPlace {
+        HWND window = nullptr;
+        CRect rect;
+    };
+    std::vector<DesignPlace> m_designPlaces;
+    std::vector<HWND> m_topRow; // the controls right of the tab strip, on its line
+    CSize m_designClient;
+    CSize m_frameSize;         // the window's size beyond its client area, when not maximised
+    int m_nReportListRoom = 0; // the height each list can give up
+    int m_nTaskListRoom = 0;
 
     int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
     int m_nQueuedHandler = 0; // the handler told of jobs CUPS printers' queues took meanwhile

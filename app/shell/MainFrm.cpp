@@ -6,12 +6,14 @@
 #include "app/shell/ShellIds.h"
 #include "app/shell/SplashDlg.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/base/Paths.h"
 #include "platform/kit/CustomizeSheet.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Dialog.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ constexpr UINT kCustomizeMenu = 129;
 // The manual is an HTML page of the program folder, shown by the desktop's browser.
 constexpr const char* kManualFolder = "manual";
 constexpr const char* kManualPage = "index.html";
+
+// The smallest the document windows' area is made, in dialog units: a document window's tree, a
+// view and a docked pane side by side, each with a few rows, below the document windows' tabs.
+constexpr SIZE kSmallestDocumentArea{240, 140};
 
 // Opens the target with the desktop's opener; when nothing opens it (no browser or mail program
 // is registered), the message says so and names the target, so that the user can open it
@@ -113,6 +119,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
 
     OnTheme(ID_THEME_OFFICE2003);
     return 0;
+}
+
+CSize CMainFrame::GetMinimumPaneSize() {
+    const LONG base = GetDialogBaseUnits();
+    return CSize(MulDiv(kSmallestDocumentArea.cx, LOWORD(base), 4),
+                 MulDiv(kSmallestDocumentArea.cy, HIWORD(base), 8));
 }
 
 bool CMainFrame::EndEditUnderWay() {

@@ -36,6 +36,9 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    // The document windows' area keeps room for a document's tree, view and pane: the frame is
+    // never made smaller than that below its menu bar, toolbars and status bar.
+    CSize GetMinimumPaneSize() override;
     int OnCreate(LPCREATESTRUCT create);
     void OnClose();
     BOOL OnEraseBkgnd(CDC* dc);

@@ -215,21 +215,25 @@ private:
         if (!(GetStyle() & WS_VISIBLE))
             return;
         CRect place = layout->rect;
+        // In a small frame the place gives up room: it takes at most half of what is left at its
+        // turn, so that the frame's view keeps as much; its own size comes back with the room.
+        const int room = Horizontal() ? place.Width() : place.Height();
+        const int size = std::min(m_size, std::max(0, room / 2));
         switch (m_direction) {
         case xtpPaneDockLeft:
-            place.right = std::min<LONG>(place.right, place.left + m_size);
+            place.right = place.left + size;
             layout->rect.left = place.right;
             break;
         case xtpPaneDockRight:
-            place.left = std::max<LONG>(place.left, place.right - m_size);
+            place.left = place.right - size;
             layout->rect.right = place.left;
             break;
         case xtpPaneDockTop:
-            place.bottom = std::min<LONG>(place.bottom, place.top + m_size);
+            place.bottom = place.top + size;
             layout->rect.top = place.bottom;
             break;
         case xtpPaneDockBottom:
-            place.top = std::max<LONG>(place.top, place.bottom - m_size);
+            place.top = place.bottom - size;
             layout->rect.bottom = place.top;
             break;
         }

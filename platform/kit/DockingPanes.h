@@ -9,6 +9,10 @@
 // XTP_DPN_CLOSEPANE before a pane is closed (answering XTP_ACTION_NOCLOSE keeps it open). A
 // closed pane keeps its window, hidden.
 //
+// A pane keeps its size while the frame has room; in a small frame each place takes at most half
+// of the room left at its edge, so that the frame's view is never squeezed out, and it takes its
+// size again when the frame grows.
+//
 // The panes' places (open or closed, sizes, the tab shown) are kept in the profile (SaveState,
 // LoadState).
 #pragma once

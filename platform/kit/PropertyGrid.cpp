@@ -258,10 +258,7 @@ void CXTPPropertyGridView::Rebuild() {
     const int selected = RowOf(m_pSelected);
     if (selected >= 0) {
         SetCurSel(selected);
-        if (m_pEditing == m_pSelected) {
-            m_pSelected->OnDeselect();
-            m_pSelected->OnSelect();
-        }
+        FollowSelectedRow();
     } else if (m_pSelected) {
         CXTPPropertyGridItem* old = m_pSelected;
         m_pSelected = nullptr;
@@ -291,6 +288,7 @@ void CXTPPropertyGridView::SelectRow(int row) {
         old->OnDeselect();
     if (item)
         item->OnSelect();
+    m_placedValue = item ? item->GetValueRect() : CRect();
     if (m_pGrid) {
         m_pGrid->Notify(XTP_PGN_SELECTION_CHANGED, item);
         if (m_pGrid->m_bHelpVisible) {
@@ -304,13 +302,11 @@ void CXTPPropertyGridView::OpenEditor(CXTPPropertyGridItem* item) {
     CloseEditor();
     m_pEditing = item;
     const UINT flags = item->GetFlags();
-    CRect rect = item->GetValueRect();
     if (flags & xtpGridItemHasComboButton) {
         // A picked entry only, or typed text too.
         const DWORD kind = (flags & xtpGridItemHasEdit) ? CBS_DROPDOWN : CBS_DROPDOWNLIST;
-        CRect place = rect;
-        place.bottom = place.top + kDroppedListHeight;
-        m_wndCombo.Create(WS_CHILD | WS_VSCROLL | CBS_AUTOHSCROLL | kind, place, this, kComboId);
+        m_wndCombo.Create(WS_CHILD | WS_VSCROLL | CBS_AUTOHSCROLL | kind, CRect(), this, kComboId);
+        PlaceEditor(item->GetValueRect());
         m_wndCombo.SetFont(GetFont(), FALSE);
         CXTPPropertyGridItemConstraints* entries = item->GetConstraints();
         for (int i = 0; i < entries->GetCount(); ++i)
@@ -322,21 +318,71 @@ void CXTPPropertyGridView::OpenEditor(CXTPPropertyGridItem* item) {
         m_wndCombo.ShowWindow(SW_SHOWNA);
         return;
     }
-    if (flags & xtpGridItemHasExpandButton) {
-        CRect button = rect;
-        button.left = std::max<LONG>(rect.left, rect.right - rect.Height());
-        rect.right = button.left;
-        m_wndButton.Create("...", WS_CHILD | BS_PUSHBUTTON, button, this, kButtonId);
+    if (flags & xtpGridItemHasExpandButton)
+        m_wndButton.Create("...", WS_CHILD | BS_PUSHBUTTON, CRect(), this, kButtonId);
+    if (flags & xtpGridItemHasEdit)
+        m_wndEdit.Create(WS_CHILD | ES_AUTOHSCROLL, CRect(), this, kEditId);
+    PlaceEditor(item->GetValueRect());
+    if (m_wndButton.m_hWnd) {
         m_wndButton.SetFont(GetFont(), FALSE);
         m_wndButton.ShowWindow(SW_SHOWNA);
     }
-    if (flags & xtpGridItemHasEdit) {
-        rect.DeflateRect(2, 1, 0, 1);
-        m_wndEdit.Create(WS_CHILD | ES_AUTOHSCROLL, rect, this, kEditId);
+    if (m_wndEdit.m_hWnd) {
         m_wndEdit.SetFont(GetFont(), FALSE);
         m_wndEdit.SetWindowText(item->GetValue());
         m_wndEdit.ShowWindow(SW_SHOWNA);
     }
+}
+
+void CXTPPropertyGridView::PlaceEditor(const CRect& value) {
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (m_wndCombo.m_hWnd) {
+        // A drop-down combo is given the height of its field and its dropped list together.
+        m_wndCombo.SetWindowPos(nullptr, value.left, value.top, value.Width(), kDroppedListHeight,
+                                flags);
+        return;
+    }
+    CRect edit = value;
+    if (m_wndButton.m_hWnd) {
+        CRect button = value;
+        button.left = std::max<LONG>(value.left, value.right - value.Height());
+        edit.right = button.left;
+        m_wndButton.SetWindowPos(nullptr, button.left, button.top, button.Width(), button.Height(),
+                                 flags);
+    }
+    if (m_wndEdit.m_hWnd) {
+        edit.DeflateRect(2, 1, 0, 1);
+        m_wndEdit.SetWindowPos(nullptr, edit.left, edit.top, std::max<int>(0, edit.Width()),
+                               std::max<int>(0, edit.Height()), flags);
+    }
+}
+
+void CXTPPropertyGridView::FollowSelectedRow() {
+    if (!m_pSelected || m_bFollowing || !::IsWindow(m_hWnd))
+        return;
+    // Asking the list for the row's place comes back here.
+    m_bFollowing = true;
+    const CRect value = m_pSelected->GetValueRect();
+    if (value.IsRectEmpty() || value == m_placedValue) {
+        m_bFollowing = false;
+        return;
+    }
+    // The item's own windows keep their place beside its value; the grid's editor fills it.
+    const CSize offset = value.TopLeft() - m_placedValue.TopLeft();
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (HWND child : children) {
+        if (child == m_wndEdit.m_hWnd || child == m_wndCombo.m_hWnd || child == m_wndButton.m_hWnd)
+            continue;
+        const CRect place = ui::GetWindowPlacementRect(child);
+        ::SetWindowPos(child, nullptr, place.left + offset.cx, place.top + offset.cy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (m_pEditing == m_pSelected)
+        PlaceEditor(value);
+    m_placedValue = value;
+    m_bFollowing = false;
 }
 
 bool CXTPPropertyGridView::CommitEditor() {
@@ -506,6 +552,15 @@ void CXTPPropertyGridView::OnPress(CPoint point, bool doubleClick) {
 }
 
 LRESULT CXTPPropertyGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = HandleMessage(message, wParam, lParam);
+    // Any message may have moved the rows (the wheel, the scroll bar, a key, a click on a row half
+    // in sight, a resize): the windows over the list go with the selected row.
+    if (message != WM_DESTROY && message != WM_NCDESTROY)
+        FollowSelectedRow();
+    return result;
+}
+
+LRESULT CXTPPropertyGridView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: {
         const HWND from = reinterpret_cast<HWND>(lParam);
@@ -536,18 +591,9 @@ LRESULT CXTPPropertyGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             return m_wndEdit.SendMessage(WM_CHAR, wParam, lParam);
         }
         break;
-    case WM_VSCROLL:
-    case WM_MOUSEWHEEL:
     case WM_SIZE: {
         const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        // The editor follows its row.
-        if (m_pEditing) {
-            CXTPPropertyGridItem* item = m_pEditing;
-            item->OnDeselect();
-            item->OnSelect();
-        }
-        if (message == WM_SIZE)
-            Invalidate(FALSE);
+        Invalidate(FALSE);
         return result;
     }
     default:

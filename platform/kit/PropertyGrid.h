@@ -13,6 +13,10 @@
 // Item classes of a program may draw their value themselves, move the value's rectangle and
 // place windows of their own over the grid's list window (GetGrid) while selected (OnSelect,
 // OnDeselect).
+//
+// Whatever moves the selected item's row (the wheel, the scroll bar, the keys, a resize, rows
+// opened or closed above it), the windows over the list go with it, the grid's editor taking the
+// value's new width too: an in-place window never stands over another row.
 #pragma once
 
 #include "platform/mfc/Controls.h"
@@ -153,6 +157,7 @@ protected:
 private:
     friend class CXTPPropertyGrid;
     friend class CXTPPropertyGridItem;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The rows again from the categories' expansion, the selected item kept.
     void Rebuild();
@@ -160,6 +165,11 @@ private:
     void AddRows(CXTPPropertyGridItem* item);
     void SelectRow(int row);
     void OpenEditor(CXTPPropertyGridItem* item);
+    // The editor's windows over the value rectangle.
+    void PlaceEditor(const CRect& value);
+    // Moves the windows over the list by as much as the selected item's value moved since they
+    // were placed.
+    void FollowSelectedRow();
     void CloseEditor();
     // Commits the editor's text (or the picked entry); false when the editor was not open.
     bool CommitEditor();
@@ -174,6 +184,8 @@ private:
     CComboBox m_wndCombo;
     CButton m_wndButton;
     bool m_bCommitting = false;
+    CRect m_placedValue; // the selected item's value rectangle its windows were placed for
+    bool m_bFollowing = false;
 };
 
 class CXTPPropertyGrid : public CWnd {

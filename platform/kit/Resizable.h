@@ -34,8 +34,9 @@ public:
     }
     void RemoveAnchor(UINT id) { m_layout.RemoveAnchor(::GetDlgItem(this->m_hWnd, static_cast<int>(id))); }
     void RemoveAllAnchors() { m_layout.RemoveAllAnchors(); }
-    // A top-level window that the user resizes: never smaller than now (its size when made),
-    // fixed in a direction not allowed, with a size grip in its corner when asked. A child
+    // A top-level window that the user resizes: never smaller than now (its size when made, or
+    // the smallest its layout allows: SetMinTrackSize), fixed in a direction not allowed, with a
+    // size grip in its corner when asked. WM_GETMINMAXINFO answers the same limits. A child
     // window (a page, a pane's dialog) is sized by its parent and shows no grip, which would lie
     // over its own controls' corner.
     void EnableSizing(bool grip = true, bool horizontal = true, bool vertical = true) {
@@ -71,9 +72,18 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_WINDOWPOSCHANGING)
             LimitSize(reinterpret_cast<WINDOWPOS*>(lParam));
+        if (message == WM_GETMINMAXINFO && !(this->GetStyle() & WS_CHILD)) {
+            // The window manager is told the same limits.
+            const LRESULT result = Base::WindowProc(message, wParam, lParam);
+            TellSizeLimits(reinterpret_cast<MINMAXINFO*>(lParam));
+            return result;
+        }
         const LRESULT result = Base::WindowProc(message, wParam, lParam);
         if (message == WM_SIZE && wParam != SIZE_MINIMIZED)
             ArrangeLayout();
+        // A maximised window is not sized by its corner.
+        if (message == WM_SIZE && m_hWndGrip)
+            ::ShowWindow(m_hWndGrip, wParam == SIZE_MAXIMIZED ? SW_HIDE : SW_SHOWNA);
         return result;
     }
     // The size the layout is designed for: the client size when the first anchor is added.
@@ -83,6 +93,17 @@ protected:
         return client.Size();
     }
     virtual CPoint ScrollPosition() const { return CPoint(0, 0); }
+
+    void TellSizeLimits(MINMAXINFO* info) const {
+        if (!info)
+            return;
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, m_minTrackSize.cx);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minTrackSize.cy);
+        if (m_fixedSize.cx)
+            info->ptMinTrackSize.x = info->ptMaxTrackSize.x = m_fixedSize.cx;
+        if (m_fixedSize.cy)
+            info->ptMinTrackSize.y = info->ptMaxTrackSize.y = m_fixedSize.cy;
+    }
 
     void LimitSize(WINDOWPOS* pos) const {
         if ((pos->flags & SWP_NOSIZE) || (this->GetStyle() & WS_CHILD))

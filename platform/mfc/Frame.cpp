@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_MENUSELECT()
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
+    ON_MESSAGE(WM_GETMINMAXINFO, &CFrameWnd::OnGetMinMaxInfo)
     ON_MESSAGE_VOID(WM_EXITMENULOOP, &CFrameWnd::OnExitMenuLoop)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
@@ -233,6 +234,76 @@ BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return TRUE;
 }
 
+std::vector<std::vector<CControlBar*>> CFrameWnd::BarRows(DWORD edge) const {
+    // A bar docked beside another shares its row.
+    std::vector<std::vector<CControlBar*>> rows;
+    for (CControlBar* bar : m_listControlBars) {
+        if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE) || !(bar->m_dwStyle & edge))
+            continue;
+        bool placed = false;
+        if (CControlBar* beside = bar->m_pDockedBeside)
+            for (auto& row : rows)
+                if (std::find(row.begin(), row.end(), beside) != row.end()) {
+                    row.push_back(bar);
+                    placed = true;
+                    break;
+                }
+        if (!placed)
+            rows.push_back({bar});
+    }
+    return rows;
+}
+
+std::vector<CSize> CFrameWnd::BarSizes(const std::vector<CControlBar*>& row) {
+    const bool alone = row.size() == 1;
+    std::vector<CSize> sizes;
+    for (CControlBar* bar : row)
+        sizes.push_back(
+            bar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | (alone ? LM_STRETCH : 0)));
+    return sizes;
+}
+
+CSize CFrameWnd::GetSmallestSize() {
+    // Every row of bars whole, above and below the smallest pane.
+    CSize client = GetMinimumPaneSize();
+    for (DWORD edge : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM})
+        for (const auto& row : BarRows(edge)) {
+            int width = 0;
+            int height = 0;
+            // A bar alone in its row stretches over it; its own content is what must show.
+            for (CControlBar* bar : row) {
+                const CSize size = bar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+                width += size.cx;
+                height = std::max<int>(height, size.cy);
+            }
+            client.cx = std::max<LONG>(client.cx, width);
+            client.cy += height;
+        }
+    // The window beyond its client area (its menu bar), and the menu bar's titles whole.
+    CRect window, inside;
+    GetWindowRect(&window);
+    GetClientRect(&inside);
+    CSize smallest = client + window.Size() - inside.Size();
+    HMENU menu = ::GetMenu(m_hWnd);
+    const int items = menu ? ::GetMenuItemCount(menu) : 0;
+    RECT last;
+    if (items > 0 && ::GetMenuItemRect(m_hWnd, menu, UINT(items - 1), &last))
+        smallest.cx =
+            std::max<LONG>(smallest.cx, last.right - window.left + window.Width() - inside.Width());
+    return smallest;
+}
+
+LRESULT CFrameWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
+    const LRESULT result = Default();
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    if (!info || (GetStyle() & WS_CHILD))
+        return result;
+    const CSize smallest = GetSmallestSize();
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, smallest.cx);
+    info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, smallest.cy);
+    return result;
+}
+
 void CFrameWnd::RecalcLayout(BOOL) {
     if (m_bInRecalcLayout || !m_hWnd)
         return;
@@ -240,33 +311,13 @@ void CFrameWnd::RecalcLayout(BOOL) {
     CRect rest;
     GetClientRect(&rest);
     // Rows of bars at the top, from the top edge down, and at the bottom, from the bottom edge
-    // up; a bar docked beside another shares its row.
+    // up.
     for (DWORD edge : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM}) {
-        std::vector<std::vector<CControlBar*>> rows;
-        for (CControlBar* bar : m_listControlBars) {
-            if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE) || !(bar->m_dwStyle & edge))
-                continue;
-            bool placed = false;
-            if (CControlBar* beside = bar->m_pDockedBeside)
-                for (auto& row : rows)
-                    if (std::find(row.begin(), row.end(), beside) != row.end()) {
-                        row.push_back(bar);
-                        placed = true;
-                        break;
-                    }
-            if (!placed)
-                rows.push_back({bar});
-        }
-        for (const auto& row : rows) {
-            const bool alone = row.size() == 1;
+        for (const auto& row : BarRows(edge)) {
+            const std::vector<CSize> sizes = BarSizes(row);
             int height = 0;
-            std::vector<CSize> sizes;
-            for (CControlBar* bar : row) {
-                const CSize size = bar->CalcDynamicLayout(
-                    -1, LM_HORZ | LM_HORZDOCK | (alone ? LM_STRETCH : 0));
-                sizes.push_back(size);
+            for (const CSize& size : sizes)
                 height = std::max<int>(height, size.cy);
-            }
             const int top = edge == CBRS_ALIGN_TOP ? rest.top : rest.bottom - height;
             int x = rest.left;
             for (size_t i = 0; i < row.size(); ++i) {

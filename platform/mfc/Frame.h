@@ -65,6 +65,9 @@ public:
     void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
     virtual void ActivateFrame(int cmdShow = -1);
     virtual void RecalcLayout(BOOL notify = TRUE);
+    // The smallest window that shows the menu bar's titles and every row of bars whole, with the
+    // pane's smallest size left between them: what a top-level frame answers WM_GETMINMAXINFO.
+    CSize GetSmallestSize();
 
     // Title: with FWS_ADDTOTITLE the document's title goes into the caption.
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
@@ -124,11 +127,19 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
+    // The smallest size the frame's pane can be laid out in; none unless a frame says.
+    virtual CSize GetMinimumPaneSize() { return CSize(0, 0); }
+
     // Turns a key of the table into its command, sent to the frame that routes it, while the
     // command is enabled (its update handler says so, or some target handles it). A key whose
     // command nobody takes now is left to the window with the focus: Ctrl+Z and Alt+Backspace
     // undo the typing in a box or a grid's cell editor.
     static BOOL TranslateEnabledAccelerator(CFrameWnd* router, HACCEL table, MSG* msg);
+
+    // The rows of the visible bars docked at the edge, in docking order, and the sizes the bars
+    // of a row take.
+    std::vector<std::vector<CControlBar*>> BarRows(DWORD edge) const;
+    static std::vector<CSize> BarSizes(const std::vector<CControlBar*>& row);
 
     int OnCreate(LPCREATESTRUCT create);
     void OnDestroy();
@@ -140,6 +151,7 @@ protected:
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM lParam);
     void OnExitMenuLoop();
     BOOL OnBarCheck(UINT id);
     void OnUpdateControlBarMenu(CCmdUI* cmdUI);

@@ -157,7 +157,20 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
     const LPARAM screenParam = MAKEPOINTLPARAM(pt.x, pt.y);
 
     if (input.kind == Kind::Wheel || input.kind == Kind::HorizontalWheel) {
-        HWND target = state.focus ? state.focus : state.active;
+        // The wheel scrolls what is under the pointer, wherever the keyboard is; a window holding
+        // the capture takes it as it takes the other mouse input, and the owner of a modal window
+        // takes none. Over no window of the program it goes to the keyboard's window.
+        HWND target = nullptr;
+        if (state.capture && IsWindow(state.capture)) {
+            target = state.capture;
+        } else if (HWND under = WindowFromPoint(pt)) {
+            WindowObject* top = TopLevelOf(Find(under));
+            if (top && !IsEnabled(top))
+                return;
+            target = under;
+        } else {
+            target = state.focus ? state.focus : state.active;
+        }
         if (!target || !IsWindow(target))
             return;
         const UINT message = input.kind == Kind::Wheel ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;

@@ -4,7 +4,9 @@
 // Raw input waits in the message queue in arrival order and becomes window messages only when the
 // queue delivers it, so the capture, the focus and the key state at that moment decide where it
 // goes (a click that takes the capture gets the following moves). Double clicks are recognised
-// here for windows whose class has CS_DBLCLKS.
+// here for windows whose class has CS_DBLCLKS. The wheel turns what is under the pointer (the
+// capture's window while one holds it), not the window with the keyboard; a window with nothing
+// to scroll passes WM_MOUSEWHEEL on to its parent.
 #pragma once
 
 #include "platform/ui/Window.h"

@@ -1175,6 +1175,17 @@ HMENU GetMenu(HWND hwnd) {
     return it == WindowMenus().end() ? nullptr : Checked(it->second);
 }
 
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect) {
+    if (!rect || !menu || !IsWindow(hwnd) || GetMenu(hwnd) != menu || item >= menu->items.size())
+        return FALSE;
+    const RECT bar = ui::impl::MenuBarRect(hwnd);
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    *rect = LayoutBar(menu, bar.right - bar.left)[item];
+    OffsetRect(rect, window.left + bar.left, window.top + bar.top);
+    return TRUE;
+}
+
 BOOL DrawMenuBar(HWND hwnd) {
     if (!GetMenu(hwnd))
         return FALSE;

@@ -141,6 +141,9 @@ UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
+// Where an item of the window's menu bar is drawn, in screen coordinates; FALSE for a menu that
+// is not the window's menu bar or an item it has not.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect);
 
 // Shows the pop-up at the screen point and waits until it closes. With TPM_RETURNCMD the chosen
 // command is returned (0 when none) and nothing is posted; otherwise the command goes to the

@@ -264,6 +264,17 @@ struct WINDOWPOS {
     UINT flags = 0;
 };
 
+// WM_GETMINMAXINFO: lParam points to the sizes a top-level window may take, in pixels, filled
+// with the screen's defaults; the window lowers or raises them (ptMinTrackSize: the smallest size
+// its content can be laid out in).
+struct MINMAXINFO {
+    POINT ptReserved{};
+    POINT ptMaxSize{};
+    POINT ptMaxPosition{};
+    POINT ptMinTrackSize{};
+    POINT ptMaxTrackSize{};
+};
+
 // WM_NCCALCSIZE with wParam TRUE: rgrc[0] holds the new window rectangle (parent coordinates)
 // and receives the new client rectangle in the same coordinates.
 struct NCCALCSIZE_PARAMS {

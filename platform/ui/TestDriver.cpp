@@ -96,6 +96,21 @@ bool IsSelfOrInside(HWND window, HWND control) {
     return window && (window == control || IsChild(control, window));
 }
 
+// The null presenter on a screen of a given size.
+class SizedScreen : public Presenter {
+public:
+    explicit SizedScreen(SIZE size) : m_size(size) {}
+    const char* Name() const override { return m_null->Name(); }
+    SIZE ScreenSize() const override { return m_size; }
+    bool Wait(long timeoutMs, std::span<pollfd> others) override {
+        return m_null->Wait(timeoutMs, others);
+    }
+
+private:
+    SIZE m_size;
+    std::unique_ptr<Presenter> m_null = CreateNullPresenter();
+};
+
 } // namespace
 
 std::vector<UINT> NotificationLog::Codes(UINT message, int id) const {
@@ -201,6 +216,10 @@ COLORREF TestDriver::ShownAt(HWND hwnd, POINT client) const {
     GetWindowRect(top, &frame);
     ClientToScreen(hwnd, &client);
     return image ? image->Pixel(client.x - frame.left, client.y - frame.top) : CLR_INVALID;
+}
+
+void TestDriver::UseScreen(SIZE size) {
+    SetPresenter(std::make_unique<SizedScreen>(size));
 }
 
 POINT TestDriver::ToScreen(HWND hwnd, POINT client) const {

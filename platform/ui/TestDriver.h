@@ -137,6 +137,10 @@ public:
     void AnswerCommonDialog(CommonDialogAnswer answer);
     const std::vector<CommonDialogRecord>& CommonDialogs() const { return m_dialogs; }
 
+    // The screen the windows stand on: the null presenter's unless a test gives another size
+    // (a small screen), the same screen without a display otherwise.
+    void UseScreen(SIZE size);
+
     POINT ToScreen(HWND hwnd, POINT client) const;
     // The colour the screen shows at a point of a window's client area once the pending paints
     // are done: its top-level window's painted surface, without the overlay.

@@ -30,10 +30,10 @@
 #include "fvegn30/FVSections.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComRuntime.h"
-#include "platform/base/Paths.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
@@ -49,6 +49,7 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
@@ -57,6 +58,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TestDriver.h"
 
 #include <sys/stat.h>
@@ -1802,6 +1804,129 @@ TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
             EXPECT_EQ(placed.bottom, client.bottom) << id;
         }
     }
+}
+
+// On a screen of 1024 x 768 the desk fits; made as small as its window manager lets it be (its
+// minimum tracking size), or as large as the screen, every control stands whole inside it and
+// beside the others, and each list keeps rows in sight. The report list, whose forms no longer
+// all fit, scrolls under the wheel to its last form while the keyboard is in the task list.
+TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
+    // The desktop's own fonts, whose rows the lists hold.
+    const gdi::test::ScopedRealFonts realFonts;
+    constexpr SIZE kScreen{1024, 768};
+    driver.UseScreen(kScreen);
+    CReportPrintDlg& dialog = Open(doc);
+    CRect window;
+    dialog.GetWindowRect(&window);
+    EXPECT_TRUE(CRect(0, 0, kScreen.cx, kScreen.cy).PtInRect(window.BottomRight() - CSize(1, 1)));
+    MINMAXINFO limits;
+    dialog.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const CSize smallest(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
+    // Room for a window manager's title bar too.
+    EXPECT_LE(smallest.cx, kScreen.cx);
+    EXPECT_LE(smallest.cy, kScreen.cy - GetSystemMetrics(SM_CYCAPTION));
+    auto placeOf = [&](HWND control) {
+        CRect place;
+        ::GetWindowRect(control, &place);
+        dialog.ScreenToClient(&place);
+        return place;
+    };
+    for (const CSize size : {smallest, CSize(kScreen.cx, kScreen.cy)}) {
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        dialog.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER);
+        driver.Pump();
+        dialog.GetWindowRect(&window);
+        EXPECT_EQ(window.Size(), size);
+        CRect client;
+        dialog.GetClientRect(&client);
+        std::vector<HWND> controls;
+        for (HWND child = ::GetWindow(dialog.m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(child))
+                continue;
+            const CRect place = placeOf(child);
+            CRect inside;
+            inside.IntersectRect(&place, &client);
+            EXPECT_EQ(inside, place) << ui::GetClassName(child).str() << " "
+                                     << ui::GetWindowText(child).str() << " sticks out";
+            // Group boxes hold controls; the size grip lies over the corner of what is beneath.
+            const LONG_PTR style = ::GetWindowLongPtr(child, GWL_STYLE);
+            const CString className = ui::GetClassName(child);
+            const bool groupBox =
+                (style & BS_TYPEMASK) == BS_GROUPBOX && className.CompareNoCase("BUTTON") == 0;
+            const bool grip = (style & SBS_SIZEGRIP) && className.CompareNoCase("SCROLLBAR") == 0;
+            if (!groupBox && !grip)
+                controls.push_back(child);
+        }
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const CRect a = placeOf(controls[i]), b = placeOf(controls[j]);
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&a, &b))
+                    << ui::GetClassName(controls[i]).str() << " "
+                    << ui::GetWindowText(controls[i]).str() << " over "
+                    << ui::GetClassName(controls[j]).str() << " "
+                    << ui::GetWindowText(controls[j]).str();
+            }
+        for (int id : {IDC_REPORT_LIST, IDC_TASK_LIST}) {
+            CRect list;
+            ::GetClientRect(Item(dialog, id), &list);
+            EXPECT_GE(list.Height(), 3 * int(SendMessage(Item(dialog, id), LB_GETITEMHEIGHT, 0, 0)))
+                << id;
+        }
+    }
+    // At the smallest size the report list scrolls to its last form, under the wheel.
+    dialog.SetWindowPos(nullptr, 0, 0, smallest.cx, smallest.cy, SWP_NOZORDER);
+    driver.Pump();
+    HWND reports = Item(dialog, IDC_REPORT_LIST);
+    ::SetFocus(Item(dialog, IDC_TASK_LIST));
+    ASSERT_TRUE(::GetWindowLongPtr(reports, GWL_STYLE) & WS_VSCROLL);
+    const int last = int(SendMessage(reports, LB_GETCOUNT, 0, 0)) - 1;
+    CRect list, row;
+    ::GetClientRect(reports, &list);
+    for (int turn = 0; turn < 10; ++turn) {
+        SendMessage(reports, LB_GETITEMRECT, WPARAM(last), reinterpret_cast<LPARAM>(&row));
+        if (row.bottom <= list.bottom)
+            break;
+        driver.Wheel(reports, list.CenterPoint(), -WHEEL_DELTA);
+    }
+    EXPECT_LE(row.bottom, list.bottom);
+    EXPECT_EQ(::GetFocus(), Item(dialog, IDC_TASK_LIST));
+    // "装载报表" lists the whole catalogue: its last form too is reached under the wheel, a turn
+    // each time the dialog waits.
+    HWND box = nullptr;
+    HWND catalogue = nullptr;
+    auto lastFormShown = [&] {
+        CRect rows, lastRow;
+        ::GetClientRect(catalogue, &rows);
+        const int lastForm = int(SendMessage(catalogue, LB_GETCOUNT, 0, 0)) - 1;
+        SendMessage(catalogue, LB_GETITEMRECT, WPARAM(lastForm),
+                    reinterpret_cast<LPARAM>(&lastRow));
+        return lastRow.bottom <= rows.bottom;
+    };
+    auto turnUnlessShown = [&] {
+        CRect rows;
+        ::GetClientRect(catalogue, &rows);
+        if (!lastFormShown())
+            driver.Wheel(catalogue, rows.CenterPoint(), -WHEEL_DELTA);
+    };
+    driver.WhenStalled([&] {
+        box = WindowCaptioned("装载报表");
+        ASSERT_TRUE(box);
+        catalogue = GetDlgItem(box, IDC_LOAD_REPORT_LIST);
+        EXPECT_TRUE(::GetWindowLongPtr(catalogue, GWL_STYLE) & WS_VSCROLL);
+        EXPECT_FALSE(lastFormShown());
+        turnUnlessShown();
+    });
+    for (int turn = 0; turn < 5; ++turn)
+        driver.WhenStalled(turnUnlessShown);
+    bool reached = false;
+    driver.WhenStalled([&] {
+        reached = lastFormShown();
+        PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(dialog, IDC_ADD_REPORTS);
+    EXPECT_TRUE(reached);
 }
 
 // As the child frame opens it: modal, maximised; Enter does not close it, Esc does.

@@ -7,7 +7,10 @@
 #include "app/shell/ShellResources.h"
 #include "app/views/ViewsResources.h"
 
+#include "platform/base/CheckedMath.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,27 @@ TEST(ProgramResourcesTest, NoTwoPartsRegisterOneDialogOrMenu) {
         }
     }
     EXPECT_FALSE(dialogOwners.empty());
+}
+
+// Every dialog of the program that keeps the size it is made with fits a 1024 x 768 screen below
+// a window manager's title bar, in the desktop's fonts. A window whose parent lays it out (a page,
+// a pane) and one the user resizes lay themselves out smaller; their own tests say how.
+TEST(ProgramResourcesTest, EveryDialogOfAFixedSizeFitsASmallScreen) {
+    constexpr SIZE kScreen{1024, 768};
+    using AddPart = void (*)(ui::ModuleResources&);
+    for (AddPart add : {AddShellResources, AddPrintingResources, AddCommonResources,
+                        AddViewsResources, AddEditorsResources}) {
+        ui::ModuleResources resources;
+        add(resources);
+        for (const auto& [name, dialog] : resources.dialogs) {
+            if (dialog.style & (WS_CHILD | WS_THICKFRAME))
+                continue;
+            const SIZE base = ui::DialogBaseUnits(dialog.fontFace, dialog.fontPoints);
+            EXPECT_LE(MulDiv(dialog.cx, base.cx, 4), kScreen.cx) << NameOfResource(name);
+            EXPECT_LE(MulDiv(dialog.cy, base.cy, 8), kScreen.cy - GetSystemMetrics(SM_CYCAPTION))
+                << NameOfResource(name);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Helpers of the drawing layer's tests: owners that delete contexts and objects, and filters over
-// recorded drawing.
+// Helpers of the drawing layer's tests: the desktop's fonts for a while, owners that delete
+// contexts and objects, and filters over recorded drawing.
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"
@@ -7,10 +7,12 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RecordingContext.h"
+#include "platform/gdi/TextMeasurer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +21,19 @@ namespace gdi::test {
 
 using gdi::ClearRecordedDrawing;
 using gdi::RecordedDrawing;
+
+// The desktop's own fonts for the object's lifetime, in a test that otherwise measures text with
+// fixed metrics (the test driver's).
+class ScopedRealFonts {
+public:
+    ScopedRealFonts() { gdi::SetTextMeasurer(nullptr); }
+    ~ScopedRealFonts() { gdi::SetTextMeasurer(m_kept); }
+    ScopedRealFonts(const ScopedRealFonts&) = delete;
+    ScopedRealFonts& operator=(const ScopedRealFonts&) = delete;
+
+private:
+    std::shared_ptr<gdi::TextMeasurer> m_kept = gdi::CurrentTextMeasurer();
+};
 
 class OwnedDC {
 public:

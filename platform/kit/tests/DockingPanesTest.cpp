@@ -141,6 +141,33 @@ TEST_F(DockingPanesTest, PanesStartClosedAndShowWhereTheyAreDocked) {
     EXPECT_EQ(ViewPlace(frame), CRect(0, 0, right.left, bottom.top));
 }
 
+// A frame made small keeps room for its view: each pane's place takes at most half of what is
+// left at its edge, none lies over another, and their sizes come back with the room.
+TEST_F(DockingPanesTest, InASmallFramePanesGiveUpRoomAndTakeItBack) {
+    CPaneFrame* frame = NewFrame();
+    ASSERT_TRUE(frame);
+    frame->panes.ShowPane(ID_PANE_LIBRARY);
+    frame->panes.ShowPane(ID_PANE_NOTES);
+    CWnd* main = AfxGetMainWnd();
+    for (const CSize size : {CSize(320, 300), CSize(800, 600)}) {
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        main->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        driver.Pump();
+        CRect client;
+        frame->GetClientRect(&client);
+        const CRect right = PlaceOf(frame, ID_PANE_LIBRARY);
+        const CRect bottom = PlaceOf(frame, ID_PANE_NOTES);
+        const CRect view = ViewPlace(frame);
+        const bool small = size.cx < 400;
+        EXPECT_EQ(right.Width(), small ? client.Width() / 2 : 200);
+        EXPECT_EQ(bottom.Height(), small ? (client.Height() / 2) : 190);
+        EXPECT_EQ(view, CRect(0, 0, right.left, bottom.top));
+        EXPECT_GE(view.Height(), bottom.Height());
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&right, &bottom));
+    }
+}
+
 TEST_F(DockingPanesTest, AnAttachedPaneIsATabOfTheOthersPlace) {
     CPaneFrame* frame = NewFrame();
     ASSERT_TRUE(frame);

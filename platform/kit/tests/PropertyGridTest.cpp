@@ -9,6 +9,9 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Keys.h"
 
+#include <functional>
+#include <string>
+
 using namespace kittest;
 
 namespace {
@@ -259,6 +262,67 @@ TEST_F(PropertyGridTest, AnItemClassPlacesItsOwnWindowWhileSelected) {
     // The grid hands the item the value's place when it draws the row.
     grid.GetGridView().UpdateWindow();
     EXPECT_EQ(check->drawnAt.left, grid.GetGridView().GetDividerPos() + 1);
+}
+
+// Whatever moves a row, the windows over it go with it: the editor with what is typed in it (not
+// stored on the way), an item class's own window beside its value; none stands over another row.
+TEST_F(PropertyGridTest, WindowsOverARowGoWithIt) {
+    CWnd& list = grid.GetGridView();
+    auto placeOf = [&](HWND window) {
+        CRect place;
+        ::GetWindowRect(window, &place);
+        list.ScreenToClient(&place);
+        return place;
+    };
+    // Four rows in sight: the wheel and the scroll bar have rows to move.
+    grid.MoveWindow(10, 10, 300, 4 * 18 + 4);
+    driver.Pump();
+    const struct {
+        const char* how;
+        std::function<void()> move;
+    } moves[] = {
+        {"wheel down", [&] { driver.Wheel(list.m_hWnd, CPoint(20, 20), -WHEEL_DELTA); }},
+        {"wheel up", [&] { driver.Wheel(list.m_hWnd, CPoint(20, 20), WHEEL_DELTA); }},
+        {"scroll bar", [&] { list.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0); }},
+        {"narrower", [&] { grid.MoveWindow(10, 10, 240, 4 * 18 + 4); }},
+        {"rows closed above", [&] { grid.GetCategory(0)->Collapse(); }},
+        {"rows opened above", [&] { grid.GetCategory(0)->Expand(); }},
+    };
+    struct Selected {
+        CXTPPropertyGridItem* item;
+        std::function<HWND()> window;
+        // Where the window stands for the item's value rectangle.
+        std::function<CRect(CRect)> place;
+    };
+    const Selected selections[] = {
+        {price, [&] { return Editor("EDIT"); },
+         [](CRect value) {
+             return CRect(value.left + 2, value.top + 1, value.right, value.bottom - 1);
+         }},
+        {check, [&] { return check->box.m_hWnd; },
+         [](CRect value) { return CRect(value.left - 15, value.top, value.left, value.bottom); }},
+    };
+    for (const Selected& selected : selections) {
+        grid.MoveWindow(10, 10, 300, 4 * 18 + 4);
+        list.SendMessage(LB_SETTOPINDEX, selected.item == check ? 6 : 0, 0);
+        ClickValue(selected.item);
+        ASSERT_TRUE(selected.window());
+        if (selected.item == price)
+            driver.Type("12");
+        for (const auto& move : moves) {
+            if (selected.item == price && std::string(move.how) == "rows closed above")
+                continue; // its own category
+            SCOPED_TRACE(std::string(selected.item->GetCaption().str()) + ", " + move.how);
+            move.move();
+            driver.Pump();
+            ASSERT_TRUE(selected.window());
+            EXPECT_EQ(placeOf(selected.window()), selected.place(selected.item->GetValueRect()));
+        }
+        if (selected.item == price) {
+            EXPECT_EQ(CWnd::FromHandle(selected.window())->GetWindowTextString(), "12");
+            EXPECT_TRUE(owner.heard.empty());
+        }
+    }
 }
 
 } // namespace

@@ -150,6 +150,14 @@ TEST_F(ResizableTest, AResizableDialogStaysAtLeastItsFirstSize) {
     ::GetWindowRect(grip, &gripRect);
     dialog.ScreenToClient(&gripRect);
     EXPECT_EQ(gripRect.BottomRight(), client.BottomRight());
+    // The window manager is told the same smallest size; a maximised dialog shows no grip.
+    MINMAXINFO limits;
+    dialog.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(CSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y), made.Size());
+    dialog.ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_FALSE(::IsWindowVisible(grip));
+    dialog.ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(::IsWindowVisible(grip));
     dialog.DestroyWindow();
 }
 

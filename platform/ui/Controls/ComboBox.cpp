@@ -209,11 +209,13 @@ void DropDown(HWND hwnd, ComboState* state) {
         const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
                            msg.message == WM_MBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
                            msg.message == WM_NCRBUTTONDOWN;
+        // The wheel turned over another window scrolls that window, away from the list.
+        const bool wheel = msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL;
         ComboState* state = ComboStateOf(hwnd);
-        if (!press || !state || IsPartOf(hwnd, state, msg.hwnd))
+        if ((!press && !wheel) || !state || IsPartOf(hwnd, state, msg.hwnd))
             return false;
         CloseUp(hwnd, state, false);
-        return true;
+        return press;
     });
     InvalidateRect(hwnd, nullptr, FALSE);
 }

@@ -14,8 +14,8 @@
 // text; CBN_DROPDOWN before the list drops; CBN_SELCHANGE when the user changes the selection
 // (a click in the list, the arrow keys, typing in a drop-down list); CBN_SELENDOK when the list
 // closes with a choice (a click, Enter) and CBN_SELENDCANCEL when it closes without one (Escape,
-// a click elsewhere, losing the focus: the selection goes back to what it was), each followed by
-// CBN_CLOSEUP; CBN_DBLCLK from the list of a simple combo.
+// a click elsewhere, the wheel turned over another window, losing the focus: the selection goes
+// back to what it was), each followed by CBN_CLOSEUP; CBN_DBLCLK from the list of a simple combo.
 //
 // Keys: F4 and Alt+Down or Alt+Up open and close the list; the arrows change the selection.
 #pragma once

@@ -45,6 +45,9 @@ struct ListBoxState : ControlState {
     int extent = 0; // horizontal extent (LB_SETHORIZONTALEXTENT)
     int left = 0;   // horizontal scroll position
     int checkStyle = 0;
+    // The scroll bars the list was made with: each shows while the rows do not fit, and its
+    // style bit goes while it is hidden, so the list keeps what it was asked for here.
+    DWORD scrollBars = 0;
     HWND combo = nullptr;
     bool tracking = false; // a mouse button went down in the list
     TypeAhead typeAhead;
@@ -129,10 +132,9 @@ int MaxTop(HWND hwnd, const ListBoxState* state) {
 }
 
 void UpdateScrollBars(HWND hwnd, ListBoxState* state) {
-    const DWORD style = StyleOf(hwnd);
-    if (style & WS_VSCROLL)
+    if (state->scrollBars & WS_VSCROLL)
         SetRowScroll(hwnd, SB_VERT, state->top, Count(state), PageRows(hwnd, state));
-    if (style & WS_HSCROLL) {
+    if (state->scrollBars & WS_HSCROLL) {
         SCROLLINFO info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         info.nMax = std::max(0, state->extent - 1);
@@ -627,6 +629,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (cs && (static_cast<DWORD>(cs->style) & LBS_COMBOBOX))
             state->combo = static_cast<HWND>(cs->lpCreateParams);
+        if (cs)
+            state->scrollBars = static_cast<DWORD>(cs->style) & (WS_VSCROLL | WS_HSCROLL);
         ui::SetWindowExtension(hwnd, std::move(state));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

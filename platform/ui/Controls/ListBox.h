@@ -12,6 +12,9 @@
 // whose text begins with what was typed in the last second. Lists with LBS_WANTKEYBOARDINPUT
 // first offer keys to the parent (WM_VKEYTOITEM).
 //
+// A list made with WS_VSCROLL (WS_HSCROLL) shows that scroll bar whenever its rows do not fit its
+// height (the horizontal extent its width), however often they came to fit and stopped again.
+//
 // Texts are UTF-8; LB_GETTEXTLEN counts bytes. Sorted lists order their texts as the user's
 // Chinese locale does (pinyin order of the common characters, Latin letters without case).
 #pragma once

@@ -163,6 +163,32 @@ TEST_F(InputTest, ClicksOnDisabledWindowsGoToTheParentOrNowhere) {
     EXPECT_TRUE(log.Of(WM_LBUTTONDOWN).empty());
 }
 
+// The wheel turns the window under the pointer, not the one with the keyboard; a window that
+// does not scroll passes it to its parent.
+TEST_F(InputTest, TheWheelGoesToTheWindowUnderThePointer) {
+    HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 300});
+    HWND focused = Child(top, "focused", 1, RECT{10, 10, 60, 60});
+    HWND under = Child(top, "under", 2, RECT{100, 10, 150, 60});
+    HWND other = Top("other", WS_POPUP | WS_VISIBLE, RECT{400, 0, 500, 100});
+    SetFocus(focused);
+    auto wheelOver = [&](HWND window) {
+        log.Clear();
+        driver.Wheel(window, POINT{5, 5}, -WHEEL_DELTA);
+        return log.Names({WM_MOUSEWHEEL});
+    };
+    EXPECT_EQ(wheelOver(under), (Names{"under:WM_MOUSEWHEEL", "top:WM_MOUSEWHEEL"}));
+    // Another top-level window scrolls under the pointer without taking the keyboard.
+    EXPECT_EQ(wheelOver(other), (Names{"other:WM_MOUSEWHEEL"}));
+    EXPECT_EQ(GetFocus(), focused);
+    // A window holding the capture takes the wheel wherever the pointer is.
+    SetCapture(focused);
+    EXPECT_EQ(wheelOver(under), (Names{"focused:WM_MOUSEWHEEL", "top:WM_MOUSEWHEEL"}));
+    ReleaseCapture();
+    // The owner of a modal window takes no wheel.
+    EnableWindow(top, FALSE);
+    EXPECT_TRUE(wheelOver(under).empty());
+}
+
 TEST_F(InputTest, KeysGoToTheFocusWithTheirState) {
     HWND top = Top();
     HWND child = Child(top, "child", 1, RECT{0, 0, 10, 10});

@@ -5,6 +5,7 @@
 #include "platform/gdi/Image.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/TextMeasurer.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/OwnerDraw.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <memory>
 #include <string>
@@ -291,15 +293,48 @@ TEST_F(ListBoxTest, ScrollingKeepsTheFocusedRowInSight) {
     EXPECT_EQ(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKEPOINTLPARAM(5, kRow + 2)), 41);
 }
 
+// A list made empty, as a dialog makes its lists before they are filled, shows its scroll bar
+// once its rows outgrow it, every time they do.
+TEST_F(ListBoxTest, TheScrollBarShowsWheneverTheRowsDoNotFit) {
+    HWND list = List(LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL, {}, RECT{10, 10, 110, 10 + 5 * kRow});
+    auto style = [&] { return static_cast<DWORD>(GetWindowLongPtr(list, GWL_STYLE)); };
+    auto clientWidth = [&] {
+        RECT client;
+        GetClientRect(list, &client);
+        return client.right;
+    };
+    EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL));
+    auto fill = [&](int rows) {
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < rows; ++i)
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("行"));
+    };
+    for (int round = 0; round < 2; ++round) {
+        fill(12);
+        ASSERT_TRUE(style() & WS_VSCROLL) << round;
+        EXPECT_EQ(clientWidth(), 100 - GetSystemMetrics(SM_CXVSCROLL));
+        // The bar's lower arrow scrolls a row.
+        RECT frame;
+        GetWindowRect(list, &frame);
+        const POINT arrow{frame.right - GetSystemMetrics(SM_CXVSCROLL) / 2,
+                          frame.bottom - GetSystemMetrics(SM_CYVSCROLL) / 2};
+        driver.ScreenMouse(arrow, true);
+        driver.ScreenMouse(arrow, false);
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1) << round;
+        fill(3);
+        EXPECT_FALSE(style() & WS_VSCROLL) << round;
+        EXPECT_EQ(clientWidth(), 100);
+    }
+    // Rows wider than the list bring the horizontal bar.
+    SendMessage(list, LB_SETHORIZONTALEXTENT, 300, 0);
+    EXPECT_TRUE(style() & WS_HSCROLL);
+}
+
 // With the desktop's own fonts a row is as high as a line of its font, as the desktop's toolkits
 // set lines: the descenders of one row ("p", "y", and those of the large Latin letters of the CJK
 // serif face that stands for 宋体) stay out of the next row, and so do the tops of the row below.
 TEST_F(ListBoxTest, RowsKeepTheDescendersOfTheirTextClearOfTheNextRow) {
-    struct RealFonts {
-        std::shared_ptr<gdi::TextMeasurer> kept = gdi::CurrentTextMeasurer();
-        RealFonts() { gdi::SetTextMeasurer(nullptr); }
-        ~RealFonts() { gdi::SetTextMeasurer(kept); }
-    } realFonts;
+    const gdi::test::ScopedRealFonts realFonts;
     const struct {
         const char* face;
         BYTE charset;

@@ -112,6 +112,8 @@ const char* MessageName(UINT message) {
         return "WM_CHAR";
     case WM_SYSKEYDOWN:
         return "WM_SYSKEYDOWN";
+    case WM_MOUSEWHEEL:
+        return "WM_MOUSEWHEEL";
     case WM_LBUTTONDOWN:
         return "WM_LBUTTONDOWN";
     case WM_LBUTTONUP:

@@ -937,6 +937,47 @@ CString WeightTableStaleText(const WeightTableCheck& check) {
            MoreText(check.differences.size() - 1, "处不同") + "。";
 }
 
+// ---- Group rows of weight-and-transport tables
+
+CString GroupRowsStaleText(const zlyslb& table, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    const ysl* first = nullptr;
+    GroupRowSum firstSum;
+    size_t differing = 0;
+    for (const GroupRowSum& sum : GroupRowSums(table, lookups)) {
+        const ysl& row = *table.m_arrYsl[sum.row];
+        if (sum.Holds(row))
+            continue;
+        if (++differing == 1) {
+            first = &row;
+            firstSum = sum;
+        }
+    }
+    if (!first)
+        return CString();
+    // The figures that differ, as the forms print them: kilograms whole, tonnes to three places.
+    std::string held, summed;
+    auto figure = [&](const std::string& stored, const std::string& sums) {
+        if (stored == sums)
+            return;
+        held += (held.empty() ? "" : "、") + stored;
+        summed += (summed.empty() ? "" : "、") + sums;
+    };
+    figure(crt::Format("%d kg", first->m_nTotalWeight), crt::Format("%d kg", firstSum.totalWeight));
+    figure(crt::Format("%.3f t", double(first->m_fTransportWeight)),
+           crt::Format("%.3f t", double(firstSum.transportWeight)));
+    return "分组行" + InQuotes(GroupRowName(*first)) + "与其各行的合计不符：表中是 " + CString(held) +
+           "，各行合计 " + CString(summed) + MoreText(differing - 1, "个分组行不符");
+}
+
+std::vector<zlyslb*> SumGroupRows(CLombDoc& doc, const TransportTableLookups& lookups) {
+    std::vector<zlyslb*> changed;
+    for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i)
+        if (!doc.m_arrZlyslb[i]->SumGroupRows(lookups).empty())
+            changed.push_back(doc.m_arrZlyslb[i]);
+    return changed;
+}
+
 // ---- A tower's bases per terrain
 
 const char* TerrainKindName(int kind) {
@@ -1257,6 +1298,9 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
     std::vector<CString> stale;
     for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i) {
         const zlyslb& table = *doc.m_arrZlyslb[i];
+        if (const CString groups = GroupRowsStaleText(table, lookups); !groups.IsEmpty())
+            stale.push_back("重量运输量表" + InQuotes(table.m_strName) + "的" + groups +
+                            "。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
         const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
         if (check.InStep())
             continue;

@@ -83,6 +83,16 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
 // ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km").
 std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTableLookups& lookups);
 
+// ---- Group rows of weight-and-transport tables (IsGroupRow)
+
+// "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 429155 kg、442.305 t，各行合计 496500 kg、
+// 476.716 t（另有 1 个分组行不符）": the first group row that does not hold the sums of its lines,
+// with the figures that differ; empty when every one does.
+CString GroupRowsStaleText(const zlyslb& table, const TransportTableLookups& lookups);
+// Brings the group rows of every weight-and-transport table of the document to the sums of their
+// lines (zlyslb::SumGroupRows); the tables changed.
+std::vector<zlyslb*> SumGroupRows(CLombDoc& doc, const TransportTableLookups& lookups);
+
 // ---- A tower's bases per terrain
 
 constexpr int kTerrainKinds = 6;
@@ -182,8 +192,8 @@ CString TowerEarthworkStaleText(const gt& tower);
 
 // One sentence for each table or tower of the document that no longer matches what it was made
 // from, naming it, the form that prints it and the command that brings it up to date; in the
-// order weight-and-transport tables, towers (their bases per terrain, then their earthwork),
-// earthwork tables.
+// order weight-and-transport tables (their group rows, then their weights), towers (their bases
+// per terrain, then their earthwork), earthwork tables.
 std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
                                           const TransportTableLookups& lookups);
 // The message of the calculation and the printing desk for those sentences (the first

@@ -1,12 +1,17 @@
 // The forms of the calculation tables: earthwork (kind 8), weights and site transport of a weight
 // and transport table (kinds 9 and 10), the terrain coefficients (kind 11) and the towers
-// (kind 12). One record per table row, as the table stores it.
+// (kind 12). One record per table row, as the table stores it; a group row of the weights prints
+// the sums of its lines.
 #include "app/printing/FormFields.h"
 #include "app/printing/ReportEventSink.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+#include "app/model/TransportTables.h"
 
 #include "platform/base/CrtFormat.h"
+
+#include <vector>
 
 using namespace forms;
 
@@ -21,6 +26,10 @@ int DepthClass(float depth) {
     if (depth <= 4.0f)
         return 2;
     return 3;
+}
+
+std::vector<ysl> PrintedLines(const zlyslb& table) {
+    return LinesWithGroupSums(table, SystemTransportLookups());
 }
 
 } // namespace
@@ -77,8 +86,7 @@ void CReportEventSink::FillWeightForm() {
         return;
     const int columns[7] = {earthwork, foundations, towers, stringing, fittings, cables,
                             opticalCables};
-    for (int i = 0; i < table->m_arrYsl.GetSize(); ++i) {
-        const ysl& line = *table->m_arrYsl[i];
+    for (const ysl& line : PrintedLines(*table)) {
         AppendRecord();
         PutString(category, line.m_strCategory);
         PutString(unit, line.m_strUnit);
@@ -98,8 +106,7 @@ void CReportEventSink::FillTransportForm() {
         return;
     if (AppendEmptyIfNone(table->m_arrYsl.GetSize()))
         return;
-    for (int i = 0; i < table->m_arrYsl.GetSize(); ++i) {
-        const ysl& line = *table->m_arrYsl[i];
+    for (const ysl& line : PrintedLines(*table)) {
         AppendRecord();
         PutString(station, line.m_strStation);
         PutString(category, line.m_strCategory);

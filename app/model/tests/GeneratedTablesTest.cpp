@@ -218,6 +218,32 @@ TEST(WeightTableCheck, ChosenTablesTheWeightsHoldAreReplacedNotCountedTwice) {
 
 // What regenerating throws away: each line's station, distances and a packing coefficient other
 // than its category's; lines holding none of them are not named.
+// A group row stored apart from the sums of its lines (a packing coefficient, then a weight changed
+// on a line, the group left as the arrangement made it) is named with the figures that differ;
+// SumGroupRows brings the document's tables to the sums, and nothing is said then.
+TEST(GroupRows, AGroupApartFromItsLinesIsNamed) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 500}});
+    zlyslb& table = *Generate(doc, {towers});
+    EXPECT_EQ(GroupRowsStaleText(table, lookups), "");
+    ysl& steel = *LineOf(table, "塔材");
+    steel.m_fPackingCoef = 1.1f;
+    steel.CalcWeight();
+    EXPECT_EQ(GroupRowsStaleText(table, lookups),
+              "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 3.550 t，各行合计 3.850 t");
+    steel.m_nWeights[2] = 3100;
+    steel.CalcWeight();
+    EXPECT_EQ(GroupRowsStaleText(table, lookups),
+              "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 3500 kg、3.550 t，各行合计 3600 kg、3.960 t");
+    EXPECT_EQ(Texts(StaleGeneratedTables(doc, lookups)).front(),
+              "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 "
+              "3500 kg、3.550 t，各行合计 3600 kg、3.960 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
+    EXPECT_EQ(SumGroupRows(doc, lookups), std::vector<zlyslb*>{&table});
+    EXPECT_EQ(GroupRowsStaleText(table, lookups), "");
+    EXPECT_TRUE(SumGroupRows(doc, lookups).empty());
+}
+
 TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     CLombDoc doc;
     const Lookups lookups;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -978,6 +979,85 @@ std::vector<zlyslb*> SumGroupRows(CLombDoc& doc, const TransportTableLookups& lo
     return changed;
 }
 
+// ---- A tower's weight per base
+
+namespace generatedtables {
+
+// The component type code of the 杆塔工程 weight column: the tower itself.
+constexpr int kTowerBodyType = 3;
+
+std::string ThreePlaces(double tonnes) {
+    return crt::Format("%.3f", tonnes);
+}
+
+} // namespace generatedtables
+
+std::optional<double> ComponentsBaseWeight(const gt& tower, const TransportTableLookups& lookups) {
+    double kilograms = 0;
+    bool any = false;
+    for (int c = 0; c < tower.m_arrGj.GetSize(); ++c) {
+        const gj& component = *tower.m_arrGj[c];
+        if (lookups.GetComponentTypeCode(component.m_strType) != generatedtables::kTowerBodyType)
+            continue;
+        double piece = 0;
+        for (int l = 0; l < component.m_arrZzcl.GetSize(); ++l) {
+            const zzcl& line = *component.m_arrZzcl[l];
+            piece += double(line.m_fQuantity) * double(line.m_fUnitWeight);
+            any = true;
+        }
+        kilograms += piece * double(component.m_fQuantity);
+    }
+    if (!any || !std::isfinite(kilograms))
+        return std::nullopt;
+    return kilograms / 1000;
+}
+
+bool BaseWeightInStep(const gt& tower, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    const std::optional<double> given = ComponentsBaseWeight(tower, lookups);
+    return !given || ThreePlaces(*given) == ThreePlaces(double(tower.m_fBaseWeight));
+}
+
+double PrintedBaseWeight(const gt& tower, const TransportTableLookups& lookups) {
+    if (BaseWeightInStep(tower, lookups))
+        return double(tower.m_fBaseWeight);
+    return crt::RoundTo(*ComponentsBaseWeight(tower, lookups), 3);
+}
+
+CString TonnesText(double tonnes) {
+    std::string text = crt::Format("%.3f", tonnes);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return CString(text + " t");
+}
+
+CString BaseWeightStaleText(const gt& tower, const TransportTableLookups& lookups) {
+    if (BaseWeightInStep(tower, lookups))
+        return CString();
+    return "单基重量 " + TonnesText(tower.m_fBaseWeight) + "，与构件（杆塔工程）的合计 " +
+           TonnesText(*ComponentsBaseWeight(tower, lookups)) + " 不符。";
+}
+
+std::vector<CString> BaseWeightReplacements(const gt& tower, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    if (BaseWeightInStep(tower, lookups) || tower.m_fBaseWeight == 0)
+        return {};
+    return {"杆塔" + InQuotes(tower.m_strName) + "的单基重量 " + TonnesText(tower.m_fBaseWeight) + " → " +
+            TonnesText(*ComponentsBaseWeight(tower, lookups))};
+}
+
+void UpdateBaseWeight(gt& tower, const TransportTableLookups& lookups) {
+    const std::optional<double> given = ComponentsBaseWeight(tower, lookups);
+    if (!given)
+        return;
+    // A weight past what the field holds stays said, not stored.
+    const double rounded = crt::RoundTo(*given, 3);
+    if (std::fabs(rounded) <= double(FLT_MAX))
+        tower.m_fBaseWeight = float(rounded);
+}
+
 // ---- A tower's bases per terrain
 
 const char* TerrainKindName(int kind) {
@@ -1312,6 +1392,10 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
     }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         const gt& tower = *doc.m_arrGt[i];
+        if (!BaseWeightInStep(tower, lookups))
+            stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + BaseWeightStaleText(tower, lookups) +
+                            "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点" +
+                            InQuotes(kUpdateBaseWeightCommand) + "。");
         if (!TerrainBasesInStep(tower))
             stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
                             "“杆塔明细表”按此打印；请在此杆塔的“杆塔信息”页点" +

@@ -18,6 +18,7 @@
 #include "platform/base/CString.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CLombDoc;
@@ -113,6 +114,30 @@ void UpdateTerrainBases(gt& tower, const dxxsb& terrain);
 // "平地 16、丘陵 13、山地 9": the terrains that have bases; "无" when none has.
 CString TerrainBasesText(const TerrainBases& bases);
 
+// ---- A tower's weight per base
+// The weight of one base (单基重量, in tonnes, as the tower form prints it) is that of the tower
+// itself: the lines of its components of the type that selects the 杆塔工程 weight column
+// (component type code 3), each quantity times its unit weight, without loss, times the
+// component's quantity. A tower without such a line gives none, and the weight typed for it
+// stands.
+
+// In tonnes; none without a line of a 杆塔工程 component.
+std::optional<double> ComponentsBaseWeight(const gt& tower, const TransportTableLookups& lookups);
+// Whether the typed weight is the components' (as the form prints both: to three places), or
+// the components give none.
+bool BaseWeightInStep(const gt& tower, const TransportTableLookups& lookups);
+// What the tower form prints: the typed weight while it is in step, else the components' to three
+// places.
+double PrintedBaseWeight(const gt& tower, const TransportTableLookups& lookups);
+// "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。"; empty when in step.
+CString BaseWeightStaleText(const gt& tower, const TransportTableLookups& lookups);
+// What an update writes over: "杆塔“JG1-21”的单基重量 8.9 t → 9.5 t" while the tower holds one.
+std::vector<CString> BaseWeightReplacements(const gt& tower, const TransportTableLookups& lookups);
+// The typed weight made the components' (to three places).
+void UpdateBaseWeight(gt& tower, const TransportTableLookups& lookups);
+// "9.5 t", "9.181 t": tonnes as the form prints them.
+CString TonnesText(double tonnes);
+
 // ---- Earthwork tables
 
 // One tower's block of an earthwork table: its caption row and the rows below it up to the next
@@ -192,8 +217,8 @@ CString TowerEarthworkStaleText(const gt& tower);
 
 // One sentence for each table or tower of the document that no longer matches what it was made
 // from, naming it, the form that prints it and the command that brings it up to date; in the
-// order weight-and-transport tables (their group rows, then their weights), towers (their bases
-// per terrain, then their earthwork), earthwork tables.
+// order weight-and-transport tables (their group rows, then their weights), towers (their weight
+// per base, their bases per terrain, then their earthwork), earthwork tables.
 std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
                                           const TransportTableLookups& lookups);
 // The message of the calculation and the printing desk for those sentences (the first
@@ -226,3 +251,4 @@ inline constexpr const char* kUpdateWeightsCommand = "按材料表更新";
 inline constexpr const char* kUpdateTerrainBasesCommand = "按地形比例分配";
 inline constexpr const char* kUpdateEarthworkCommand = "按杆塔更新";
 inline constexpr const char* kUpdateTowerEarthworkCommand = "按基数更新";
+inline constexpr const char* kUpdateBaseWeightCommand = "按构件更新";

@@ -1,10 +1,11 @@
 // The forms of the calculation tables: earthwork (kind 8), weights and site transport of a weight
 // and transport table (kinds 9 and 10), the terrain coefficients (kind 11) and the towers
 // (kind 12). One record per table row, as the table stores it; a group row of the weights prints
-// the sums of its lines.
+// the sums of its lines, and a tower the weight per base its components give.
 #include "app/printing/FormFields.h"
 #include "app/printing/ReportEventSink.h"
 
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/TransportTables.h"
@@ -160,7 +161,7 @@ void CReportEventSink::FillTowerForm() {
         PutString(seq, crt::Format("%d", i + 1));
         PutString(type, tower.m_strName);
         PutFloat(height, tower.m_fHeight);
-        PutFloat(baseWeight, tower.m_fBaseWeight);
+        PutFloat(baseWeight, PrintedBaseWeight(tower, SystemTransportLookups()));
         PutInteger(baseCount, tower.m_nBaseCount);
         for (size_t c = 0; c < tower.m_nTerrainBaseCounts.size(); ++c)
             PutInteger(flat + int(c), tower.m_nTerrainBaseCounts[c]);

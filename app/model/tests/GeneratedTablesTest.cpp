@@ -689,6 +689,60 @@ tsf* TypedRow(const char* name) {
     return row;
 }
 
+// The weight per base is the tower's own: its 杆塔工程 components' lines without loss, times the
+// components' quantities. The sample's typed weights are theirs; JG1-21's body line ZC1101 at 6.8 t
+// in place of 6.2 makes 9.5 t, which is said, printed and taken by the update; the foundations and
+// fittings of a tower weigh nothing here; a tower without body lines keeps its typed weight.
+TEST(BaseWeight, TheTowersOwnComponentsGiveIt) {
+    const Lookups lookups;
+    auto bodyLine = [](gt& tower, const char* code) -> zzcl& {
+        for (int c = 0; c < tower.m_arrGj.GetSize(); ++c)
+            for (int l = 0; l < tower.m_arrGj[c]->m_arrZzcl.GetSize(); ++l)
+                if (tower.m_arrGj[c]->m_strType == "杆塔工程" && tower.m_arrGj[c]->m_arrZzcl[l]->m_strCode == code)
+                    return *tower.m_arrGj[c]->m_arrZzcl[l];
+        ADD_FAILURE() << code;
+        return *tower.m_arrGj[0]->m_arrZzcl[0];
+    };
+    const struct {
+        const char* change;
+        std::function<void(gt&)> make;
+        double printed;
+        std::string stale;
+    } cases[] = {
+        {"as shipped", [](gt&) {}, 8.9, ""},
+        {"ZC1101 at 6.8 t", [&](gt& t) { bodyLine(t, "ZC1101").m_fQuantity = 6.8f; }, 9.5,
+         "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。"},
+        {"the body twice", [](gt& t) { t.m_arrGj[0]->m_fQuantity = 2; }, 17.8,
+         "单基重量 8.9 t，与构件（杆塔工程）的合计 17.8 t 不符。"},
+        {"a heavier insulator string", [](gt& t) { t.m_arrGj[1]->m_arrZzcl[0]->m_fQuantity = 90; }, 8.9, ""},
+        {"no body lines", [](gt& t) { t.m_arrGj[0]->m_strType = "基础工程"; }, 8.9, ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+        for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
+            EXPECT_TRUE(BaseWeightInStep(*doc->m_arrGt[i], lookups)) << doc->m_arrGt[i]->m_strName.str();
+        gt& tower = *doc->m_arrGt[TowerIndex(*doc, "JG1-21")];
+        ASSERT_EQ(tower.m_arrGj[0]->m_strType, "杆塔工程");
+        ASSERT_EQ(tower.m_arrGj[1]->m_strType, "附件工程");
+        c.make(tower);
+        EXPECT_NEAR(PrintedBaseWeight(tower, lookups), c.printed, 1e-6) << c.change;
+        EXPECT_EQ(BaseWeightStaleText(tower, lookups), c.stale) << c.change;
+        // The sentences of the towers: the tables' stand on the system's transport categories.
+        std::vector<CString> stale = StaleGeneratedTables(*doc, lookups);
+        std::erase_if(stale, [](const CString& text) { return !text.str().starts_with("杆塔"); });
+        EXPECT_EQ(stale.size(), c.stale.empty() ? 0u : 1u) << c.change;
+        if (c.stale.empty())
+            continue;
+        EXPECT_EQ(stale.front(), "杆塔“JG1-21”的" + c.stale +
+                                     "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。");
+        EXPECT_EQ(Texts(BaseWeightReplacements(tower, lookups)),
+                  std::vector<std::string>{"杆塔“JG1-21”的单基重量 8.9 t → " + TonnesText(c.printed).str()});
+        UpdateBaseWeight(tower, lookups);
+        EXPECT_FLOAT_EQ(tower.m_fBaseWeight, float(c.printed)) << c.change;
+        EXPECT_TRUE(BaseWeightInStep(tower, lookups)) << c.change;
+    }
+}
+
 // What "重量生成数据" throws away on the sample with some towers not ticked: the blocks of those
 // towers (and of a tower gone), rows typed outside a block or into one, rows and captions typed
 // over; nothing when every row is made again, a tower's new base count included.

@@ -103,6 +103,11 @@ void CGtInfoPage::OnInitialUpdate() {
     Refresh();
 }
 
+BOOL CGtInfoPage::OnSetActive() {
+    ShowStaleness();
+    return CPropertyViewPage::OnSetActive();
+}
+
 void CGtInfoPage::Refresh() {
     CLombDoc* doc = Document();
     if (!doc || !m_hWnd)

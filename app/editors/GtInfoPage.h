@@ -29,6 +29,8 @@ public:
     // Shows the document's current tower.
     void Refresh();
     void OnInitialUpdate() override;
+    // Shown again: the banners say what the other tabs' edits left.
+    BOOL OnSetActive() override;
     // Writes the fields the user changed since the last refresh into the tower, without
     // messages: a number box that holds no number leaves its field.
     void SaveToTower();

@@ -11,11 +11,13 @@
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
+#include "app/editors/TowerRules.h"
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZlyslbView.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/Towers.h"
+#include "app/model/SystemData.h"
 #include "app/model/TransportTables.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
@@ -91,6 +93,25 @@ protected:
             if (table.m_arrYsl[i]->m_strCategory == category)
                 return table.m_arrYsl[i];
         return nullptr;
+    }
+    // A click on the grid's cell, then the text typed and Enter.
+    void TypeIntoCell(CGridCtrl& grid, int row, int col, const char* text) {
+        grid.EnsureVisible(row, col); // scrolled to, as a person scrolls
+        driver.Pump();
+        RECT cell;
+        ASSERT_TRUE(grid.GetCellRect(row, col, &cell));
+        driver.Click(grid.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        driver.Type(text);
+        driver.Press(VK_RETURN);
+        driver.Pump();
+    }
+    // The grid row of the transport line (the weights and distances grids alike).
+    static int RowOf(const zlyslb& table, const char* category) {
+        for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+            if (table.m_arrYsl[i]->m_strCategory == category)
+                return i + 2;
+        ADD_FAILURE() << category;
+        return 2;
     }
     // The weight-and-transport view of the estimate's table, on its weights page.
     ZlyslbView& OpenWeights() {
@@ -327,6 +348,107 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     const size_t asked = MessageTexts().size();
     Calculate();
     EXPECT_EQ(MessageTexts().size(), asked);
+}
+
+// The group row "金具、绝缘子、零星钢材" follows its lines at once: 塔材's 包装系数 typed as 1.10 in the
+// weights grid brings its transport weight from 430.848 t to 464.114 t on both pages, and "计算"
+// says nothing. An estimate holding the group apart from its lines (as one written before
+// holds it): "计算" names the table and the group, which then holds the sum.
+TEST_F(GeneratedTablesRoadTest, AGroupRowFollowsItsLinesAndCalculateNamesOneThatDoesNot) {
+    ZlyslbView& weights = OpenWeights();
+    // Wide enough for every column of the weights.
+    frame->MDIMaximize();
+    driver.Pump();
+    zlyslb& table = *doc->m_arrZlyslb[0];
+    const int steel = RowOf(table, "塔材");
+    const int group = RowOf(table, "    金具、绝缘子、零星钢材");
+    ASSERT_LT(group, steel);
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 10), "429155");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "430.848");
+    TypeIntoCell(weights.m_weightGrid, steel, 11, "1.10");
+    ASSERT_FLOAT_EQ(table.m_arrYsl[steel - 2]->m_fPackingCoef, 1.1f);
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(steel, 12), "365.921");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "464.114");
+    EXPECT_EQ(weights.m_transportGrid.GetItemText(group, 3), "464.114");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 10), "429155");
+    // A weight typed on a line: the group's total and transport weight follow.
+    TypeIntoCell(weights.m_weightGrid, steel, 5, "400000");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 10), "496500");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "538.193");
+    // The group's own figures are the sums: a click and typing there changes nothing.
+    TypeIntoCell(weights.m_weightGrid, group, 5, "7");
+    EXPECT_EQ(table.m_arrYsl[group - 2]->m_nWeights[2], 0);
+    Calculate();
+    const std::vector<std::string> weightsOnly = {
+        "重量运输量表“全线材料重量及运输量”与材料表不符：塔材的杆塔工程重量表中是 400000 kg，按材料表是 "
+        "332655 kg。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。"};
+    ASSERT_EQ(MessageTexts(), weightsOnly) << "the group is in step with its lines";
+
+    // As a file written before holds it: the line's coefficient changed, the group left.
+    ysl& line = *table.m_arrYsl[steel - 2];
+    line.m_fPackingCoef = 1.2f;
+    line.CalcWeight();
+    Calculate();
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(MessageTexts().back(),
+              "有 2 个表与生成它们的数据不符，报表按表中现有的数字打印：\n"
+              "1. 重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 "
+              "538.193 t，各行合计 578.193 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。\n"
+              "2. " + weightsOnly[0]);
+    EXPECT_FLOAT_EQ(table.m_arrYsl[group - 2]->m_fTransportWeight, 578.193f);
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "578.193");
+    Calculate();
+    EXPECT_EQ(MessageTexts().back(), weightsOnly[0]);
+}
+
+// JG1-21's page shows its weight per base, 8.9 t, which its body's lines give. ZC1101 typed as 6.8
+// in place of 6.2 on the parts page: the information page shows both, "计算" names the tower, and
+// "按构件更新" asks and takes 9.5 t; "计算" then says nothing.
+TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
+    CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
+    HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup);
+    gt* tower = nullptr;
+    for (; node; node = nodes.GetNextSiblingItem(node)) {
+        tower = reinterpret_cast<gt*>(nodes.GetItemData(node));
+        if (tower && tower->m_strName == "JG1-21")
+            break;
+    }
+    ASSERT_TRUE(node && tower);
+    ClickNode(node);
+    auto* towerView = dynamic_cast<GtView*>(frame->GetDataView());
+    ASSERT_NE(towerView, nullptr);
+    CGtInfoPage& info = towerView->m_infoPage;
+    EXPECT_EQ(ui::GetWindowText(info.GetDlgItem(int(IDC_GT_BASE_WEIGHT))->GetSafeHwnd()), "8.9");
+    EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE), "");
+
+    ClickTab(*towerView, 1);
+    CGtPartsPage& parts = towerView->m_partsPage;
+    ASSERT_EQ(parts.m_gjGrid.GetItemText(1, 1), "杆塔工程");
+    RECT body;
+    ASSERT_TRUE(parts.m_gjGrid.GetCellRect(1, 2, &body));
+    driver.Click(parts.m_gjGrid.GetSafeHwnd(), Centre(body));
+    driver.Pump();
+    ASSERT_EQ(parts.m_zzclGrid.GetItemText(1, 1), "ZC1101");
+    TypeIntoCell(parts.m_zzclGrid, 1, 4, "6.8");
+    ASSERT_FLOAT_EQ(tower->m_arrGj[0]->m_arrZzcl[0]->m_fQuantity, 6.8f);
+
+    ClickTab(*towerView, 0);
+    EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE),
+              "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。");
+    Calculate();
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{
+                                  "杆塔“JG1-21”的单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。“杆塔明细表”"
+                                  "按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。"});
+    driver.AnswerMessageBox(IDOK);
+    ClickButton(info, IDC_GT_WEIGHT_STALE_UPDATE);
+    EXPECT_EQ(MessageTexts().back(),
+              "更新将改写下列内容，其中可能有手工输入的：\n杆塔“JG1-21”的单基重量 8.9 t → 9.5 t\n\n确实要更新吗？");
+    EXPECT_FLOAT_EQ(tower->m_fBaseWeight, 9.5f);
+    EXPECT_EQ(ui::GetWindowText(info.GetDlgItem(int(IDC_GT_BASE_WEIGHT))->GetSafeHwnd()), "9.5");
+    EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE), "");
+    const size_t told = MessageTexts().size();
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), told);
 }
 
 } // namespace generatedtablesroadtest

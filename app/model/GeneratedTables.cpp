@@ -241,11 +241,32 @@ CString CaptionName(const CString& tower, int bases) {
     return name;
 }
 
-// The caption "生成土石方量表" puts above a tower's items: every field empty but its name.
-tsf CaptionItem(const CString& name) {
+// The caption "生成土石方量表" puts above a tower's items: every field empty but its name and the
+// tower's id.
+tsf CaptionItem(const CString& name, int towerId = 0) {
     tsf caption;
     caption.m_strName = name;
+    caption.m_nReserved = towerId;
     return caption;
+}
+
+// Whether the caption holds its name and a tower's id only: anything more was typed into it.
+bool HoldsOnlyCaption(const tsf& caption) {
+    return SameItem(caption, CaptionItem(caption.m_strName, caption.m_nReserved));
+}
+
+// Whether the caption is the one a generation from the tower makes now; one made before captions
+// held their towers' ids holds none.
+bool IsCaptionOf(const tsf& caption, const gt& tower) {
+    return HoldsOnlyCaption(caption) && caption.m_strName == CaptionName(tower.m_strName, tower.m_nBaseCount) &&
+           (caption.m_nReserved == 0 || caption.m_nReserved == tower.m_nId);
+}
+
+const gt* TowerOfId(const CLombDoc& doc, int id) {
+    for (int i = 0; id != 0 && i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_nId == id)
+            return doc.m_arrGt[i];
+    return nullptr;
 }
 
 // Reads a caption "===name[n基]的土石方量===" (the last "[" ends the tower's name).
@@ -341,9 +362,7 @@ bool BlockRowsAreItems(const tsfb& table, int first, int end, const TowerEarthwo
 }
 
 void CompareBlock(const tsfb& table, EarthworkBlock& block, const TowerEarthwork& given) {
-    const gt& tower = *block.tower;
-    block.captionStale = !SameItem(ItemAt(table, block.caption),
-                                   CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount)));
+    block.captionStale = !IsCaptionOf(ItemAt(table, block.caption), *block.tower);
     const auto pairs = AlignBlock(table, block.caption + 1, block.end, given);
     block.missingItems = int(given.size()) - int(pairs.size());
 }
@@ -357,13 +376,18 @@ bool BlockInStep(const EarthworkBlock& block) {
     return BlockMatches(block) && block.repeats < 0;
 }
 
-// The tower a block was made from: of the towers of its name one it matches, else one of its
-// base count, else the first, each time one that no earlier block was made from before one that
-// was; with none of its name, a tower no caption of the table names whose items and base count
-// the block holds (a tower renamed since).
+// The tower a block was made from: the tower of the id its caption holds, unless that tower has
+// another name that a caption of the table names (an id that is not this estimate's). Else, of
+// the towers of its name one it matches, else one of its base count, else the first, each time
+// one that no earlier block was made from before one that was; with none of its name, a tower no
+// caption of the table names whose items and base count the block holds (a tower renamed since).
 const gt* BlockTower(const tsfb& table, const EarthworkBlock& block, const CLombDoc& doc,
                      const std::vector<CString>& named, const std::vector<const gt*>& taken,
                      TowerItems& items) {
+    if (const gt* held = TowerOfId(doc, block.towerId))
+        if (held->m_strName == block.towerName ||
+            std::find(named.begin(), named.end(), held->m_strName) == named.end())
+            return held;
     std::vector<const gt*> ofName;
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
         if (doc.m_arrGt[i]->m_strName == block.towerName)
@@ -474,8 +498,7 @@ void PlanSegment(const tsfb& table, const TowerEarthwork& given, int rowFrom, in
 
 BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block, const TowerEarthwork& given) {
     BlockPlan plan;
-    const tsf& caption = ItemAt(table, block.caption);
-    if (!SameItem(caption, CaptionItem(caption.m_strName)))
+    if (!HoldsOnlyCaption(ItemAt(table, block.caption)))
         plan.replaced.emplace_back(block.caption, -1);
     const int first = block.caption + 1;
     auto pairs = AlignBlock(table, first, block.end, given);
@@ -646,7 +669,7 @@ void RemakeBlocks(tsfb& table, const EarthworkTableCheck& check, const ChosenTow
         const gt& tower = *block.tower;
         const TowerEarthwork& given = items.Of(tower);
         const BlockPlan plan = PlanBlock(table, block, given);
-        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount))));
+        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount), tower.m_nId)));
         dropped.push_back(table.m_arrTsf[block.caption]);
         std::vector<bool> keptRow(size_t(block.end), false);
         for (const BlockStep& step : plan.steps) {
@@ -1173,6 +1196,7 @@ EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) 
         EarthworkBlock block;
         if (!ReadCaption(ItemAt(table, i).m_strName, block.towerName, block.bases))
             continue;
+        block.towerId = ItemAt(table, i).m_nReserved;
         if (!check.blocks.empty()) {
             // A row named like a caption that is one of the open block's tower's items is its row.
             EarthworkBlock& open = check.blocks.back();
@@ -1318,9 +1342,8 @@ std::vector<CString> EarthworkTableTypedData(const tsfb& table, const EarthworkT
                 lost.push_back(DroppedTowerText(check, block));
             continue;
         }
-        // A caption holds its name only; anything more was typed into it.
-        const tsf& caption = ItemAt(table, block.caption);
-        if (!SameItem(caption, CaptionItem(caption.m_strName)))
+        // A caption holds its name and its tower only; anything more was typed into it.
+        if (!HoldsOnlyCaption(ItemAt(table, block.caption)))
             lost.push_back(RowText(table, block.caption));
         for (int row : RowsNotRemade(table, block, items.Of(*block.tower)))
             typedRow(row);

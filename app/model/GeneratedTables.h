@@ -148,6 +148,7 @@ struct EarthworkBlock {
     int end = 0;     // one past the block's last row
     CString towerName;
     int bases = 0;          // the base count the caption names
+    int towerId = 0;        // the id of the tower the caption holds; 0 in tables made without
     const gt* tower = nullptr; // the tower it was made from; null when there is none
     bool captionStale = false;
     int missingItems = 0; // the tower's items the block does not hold as they are now

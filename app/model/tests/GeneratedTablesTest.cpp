@@ -743,6 +743,42 @@ TEST(BaseWeight, TheTowersOwnComponentsGiveIt) {
     }
 }
 
+// The earthwork table knows a tower by the id its caption holds: ZM2-27 renamed ZM2-30 and given
+// 14 bases (its rows following) is said as renamed, and the update carries the new name, count
+// and rows over. Without the ids (a table from another estimate, or made before captions held
+// them) the same tower is no longer found, while a table in step stays so.
+TEST(EarthworkTableCheck, ATowerIsFollowedByItsIdentity) {
+    for (const bool ids : {true, false}) {
+        SCOPED_TRACE(ids ? "ids held" : "ids forgotten");
+        std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+        tsfb& table = *doc->m_arrTsfb[0];
+        gt& tower = *doc->m_arrGt[TowerIndex(*doc, "ZM2-27")];
+        EXPECT_EQ(table.m_arrTsf[3]->m_nReserved, tower.m_nId);
+        if (!ids)
+            table.ForgetTowerIds();
+        EXPECT_EQ(table.m_arrTsf[3]->m_nReserved, ids ? tower.m_nId : 0);
+        EXPECT_TRUE(CheckEarthworkTable(table, *doc).InStep());
+
+        tower.m_strName = "ZM2-30";
+        SetTowerBaseCount(tower, 14);
+        EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+        ASSERT_EQ(check.blocks.size(), 4u);
+        if (!ids) {
+            EXPECT_EQ(check.blocks[1].tower, nullptr);
+            EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM2-27”已不在本预算中。");
+            continue;
+        }
+        EXPECT_EQ(check.blocks[1].tower, &tower);
+        EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。");
+        EXPECT_TRUE(check.Updatable());
+        UpdateEarthworkTable(table, check);
+        EXPECT_EQ(table.m_arrTsf[3]->m_strName, "===ZM2-30[14基]的土石方量===");
+        EXPECT_EQ(table.m_arrTsf[3]->m_nReserved, tower.m_nId);
+        EXPECT_EQ(table.m_arrTsf[4]->m_nBaseCount, 14);
+        EXPECT_TRUE(CheckEarthworkTable(table, *doc).InStep());
+    }
+}
+
 // What "重量生成数据" throws away on the sample with some towers not ticked: the blocks of those
 // towers (and of a tower gone), rows typed outside a block or into one, rows and captions typed
 // over; nothing when every row is made again, a tower's new base count included.

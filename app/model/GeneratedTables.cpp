@@ -1263,6 +1263,39 @@ std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkT
     });
 }
 
+namespace generatedtables {
+
+bool CarriesVolume(const tsf& row) {
+    return row.m_fTotalVolume != 0 || row.m_fPeakVolume != 0;
+}
+
+} // namespace generatedtables
+
+CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& check, int row) {
+    using namespace generatedtables;
+    if (row < 0 || row >= table.m_arrTsf.GetSize() || !CarriesVolume(ItemAt(table, row)))
+        return CString();
+    const auto block = std::find_if(check.blocks.begin(), check.blocks.end(), [row](const EarthworkBlock& each) {
+        return row > each.caption && row < each.end;
+    });
+    if (block == check.blocks.end() || !block->tower)
+        return CString();
+    const tsf& item = ItemAt(table, row);
+    std::string volumes;
+    if (item.m_fTotalVolume != 0)
+        volumes = crt::Format("总方量 %.2f m³", double(item.m_fTotalVolume));
+    if (item.m_fPeakVolume != 0)
+        volumes += (volumes.empty() ? "" : "、") + crt::Format("施工基面方量 %.2f m³", double(item.m_fPeakVolume));
+    // Whether another row of the tower's blocks still carries volumes.
+    bool othersLeft = false;
+    for (const EarthworkBlock& each : check.blocks)
+        for (int r = each.caption + 1; each.tower == block->tower && r < each.end && !othersLeft; ++r)
+            othersLeft = r != row && CarriesVolume(ItemAt(table, r));
+    return RowText(table, row) + "是杆塔" + InQuotes(block->tower->m_strName) +
+           CString(crt::Format("（%d 基）的土石方量，删去后“土石方工程量计算表”不再打印它的", item.m_nBaseCount)) +
+           CString(volumes) + (othersLeft ? CString() : CString("；表中将不再有这座杆塔的土石方量"));
+}
+
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower) {
     using namespace generatedtables;
     return "杆塔" + InQuotes(tower.m_strName) + "（" + BlockRowsText(check, &tower) + "）";

@@ -191,6 +191,11 @@ void RemakeTowerBlocks(tsfb& table, const EarthworkTableCheck& check,
 // What that writes over, as EarthworkTableReplacements says it.
 std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkTableCheck& check,
                                              const std::vector<const gt*>& towers);
+// What deleting row `row` (an index of the table's items) takes from the earthwork form when the
+// row carries volumes of a block whose tower is in the estimate: "第 5 行“主柱坑”是杆塔“ZM2-30”
+// （12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 1832.16 m³", ending
+// "；表中将不再有这座杆塔的土石方量" for the block's last such row; empty for any other row.
+CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& check, int row);
 // "杆塔“ZM1-24”（第 1 行起）": the tower and where the table holds its blocks.
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower);
 // What "重量生成数据" throws away that it does not make again from the towers `regenerated`, in

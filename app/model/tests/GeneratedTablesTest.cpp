@@ -779,6 +779,33 @@ TEST(EarthworkTableCheck, ATowerIsFollowedByItsIdentity) {
     }
 }
 
+// Deleting a row is said when it takes volumes of a tower in the estimate off the form: not for a
+// caption, a row typed outside the blocks or a block whose tower is gone.
+TEST(EarthworkTableCheck, DeletingATowersVolumesIsSaid) {
+    std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+    tsfb& table = *doc->m_arrTsfb[0];
+    table.m_arrTsf.InsertAt(0, TypedRow("施工便道"));
+    table.m_arrTsf[0]->m_fTotalVolume = 30;
+    const int gone = TowerIndex(*doc, "JG2-24");
+    delete doc->m_arrGt[gone];
+    doc->m_arrGt.RemoveAt(gone);
+    const EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+    const struct {
+        int row;
+        const char* said;
+    } cases[] = {
+        {0, ""},
+        {1, ""},
+        {2, "第 3 行“主柱坑”是杆塔“ZM1-24”（38 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+            "3819.76 m³、施工基面方量 133.00 m³"},
+        {11, ""},
+        {12, ""},
+        {13, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EarthworkRowDeletionText(table, check, c.row), c.said) << c.row;
+}
+
 // What "重量生成数据" throws away on the sample with some towers not ticked: the blocks of those
 // towers (and of a tower gone), rows typed outside a block or into one, rows and captions typed
 // over; nothing when every row is made again, a tower's new base count included.

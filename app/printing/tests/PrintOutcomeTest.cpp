@@ -465,6 +465,33 @@ TEST_F(PrintOutcomeTest, GroupRowsAndWeightsPerBasePrintWhatTheirSourcesGive) {
     EXPECT_NE(towers.find("JG1-2121.09.58"), std::string::npos) << towers;
 }
 
+// ZM2-27 renamed ZM2-30 in a written estimate: the desk and lombprint say the earthwork table's
+// tower was renamed (not that it is gone) and the form still prints its 12 bases' volumes; once
+// the table is brought up to date the form prints the new name and says nothing.
+TEST_F(PrintOutcomeTest, ARenamedTowerKeepsItsEarthworkInTheForm) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == "ZM2-27")
+            doc.m_arrGt[i]->m_strName = "ZM2-30";
+    const std::string renamed =
+        "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。“土石方工程量计算表”"
+        "按表中的数字打印；请在此表的视图中点“按杆塔更新”。";
+    ExpectDeskWarns(renamed);
+    PrintWritten("改名.tnd", {renamed});
+    const std::string before = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1));
+    EXPECT_NE(before.find("===ZM2-27[12基]的土石方量==="), std::string::npos) << before;
+    EXPECT_NE(before.find("2,081.76"), std::string::npos) << before;
+
+    std::filesystem::remove_all(folder / "forms");
+    std::filesystem::create_directories(folder / "forms");
+    tsfb& table = *doc.m_arrTsfb[0];
+    UpdateEarthworkTable(table, CheckEarthworkTable(table, doc));
+    PrintWritten("改名后.tnd", {});
+    const std::string after = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1));
+    EXPECT_NE(after.find("===ZM2-30[12基]的土石方量==="), std::string::npos) << after;
+    EXPECT_NE(after.find("2,081.76"), std::string::npos) << after;
+}
+
 // lombprint on an estimate cut short says why as the program says it when it opens the file, and
 // prints nothing.
 TEST_F(PrintOutcomeTest, LombprintSaysACutShortEstimateAsTheProgramDoes) {

@@ -451,4 +451,73 @@ TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
     EXPECT_EQ(MessageTexts().size(), told);
 }
 
+// ZM2-27 renamed ZM2-30 on its page, typed as a person types: the earthwork table follows the tower
+// by its identity. "计算" and the table's view say it was renamed, "按杆塔更新" carries the new name
+// over, and "计算" says nothing then. Deleting a row of the tower's volumes names the tower and
+// the volume the form will no longer print; Cancel keeps it.
+TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
+    CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
+    HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup);
+    gt* tower = nullptr;
+    for (; node; node = nodes.GetNextSiblingItem(node)) {
+        tower = reinterpret_cast<gt*>(nodes.GetItemData(node));
+        if (tower && tower->m_strName == "ZM2-27")
+            break;
+    }
+    ASSERT_TRUE(node && tower);
+    ClickNode(node);
+    auto* towerView = dynamic_cast<GtView*>(frame->GetDataView());
+    ASSERT_NE(towerView, nullptr);
+    driver.Click(towerView->m_infoPage.GetDlgItem(int(IDC_GT_NAME))->GetSafeHwnd());
+    driver.Press(VK_END);
+    driver.Press(VK_BACK);
+    driver.Press(VK_BACK);
+    driver.Type("30");
+    driver.Pump();
+    ASSERT_EQ(tower->m_strName, "ZM2-30");
+
+    Calculate();
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{
+                                  "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。"
+                                  "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。"});
+    ClickNode(nodes.GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
+    auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
+    ASSERT_NE(earthwork, nullptr);
+    EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE),
+              "本表与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。");
+    ClickButton(*earthwork, IDC_TSFB_STALE_UPDATE);
+    EXPECT_EQ(MessageTexts().size(), 1u) << "nothing typed is written over";
+    EXPECT_EQ(earthwork->m_grid.GetItemText(4, 1), "===ZM2-30[12基]的土石方量===");
+    EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE), "");
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), 1u) << "in step again";
+
+    // 主柱坑 of ZM2-30, then 删除: the question names the tower and the volume.
+    RECT pit;
+    ASSERT_EQ(earthwork->m_grid.GetItemText(5, 1), "主柱坑");
+    ASSERT_TRUE(earthwork->m_grid.GetCellRect(5, 1, &pit));
+    driver.Click(earthwork->m_grid.GetSafeHwnd(), Centre(pit));
+    driver.AnswerMessageBox(IDCANCEL);
+    ClickButton(*earthwork, IDC_TSFB_DELETE);
+    const tsfb& table = *doc->m_arrTsfb[0];
+    const std::string pitQuestion =
+        "请确认：第 5 行“主柱坑”是杆塔“ZM2-30”（12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+        "2081.76 m³、施工基面方量 72.00 m³。\n真的删除当前行吗？";
+    EXPECT_EQ(MessageTexts().back(), pitQuestion);
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 12);
+    driver.AnswerMessageBox(IDOK);
+    ClickButton(*earthwork, IDC_TSFB_DELETE);
+    EXPECT_EQ(MessageTexts().back(), pitQuestion);
+    ASSERT_EQ(table.m_arrTsf.GetSize(), 11);
+    // Its last row of volumes: the tower's earthwork leaves the form.
+    ASSERT_EQ(earthwork->m_grid.GetItemText(5, 1), "接地槽");
+    driver.Click(earthwork->m_grid.GetSafeHwnd(), Centre(pit));
+    driver.AnswerMessageBox(IDCANCEL);
+    ClickButton(*earthwork, IDC_TSFB_DELETE);
+    EXPECT_EQ(MessageTexts().back(),
+              "请确认：第 5 行“接地槽”是杆塔“ZM2-30”（12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+              "115.20 m³；表中将不再有这座杆塔的土石方量。\n真的删除当前行吗？");
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 11);
+}
+
 } // namespace generatedtablesroadtest

@@ -191,6 +191,41 @@ std::vector<const TableWeights*> ColumnSources(const CategoryWeights& stored,
     return chosen;
 }
 
+// Whether the differences of a column are a whole multiple (twice or more held in all) of one
+// source's weights there: that source is held more than once.
+void FindRepeatedSources(const std::vector<const TableWeights*>& sources, WeightTableCheck& check) {
+    for (const TableWeights* source : sources) {
+        std::map<std::string, long long> given;
+        for (const auto& [category, weight] : source->weights)
+            given[category.str()] += weight;
+        std::erase_if(given, [](const auto& each) { return each.second == 0; });
+        if (given.empty())
+            continue;
+        long long times = 0;
+        int explained = 0;
+        bool whole = true;
+        std::map<std::string, bool> seen;
+        for (const WeightDifference& d : check.differences) {
+            if (d.column != source->column)
+                continue;
+            const auto at = given.find(d.category.str());
+            const long long beyond = (long long)d.stored - d.fromSources;
+            if (at == given.end() || beyond % at->second != 0 || beyond / at->second < 1 ||
+                (times && beyond / at->second != times)) {
+                whole = false;
+                break;
+            }
+            times = beyond / at->second;
+            seen[at->first] = true;
+            ++explained;
+        }
+        // Every category of the source holds the same multiple beyond it.
+        if (!whole || times < 1 || seen.size() != given.size() || times >= INT_MAX)
+            continue;
+        check.repeated.push_back({source->table, int(times + 1), explained});
+    }
+}
+
 // ---- Texts
 
 CString InQuotes(const CString& text) {
@@ -212,6 +247,22 @@ CString DifferenceText(const WeightDifference& d) {
 
 CString MoreText(size_t more, const char* what) {
     return more ? CString(crt::Format("（另有 %zu %s）", more, what)) : CString();
+}
+
+// How the weights differ: a source held more than once by its name ("材料表“塔材”的重量在表中有 2
+// 份，重量重复计算"), else the first weight that differs; then how many more differences there are.
+CString WeightsDifferenceText(const WeightTableCheck& check) {
+    if (check.repeated.empty())
+        return DifferenceText(check.differences.front()) + MoreText(check.differences.size() - 1, "处不同");
+    std::string text;
+    size_t explained = 0;
+    for (const RepeatedSource& each : check.repeated) {
+        text += text.empty() ? "" : "；";
+        text += crt::Format("材料表“%s”的重量在表中有 %d 份，重量重复计算", each.table->m_strName.c_str(),
+                            each.times);
+        explained += size_t(each.differences);
+    }
+    return CString(std::move(text)) + MoreText(check.differences.size() - std::min(explained, check.differences.size()), "处不同");
 }
 
 // ---- Earthwork
@@ -519,24 +570,33 @@ CString RowText(const tsfb& table, int row) {
     return CString(crt::Format("第 %d 行“%s”", row + 1, ItemAt(table, row).m_strName.c_str()));
 }
 
-// The figures of a count that differ: "基数 38 → 40，总方量 3819.76 → 4020.80"; empty when the
-// rows differ in anything else as well (or in nothing).
-CString BasesChangeText(const tsf& held, const tsf& given) {
+// Whether the rows differ in nothing but the count and the volumes that follow it (base count,
+// total and peak volume), and in one of those.
+bool DifferInCountAlone(const tsf& held, const tsf& given) {
     tsf same = held;
     same.m_nBaseCount = given.m_nBaseCount;
     same.m_fTotalVolume = given.m_fTotalVolume;
     same.m_fPeakVolume = given.m_fPeakVolume;
-    if (!SameItem(same, given) || SameItem(held, given))
-        return CString();
-    std::string text = crt::Format("基数 %d → %d", held.m_nBaseCount, given.m_nBaseCount);
-    auto figure = [&text](const char* caption, float from, float to) {
+    return SameItem(same, given) && !SameItem(held, given);
+}
+
+// The figures of such rows that differ as the grid shows them: "基数 38 → 40，总方量 3819.76 →
+// 4020.80", "施工基面方量 133.00 → 140.00"; empty when none shows a change.
+CString BasesChangeText(const tsf& held, const tsf& given) {
+    std::vector<std::string> changes;
+    if (held.m_nBaseCount != given.m_nBaseCount)
+        changes.push_back(crt::Format("基数 %d → %d", held.m_nBaseCount, given.m_nBaseCount));
+    auto figure = [&changes](const char* caption, float from, float to) {
         const std::string before = crt::Format("%.2f", double(from));
         const std::string after = crt::Format("%.2f", double(to));
         if (before != after)
-            text += crt::Format("，%s %s → %s", caption, before.c_str(), after.c_str());
+            changes.push_back(crt::Format("%s %s → %s", caption, before.c_str(), after.c_str()));
     };
     figure("总方量", held.m_fTotalVolume, given.m_fTotalVolume);
     figure("施工基面方量", held.m_fPeakVolume, given.m_fPeakVolume);
+    std::string text;
+    for (const std::string& change : changes)
+        text += (text.empty() ? "" : "，") + change;
     return CString(std::move(text));
 }
 
@@ -546,12 +606,14 @@ std::vector<CString> BlockReplacements(const tsfb& table, const EarthworkBlock& 
     const BlockPlan plan = PlanBlock(table, block, given);
     std::vector<CString> replaced;
     for (const auto& [row, item] : plan.replaced) {
-        const CString figures =
-            item >= 0 ? BasesChangeText(ItemAt(table, row), given[size_t(item)]) : CString();
-        replaced.push_back(figures.IsEmpty()
-                               ? RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) +
-                                     "的土石方改写"
-                               : RowText(table, row) + "：" + figures);
+        const tsf& held = ItemAt(table, row);
+        if (item < 0 || !DifferInCountAlone(held, given[size_t(item)])) {
+            replaced.push_back(RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) + "的土石方改写");
+            continue;
+        }
+        // A row whose shown figures stay is no change to name.
+        if (const CString figures = BasesChangeText(held, given[size_t(item)]); !figures.IsEmpty())
+            replaced.push_back(RowText(table, row) + "：" + figures);
     }
     return replaced;
 }
@@ -761,6 +823,7 @@ WeightTableCheck CheckWeightTable(const zlyslb& table, const CLombDoc& doc,
     for (const auto& [category, weights] : made)
         if (!FindWeights(stored, category))
             compare(category, Weights{}, weights);
+    FindRepeatedSources(sources, check);
     return check;
 }
 
@@ -957,8 +1020,7 @@ CString WeightTableStaleText(const WeightTableCheck& check) {
     using namespace generatedtables;
     if (check.InStep())
         return CString();
-    return "本表与材料表不符：" + DifferenceText(check.differences.front()) +
-           MoreText(check.differences.size() - 1, "处不同") + "。";
+    return "本表与材料表不符：" + WeightsDifferenceText(check) + "。";
 }
 
 // ---- Group rows of weight-and-transport tables
@@ -1326,7 +1388,7 @@ std::vector<int> RowsNotRemade(const tsfb& table, const EarthworkBlock& block,
         bool recounted = false;
         const bool ofFormerCount = recountable && held.m_nBaseCount == block.bases;
         for (size_t i = 0; ofFormerCount && i < given.size() && !recounted; ++i) {
-            if (itemPaired[i] || BasesChangeText(held, given[i]).IsEmpty())
+            if (itemPaired[i] || !DifferInCountAlone(held, given[i]))
                 continue;
             itemPaired[i] = true;
             recounted = true;
@@ -1404,6 +1466,8 @@ std::vector<CString> TowerEarthworkReplacements(const gt& tower) {
     const TowerEarthwork given = EarthworkAtTowerBases(tower);
     std::vector<CString> replaced;
     for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        if (!DifferInCountAlone(*tower.m_arrTsf[i], given[size_t(i)]))
+            continue;
         const CString figures = BasesChangeText(*tower.m_arrTsf[i], given[size_t(i)]);
         if (!figures.IsEmpty())
             replaced.push_back(CString(crt::Format("第 %d 行“%s”：", i + 1,
@@ -1441,9 +1505,7 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
         if (check.InStep())
             continue;
         stale.push_back("重量运输量表" + InQuotes(table.m_strName) + "与材料表不符：" +
-                        DifferenceText(check.differences.front()) +
-                        MoreText(check.differences.size() - 1, "处不同") +
-                        "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
+                        WeightsDifferenceText(check) + "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
                         InQuotes(kUpdateWeightsCommand) + "。");
     }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {

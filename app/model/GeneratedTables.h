@@ -40,6 +40,13 @@ struct WeightDifference {
     int fromSources = 0;
 };
 
+// A source whose weights the table holds more than once ("追加方式生成" of a table it held).
+struct RepeatedSource {
+    clb* table = nullptr;
+    int times = 0;        // how many times the table holds its weights
+    int differences = 0;  // the differences it explains
+};
+
 struct WeightTableCheck {
     // The material tables the weights were made from: for each work type, of the tables of that
     // component type, those whose weights together come closest to the stored ones (all of them
@@ -47,6 +54,9 @@ struct WeightTableCheck {
     std::vector<clb*> sources;
     // The weights that differ from what the sources give now; none when in step.
     std::vector<WeightDifference> differences;
+    // The sources held more than once: in a work type's column, what the table holds beyond the
+    // sources is a whole multiple of one source's weights. In the document's order.
+    std::vector<RepeatedSource> repeated;
     bool InStep() const { return differences.empty(); }
 };
 // Material tables of one component type past this many are taken all together.

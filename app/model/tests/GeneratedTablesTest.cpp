@@ -216,8 +216,6 @@ TEST(WeightTableCheck, ChosenTablesTheWeightsHoldAreReplacedNotCountedTwice) {
     EXPECT_EQ(after.sources, (std::vector<clb*>{towers, footing, more}));
 }
 
-// What regenerating throws away: each line's station, distances and a packing coefficient other
-// than its category's; lines holding none of them are not named.
 // A group row stored apart from the sums of its lines (a packing coefficient, then a weight changed
 // on a line, the group left as the arrangement made it) is named with the figures that differ;
 // SumGroupRows brings the document's tables to the sums, and nothing is said then.
@@ -244,6 +242,46 @@ TEST(GroupRows, AGroupApartFromItsLinesIsNamed) {
     EXPECT_TRUE(SumGroupRows(doc, lookups).empty());
 }
 
+// A material table appended again (or twice more) is named as held that many times, not by the
+// first weight it doubles; a difference it does not explain is counted beside it, and a multiple
+// that holds for only some of its weights is no repetition.
+TEST(WeightTableCheck, ATableHeldTwiceIsNamed) {
+    const struct {
+        const char* change;
+        int extraCopies;
+        bool otherChange;
+        bool oneLineOnly;
+        std::string said;
+    } cases[] = {
+        {"twice", 1, false, false, "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算。"},
+        {"three times", 2, false, false, "本表与材料表不符：材料表“塔材”的重量在表中有 3 份，重量重复计算。"},
+        {"twice and the footing changed", 1, true, false,
+         "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算（另有 1 处不同）。"},
+        {"one line doubled", 0, false, true,
+         "本表与材料表不符：塔材的杆塔工程重量表中是 6000 kg，按材料表是 3000 kg。"},
+    };
+    for (const auto& c : cases) {
+        CLombDoc doc;
+        const Lookups lookups;
+        clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}});
+        clb* footing = AddMaterialTable(doc, "基础材料", "基础工程", {{61, 5000}});
+        zlyslb& table = *Generate(doc, {towers, footing});
+        for (int i = 0; i < c.extraCopies; ++i)
+            table.AddMaterialTable(*towers, lookups);
+        if (c.oneLineOnly)
+            LineOf(table, "塔材")->m_nWeights[2] = 6000;
+        if (c.otherChange)
+            LineOf(table, "水泥")->m_nWeights[1] = 5100;
+        table.ArrangeLines(lookups);
+        const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+        EXPECT_EQ(WeightTableStaleText(check), c.said) << c.change;
+        UpdateWeightTable(table, check, lookups);
+        EXPECT_TRUE(CheckWeightTable(table, doc, lookups).InStep()) << c.change;
+    }
+}
+
+// What regenerating throws away: each line's station, distances and a packing coefficient other
+// than its category's; lines holding none of them are not named.
 TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     CLombDoc doc;
     const Lookups lookups;
@@ -804,6 +842,24 @@ TEST(EarthworkTableCheck, DeletingATowersVolumesIsSaid) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(EarthworkRowDeletionText(table, check, c.row), c.said) << c.row;
+}
+
+// What an update writes over, said by the figures that change: a base-face volume typed anew on
+// the tower names that volume alone, not its unchanged count; a row whose figures differ past
+// what the grid shows is no change to name.
+TEST(EarthworkTableCheck, TheUpdateNamesOnlyFiguresThatChange) {
+    std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+    tsfb& table = *doc->m_arrTsfb[0];
+    gt& tower = *doc->m_arrGt[TowerIndex(*doc, "ZM1-24")];
+    tower.m_arrTsf[0]->m_fPeakVolume = 140;
+    tower.m_arrTsf[1]->m_fTotalVolume += 0.0001f;
+    const EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+    EXPECT_TRUE(check.Updatable());
+    EXPECT_EQ(Texts(EarthworkTableReplacements(table, check)),
+              std::vector<std::string>{"第 2 行“主柱坑”：施工基面方量 133.00 → 140.00"});
+    UpdateEarthworkTable(table, check);
+    EXPECT_TRUE(CheckEarthworkTable(table, *doc).InStep());
+    EXPECT_EQ(table.m_arrTsf[1]->m_fPeakVolume, 140.0f);
 }
 
 // What "重量生成数据" throws away on the sample with some towers not ticked: the blocks of those

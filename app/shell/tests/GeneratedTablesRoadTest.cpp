@@ -249,7 +249,7 @@ TEST_F(GeneratedTablesRoadTest, CalculateNamesThemAndEachViewBringsItsTableUpToD
 // names them and asks. "否" appends every block again (24 rows), which "计算" then names and the
 // view's update takes out again, naming each block first; "是" makes them again in place and
 // changes nothing. "生成重量计算表" likewise: "是" keeps the weights, "否" doubles them, which
-// "计算" names.
+// "计算" names by the material table held twice.
 TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwiceIsNamed) {
     Calculate();
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
@@ -317,9 +317,8 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
     EXPECT_EQ(LineOf(transport, "塔材")->m_nWeights[2], 2 * 332655);
     Calculate();
     EXPECT_EQ(MessageTexts().back(),
-              "重量运输量表“全线材料重量及运输量”与材料表不符：零星钢材的杆塔工程重量表中是 21012 kg，按材料表是 "
-              "10506 kg（另有 1 处不同）。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点"
-              "“按材料表更新”。");
+              "重量运输量表“全线材料重量及运输量”与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算。"
+              "“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。");
 }
 
 // "生成重量计算表" in its regenerating mode over the sample's table: the click names the

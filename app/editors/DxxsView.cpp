@@ -43,8 +43,10 @@ void SetTerrainCell(CGridCtrl& grid, int row, int col, const CString& text, bool
     cell.col = col;
     cell.mask = GVIF_TEXT | GVIF_FORMAT;
     cell.text = text;
-    cell.format = (heading ? DT_CENTER | DT_END_ELLIPSIS : col <= 2 ? DT_LEFT : DT_RIGHT) | DT_VCENTER |
-                  DT_SINGLELINE | DT_NOPREFIX;
+    cell.format = (heading    ? DT_CENTER | DT_END_ELLIPSIS
+                   : col <= 2 ? DT_LEFT
+                              : DT_RIGHT) |
+                  DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     grid.SetItem(&cell);
     if (heading || text.IsEmpty())
         return;

@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr unsigned kTowerEdits[] = {IDC_GT_NAME, IDC_GT_NUMBER, IDC_GT_FOUNDATIONS, IDC_GT_HEIGHT,
-                                    IDC_GT_SPAN, IDC_GT_BASE_WEIGHT, IDC_GT_REMARK};
+constexpr unsigned kTowerEdits[] = {IDC_GT_NAME,   IDC_GT_NUMBER, IDC_GT_FOUNDATIONS,
+                                    IDC_GT_HEIGHT, IDC_GT_SPAN,   IDC_GT_BASE_WEIGHT,
+                                    IDC_GT_REMARK};
 
 // The drop-down lists and the "lombdata.dat" sections of their keys.
 const struct TowerList {
@@ -70,7 +71,8 @@ ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnEditCh
 ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_BASE_WEIGHT, IDC_GT_BASE_WEIGHT, &CGtInfoPage::OnEditChange)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_FOUNDATIONS, IDC_GT_SPAN, &CGtInfoPage::OnNumberKillFocus)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNumberKillFocus)
-ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_BASE_WEIGHT, IDC_GT_BASE_WEIGHT, &CGtInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_BASE_WEIGHT, IDC_GT_BASE_WEIGHT,
+                 &CGtInfoPage::OnNumberKillFocus)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_TYPE, IDC_GT_GEOLOGY, &CGtInfoPage::OnListChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_NATURE, IDC_GT_NATURE, &CGtInfoPage::OnListChange)
 ON_MESSAGE(CDeferredMessage::kShow, &CGtInfoPage::OnShowNumberMessage)
@@ -130,7 +132,8 @@ void CGtInfoPage::ShowStaleness() {
     if (!m_hWnd)
         return;
     ShowStaleBanner(*this, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE,
-                    m_pTower ? BaseWeightStaleText(*m_pTower, SystemTransportLookups()) : CString());
+                    m_pTower ? BaseWeightStaleText(*m_pTower, SystemTransportLookups())
+                             : CString());
     ShowStaleBanner(*this, IDC_GT_STALE_TEXT, IDC_GT_STALE_UPDATE,
                     m_pTower ? TerrainBasesStaleText(*m_pTower) : CString());
 }

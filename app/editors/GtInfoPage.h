@@ -1,15 +1,14 @@
 // The tower view's first tab, "杆塔信息": the current tower's name, number, foundations, height,
-// span, weight per base, type, nature, terrain, geology and remarks. Each control stores its own field the moment
-// it changes and marks the document modified; name, number and foundations retitle the tower's
-// node. A number box whose text is no number (emptied to be retyped, say) keeps the field's
-// value and says so once, when it loses the focus. A list whose tower value is not among its
-// keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its place
-// asks first; closing the view writes back only what the user changed.
-// The tower's earthwork rows of its base count follow a count typed here, their volumes with them.
-// While the weight per base is not the one the tower's components give, the page shows both and
-// offers to take the components'; while the tower's bases per terrain (the tower form's 平地 ...
-// 河网) do not add up to its base count, it says so and offers to split the base count by the
-// terrain proportions.
+// span, weight per base, type, nature, terrain, geology and remarks. Each control stores its own
+// field the moment it changes and marks the document modified; name, number and foundations retitle
+// the tower's node. A number box whose text is no number (emptied to be retyped, say) keeps the
+// field's value and says so once, when it loses the focus. A list whose tower value is not among
+// its keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its
+// place asks first; closing the view writes back only what the user changed. The tower's earthwork
+// rows of its base count follow a count typed here, their volumes with them. While the weight per
+// base is not the one the tower's components give, the page shows both and offers to take the
+// components'; while the tower's bases per terrain (the tower form's 平地 ... 河网) do not add up
+// to its base count, it says so and offers to split the base count by the terrain proportions.
 #pragma once
 
 #include "app/common/PropertyView.h"

@@ -79,8 +79,8 @@ CString TowerFieldText(const gt& tower, unsigned controlId) {
 }
 
 bool IsTowerNumberField(unsigned controlId) {
-    return controlId == IDC_GT_FOUNDATIONS || controlId == IDC_GT_HEIGHT || controlId == IDC_GT_SPAN ||
-           controlId == IDC_GT_BASE_WEIGHT;
+    return controlId == IDC_GT_FOUNDATIONS || controlId == IDC_GT_HEIGHT ||
+           controlId == IDC_GT_SPAN || controlId == IDC_GT_BASE_WEIGHT;
 }
 
 const char* TowerFieldLabel(unsigned controlId) {

@@ -5,10 +5,10 @@
 // regeneration first names the stations, distances and coefficients it throws away; appending
 // tables the weights hold already asks whether to replace them, add them again or cancel), and
 // given their distances at once through the distance dialog. A line pasted into either grid is
-// one edit of its transport line, taken whole or not at all. A group row ("    金具、绝缘子、零星钢材")
-// shows the sums of its lines, and every change of a line brings it to them at once. While the
-// weights no longer match the material tables they were made from, the pages of figures say so
-// and offer the update.
+// one edit of its transport line, taken whole or not at all. A group row (the caption of
+// 金具、绝缘子、零星钢材 and the like) shows the sums of its lines, and every change of a line
+// brings it to them at once. While the weights no longer match the material tables they were made
+// from, the pages of figures say so and offer the update.
 #pragma once
 
 #include "app/grid/GridCtrl.h"

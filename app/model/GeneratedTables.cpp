@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -204,19 +205,19 @@ void FindRepeatedSources(const std::vector<const TableWeights*>& sources, Weight
         long long times = 0;
         int explained = 0;
         bool whole = true;
-        std::map<std::string, bool> seen;
+        std::set<std::string> seen;
         for (const WeightDifference& d : check.differences) {
             if (d.column != source->column)
                 continue;
             const auto at = given.find(d.category.str());
-            const long long beyond = (long long)d.stored - d.fromSources;
+            const long long beyond = static_cast<long long>(d.stored) - d.fromSources;
             if (at == given.end() || beyond % at->second != 0 || beyond / at->second < 1 ||
                 (times && beyond / at->second != times)) {
                 whole = false;
                 break;
             }
             times = beyond / at->second;
-            seen[at->first] = true;
+            seen.insert(at->first);
             ++explained;
         }
         // Every category of the source holds the same multiple beyond it.
@@ -253,16 +254,19 @@ CString MoreText(size_t more, const char* what) {
 // 份，重量重复计算"), else the first weight that differs; then how many more differences there are.
 CString WeightsDifferenceText(const WeightTableCheck& check) {
     if (check.repeated.empty())
-        return DifferenceText(check.differences.front()) + MoreText(check.differences.size() - 1, "处不同");
+        return DifferenceText(check.differences.front()) +
+               MoreText(check.differences.size() - 1, "处不同");
     std::string text;
     size_t explained = 0;
     for (const RepeatedSource& each : check.repeated) {
         text += text.empty() ? "" : "；";
-        text += crt::Format("材料表“%s”的重量在表中有 %d 份，重量重复计算", each.table->m_strName.c_str(),
-                            each.times);
+        text += crt::Format("材料表“%s”的重量在表中有 %d 份，重量重复计算",
+                            each.table->m_strName.c_str(), each.times);
         explained += size_t(each.differences);
     }
-    return CString(std::move(text)) + MoreText(check.differences.size() - std::min(explained, check.differences.size()), "处不同");
+    return CString(std::move(text)) +
+           MoreText(check.differences.size() - std::min(explained, check.differences.size()),
+                    "处不同");
 }
 
 // ---- Earthwork
@@ -309,7 +313,8 @@ bool HoldsOnlyCaption(const tsf& caption) {
 // Whether the caption is the one a generation from the tower makes now; one made before captions
 // held their towers' ids holds none.
 bool IsCaptionOf(const tsf& caption, const gt& tower) {
-    return HoldsOnlyCaption(caption) && caption.m_strName == CaptionName(tower.m_strName, tower.m_nBaseCount) &&
+    return HoldsOnlyCaption(caption) &&
+           caption.m_strName == CaptionName(tower.m_strName, tower.m_nBaseCount) &&
            (caption.m_nReserved == 0 || caption.m_nReserved == tower.m_nId);
 }
 
@@ -608,7 +613,8 @@ std::vector<CString> BlockReplacements(const tsfb& table, const EarthworkBlock& 
     for (const auto& [row, item] : plan.replaced) {
         const tsf& held = ItemAt(table, row);
         if (item < 0 || !DifferInCountAlone(held, given[size_t(item)])) {
-            replaced.push_back(RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) + "的土石方改写");
+            replaced.push_back(RowText(table, row) + " 将按杆塔" +
+                               InQuotes(block.tower->m_strName) + "的土石方改写");
             continue;
         }
         // A row whose shown figures stay is no change to name.
@@ -731,7 +737,8 @@ void RemakeBlocks(tsfb& table, const EarthworkTableCheck& check, const ChosenTow
         const gt& tower = *block.tower;
         const TowerEarthwork& given = items.Of(tower);
         const BlockPlan plan = PlanBlock(table, block, given);
-        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount), tower.m_nId)));
+        made.push_back(
+            new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount), tower.m_nId)));
         dropped.push_back(table.m_arrTsf[block.caption]);
         std::vector<bool> keptRow(size_t(block.end), false);
         for (const BlockStep& step : plan.steps) {
@@ -1052,8 +1059,9 @@ CString GroupRowsStaleText(const zlyslb& table, const TransportTableLookups& loo
     figure(crt::Format("%d kg", first->m_nTotalWeight), crt::Format("%d kg", firstSum.totalWeight));
     figure(crt::Format("%.3f t", double(first->m_fTransportWeight)),
            crt::Format("%.3f t", double(firstSum.transportWeight)));
-    return "分组行" + InQuotes(GroupRowName(*first)) + "与其各行的合计不符：表中是 " + CString(held) +
-           "，各行合计 " + CString(summed) + MoreText(differing - 1, "个分组行不符");
+    return "分组行" + InQuotes(GroupRowName(*first)) + "与其各行的合计不符：表中是 " +
+           CString(held) + "，各行合计 " + CString(summed) +
+           MoreText(differing - 1, "个分组行不符");
 }
 
 std::vector<zlyslb*> SumGroupRows(CLombDoc& doc, const TransportTableLookups& lookups) {
@@ -1129,8 +1137,8 @@ std::vector<CString> BaseWeightReplacements(const gt& tower, const TransportTabl
     using namespace generatedtables;
     if (BaseWeightInStep(tower, lookups) || tower.m_fBaseWeight == 0)
         return {};
-    return {"杆塔" + InQuotes(tower.m_strName) + "的单基重量 " + TonnesText(tower.m_fBaseWeight) + " → " +
-            TonnesText(*ComponentsBaseWeight(tower, lookups))};
+    return {"杆塔" + InQuotes(tower.m_strName) + "的单基重量 " + TonnesText(tower.m_fBaseWeight) +
+            " → " + TonnesText(*ComponentsBaseWeight(tower, lookups))};
 }
 
 void UpdateBaseWeight(gt& tower, const TransportTableLookups& lookups) {
@@ -1337,9 +1345,10 @@ CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& c
     using namespace generatedtables;
     if (row < 0 || row >= table.m_arrTsf.GetSize() || !CarriesVolume(ItemAt(table, row)))
         return CString();
-    const auto block = std::find_if(check.blocks.begin(), check.blocks.end(), [row](const EarthworkBlock& each) {
-        return row > each.caption && row < each.end;
-    });
+    const auto block =
+        std::find_if(check.blocks.begin(), check.blocks.end(), [row](const EarthworkBlock& each) {
+            return row > each.caption && row < each.end;
+        });
     if (block == check.blocks.end() || !block->tower)
         return CString();
     const tsf& item = ItemAt(table, row);
@@ -1347,15 +1356,19 @@ CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& c
     if (item.m_fTotalVolume != 0)
         volumes = crt::Format("总方量 %.2f m³", double(item.m_fTotalVolume));
     if (item.m_fPeakVolume != 0)
-        volumes += (volumes.empty() ? "" : "、") + crt::Format("施工基面方量 %.2f m³", double(item.m_fPeakVolume));
+        volumes += (volumes.empty() ? "" : "、") +
+                   crt::Format("施工基面方量 %.2f m³", double(item.m_fPeakVolume));
     // Whether another row of the tower's blocks still carries volumes.
     bool othersLeft = false;
     for (const EarthworkBlock& each : check.blocks)
-        for (int r = each.caption + 1; each.tower == block->tower && r < each.end && !othersLeft; ++r)
+        for (int r = each.caption + 1; each.tower == block->tower && r < each.end && !othersLeft;
+             ++r)
             othersLeft = r != row && CarriesVolume(ItemAt(table, r));
     return RowText(table, row) + "是杆塔" + InQuotes(block->tower->m_strName) +
-           CString(crt::Format("（%d 基）的土石方量，删去后“土石方工程量计算表”不再打印它的", item.m_nBaseCount)) +
-           CString(volumes) + (othersLeft ? CString() : CString("；表中将不再有这座杆塔的土石方量"));
+           CString(crt::Format("（%d 基）的土石方量，删去后“土石方工程量计算表”不再打印它的",
+                               item.m_nBaseCount)) +
+           CString(volumes) +
+           (othersLeft ? CString() : CString("；表中将不再有这座杆塔的土石方量"));
 }
 
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower) {
@@ -1504,14 +1517,17 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
         const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
         if (check.InStep())
             continue;
-        stale.push_back("重量运输量表" + InQuotes(table.m_strName) + "与材料表不符：" +
-                        WeightsDifferenceText(check) + "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
-                        InQuotes(kUpdateWeightsCommand) + "。");
+        stale.push_back(
+            "重量运输量表" + InQuotes(table.m_strName) + "与材料表不符：" +
+            WeightsDifferenceText(check) +
+            "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
+            InQuotes(kUpdateWeightsCommand) + "。");
     }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         const gt& tower = *doc.m_arrGt[i];
         if (!BaseWeightInStep(tower, lookups))
-            stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + BaseWeightStaleText(tower, lookups) +
+            stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" +
+                            BaseWeightStaleText(tower, lookups) +
                             "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点" +
                             InQuotes(kUpdateBaseWeightCommand) + "。");
         if (!TerrainBasesInStep(tower))

@@ -2,15 +2,17 @@
 // was made from:
 // - a weight-and-transport table, from material tables ("生成重量计算表": each line's weight per
 //   work type is the weight of the chosen tables' lines of its transport category, in the column
-//   of the table's component type);
+//   of the table's component type), and its group rows from its lines;
+// - a tower's weight per base (the tower form's 单基重量), from its components;
 // - a tower's bases per terrain (the tower form's 平地 ... 河网), from its base count split by
 //   the terrain proportions;
 // - a tower's earthwork rows, from its base count (their 基数 and the volumes of that many
 //   bases);
 // - an earthwork table, from towers' earthwork ("生成土石方量表": per tower a caption
 //   "===name[n基]的土石方量===" and copies of its items, of the tower's base count).
-// Stored documents do not record what a table was made from, so each check reads it from the
-// table itself and compares what is stored with what the generation would make now. A check
+// Stored documents record little of what a table was made from (an earthwork caption made now
+// holds its tower's id), so each check reads it from the table itself and compares what is
+// stored with what the generation would make now. A check
 // changes nothing; the updates are what the views offer, and each says first what it would
 // write over that a person may have typed.
 #pragma once
@@ -43,8 +45,8 @@ struct WeightDifference {
 // A source whose weights the table holds more than once ("追加方式生成" of a table it held).
 struct RepeatedSource {
     clb* table = nullptr;
-    int times = 0;        // how many times the table holds its weights
-    int differences = 0;  // the differences it explains
+    int times = 0;       // how many times the table holds its weights
+    int differences = 0; // the differences it explains
 };
 
 struct WeightTableCheck {
@@ -96,9 +98,9 @@ std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTa
 
 // ---- Group rows of weight-and-transport tables (IsGroupRow)
 
-// "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 429155 kg、442.305 t，各行合计 496500 kg、
-// 476.716 t（另有 1 个分组行不符）": the first group row that does not hold the sums of its lines,
-// with the figures that differ; empty when every one does.
+// The first group row that does not hold the sums of its lines, with the figures that differ:
+// "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 429155 kg、442.305 t，各行合计
+// 496500 kg、476.716 t（另有 1 个分组行不符）"; empty when every one holds them.
 CString GroupRowsStaleText(const zlyslb& table, const TransportTableLookups& lookups);
 // Brings the group rows of every weight-and-transport table of the document to the sums of their
 // lines (zlyslb::SumGroupRows); the tables changed.
@@ -158,7 +160,7 @@ struct EarthworkBlock {
     int end = 0;     // one past the block's last row
     CString towerName;
     int bases = 0;          // the base count the caption names
-    int towerId = 0;        // the id of the tower the caption holds; 0 in tables made without
+    int towerId = 0;        // the tower's id the caption holds; 0 in a caption made without one
     const gt* tower = nullptr; // the tower it was made from; null when there is none
     bool captionStale = false;
     int missingItems = 0; // the tower's items the block does not hold as they are now
@@ -203,7 +205,7 @@ std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkT
                                              const std::vector<const gt*>& towers);
 // What deleting row `row` (an index of the table's items) takes from the earthwork form when the
 // row carries volumes of a block whose tower is in the estimate: "第 5 行“主柱坑”是杆塔“ZM2-30”
-// （12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 1832.16 m³", ending
+// （12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 2081.76 m³", ending
 // "；表中将不再有这座杆塔的土石方量" for the block's last such row; empty for any other row.
 CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& check, int row);
 // "杆塔“ZM1-24”（第 1 行起）": the tower and where the table holds its blocks.

@@ -198,7 +198,8 @@ CString CodeText(const ysl& line, const TransportTableLookups& lookups) {
 // Adds the line's total weight and transport weight to the sums of the groups its code joins: its
 // first digit's group, a wire line's weight class too, and those of 4000KG and above the
 // 2000KG以上 group as well.
-void AddToGroups(GroupState (&groups)[kGroupCount], const ysl& line, const TransportTableLookups& lookups) {
+void AddToGroups(GroupState (&groups)[kGroupCount], const ysl& line,
+                 const TransportTableLookups& lookups) {
     auto addTo = [&groups, &line](Group group) {
         groups[group].weight = AddClamped(groups[group].weight, line.m_nTotalWeight);
         groups[group].tonnes += line.m_fTransportWeight;
@@ -297,7 +298,8 @@ CString GroupRowName(const ysl& line) {
 
 bool GroupRowSum::Holds(const ysl& line) const {
     return line.m_nTotalWeight == totalWeight &&
-           crt::Format("%.3f", double(line.m_fTransportWeight)) == crt::Format("%.3f", double(transportWeight));
+           crt::Format("%.3f", double(line.m_fTransportWeight)) ==
+               crt::Format("%.3f", double(transportWeight));
 }
 
 std::vector<GroupRowSum> GroupRowSums(const zlyslb& table, const TransportTableLookups& lookups) {

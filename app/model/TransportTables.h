@@ -110,9 +110,9 @@ public:
 
 // ---- Group rows
 // A group row is a caption the arrangement inserts above a group of lines ("    线材",
-// "   ---线材每件重400KG以内---", "    金具、绝缘子、零星钢材" ...): its category is the caption and
-// its seven weights are 0. Its total weight and transport weight are the sums of the lines of its
-// group (the lines whose transport category code the group takes: "4" ... for 金具, "35", "36"
+// "   ---线材每件重400KG以内---", "    金具、绝缘子、零星钢材" ...): its category is the caption
+// and its seven weights are 0. Its total weight and transport weight are the sums of the lines of
+// its group (the lines whose transport category code the group takes: "4" ... for 金具, "35", "36"
 // and "37" for 2000KG以上 ...), added in the lines' order; its tonne-kilometres are that
 // transport weight times its own distances, as any line's.
 

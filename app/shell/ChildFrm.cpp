@@ -623,7 +623,7 @@ void CChildFrame::OnCalcProjectCosts() {
     const CString stale =
         StaleGeneratedTablesWarning(StaleGeneratedTables(*doc, SystemTransportLookups()));
     // The group rows of the weights are calculated with the estimate: a stored one that was not
-    // the sum of its lines is said above and holds the sum from now on.
+    // the sum of its lines is named in the warning and holds the sum from now on.
     for (zlyslb* table : SumGroupRows(*doc, SystemTransportLookups())) {
         doc->SetModifiedFlag(TRUE);
         doc->UpdateAllViews(nullptr, kHintRecordChanged, table);

@@ -280,7 +280,8 @@ TEST_F(TerrainViewTest, NoFigureIsCutOnTheScreenOrInThePrint) {
         driver.Pump();
         ASSERT_TRUE(grid.GetCellRect(gridRow, col, &cell));
         driver.Advance(1000);
-        driver.Click(grid.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        driver.Click(grid.GetSafeHwnd(),
+                     POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
         driver.Type(typed);
         driver.Press(VK_RETURN);
         driver.Pump();
@@ -288,7 +289,9 @@ TEST_F(TerrainViewTest, NoFigureIsCutOnTheScreenOrInThePrint) {
     ASSERT_EQ(Cell(gridRow, 13), "1491.12");
     ASSERT_EQ(Cell(gridRow, 18), "1491.12");
     for (int col : {8, 13, 18}) {
-        EXPECT_GT(grid.GetColumnWidth(col), int(grid.GetTextExtent(grid.GetItemText(gridRow, col)).cx)) << col;
+        EXPECT_GT(grid.GetColumnWidth(col),
+                  int(grid.GetTextExtent(grid.GetItemText(gridRow, col)).cx))
+            << col;
         EXPECT_EQ(grid.GetItemFormat(gridRow, col) & DT_END_ELLIPSIS, 0u) << col;
     }
 
@@ -296,7 +299,8 @@ TEST_F(TerrainViewTest, NoFigureIsCutOnTheScreenOrInThePrint) {
     Click(IDC_DXXS_PREVIEW);
     auto* preview = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
     ASSERT_NE(preview, nullptr);
-    const std::vector<gdi::DrawingRecord>* records = gdi::MetafileRecords(preview->GetPageMetafile(1));
+    const std::vector<gdi::DrawingRecord>* records =
+        gdi::MetafileRecords(preview->GetPageMetafile(1));
     ASSERT_NE(records, nullptr);
     int figures = 0;
     for (const gdi::DrawingRecord& record : *records) {

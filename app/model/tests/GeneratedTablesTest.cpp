@@ -233,10 +233,13 @@ TEST(GroupRows, AGroupApartFromItsLinesIsNamed) {
     steel.m_nWeights[2] = 3100;
     steel.CalcWeight();
     EXPECT_EQ(GroupRowsStaleText(table, lookups),
-              "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 3500 kg、3.550 t，各行合计 3600 kg、3.960 t");
+              "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 3500 kg、3.550 t，各行合计 "
+              "3600 kg、3.960 t");
     EXPECT_EQ(Texts(StaleGeneratedTables(doc, lookups)).front(),
-              "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 "
-              "3500 kg、3.550 t，各行合计 3600 kg、3.960 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
+              "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符"
+              "：表中是 "
+              "3500 kg、3.550 t，各行合计 3600 kg、3.960 "
+              "t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
     EXPECT_EQ(SumGroupRows(doc, lookups), std::vector<zlyslb*>{&table});
     EXPECT_EQ(GroupRowsStaleText(table, lookups), "");
     EXPECT_TRUE(SumGroupRows(doc, lookups).empty());
@@ -253,8 +256,10 @@ TEST(WeightTableCheck, ATableHeldTwiceIsNamed) {
         bool oneLineOnly;
         std::string said;
     } cases[] = {
-        {"twice", 1, false, false, "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算。"},
-        {"three times", 2, false, false, "本表与材料表不符：材料表“塔材”的重量在表中有 3 份，重量重复计算。"},
+        {"twice", 1, false, false,
+         "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算。"},
+        {"three times", 2, false, false,
+         "本表与材料表不符：材料表“塔材”的重量在表中有 3 份，重量重复计算。"},
         {"twice and the footing changed", 1, true, false,
          "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算（另有 1 处不同）。"},
         {"one line doubled", 0, false, true,
@@ -736,7 +741,8 @@ TEST(BaseWeight, TheTowersOwnComponentsGiveIt) {
     auto bodyLine = [](gt& tower, const char* code) -> zzcl& {
         for (int c = 0; c < tower.m_arrGj.GetSize(); ++c)
             for (int l = 0; l < tower.m_arrGj[c]->m_arrZzcl.GetSize(); ++l)
-                if (tower.m_arrGj[c]->m_strType == "杆塔工程" && tower.m_arrGj[c]->m_arrZzcl[l]->m_strCode == code)
+                if (tower.m_arrGj[c]->m_strType == "杆塔工程" &&
+                    tower.m_arrGj[c]->m_arrZzcl[l]->m_strCode == code)
                     return *tower.m_arrGj[c]->m_arrZzcl[l];
         ADD_FAILURE() << code;
         return *tower.m_arrGj[0]->m_arrZzcl[0];
@@ -752,13 +758,15 @@ TEST(BaseWeight, TheTowersOwnComponentsGiveIt) {
          "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。"},
         {"the body twice", [](gt& t) { t.m_arrGj[0]->m_fQuantity = 2; }, 17.8,
          "单基重量 8.9 t，与构件（杆塔工程）的合计 17.8 t 不符。"},
-        {"a heavier insulator string", [](gt& t) { t.m_arrGj[1]->m_arrZzcl[0]->m_fQuantity = 90; }, 8.9, ""},
+        {"a heavier insulator string", [](gt& t) { t.m_arrGj[1]->m_arrZzcl[0]->m_fQuantity = 90; },
+         8.9, ""},
         {"no body lines", [](gt& t) { t.m_arrGj[0]->m_strType = "基础工程"; }, 8.9, ""},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
         for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
-            EXPECT_TRUE(BaseWeightInStep(*doc->m_arrGt[i], lookups)) << doc->m_arrGt[i]->m_strName.str();
+            EXPECT_TRUE(BaseWeightInStep(*doc->m_arrGt[i], lookups))
+                << doc->m_arrGt[i]->m_strName.str();
         gt& tower = *doc->m_arrGt[TowerIndex(*doc, "JG1-21")];
         ASSERT_EQ(tower.m_arrGj[0]->m_strType, "杆塔工程");
         ASSERT_EQ(tower.m_arrGj[1]->m_strType, "附件工程");
@@ -771,10 +779,12 @@ TEST(BaseWeight, TheTowersOwnComponentsGiveIt) {
         EXPECT_EQ(stale.size(), c.stale.empty() ? 0u : 1u) << c.change;
         if (c.stale.empty())
             continue;
-        EXPECT_EQ(stale.front(), "杆塔“JG1-21”的" + c.stale +
-                                     "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。");
+        EXPECT_EQ(stale.front(),
+                  "杆塔“JG1-21”的" + c.stale +
+                      "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。");
         EXPECT_EQ(Texts(BaseWeightReplacements(tower, lookups)),
-                  std::vector<std::string>{"杆塔“JG1-21”的单基重量 8.9 t → " + TonnesText(c.printed).str()});
+                  std::vector<std::string>{"杆塔“JG1-21”的单基重量 8.9 t → " +
+                                           TonnesText(c.printed).str()});
         UpdateBaseWeight(tower, lookups);
         EXPECT_FLOAT_EQ(tower.m_fBaseWeight, float(c.printed)) << c.change;
         EXPECT_TRUE(BaseWeightInStep(tower, lookups)) << c.change;
@@ -803,11 +813,13 @@ TEST(EarthworkTableCheck, ATowerIsFollowedByItsIdentity) {
         ASSERT_EQ(check.blocks.size(), 4u);
         if (!ids) {
             EXPECT_EQ(check.blocks[1].tower, nullptr);
-            EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM2-27”已不在本预算中。");
+            EXPECT_EQ(EarthworkTableStaleText(check),
+                      "本表与杆塔的土石方不符：杆塔“ZM2-27”已不在本预算中。");
             continue;
         }
         EXPECT_EQ(check.blocks[1].tower, &tower);
-        EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。");
+        EXPECT_EQ(EarthworkTableStaleText(check),
+                  "本表与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。");
         EXPECT_TRUE(check.Updatable());
         UpdateEarthworkTable(table, check);
         EXPECT_EQ(table.m_arrTsf[3]->m_strName, "===ZM2-30[14基]的土石方量===");
@@ -834,7 +846,8 @@ TEST(EarthworkTableCheck, DeletingATowersVolumesIsSaid) {
     } cases[] = {
         {0, ""},
         {1, ""},
-        {2, "第 3 行“主柱坑”是杆塔“ZM1-24”（38 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+        {2, "第 3 行“主柱坑”是杆塔“ZM1-24”（38 "
+            "基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
             "3819.76 m³、施工基面方量 133.00 m³"},
         {11, ""},
         {12, ""},

@@ -311,13 +311,17 @@ TEST(TransportTable, GroupRowsFollowTheirLines) {
     auto sums = [&] {
         std::map<std::string, std::pair<int, float>> held;
         for (const GroupRowSum& sum : GroupRowSums(table, lookups))
-            held[GroupRowName(*table.m_arrYsl[sum.row]).str()] = {sum.totalWeight, sum.transportWeight};
+            held[GroupRowName(*table.m_arrYsl[sum.row]).str()] = {sum.totalWeight,
+                                                                  sum.transportWeight};
         return held;
     };
     const std::map<std::string, std::pair<int, float>> arranged = {
-        {"线材", {2000, 2.0f}},          {"线材每件重2000KG以上", {2000, 2.0f}},
-        {"线材每件重4000KG以内", {500, 0.5f}}, {"线材每件重8000KG以上", {1500, 1.5f}},
-        {"金具、绝缘子、零星钢材", {300, 0.3f}}, {"砖、砂、石、土、水、水泥、石灰", {40, 0.04f}},
+        {"线材", {2000, 2.0f}},
+        {"线材每件重2000KG以上", {2000, 2.0f}},
+        {"线材每件重4000KG以内", {500, 0.5f}},
+        {"线材每件重8000KG以上", {1500, 1.5f}},
+        {"金具、绝缘子、零星钢材", {300, 0.3f}},
+        {"砖、砂、石、土、水、水泥、石灰", {40, 0.04f}},
     };
     EXPECT_EQ(sums(), arranged);
     EXPECT_TRUE(table.SumGroupRows(lookups).empty());
@@ -337,8 +341,8 @@ TEST(TransportTable, GroupRowsFollowTheirLines) {
     std::vector<std::string> names;
     for (int row : changed)
         names.push_back(GroupRowName(*table.m_arrYsl[row]).str());
-    EXPECT_EQ(names, (std::vector<std::string>{"线材", "线材每件重2000KG以上", "线材每件重8000KG以上",
-                                               "金具、绝缘子、零星钢材"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"线材", "线材每件重2000KG以上",
+                                               "线材每件重8000KG以上", "金具、绝缘子、零星钢材"}));
     EXPECT_EQ(line("    线材").m_nTotalWeight, 2000);
     EXPECT_EQ(line("    线材").m_fTransportWeight, 0.5f + 1.65f);
     EXPECT_EQ(line("   ---线材每件重4000KG以内---").m_fTransportWeight, 0.5f);

@@ -16,8 +16,8 @@
 #include "app/editors/ZlyslbView.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/MaterialTables.h"
-#include "app/model/Towers.h"
 #include "app/model/SystemData.h"
+#include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
@@ -100,7 +100,8 @@ protected:
         driver.Pump();
         RECT cell;
         ASSERT_TRUE(grid.GetCellRect(row, col, &cell));
-        driver.Click(grid.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        driver.Click(grid.GetSafeHwnd(),
+                     POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
         driver.Type(text);
         driver.Press(VK_RETURN);
         driver.Pump();
@@ -316,9 +317,11 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
               "“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成");
     EXPECT_EQ(LineOf(transport, "塔材")->m_nWeights[2], 2 * 332655);
     Calculate();
-    EXPECT_EQ(MessageTexts().back(),
-              "重量运输量表“全线材料重量及运输量”与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算。"
-              "“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。");
+    EXPECT_EQ(
+        MessageTexts().back(),
+        "重量运输量表“全线材料重量及运输量”与材料表不符：材料表“塔材”的重量在表中有 2 "
+        "份，重量重复计算。"
+        "“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。");
 }
 
 // "生成重量计算表" in its regenerating mode over the sample's table: the click names the
@@ -349,9 +352,9 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     EXPECT_EQ(MessageTexts().size(), asked);
 }
 
-// The group row "金具、绝缘子、零星钢材" follows its lines at once: 塔材's 包装系数 typed as 1.10 in the
-// weights grid brings its transport weight from 430.848 t to 464.114 t on both pages, and "计算"
-// says nothing. An estimate holding the group apart from its lines (as one written before
+// The group row "金具、绝缘子、零星钢材" follows its lines at once: 塔材's 包装系数 typed as 1.10
+// in the weights grid brings its transport weight from 430.848 t to 464.114 t on both pages, and
+// "计算" says nothing. An estimate holding the group apart from its lines (as one written before
 // holds it): "计算" names the table and the group, which then holds the sum.
 TEST_F(GeneratedTablesRoadTest, AGroupRowFollowsItsLinesAndCalculateNamesOneThatDoesNot) {
     ZlyslbView& weights = OpenWeights();
@@ -378,9 +381,11 @@ TEST_F(GeneratedTablesRoadTest, AGroupRowFollowsItsLinesAndCalculateNamesOneThat
     TypeIntoCell(weights.m_weightGrid, group, 5, "7");
     EXPECT_EQ(table.m_arrYsl[group - 2]->m_nWeights[2], 0);
     Calculate();
-    const std::vector<std::string> weightsOnly = {
-        "重量运输量表“全线材料重量及运输量”与材料表不符：塔材的杆塔工程重量表中是 400000 kg，按材料表是 "
-        "332655 kg。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。"};
+    const std::vector<std::string> weightsOnly = {"重量运输量表“全线材料重量及运输量”与材料表不符："
+                                                  "塔材的杆塔工程重量表中是 400000 kg，按材料表是 "
+                                                  "332655 "
+                                                  "kg。“材料重量计算表”和“工地运输量计算表”按表中的"
+                                                  "重量打印；请在此表的视图中点“按材料表更新”。"};
     ASSERT_EQ(MessageTexts(), weightsOnly) << "the group is in step with its lines";
 
     // As a file written before holds it: the line's coefficient changed, the group left.
@@ -389,11 +394,15 @@ TEST_F(GeneratedTablesRoadTest, AGroupRowFollowsItsLinesAndCalculateNamesOneThat
     line.CalcWeight();
     Calculate();
     ASSERT_EQ(MessageTexts().size(), 2u);
-    EXPECT_EQ(MessageTexts().back(),
-              "有 2 个表与生成它们的数据不符，报表按表中现有的数字打印：\n"
-              "1. 重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 "
-              "538.193 t，各行合计 578.193 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。\n"
-              "2. " + weightsOnly[0]);
+    EXPECT_EQ(
+        MessageTexts().back(),
+        "有 2 个表与生成它们的数据不符，报表按表中现有的数字打印：\n"
+        "1. "
+        "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中"
+        "是 "
+        "538.193 t，各行合计 578.193 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。\n"
+        "2. " +
+            weightsOnly[0]);
     EXPECT_FLOAT_EQ(table.m_arrYsl[group - 2]->m_fTransportWeight, 578.193f);
     EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "578.193");
     Calculate();
@@ -435,13 +444,14 @@ TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
     EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE),
               "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。");
     Calculate();
-    ASSERT_EQ(MessageTexts(), std::vector<std::string>{
-                                  "杆塔“JG1-21”的单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。“杆塔明细表”"
-                                  "按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。"});
+    ASSERT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "杆塔“JG1-21”的单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。“杆塔明细表”"
+                  "按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。"});
     driver.AnswerMessageBox(IDOK);
     ClickButton(info, IDC_GT_WEIGHT_STALE_UPDATE);
-    EXPECT_EQ(MessageTexts().back(),
-              "更新将改写下列内容，其中可能有手工输入的：\n杆塔“JG1-21”的单基重量 8.9 t → 9.5 t\n\n确实要更新吗？");
+    EXPECT_EQ(MessageTexts().back(), "更新将改写下列内容，其中可能有手工输入的：\n杆塔“JG1-"
+                                     "21”的单基重量 8.9 t → 9.5 t\n\n确实要更新吗？");
     EXPECT_FLOAT_EQ(tower->m_fBaseWeight, 9.5f);
     EXPECT_EQ(ui::GetWindowText(info.GetDlgItem(int(IDC_GT_BASE_WEIGHT))->GetSafeHwnd()), "9.5");
     EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE), "");
@@ -451,9 +461,9 @@ TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
 }
 
 // ZM2-27 renamed ZM2-30 on its page, typed as a person types: the earthwork table follows the tower
-// by its identity. "计算" and the table's view say it was renamed, "按杆塔更新" carries the new name
-// over, and "计算" says nothing then. Deleting a row of the tower's volumes names the tower and
-// the volume the form will no longer print; Cancel keeps it.
+// by its identity. "计算" and the table's view say it was renamed, "按杆塔更新" carries the new
+// name over, and "计算" says nothing then. Deleting a row of the tower's volumes names the tower
+// and the volume the form will no longer print; Cancel keeps it.
 TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
     CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
     HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup);
@@ -476,9 +486,10 @@ TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
     ASSERT_EQ(tower->m_strName, "ZM2-30");
 
     Calculate();
-    ASSERT_EQ(MessageTexts(), std::vector<std::string>{
-                                  "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。"
-                                  "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。"});
+    ASSERT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。"
+                  "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。"});
     ClickNode(nodes.GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
     auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
     ASSERT_NE(earthwork, nullptr);
@@ -499,9 +510,9 @@ TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
     driver.AnswerMessageBox(IDCANCEL);
     ClickButton(*earthwork, IDC_TSFB_DELETE);
     const tsfb& table = *doc->m_arrTsfb[0];
-    const std::string pitQuestion =
-        "请确认：第 5 行“主柱坑”是杆塔“ZM2-30”（12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
-        "2081.76 m³、施工基面方量 72.00 m³。\n真的删除当前行吗？";
+    const std::string pitQuestion = "请确认：第 5 行“主柱坑”是杆塔“ZM2-30”（12 "
+                                    "基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+                                    "2081.76 m³、施工基面方量 72.00 m³。\n真的删除当前行吗？";
     EXPECT_EQ(MessageTexts().back(), pitQuestion);
     EXPECT_EQ(table.m_arrTsf.GetSize(), 12);
     driver.AnswerMessageBox(IDOK);
@@ -514,7 +525,8 @@ TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
     driver.AnswerMessageBox(IDCANCEL);
     ClickButton(*earthwork, IDC_TSFB_DELETE);
     EXPECT_EQ(MessageTexts().back(),
-              "请确认：第 5 行“接地槽”是杆塔“ZM2-30”（12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+              "请确认：第 5 行“接地槽”是杆塔“ZM2-30”（12 "
+              "基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
               "115.20 m³；表中将不再有这座杆塔的土石方量。\n真的删除当前行吗？");
     EXPECT_EQ(table.m_arrTsf.GetSize(), 11);
 }

@@ -730,7 +730,8 @@ TEST_F(MovedWorkTest, WholeRowsPastedAreTakenBackAsOneStep) {
     pressCtrlZ();
     EXPECT_EQ(doc->m_arrZxm[0]->m_xms.GetSize(), int(before.ids.size()) + 2);
     ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
-    EXPECT_EQ(driver.MessageBoxes().back().text, "粘贴之后预算又有了别的修改，那次粘贴已不能撤消。");
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "粘贴之后预算又有了别的修改，那次粘贴已不能撤消。");
 }
 
 } // namespace movedworktest

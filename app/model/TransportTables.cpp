@@ -303,6 +303,9 @@ bool GroupRowSum::Holds(const ysl& line) const {
 }
 
 std::vector<GroupRowSum> GroupRowSums(const zlyslb& table, const TransportTableLookups& lookups) {
+    // Without the system tables' transport categories no line can be placed in a group.
+    if (lookups.GetTransportCategoryCount() == 0)
+        return {};
     GroupState groups[kGroupCount];
     std::vector<std::pair<int, Group>> rows;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {

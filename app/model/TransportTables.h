@@ -130,7 +130,8 @@ struct GroupRowSum {
     // the transport weight to three places.
     bool Holds(const ysl& line) const;
 };
-// Each group row of the table with the sums of its lines, in the table's order.
+// Each group row of the table with the sums of its lines, in the table's order; none while the
+// system tables hold no transport categories.
 std::vector<GroupRowSum> GroupRowSums(const zlyslb& table, const TransportTableLookups& lookups);
 // Copies of the table's lines as the views and forms show them: each group row with the sums of
 // its lines.

@@ -240,6 +240,10 @@ TEST(GroupRows, AGroupApartFromItsLinesIsNamed) {
               "：表中是 "
               "3500 kg、3.550 t，各行合计 3600 kg、3.960 "
               "t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
+    // Without the system's transport categories no line finds its group: nothing is said.
+    const ListedTransportLookups none({}, 0, 1.0f, [](const CString&) { return 0; });
+    EXPECT_EQ(GroupRowsStaleText(table, none), "");
+    EXPECT_TRUE(SumGroupRows(doc, none).empty());
     EXPECT_EQ(SumGroupRows(doc, lookups), std::vector<zlyslb*>{&table});
     EXPECT_EQ(GroupRowsStaleText(table, lookups), "");
     EXPECT_TRUE(SumGroupRows(doc, lookups).empty());

@@ -114,6 +114,20 @@ protected:
         ADD_FAILURE() << category;
         return 2;
     }
+    // The tower of the name clicked in the tree: its view, null when there is none.
+    GtView* OpenTower(const char* name, gt*& tower) {
+        CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
+        for (HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup); node;
+             node = nodes.GetNextSiblingItem(node)) {
+            tower = reinterpret_cast<gt*>(nodes.GetItemData(node));
+            if (!tower || tower->m_strName != name)
+                continue;
+            ClickNode(node);
+            return dynamic_cast<GtView*>(frame->GetDataView());
+        }
+        tower = nullptr;
+        return nullptr;
+    }
     // The weight-and-transport view of the estimate's table, on its weights page.
     ZlyslbView& OpenWeights() {
         ClickNode(frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hTransportGroup));
@@ -413,18 +427,9 @@ TEST_F(GeneratedTablesRoadTest, AGroupRowFollowsItsLinesAndCalculateNamesOneThat
 // in place of 6.2 on the parts page: the information page shows both, "计算" names the tower, and
 // "按构件更新" asks and takes 9.5 t; "计算" then says nothing.
 TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
-    CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
-    HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup);
     gt* tower = nullptr;
-    for (; node; node = nodes.GetNextSiblingItem(node)) {
-        tower = reinterpret_cast<gt*>(nodes.GetItemData(node));
-        if (tower && tower->m_strName == "JG1-21")
-            break;
-    }
-    ASSERT_TRUE(node && tower);
-    ClickNode(node);
-    auto* towerView = dynamic_cast<GtView*>(frame->GetDataView());
-    ASSERT_NE(towerView, nullptr);
+    GtView* towerView = OpenTower("JG1-21", tower);
+    ASSERT_TRUE(tower && towerView);
     CGtInfoPage& info = towerView->m_infoPage;
     EXPECT_EQ(ui::GetWindowText(info.GetDlgItem(int(IDC_GT_BASE_WEIGHT))->GetSafeHwnd()), "8.9");
     EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE), "");
@@ -465,18 +470,9 @@ TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
 // name over, and "计算" says nothing then. Deleting a row of the tower's volumes names the tower
 // and the volume the form will no longer print; Cancel keeps it.
 TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
-    CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
-    HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup);
     gt* tower = nullptr;
-    for (; node; node = nodes.GetNextSiblingItem(node)) {
-        tower = reinterpret_cast<gt*>(nodes.GetItemData(node));
-        if (tower && tower->m_strName == "ZM2-27")
-            break;
-    }
-    ASSERT_TRUE(node && tower);
-    ClickNode(node);
-    auto* towerView = dynamic_cast<GtView*>(frame->GetDataView());
-    ASSERT_NE(towerView, nullptr);
+    GtView* towerView = OpenTower("ZM2-27", tower);
+    ASSERT_TRUE(tower && towerView);
     driver.Click(towerView->m_infoPage.GetDlgItem(int(IDC_GT_NAME))->GetSafeHwnd());
     driver.Press(VK_END);
     driver.Press(VK_BACK);
@@ -490,7 +486,7 @@ TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
               std::vector<std::string>{
                   "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。"
                   "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。"});
-    ClickNode(nodes.GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
+    ClickNode(frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
     auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
     ASSERT_NE(earthwork, nullptr);
     EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE),

@@ -486,7 +486,8 @@ TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
               std::vector<std::string>{
                   "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。"
                   "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。"});
-    ClickNode(frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
+    ClickNode(
+        frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
     auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
     ASSERT_NE(earthwork, nullptr);
     EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE),

@@ -850,7 +850,8 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     std::vector<CString> leaving;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool held = AnyWeight(line.m_nWeights) || HoldsTransport(line);
+        // A group row is made again with its lines.
+        const bool held = (AnyWeight(line.m_nWeights) || HoldsTransport(line)) && !IsGroupRow(line);
         if (held && !FindWeights(made, line.m_strCategory) &&
             std::find(leaving.begin(), leaving.end(), line.m_strCategory) == leaving.end())
             leaving.push_back(line.m_strCategory);
@@ -903,7 +904,8 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     table.ArrangeLines(lookups);
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         ysl& line = *table.m_arrYsl[i];
-        const Kept* k = AnyWeight(line.m_nWeights) ? keptOf(line) : nullptr;
+        // A group row made again keeps its station and distances too.
+        const Kept* k = AnyWeight(line.m_nWeights) || IsGroupRow(line) ? keptOf(line) : nullptr;
         if (!k)
             continue;
         line.m_strStation = k->station;

@@ -91,6 +91,10 @@ TEST(WeightTableCheck, AChangedMaterialLineIsNamedAndTheUpdateKeepsDistances) {
     steel.m_fTruckDistance = 15;
     steel.m_fPackingCoef = 1.05f;
     steel.CalcWeight();
+    // The distance dialog gives the group rows their distances with every line.
+    ysl& group = *LineOf(table, "    金具、绝缘子、零星钢材");
+    group.m_fTruckDistance = 15;
+    ASSERT_TRUE(IsGroupRow(group));
 
     WeightTableCheck check = CheckWeightTable(table, doc, lookups);
     EXPECT_TRUE(check.InStep());
@@ -119,6 +123,8 @@ TEST(WeightTableCheck, AChangedMaterialLineIsNamedAndTheUpdateKeepsDistances) {
     EXPECT_EQ(updated.m_nTotalWeight, 3400);
     EXPECT_EQ(updated.m_fTransportWeight, 3.57f);
     EXPECT_EQ(LineOf(table, "金具")->m_fPackingCoef, 1.1f) << "a category's own packing";
+    // The group row is made again, neither named as going nor without its distance.
+    EXPECT_EQ(LineOf(table, "    金具、绝缘子、零星钢材")->m_fTruckDistance, 15.0f);
 }
 
 // Two tables of one component type, one weight table for each: each is in step with its own, a

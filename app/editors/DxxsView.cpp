@@ -32,15 +32,32 @@ constexpr const char* kTerrainExportFilter = "地形系数表 (*.dxb)|*.dxb||";
 constexpr const char* kTerrainImportFilter = "地形系数表 (*.dxb)|*.dxb|所有文件 (*.*)|*.*||";
 constexpr const char* kTerrainNames[5] = {"丘陵", "山地", "高山", "泥沼", "河网"};
 
+// Room beside a cell's text, as the headings have it.
+constexpr int kTerrainCellPadding = 10;
+
+// A heading that does not fit ends in an ellipsis; a data cell's column widens to its text, so
+// that no figure is cut on the screen or in the grid's own print.
 void SetTerrainCell(CGridCtrl& grid, int row, int col, const CString& text, bool heading) {
     GRIDCELLITEM cell;
     cell.row = row;
     cell.col = col;
     cell.mask = GVIF_TEXT | GVIF_FORMAT;
     cell.text = text;
-    cell.format = (heading ? DT_CENTER : col <= 2 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE |
-                  DT_NOPREFIX | DT_END_ELLIPSIS;
+    cell.format = (heading    ? DT_CENTER | DT_END_ELLIPSIS
+                   : col <= 2 ? DT_LEFT
+                              : DT_RIGHT) |
+                  DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     grid.SetItem(&cell);
+    if (heading || text.IsEmpty())
+        return;
+    const int needed = int(grid.GetTextExtent(text).cx) + kTerrainCellPadding;
+    if (needed <= grid.GetColumnWidth(col))
+        return;
+    grid.SetColumnWidth(col, needed);
+    if (grid.GetSafeHwnd()) {
+        grid.ResetScrollBars();
+        ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    }
 }
 
 CString TerrainRowNumber(int number) {
@@ -142,24 +159,16 @@ void DxxsView::Fill() {
     m_grid.SetFixedRowCount(kTerrainHeadingRows);
     m_grid.SetFixedColumnCount(m_nFrozen);
     WriteTerrainHeadings(m_grid);
-    std::vector<int> widest(kTerrainColumnCount, 0);
     for (int r = 0; r < count; ++r) {
         const dxxs& row = *table.m_arrDxxs[r];
         const int gridRow = r + kTerrainHeadingRows;
         SetTerrainCell(m_grid, gridRow, 0, TerrainRowNumber(r + 1), false);
-        for (int col = 1; col < kTerrainColumnCount; ++col) {
-            const CString text = TerrainCellText(row, col);
-            SetTerrainCell(m_grid, gridRow, col, text, false);
-            if (col == 2 || col >= 13)
-                widest[size_t(col)] = std::max(widest[size_t(col)], int(m_grid.GetTextExtent(text).cx) + (col == 2 ? 0 : 10));
-        }
+        for (int col = 1; col < kTerrainColumnCount; ++col)
+            SetTerrainCell(m_grid, gridRow, col, TerrainCellText(row, col), false);
         if (r < kBuiltInTerrainRows)
             for (int col : {1, 2})
                 m_grid.SetItemBkColor(gridRow, col, kBuiltInTerrainColour);
     }
-    for (int col = 0; col < kTerrainColumnCount; ++col)
-        if (widest[size_t(col)] > m_grid.GetColumnWidth(col))
-            m_grid.SetColumnWidth(col, widest[size_t(col)]);
     ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
 }
 
@@ -208,7 +217,8 @@ void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
     CString shown;
     CString refusal;
     const bool changed = StoreTerrainCell(stored, col, typed, shown, &refusal);
-    if (col >= 1 && col <= 12 && shown != typed) {
+    // Written again also as typed: its column widens to it.
+    if (col >= 1 && col <= 12) {
         SetTerrainCell(m_grid, row, col, shown, false);
         m_grid.RedrawCell(row, col);
     }

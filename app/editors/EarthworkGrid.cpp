@@ -248,7 +248,9 @@ bool AppendEarthworkFile(CWnd* owner, EarthworkItems& items) {
         AfxMessageBox(e.GetErrorMessage());
         return false;
     }
-    // The items move; the loaded table lets them go before it is destroyed.
+    // The items move; the loaded table lets them go before it is destroyed. Its captions' towers
+    // are another estimate's.
+    loaded->ForgetTowerIds();
     items.Append(loaded->m_arrTsf);
     loaded->m_arrTsf.RemoveAll();
     return true;

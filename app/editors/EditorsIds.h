@@ -32,10 +32,14 @@ constexpr unsigned IDC_GT_TERRAIN = 1222;
 constexpr unsigned IDC_GT_GEOLOGY = 1223;
 constexpr unsigned IDC_GT_REMARK = 1224;
 constexpr unsigned IDC_GT_NATURE = 1225;
+constexpr unsigned IDC_GT_BASE_WEIGHT = 1226; // 单基重量 (t)
 constexpr unsigned IDC_GT_HEIGHT = 1495;
 // The bases per terrain that no longer add up to the base count, and the button that splits it.
 constexpr unsigned IDC_GT_STALE_TEXT = 1496;
 constexpr unsigned IDC_GT_STALE_UPDATE = 1497;
+// The weight per base apart from the components', and the button that takes theirs.
+constexpr unsigned IDC_GT_WEIGHT_STALE_TEXT = 1227;
+constexpr unsigned IDC_GT_WEIGHT_STALE_UPDATE = 1228;
 
 constexpr unsigned IDC_GJ_IMPORT = 1230;
 constexpr unsigned IDC_GJ_NEW = 1231;

@@ -96,7 +96,8 @@ ui::DialogTemplate TowerInfoPage() {
                   {"杆塔类型", IDC_GT_TYPE, 200, 50, true},
                   {"杆塔性质", IDC_GT_NATURE, 10, 70, true},
                   {"地形", IDC_GT_TERRAIN, 200, 70, true},
-                  {"地质", IDC_GT_GEOLOGY, 10, 90, true}};
+                  {"地质", IDC_GT_GEOLOGY, 10, 90, true},
+                  {"单基重量(t)", IDC_GT_BASE_WEIGHT, 200, 90, false}};
     for (const auto& field : fields) {
         items.push_back(ui::LText(field.caption, -1, field.x, field.y + 2, 40, 8));
         if (field.list)
@@ -105,8 +106,11 @@ ui::DialogTemplate TowerInfoPage() {
             items.push_back(ui::EditText(int(field.id), field.x + 44, field.y, 130, 14));
     }
     items.push_back(ui::LText("备注", -1, 10, 112, 40, 8));
-    items.push_back(ui::EditText(int(IDC_GT_REMARK), 54, 110, 320, 78, kMultiLine));
-    // Shown while the bases per terrain do not add up to the base count.
+    items.push_back(ui::EditText(int(IDC_GT_REMARK), 54, 110, 320, 56, kMultiLine));
+    // Shown while the weight per base is not the components', and while the bases per terrain
+    // do not add up to the base count.
+    AddStaleBanner(items, 169, IDC_GT_WEIGHT_STALE_TEXT, 10, 300, IDC_GT_WEIGHT_STALE_UPDATE,
+                   kUpdateBaseWeightCommand, 314, 60);
     AddStaleBanner(items, 191, IDC_GT_STALE_TEXT, 10, 300, IDC_GT_STALE_UPDATE,
                    kUpdateTerrainBasesCommand, 314, 60);
     return dialog;

@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr unsigned kTowerEdits[] = {IDC_GT_NAME, IDC_GT_NUMBER, IDC_GT_FOUNDATIONS,
-                                    IDC_GT_HEIGHT, IDC_GT_SPAN, IDC_GT_REMARK};
+constexpr unsigned kTowerEdits[] = {IDC_GT_NAME,   IDC_GT_NUMBER, IDC_GT_FOUNDATIONS,
+                                    IDC_GT_HEIGHT, IDC_GT_SPAN,   IDC_GT_BASE_WEIGHT,
+                                    IDC_GT_REMARK};
 
 // The drop-down lists and the "lombdata.dat" sections of their keys.
 const struct TowerList {
@@ -67,13 +68,17 @@ BEGIN_MESSAGE_MAP(CGtInfoPage, CPropertyViewPage)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_NAME, IDC_GT_SPAN, &CGtInfoPage::OnEditChange)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_REMARK, IDC_GT_REMARK, &CGtInfoPage::OnEditChange)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_BASE_WEIGHT, IDC_GT_BASE_WEIGHT, &CGtInfoPage::OnEditChange)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_FOUNDATIONS, IDC_GT_SPAN, &CGtInfoPage::OnNumberKillFocus)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_BASE_WEIGHT, IDC_GT_BASE_WEIGHT,
+                 &CGtInfoPage::OnNumberKillFocus)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_TYPE, IDC_GT_GEOLOGY, &CGtInfoPage::OnListChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_NATURE, IDC_GT_NATURE, &CGtInfoPage::OnListChange)
 ON_MESSAGE(CDeferredMessage::kShow, &CGtInfoPage::OnShowNumberMessage)
 ON_MESSAGE(WM_ENDEDITUNDERWAY, &CGtInfoPage::OnEndEditUnderWay)
 ON_BN_CLICKED(IDC_GT_STALE_UPDATE, &CGtInfoPage::OnSplitByTerrain)
+ON_BN_CLICKED(IDC_GT_WEIGHT_STALE_UPDATE, &CGtInfoPage::OnTakeComponentsWeight)
 END_MESSAGE_MAP()
 
 CGtInfoPage::CGtInfoPage() : CPropertyViewPage(IDD_GT_INFO_PAGE) {}
@@ -88,14 +93,21 @@ BOOL CGtInfoPage::OnInitDialog() {
         ShowTowerListValue(::GetDlgItem(m_hWnd, int(list.id)), list, CString());
     if (CWnd* remark = GetDlgItem(int(IDC_GT_REMARK)))
         AddSzControl(remark->GetSafeHwnd(), mdResize, mdResize);
-    AddSzControl(IDC_GT_STALE_TEXT, mdResize, mdRepos);
-    AddSzControl(IDC_GT_STALE_UPDATE, mdRepos, mdRepos);
+    for (unsigned text : {IDC_GT_STALE_TEXT, IDC_GT_WEIGHT_STALE_TEXT})
+        AddSzControl(text, mdResize, mdRepos);
+    for (unsigned button : {IDC_GT_STALE_UPDATE, IDC_GT_WEIGHT_STALE_UPDATE})
+        AddSzControl(button, mdRepos, mdRepos);
     return TRUE;
 }
 
 void CGtInfoPage::OnInitialUpdate() {
     CPropertyViewPage::OnInitialUpdate();
     Refresh();
+}
+
+BOOL CGtInfoPage::OnSetActive() {
+    ShowStaleness();
+    return CPropertyViewPage::OnSetActive();
 }
 
 void CGtInfoPage::Refresh() {
@@ -117,9 +129,32 @@ void CGtInfoPage::Refresh() {
 }
 
 void CGtInfoPage::ShowStaleness() {
-    if (m_hWnd)
-        ShowStaleBanner(*this, IDC_GT_STALE_TEXT, IDC_GT_STALE_UPDATE,
-                        m_pTower ? TerrainBasesStaleText(*m_pTower) : CString());
+    if (!m_hWnd)
+        return;
+    ShowStaleBanner(*this, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE,
+                    m_pTower ? BaseWeightStaleText(*m_pTower, SystemTransportLookups())
+                             : CString());
+    ShowStaleBanner(*this, IDC_GT_STALE_TEXT, IDC_GT_STALE_UPDATE,
+                    m_pTower ? TerrainBasesStaleText(*m_pTower) : CString());
+}
+
+void CGtInfoPage::OnTakeComponentsWeight() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_pTower)
+        return;
+    const TransportTableLookups& lookups = SystemTransportLookups();
+    const std::vector<CString> replaced = BaseWeightReplacements(*m_pTower, lookups);
+    if (!replaced.empty() && MessageBox(UpdateQuestion(replaced), kUpdateBaseWeightCommand,
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    UpdateBaseWeight(*m_pTower, lookups);
+    m_bShowing = true;
+    SetDlgItemText(int(IDC_GT_BASE_WEIGHT), TowerFieldText(*m_pTower, IDC_GT_BASE_WEIGHT));
+    m_bShowing = false;
+    m_changed.erase(IDC_GT_BASE_WEIGHT);
+    ShowStaleness();
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, m_pTower);
 }
 
 void CGtInfoPage::OnSplitByTerrain() {
@@ -227,7 +262,7 @@ void CGtInfoPage::OnNumberKillFocus(UINT id) {
 LRESULT CGtInfoPage::OnEndEditUnderWay(WPARAM, LPARAM) {
     const HWND focus = ::GetFocus();
     const unsigned id = focus && ::GetParent(focus) == m_hWnd ? unsigned(::GetDlgCtrlID(focus)) : 0;
-    const bool numberBox = (id >= IDC_GT_FOUNDATIONS && id <= IDC_GT_SPAN) || id == IDC_GT_HEIGHT;
+    const bool numberBox = IsTowerNumberField(id);
     if (!numberBox)
         return kNoEditUnderWay;
     return RefuseBoxText(*this, focus, NumberRefusal(id), m_bTelling);

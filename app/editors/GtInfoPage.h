@@ -1,13 +1,14 @@
 // The tower view's first tab, "杆塔信息": the current tower's name, number, foundations, height,
-// span, type, nature, terrain, geology and remarks. Each control stores its own field the moment
-// it changes and marks the document modified; name, number and foundations retitle the tower's
-// node. A number box whose text is no number (emptied to be retyped, say) keeps the field's
-// value and says so once, when it loses the focus. A list whose tower value is not among its
-// keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its place
-// asks first; closing the view writes back only what the user changed.
-// The tower's earthwork rows of its base count follow a count typed here, their volumes with them.
-// While the tower's bases per terrain (the tower form's 平地 ... 河网) do not add up to its base
-// count, the page says so and offers to split the base count by the terrain proportions.
+// span, weight per base, type, nature, terrain, geology and remarks. Each control stores its own
+// field the moment it changes and marks the document modified; name, number and foundations retitle
+// the tower's node. A number box whose text is no number (emptied to be retyped, say) keeps the
+// field's value and says so once, when it loses the focus. A list whose tower value is not among
+// its keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its
+// place asks first; closing the view writes back only what the user changed. The tower's earthwork
+// rows of its base count follow a count typed here, their volumes with them. While the weight per
+// base is not the one the tower's components give, the page shows both and offers to take the
+// components'; while the tower's bases per terrain (the tower form's 平地 ... 河网) do not add up
+// to its base count, it says so and offers to split the base count by the terrain proportions.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -27,6 +28,8 @@ public:
     // Shows the document's current tower.
     void Refresh();
     void OnInitialUpdate() override;
+    // Shown again: the banners say what the other tabs' edits left.
+    BOOL OnSetActive() override;
     // Writes the fields the user changed since the last refresh into the tower, without
     // messages: a number box that holds no number leaves its field.
     void SaveToTower();
@@ -45,6 +48,9 @@ protected:
     LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
     // "按地形比例分配", asked first when that writes over the bases per terrain the tower holds.
     void OnSplitByTerrain();
+    // "按构件更新": the weight per base made the components', asked first when that writes over
+    // the one the tower holds.
+    void OnTakeComponentsWeight();
 
 private:
     CLombDoc* Document() const;

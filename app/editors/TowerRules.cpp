@@ -39,7 +39,7 @@ CString TowerNumberText(const char* format, double value) {
     return FormattedNumber(format, value);
 }
 
-// The foundations are counted; the height and span are measures.
+// The foundations are counted; the height, span and weight per base are measures.
 NumberCell TowerNumberKind(unsigned controlId) {
     return controlId == IDC_GT_FOUNDATIONS ? NumberCell::whole : NumberCell::number;
 }
@@ -61,6 +61,8 @@ CString TowerFieldText(const gt& tower, unsigned controlId) {
         return TowerNumberText("%.1f", tower.m_fHeight);
     case IDC_GT_SPAN:
         return ShortestFloatText(tower.m_fSpan);
+    case IDC_GT_BASE_WEIGHT:
+        return ShortestFloatText(tower.m_fBaseWeight);
     case IDC_GT_TYPE:
         return tower.m_strType;
     case IDC_GT_NATURE:
@@ -77,7 +79,8 @@ CString TowerFieldText(const gt& tower, unsigned controlId) {
 }
 
 bool IsTowerNumberField(unsigned controlId) {
-    return controlId == IDC_GT_FOUNDATIONS || controlId == IDC_GT_HEIGHT || controlId == IDC_GT_SPAN;
+    return controlId == IDC_GT_FOUNDATIONS || controlId == IDC_GT_HEIGHT ||
+           controlId == IDC_GT_SPAN || controlId == IDC_GT_BASE_WEIGHT;
 }
 
 const char* TowerFieldLabel(unsigned controlId) {
@@ -88,6 +91,8 @@ const char* TowerFieldLabel(unsigned controlId) {
         return "高度";
     case IDC_GT_SPAN:
         return "档距";
+    case IDC_GT_BASE_WEIGHT:
+        return "单基重量";
     case IDC_GT_TYPE:
         return "杆塔类型";
     case IDC_GT_NATURE:
@@ -135,8 +140,13 @@ TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text) {
             tower.m_nBaseCount = count;
             return result(changed);
         }
-        float& field = controlId == IDC_GT_HEIGHT ? tower.m_fHeight : tower.m_fSpan;
-        const float stored = controlId == IDC_GT_HEIGHT ? RoundedToFormat("%.1f", value) : float(value);
+        float& field = controlId == IDC_GT_HEIGHT ? tower.m_fHeight
+                       : controlId == IDC_GT_SPAN ? tower.m_fSpan
+                                                  : tower.m_fBaseWeight;
+        // The height to a decimetre, the weight to a kilogram.
+        const float stored = controlId == IDC_GT_HEIGHT        ? RoundedToFormat("%.1f", value)
+                             : controlId == IDC_GT_BASE_WEIGHT ? RoundedToFormat("%.3f", value)
+                                                               : float(value);
         if (!FitsFloatField(stored))
             return TowerEdit::beyondRange;
         const bool changed = stored != field;

@@ -273,12 +273,18 @@ void TsfbView::InsertItem() {
     Changed();
 }
 
-// Every item is the table's own: the removed one is destroyed.
+// Every item is the table's own: the removed one is destroyed. A row of a tower's volumes says
+// which tower and what the form will no longer print.
 void TsfbView::DeleteItem() {
     const int row = m_grid.GetFocusCell().row;
     if (!m_pTable || row < 1 || row > m_pTable->m_arrTsf.GetSize())
         return;
-    if (MessageBox("请确认：真的删除当前行吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    CString lost;
+    if (CLombDoc* doc = Document())
+        lost = EarthworkRowDeletionText(*m_pTable, CheckEarthworkTable(*m_pTable, *doc), row - 1);
+    const CString question = lost.IsEmpty() ? CString("请确认：真的删除当前行吗？")
+                                            : "请确认：" + lost + "。\n真的删除当前行吗？";
+    if (MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     DeleteEarthworkRow(m_grid, row);
     delete m_pTable->m_arrTsf[row - 1];

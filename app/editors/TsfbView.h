@@ -1,6 +1,7 @@
 // The earthwork table view: the document's current earthwork table (selected in the tree) with
 // its name and notes above and its items in the earthwork grid below; items made, inserted,
-// deleted (asked), appended from a "*.tfb" file, and generated from ticked towers; appending
+// deleted (asked, naming the tower and the volumes a row of a tower in the estimate takes off
+// the form), appended from a "*.tfb" file, and generated from ticked towers; appending
 // towers the table holds already asks whether to replace their blocks, append them again or
 // cancel. The table holds copies of the towers' items: an edit of a tower reaches the table when
 // it is generated again, or updated: while a tower's block no longer matches the tower (or a

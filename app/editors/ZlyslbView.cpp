@@ -34,6 +34,8 @@ constexpr gdi::ScaledPixels kTransportRowHeight{20};
 constexpr int kTransportHeadingRows = 2;
 constexpr COLORREF kComputedColour = 0xE6E6E6;
 constexpr int kWeightComputed[] = {10, 12};
+// A group row's figures are the sums of its lines: none of them is typed.
+constexpr int kGroupRowComputed[] = {3, 4, 5, 6, 7, 8, 9, 11};
 constexpr int kTransportComputed[] = {2, 3, 5, 7, 9, 11};
 constexpr const char* kWorkTypes[7] = {"土石方工程", "基础工程", "杆塔工程", "架线工程",
                                        "附件工程", "电缆工程", "光缆工程"};
@@ -215,7 +217,7 @@ void ZlyslbView::ShowStaleness() {
 }
 
 void ZlyslbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
-    if (hint == kHintEverything) {
+    if (hint == kHintEverything || (hint == kHintRecordChanged && record && record == m_pTable)) {
         Refresh();
         return;
     }
@@ -243,13 +245,16 @@ void ZlyslbView::FillWeightGrid() {
     SetTransportHeading(grid, 1, 10, "合 计", 30);
     SetTransportHeading(grid, 0, 11, "包装系数", 8, 2);
     SetTransportHeading(grid, 0, 12, "运输重量(t)", 8, 2);
+    const std::vector<ysl> lines = ShownLines();
     for (int r = 0; r < count; ++r) {
         const int row = r + kTransportHeadingRows;
         SetTransportCell(grid, row, 0, TransportRowNumber(row - 1), true);
         for (int col = 1; col < 13; ++col)
-            SetTransportCell(grid, row, col, WeightCellText(*m_pTable->m_arrYsl[r], col), col >= 3);
+            SetTransportCell(grid, row, col, WeightCellText(lines[size_t(r)], col), col >= 3);
         grid.SetRowHeight(row, kTransportRowHeight);
         MarkComputed(grid, row, kWeightComputed, std::size(kWeightComputed));
+        if (IsGroupRow(lines[size_t(r)]))
+            MarkComputed(grid, row, kGroupRowComputed, std::size(kGroupRowComputed));
     }
     GrowToWidestText(grid);
 }
@@ -270,11 +275,12 @@ void ZlyslbView::FillTransportGrid() {
         SetTransportHeading(grid, 1, 4 + 2 * k, "运距(km)", 20);
         SetTransportHeading(grid, 1, 5 + 2 * k, "吨公里", 20);
     }
+    const std::vector<ysl> lines = ShownLines();
     for (int r = 0; r < count; ++r) {
         const int row = r + kTransportHeadingRows;
         SetTransportCell(grid, row, 0, TransportRowNumber(row - 1), true);
         for (int col = 1; col < 12; ++col)
-            SetTransportCell(grid, row, col, TransportCellText(*m_pTable->m_arrYsl[r], col), col >= 3);
+            SetTransportCell(grid, row, col, TransportCellText(lines[size_t(r)], col), col >= 3);
         grid.SetRowHeight(row, kTransportRowHeight);
         MarkComputed(grid, row, kTransportComputed, std::size(kTransportComputed));
     }
@@ -313,9 +319,17 @@ void ZlyslbView::ShowLine(int row) {
     }
 }
 
+std::vector<ysl> ZlyslbView::ShownLines() const {
+    return m_pTable ? LinesWithGroupSums(*m_pTable, SystemTransportLookups()) : std::vector<ysl>();
+}
+
+// Every change of the lines brings the group rows to their sums at once, in both grids.
 void ZlyslbView::Changed() {
     if (CLombDoc* doc = Document())
         doc->SetModifiedFlag(TRUE);
+    if (m_pTable && m_weightGrid.GetSafeHwnd() && m_transportGrid.GetSafeHwnd())
+        for (const int index : m_pTable->SumGroupRows(SystemTransportLookups()))
+            ShowLine(index + kTransportHeadingRows);
     ShowStaleness();
 }
 

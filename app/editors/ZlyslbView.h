@@ -5,8 +5,10 @@
 // regeneration first names the stations, distances and coefficients it throws away; appending
 // tables the weights hold already asks whether to replace them, add them again or cancel), and
 // given their distances at once through the distance dialog. A line pasted into either grid is
-// one edit of its transport line, taken whole or not at all. While the weights no longer match
-// the material tables they were made from, the pages of figures say so and offer the update.
+// one edit of its transport line, taken whole or not at all. A group row (the caption of
+// 金具、绝缘子、零星钢材 and the like) shows the sums of its lines, and every change of a line
+// brings it to them at once. While the weights no longer match the material tables they were made
+// from, the pages of figures say so and offer the update.
 #pragma once
 
 #include "app/grid/GridCtrl.h"
@@ -18,6 +20,7 @@
 #include "platform/mfc/Dialog.h"
 
 #include <array>
+#include <vector>
 
 class CLombDoc;
 class ysl;
@@ -89,6 +92,8 @@ private:
     ysl* LineAt(int row) const;
     // Writes every cell of the line's row in both grids as a filling does.
     void ShowLine(int row);
+    // The table's lines as the grids show them: each group row with the sums of its lines.
+    std::vector<ysl> ShownLines() const;
     // A grid row at `row` (appended for -1) in both grids, numbered, with its computed cells grey.
     void AddLineRows(int row);
     void Renumber(int from);

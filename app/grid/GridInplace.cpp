@@ -33,12 +33,13 @@ int CharacterCount(const CString& text) {
     return count;
 }
 
-// Puts the caret after the text, or selects it all, by the key that opened the editor; a typed
-// character (and Backspace) then goes in as typed. Characters are sent, not posted, so that they
-// reach the editor ahead of keys typed after them.
+// Selects the text, or puts the caret after it, by the key that opened the editor: opened by a
+// click or Enter, the text is selected, as in the list grids, so that what is typed next replaces
+// it; a typed character (and Backspace) goes in as typed. Characters are sent, not posted, so
+// that they reach the editor ahead of keys typed after them.
 void ApplyFirstKey(HWND edit, const CString& text, UINT firstKey, bool spaceTypes) {
     if (firstKey == VK_LBUTTON || firstKey == VK_RETURN) {
-        SendMessage(edit, EM_SETSEL, WPARAM(CharacterCount(text)), -1);
+        SendMessage(edit, EM_SETSEL, 0, -1);
     } else if (firstKey == VK_BACK) {
         SendMessage(edit, EM_SETSEL, WPARAM(CharacterCount(text)), -1);
         SendMessage(edit, WM_CHAR, VK_BACK, 0);

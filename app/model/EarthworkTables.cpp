@@ -6,6 +6,8 @@
 #include "app/model/EarthworkVolumes.h"
 #include "app/model/MoneyMath.h"
 
+#include <string>
+
 IMPLEMENT_SERIAL(tsftj, CObject, 0)
 IMPLEMENT_SERIAL(tsfb, CObject, 0)
 
@@ -50,6 +52,7 @@ void tsfb::AddTowerEarthwork(const gt& tower, BOOL merge) {
         m_arrTsf.Add(caption);
         caption->m_strName.Format("===%s[%d基]的土石方量===", tower.m_strName.c_str(),
                                   tower.m_nBaseCount);
+        caption->m_nReserved = tower.m_nId;
     }
     for (const tsf& item : EarthworkAtTowerBases(tower)) {
         tsf* same = nullptr;
@@ -65,6 +68,17 @@ void tsfb::AddTowerEarthwork(const gt& tower, BOOL merge) {
         same->m_fTotalVolume += item.m_fTotalVolume;
         same->m_fPeakVolume += item.m_fPeakVolume;
     }
+}
+
+void tsfb::ForgetTowerIds() {
+    for (int i = 0; i < m_arrTsf.GetSize(); ++i)
+        if (IsEarthworkCaption(*m_arrTsf[i]))
+            m_arrTsf[i]->m_nReserved = 0;
+}
+
+bool IsEarthworkCaption(const tsf& item) {
+    const std::string& name = item.m_strName.str();
+    return name.starts_with("===") && name.ends_with("基]的土石方量===");
 }
 
 void tsfb::DetachItems() {

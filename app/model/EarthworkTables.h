@@ -35,12 +35,16 @@ public:
     ~tsfb() override;
 
     // Adds the earthwork of a tower. Without merging: a caption item "===name[n基]的土石方量==="
-    // and a copy of each of the tower's items, those made for a count the tower no longer has
-    // brought to its base count (EarthworkAtTowerBases), so that the rows are of the bases the
-    // caption names. With merging, an item equal to one already in the table (names, soil,
-    // types, dimensions, ramp volume and pits per base) adds its base count, total and peak
-    // volume to that one instead. The tower is not changed.
+    // that holds the tower's id in its kept int (tsf::m_nReserved), by which the table knows the
+    // tower whatever it is called later, and a copy of each of the tower's items, those made for
+    // a count the tower no longer has brought to its base count (EarthworkAtTowerBases), so that
+    // the rows are of the bases the caption names. With merging, an item equal to one already in
+    // the table (names, soil, types, dimensions, ramp volume and pits per base) adds its base
+    // count, total and peak volume to that one instead. The tower is not changed.
     void AddTowerEarthwork(const gt& tower, BOOL merge);
+    // A table (or its items) come from another estimate: the towers its captions hold by id are
+    // that estimate's, so the ids are forgotten and its blocks are known by the towers' names.
+    void ForgetTowerIds();
     // Deletes every earthwork item; the summary lines stay.
     void DetachItems();
     // Loading: an item stored as a reference to an item read earlier in the same archive (files
@@ -54,3 +58,6 @@ public:
     CTypedPtrArray<CObArray, tsf*> m_arrTsf;
     CTypedPtrArray<CObArray, tsftj*> m_arrTsftj;
 };
+
+// Whether the item is a caption "===name[n基]的土石方量===" (by its name alone).
+bool IsEarthworkCaption(const tsf& item);

@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -190,6 +192,41 @@ std::vector<const TableWeights*> ColumnSources(const CategoryWeights& stored,
     return chosen;
 }
 
+// Whether the differences of a column are a whole multiple (twice or more held in all) of one
+// source's weights there: that source is held more than once.
+void FindRepeatedSources(const std::vector<const TableWeights*>& sources, WeightTableCheck& check) {
+    for (const TableWeights* source : sources) {
+        std::map<std::string, long long> given;
+        for (const auto& [category, weight] : source->weights)
+            given[category.str()] += weight;
+        std::erase_if(given, [](const auto& each) { return each.second == 0; });
+        if (given.empty())
+            continue;
+        long long times = 0;
+        int explained = 0;
+        bool whole = true;
+        std::set<std::string> seen;
+        for (const WeightDifference& d : check.differences) {
+            if (d.column != source->column)
+                continue;
+            const auto at = given.find(d.category.str());
+            const long long beyond = static_cast<long long>(d.stored) - d.fromSources;
+            if (at == given.end() || beyond % at->second != 0 || beyond / at->second < 1 ||
+                (times && beyond / at->second != times)) {
+                whole = false;
+                break;
+            }
+            times = beyond / at->second;
+            seen.insert(at->first);
+            ++explained;
+        }
+        // Every category of the source holds the same multiple beyond it.
+        if (!whole || times < 1 || seen.size() != given.size() || times >= INT_MAX)
+            continue;
+        check.repeated.push_back({source->table, int(times + 1), explained});
+    }
+}
+
 // ---- Texts
 
 CString InQuotes(const CString& text) {
@@ -211,6 +248,25 @@ CString DifferenceText(const WeightDifference& d) {
 
 CString MoreText(size_t more, const char* what) {
     return more ? CString(crt::Format("（另有 %zu %s）", more, what)) : CString();
+}
+
+// How the weights differ: a source held more than once by its name ("材料表“塔材”的重量在表中有 2
+// 份，重量重复计算"), else the first weight that differs; then how many more differences there are.
+CString WeightsDifferenceText(const WeightTableCheck& check) {
+    if (check.repeated.empty())
+        return DifferenceText(check.differences.front()) +
+               MoreText(check.differences.size() - 1, "处不同");
+    std::string text;
+    size_t explained = 0;
+    for (const RepeatedSource& each : check.repeated) {
+        text += text.empty() ? "" : "；";
+        text += crt::Format("材料表“%s”的重量在表中有 %d 份，重量重复计算",
+                            each.table->m_strName.c_str(), each.times);
+        explained += size_t(each.differences);
+    }
+    return CString(std::move(text)) +
+           MoreText(check.differences.size() - std::min(explained, check.differences.size()),
+                    "处不同");
 }
 
 // ---- Earthwork
@@ -240,11 +296,33 @@ CString CaptionName(const CString& tower, int bases) {
     return name;
 }
 
-// The caption "生成土石方量表" puts above a tower's items: every field empty but its name.
-tsf CaptionItem(const CString& name) {
+// The caption "生成土石方量表" puts above a tower's items: every field empty but its name and the
+// tower's id.
+tsf CaptionItem(const CString& name, int towerId = 0) {
     tsf caption;
     caption.m_strName = name;
+    caption.m_nReserved = towerId;
     return caption;
+}
+
+// Whether the caption holds its name and a tower's id only: anything more was typed into it.
+bool HoldsOnlyCaption(const tsf& caption) {
+    return SameItem(caption, CaptionItem(caption.m_strName, caption.m_nReserved));
+}
+
+// Whether the caption is the one a generation from the tower makes now; one made before captions
+// held their towers' ids holds none.
+bool IsCaptionOf(const tsf& caption, const gt& tower) {
+    return HoldsOnlyCaption(caption) &&
+           caption.m_strName == CaptionName(tower.m_strName, tower.m_nBaseCount) &&
+           (caption.m_nReserved == 0 || caption.m_nReserved == tower.m_nId);
+}
+
+const gt* TowerOfId(const CLombDoc& doc, int id) {
+    for (int i = 0; id != 0 && i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_nId == id)
+            return doc.m_arrGt[i];
+    return nullptr;
 }
 
 // Reads a caption "===name[n基]的土石方量===" (the last "[" ends the tower's name).
@@ -340,9 +418,7 @@ bool BlockRowsAreItems(const tsfb& table, int first, int end, const TowerEarthwo
 }
 
 void CompareBlock(const tsfb& table, EarthworkBlock& block, const TowerEarthwork& given) {
-    const gt& tower = *block.tower;
-    block.captionStale = !SameItem(ItemAt(table, block.caption),
-                                   CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount)));
+    block.captionStale = !IsCaptionOf(ItemAt(table, block.caption), *block.tower);
     const auto pairs = AlignBlock(table, block.caption + 1, block.end, given);
     block.missingItems = int(given.size()) - int(pairs.size());
 }
@@ -356,13 +432,18 @@ bool BlockInStep(const EarthworkBlock& block) {
     return BlockMatches(block) && block.repeats < 0;
 }
 
-// The tower a block was made from: of the towers of its name one it matches, else one of its
-// base count, else the first, each time one that no earlier block was made from before one that
-// was; with none of its name, a tower no caption of the table names whose items and base count
-// the block holds (a tower renamed since).
+// The tower a block was made from: the tower of the id its caption holds, unless that tower has
+// another name that a caption of the table names (an id that is not this estimate's). Else, of
+// the towers of its name one it matches, else one of its base count, else the first, each time
+// one that no earlier block was made from before one that was; with none of its name, a tower no
+// caption of the table names whose items and base count the block holds (a tower renamed since).
 const gt* BlockTower(const tsfb& table, const EarthworkBlock& block, const CLombDoc& doc,
                      const std::vector<CString>& named, const std::vector<const gt*>& taken,
                      TowerItems& items) {
+    if (const gt* held = TowerOfId(doc, block.towerId))
+        if (held->m_strName == block.towerName ||
+            std::find(named.begin(), named.end(), held->m_strName) == named.end())
+            return held;
     std::vector<const gt*> ofName;
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
         if (doc.m_arrGt[i]->m_strName == block.towerName)
@@ -473,8 +554,7 @@ void PlanSegment(const tsfb& table, const TowerEarthwork& given, int rowFrom, in
 
 BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block, const TowerEarthwork& given) {
     BlockPlan plan;
-    const tsf& caption = ItemAt(table, block.caption);
-    if (!SameItem(caption, CaptionItem(caption.m_strName)))
+    if (!HoldsOnlyCaption(ItemAt(table, block.caption)))
         plan.replaced.emplace_back(block.caption, -1);
     const int first = block.caption + 1;
     auto pairs = AlignBlock(table, first, block.end, given);
@@ -495,24 +575,33 @@ CString RowText(const tsfb& table, int row) {
     return CString(crt::Format("第 %d 行“%s”", row + 1, ItemAt(table, row).m_strName.c_str()));
 }
 
-// The figures of a count that differ: "基数 38 → 40，总方量 3819.76 → 4020.80"; empty when the
-// rows differ in anything else as well (or in nothing).
-CString BasesChangeText(const tsf& held, const tsf& given) {
+// Whether the rows differ in nothing but the count and the volumes that follow it (base count,
+// total and peak volume), and in one of those.
+bool DifferInCountAlone(const tsf& held, const tsf& given) {
     tsf same = held;
     same.m_nBaseCount = given.m_nBaseCount;
     same.m_fTotalVolume = given.m_fTotalVolume;
     same.m_fPeakVolume = given.m_fPeakVolume;
-    if (!SameItem(same, given) || SameItem(held, given))
-        return CString();
-    std::string text = crt::Format("基数 %d → %d", held.m_nBaseCount, given.m_nBaseCount);
-    auto figure = [&text](const char* caption, float from, float to) {
+    return SameItem(same, given) && !SameItem(held, given);
+}
+
+// The figures of such rows that differ as the grid shows them: "基数 38 → 40，总方量 3819.76 →
+// 4020.80", "施工基面方量 133.00 → 140.00"; empty when none shows a change.
+CString BasesChangeText(const tsf& held, const tsf& given) {
+    std::vector<std::string> changes;
+    if (held.m_nBaseCount != given.m_nBaseCount)
+        changes.push_back(crt::Format("基数 %d → %d", held.m_nBaseCount, given.m_nBaseCount));
+    auto figure = [&changes](const char* caption, float from, float to) {
         const std::string before = crt::Format("%.2f", double(from));
         const std::string after = crt::Format("%.2f", double(to));
         if (before != after)
-            text += crt::Format("，%s %s → %s", caption, before.c_str(), after.c_str());
+            changes.push_back(crt::Format("%s %s → %s", caption, before.c_str(), after.c_str()));
     };
     figure("总方量", held.m_fTotalVolume, given.m_fTotalVolume);
     figure("施工基面方量", held.m_fPeakVolume, given.m_fPeakVolume);
+    std::string text;
+    for (const std::string& change : changes)
+        text += (text.empty() ? "" : "，") + change;
     return CString(std::move(text));
 }
 
@@ -522,12 +611,15 @@ std::vector<CString> BlockReplacements(const tsfb& table, const EarthworkBlock& 
     const BlockPlan plan = PlanBlock(table, block, given);
     std::vector<CString> replaced;
     for (const auto& [row, item] : plan.replaced) {
-        const CString figures =
-            item >= 0 ? BasesChangeText(ItemAt(table, row), given[size_t(item)]) : CString();
-        replaced.push_back(figures.IsEmpty()
-                               ? RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) +
-                                     "的土石方改写"
-                               : RowText(table, row) + "：" + figures);
+        const tsf& held = ItemAt(table, row);
+        if (item < 0 || !DifferInCountAlone(held, given[size_t(item)])) {
+            replaced.push_back(RowText(table, row) + " 将按杆塔" +
+                               InQuotes(block.tower->m_strName) + "的土石方改写");
+            continue;
+        }
+        // A row whose shown figures stay is no change to name.
+        if (const CString figures = BasesChangeText(held, given[size_t(item)]); !figures.IsEmpty())
+            replaced.push_back(RowText(table, row) + "：" + figures);
     }
     return replaced;
 }
@@ -645,7 +737,8 @@ void RemakeBlocks(tsfb& table, const EarthworkTableCheck& check, const ChosenTow
         const gt& tower = *block.tower;
         const TowerEarthwork& given = items.Of(tower);
         const BlockPlan plan = PlanBlock(table, block, given);
-        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount))));
+        made.push_back(
+            new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount), tower.m_nId)));
         dropped.push_back(table.m_arrTsf[block.caption]);
         std::vector<bool> keptRow(size_t(block.end), false);
         for (const BlockStep& step : plan.steps) {
@@ -737,6 +830,7 @@ WeightTableCheck CheckWeightTable(const zlyslb& table, const CLombDoc& doc,
     for (const auto& [category, weights] : made)
         if (!FindWeights(stored, category))
             compare(category, Weights{}, weights);
+    FindRepeatedSources(sources, check);
     return check;
 }
 
@@ -756,7 +850,8 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     std::vector<CString> leaving;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool held = AnyWeight(line.m_nWeights) || HoldsTransport(line);
+        // A group row is made again with its lines.
+        const bool held = (AnyWeight(line.m_nWeights) || HoldsTransport(line)) && !IsGroupRow(line);
         if (held && !FindWeights(made, line.m_strCategory) &&
             std::find(leaving.begin(), leaving.end(), line.m_strCategory) == leaving.end())
             leaving.push_back(line.m_strCategory);
@@ -809,7 +904,8 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     table.ArrangeLines(lookups);
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         ysl& line = *table.m_arrYsl[i];
-        const Kept* k = AnyWeight(line.m_nWeights) ? keptOf(line) : nullptr;
+        // A group row made again keeps its station and distances too.
+        const Kept* k = AnyWeight(line.m_nWeights) || IsGroupRow(line) ? keptOf(line) : nullptr;
         if (!k)
             continue;
         line.m_strStation = k->station;
@@ -933,8 +1029,128 @@ CString WeightTableStaleText(const WeightTableCheck& check) {
     using namespace generatedtables;
     if (check.InStep())
         return CString();
-    return "本表与材料表不符：" + DifferenceText(check.differences.front()) +
-           MoreText(check.differences.size() - 1, "处不同") + "。";
+    return "本表与材料表不符：" + WeightsDifferenceText(check) + "。";
+}
+
+// ---- Group rows of weight-and-transport tables
+
+CString GroupRowsStaleText(const zlyslb& table, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    const ysl* first = nullptr;
+    GroupRowSum firstSum;
+    size_t differing = 0;
+    for (const GroupRowSum& sum : GroupRowSums(table, lookups)) {
+        const ysl& row = *table.m_arrYsl[sum.row];
+        if (sum.Holds(row))
+            continue;
+        if (++differing == 1) {
+            first = &row;
+            firstSum = sum;
+        }
+    }
+    if (!first)
+        return CString();
+    // The figures that differ, as the forms print them: kilograms whole, tonnes to three places.
+    std::string held, summed;
+    auto figure = [&](const std::string& stored, const std::string& sums) {
+        if (stored == sums)
+            return;
+        held += (held.empty() ? "" : "、") + stored;
+        summed += (summed.empty() ? "" : "、") + sums;
+    };
+    figure(crt::Format("%d kg", first->m_nTotalWeight), crt::Format("%d kg", firstSum.totalWeight));
+    figure(crt::Format("%.3f t", double(first->m_fTransportWeight)),
+           crt::Format("%.3f t", double(firstSum.transportWeight)));
+    return "分组行" + InQuotes(GroupRowName(*first)) + "与其各行的合计不符：表中是 " +
+           CString(held) + "，各行合计 " + CString(summed) +
+           MoreText(differing - 1, "个分组行不符");
+}
+
+std::vector<zlyslb*> SumGroupRows(CLombDoc& doc, const TransportTableLookups& lookups) {
+    std::vector<zlyslb*> changed;
+    for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i)
+        if (!doc.m_arrZlyslb[i]->SumGroupRows(lookups).empty())
+            changed.push_back(doc.m_arrZlyslb[i]);
+    return changed;
+}
+
+// ---- A tower's weight per base
+
+namespace generatedtables {
+
+// The component type code of the 杆塔工程 weight column: the tower itself.
+constexpr int kTowerBodyType = 3;
+
+std::string ThreePlaces(double tonnes) {
+    return crt::Format("%.3f", tonnes);
+}
+
+} // namespace generatedtables
+
+std::optional<double> ComponentsBaseWeight(const gt& tower, const TransportTableLookups& lookups) {
+    double kilograms = 0;
+    bool any = false;
+    for (int c = 0; c < tower.m_arrGj.GetSize(); ++c) {
+        const gj& component = *tower.m_arrGj[c];
+        if (lookups.GetComponentTypeCode(component.m_strType) != generatedtables::kTowerBodyType)
+            continue;
+        double piece = 0;
+        for (int l = 0; l < component.m_arrZzcl.GetSize(); ++l) {
+            const zzcl& line = *component.m_arrZzcl[l];
+            piece += double(line.m_fQuantity) * double(line.m_fUnitWeight);
+            any = true;
+        }
+        kilograms += piece * double(component.m_fQuantity);
+    }
+    if (!any || !std::isfinite(kilograms))
+        return std::nullopt;
+    return kilograms / 1000;
+}
+
+bool BaseWeightInStep(const gt& tower, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    const std::optional<double> given = ComponentsBaseWeight(tower, lookups);
+    return !given || ThreePlaces(*given) == ThreePlaces(double(tower.m_fBaseWeight));
+}
+
+double PrintedBaseWeight(const gt& tower, const TransportTableLookups& lookups) {
+    if (BaseWeightInStep(tower, lookups))
+        return double(tower.m_fBaseWeight);
+    return crt::RoundTo(*ComponentsBaseWeight(tower, lookups), 3);
+}
+
+CString TonnesText(double tonnes) {
+    std::string text = crt::Format("%.3f", tonnes);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return CString(text + " t");
+}
+
+CString BaseWeightStaleText(const gt& tower, const TransportTableLookups& lookups) {
+    if (BaseWeightInStep(tower, lookups))
+        return CString();
+    return "单基重量 " + TonnesText(tower.m_fBaseWeight) + "，与构件（杆塔工程）的合计 " +
+           TonnesText(*ComponentsBaseWeight(tower, lookups)) + " 不符。";
+}
+
+std::vector<CString> BaseWeightReplacements(const gt& tower, const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    if (BaseWeightInStep(tower, lookups) || tower.m_fBaseWeight == 0)
+        return {};
+    return {"杆塔" + InQuotes(tower.m_strName) + "的单基重量 " + TonnesText(tower.m_fBaseWeight) +
+            " → " + TonnesText(*ComponentsBaseWeight(tower, lookups))};
+}
+
+void UpdateBaseWeight(gt& tower, const TransportTableLookups& lookups) {
+    const std::optional<double> given = ComponentsBaseWeight(tower, lookups);
+    if (!given)
+        return;
+    // A weight past what the field holds stays said, not stored.
+    const double rounded = crt::RoundTo(*given, 3);
+    if (std::fabs(rounded) <= double(FLT_MAX))
+        tower.m_fBaseWeight = float(rounded);
 }
 
 // ---- A tower's bases per terrain
@@ -1052,6 +1268,7 @@ EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) 
         EarthworkBlock block;
         if (!ReadCaption(ItemAt(table, i).m_strName, block.towerName, block.bases))
             continue;
+        block.towerId = ItemAt(table, i).m_nReserved;
         if (!check.blocks.empty()) {
             // A row named like a caption that is one of the open block's tower's items is its row.
             EarthworkBlock& open = check.blocks.back();
@@ -1118,6 +1335,44 @@ std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkT
     });
 }
 
+namespace generatedtables {
+
+bool CarriesVolume(const tsf& row) {
+    return row.m_fTotalVolume != 0 || row.m_fPeakVolume != 0;
+}
+
+} // namespace generatedtables
+
+CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& check, int row) {
+    using namespace generatedtables;
+    if (row < 0 || row >= table.m_arrTsf.GetSize() || !CarriesVolume(ItemAt(table, row)))
+        return CString();
+    const auto block =
+        std::find_if(check.blocks.begin(), check.blocks.end(), [row](const EarthworkBlock& each) {
+            return row > each.caption && row < each.end;
+        });
+    if (block == check.blocks.end() || !block->tower)
+        return CString();
+    const tsf& item = ItemAt(table, row);
+    std::string volumes;
+    if (item.m_fTotalVolume != 0)
+        volumes = crt::Format("总方量 %.2f m³", double(item.m_fTotalVolume));
+    if (item.m_fPeakVolume != 0)
+        volumes += (volumes.empty() ? "" : "、") +
+                   crt::Format("施工基面方量 %.2f m³", double(item.m_fPeakVolume));
+    // Whether another row of the tower's blocks still carries volumes.
+    bool othersLeft = false;
+    for (const EarthworkBlock& each : check.blocks)
+        for (int r = each.caption + 1; each.tower == block->tower && r < each.end && !othersLeft;
+             ++r)
+            othersLeft = r != row && CarriesVolume(ItemAt(table, r));
+    return RowText(table, row) + "是杆塔" + InQuotes(block->tower->m_strName) +
+           CString(crt::Format("（%d 基）的土石方量，删去后“土石方工程量计算表”不再打印它的",
+                               item.m_nBaseCount)) +
+           CString(volumes) +
+           (othersLeft ? CString() : CString("；表中将不再有这座杆塔的土石方量"));
+}
+
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower) {
     using namespace generatedtables;
     return "杆塔" + InQuotes(tower.m_strName) + "（" + BlockRowsText(check, &tower) + "）";
@@ -1148,7 +1403,7 @@ std::vector<int> RowsNotRemade(const tsfb& table, const EarthworkBlock& block,
         bool recounted = false;
         const bool ofFormerCount = recountable && held.m_nBaseCount == block.bases;
         for (size_t i = 0; ofFormerCount && i < given.size() && !recounted; ++i) {
-            if (itemPaired[i] || BasesChangeText(held, given[i]).IsEmpty())
+            if (itemPaired[i] || !DifferInCountAlone(held, given[i]))
                 continue;
             itemPaired[i] = true;
             recounted = true;
@@ -1197,9 +1452,8 @@ std::vector<CString> EarthworkTableTypedData(const tsfb& table, const EarthworkT
                 lost.push_back(DroppedTowerText(check, block));
             continue;
         }
-        // A caption holds its name only; anything more was typed into it.
-        const tsf& caption = ItemAt(table, block.caption);
-        if (!SameItem(caption, CaptionItem(caption.m_strName)))
+        // A caption holds its name and its tower only; anything more was typed into it.
+        if (!HoldsOnlyCaption(ItemAt(table, block.caption)))
             lost.push_back(RowText(table, block.caption));
         for (int row : RowsNotRemade(table, block, items.Of(*block.tower)))
             typedRow(row);
@@ -1227,6 +1481,8 @@ std::vector<CString> TowerEarthworkReplacements(const gt& tower) {
     const TowerEarthwork given = EarthworkAtTowerBases(tower);
     std::vector<CString> replaced;
     for (int i = 0; i < tower.m_arrTsf.GetSize(); ++i) {
+        if (!DifferInCountAlone(*tower.m_arrTsf[i], given[size_t(i)]))
+            continue;
         const CString figures = BasesChangeText(*tower.m_arrTsf[i], given[size_t(i)]);
         if (!figures.IsEmpty())
             replaced.push_back(CString(crt::Format("第 %d 行“%s”：", i + 1,
@@ -1257,17 +1513,25 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
     std::vector<CString> stale;
     for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i) {
         const zlyslb& table = *doc.m_arrZlyslb[i];
+        if (const CString groups = GroupRowsStaleText(table, lookups); !groups.IsEmpty())
+            stale.push_back("重量运输量表" + InQuotes(table.m_strName) + "的" + groups +
+                            "。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
         const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
         if (check.InStep())
             continue;
-        stale.push_back("重量运输量表" + InQuotes(table.m_strName) + "与材料表不符：" +
-                        DifferenceText(check.differences.front()) +
-                        MoreText(check.differences.size() - 1, "处不同") +
-                        "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
-                        InQuotes(kUpdateWeightsCommand) + "。");
+        stale.push_back(
+            "重量运输量表" + InQuotes(table.m_strName) + "与材料表不符：" +
+            WeightsDifferenceText(check) +
+            "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
+            InQuotes(kUpdateWeightsCommand) + "。");
     }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         const gt& tower = *doc.m_arrGt[i];
+        if (!BaseWeightInStep(tower, lookups))
+            stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" +
+                            BaseWeightStaleText(tower, lookups) +
+                            "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点" +
+                            InQuotes(kUpdateBaseWeightCommand) + "。");
         if (!TerrainBasesInStep(tower))
             stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
                             "“杆塔明细表”按此打印；请在此杆塔的“杆塔信息”页点" +

@@ -2,15 +2,17 @@
 // was made from:
 // - a weight-and-transport table, from material tables ("生成重量计算表": each line's weight per
 //   work type is the weight of the chosen tables' lines of its transport category, in the column
-//   of the table's component type);
+//   of the table's component type), and its group rows from its lines;
+// - a tower's weight per base (the tower form's 单基重量), from its components;
 // - a tower's bases per terrain (the tower form's 平地 ... 河网), from its base count split by
 //   the terrain proportions;
 // - a tower's earthwork rows, from its base count (their 基数 and the volumes of that many
 //   bases);
 // - an earthwork table, from towers' earthwork ("生成土石方量表": per tower a caption
 //   "===name[n基]的土石方量===" and copies of its items, of the tower's base count).
-// Stored documents do not record what a table was made from, so each check reads it from the
-// table itself and compares what is stored with what the generation would make now. A check
+// Stored documents record little of what a table was made from (an earthwork caption made now
+// holds its tower's id), so each check reads it from the table itself and compares what is
+// stored with what the generation would make now. A check
 // changes nothing; the updates are what the views offer, and each says first what it would
 // write over that a person may have typed.
 #pragma once
@@ -18,6 +20,7 @@
 #include "platform/base/CString.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CLombDoc;
@@ -39,6 +42,13 @@ struct WeightDifference {
     int fromSources = 0;
 };
 
+// A source whose weights the table holds more than once ("追加方式生成" of a table it held).
+struct RepeatedSource {
+    clb* table = nullptr;
+    int times = 0;       // how many times the table holds its weights
+    int differences = 0; // the differences it explains
+};
+
 struct WeightTableCheck {
     // The material tables the weights were made from: for each work type, of the tables of that
     // component type, those whose weights together come closest to the stored ones (all of them
@@ -46,6 +56,9 @@ struct WeightTableCheck {
     std::vector<clb*> sources;
     // The weights that differ from what the sources give now; none when in step.
     std::vector<WeightDifference> differences;
+    // The sources held more than once: in a work type's column, what the table holds beyond the
+    // sources is a whole multiple of one source's weights. In the document's order.
+    std::vector<RepeatedSource> repeated;
     bool InStep() const { return differences.empty(); }
 };
 // Material tables of one component type past this many are taken all together.
@@ -83,6 +96,16 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
 // ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km").
 std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTableLookups& lookups);
 
+// ---- Group rows of weight-and-transport tables (IsGroupRow)
+
+// The first group row that does not hold the sums of its lines, with the figures that differ:
+// "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 429155 kg、442.305 t，各行合计
+// 496500 kg、476.716 t（另有 1 个分组行不符）"; empty when every one holds them.
+CString GroupRowsStaleText(const zlyslb& table, const TransportTableLookups& lookups);
+// Brings the group rows of every weight-and-transport table of the document to the sums of their
+// lines (zlyslb::SumGroupRows); the tables changed.
+std::vector<zlyslb*> SumGroupRows(CLombDoc& doc, const TransportTableLookups& lookups);
+
 // ---- A tower's bases per terrain
 
 constexpr int kTerrainKinds = 6;
@@ -103,6 +126,30 @@ void UpdateTerrainBases(gt& tower, const dxxsb& terrain);
 // "平地 16、丘陵 13、山地 9": the terrains that have bases; "无" when none has.
 CString TerrainBasesText(const TerrainBases& bases);
 
+// ---- A tower's weight per base
+// The weight of one base (单基重量, in tonnes, as the tower form prints it) is that of the tower
+// itself: the lines of its components of the type that selects the 杆塔工程 weight column
+// (component type code 3), each quantity times its unit weight, without loss, times the
+// component's quantity. A tower without such a line gives none, and the weight typed for it
+// stands.
+
+// In tonnes; none without a line of a 杆塔工程 component.
+std::optional<double> ComponentsBaseWeight(const gt& tower, const TransportTableLookups& lookups);
+// Whether the typed weight is the components' (as the form prints both: to three places), or
+// the components give none.
+bool BaseWeightInStep(const gt& tower, const TransportTableLookups& lookups);
+// What the tower form prints: the typed weight while it is in step, else the components' to three
+// places.
+double PrintedBaseWeight(const gt& tower, const TransportTableLookups& lookups);
+// "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。"; empty when in step.
+CString BaseWeightStaleText(const gt& tower, const TransportTableLookups& lookups);
+// What an update writes over: "杆塔“JG1-21”的单基重量 8.9 t → 9.5 t" while the tower holds one.
+std::vector<CString> BaseWeightReplacements(const gt& tower, const TransportTableLookups& lookups);
+// The typed weight made the components' (to three places).
+void UpdateBaseWeight(gt& tower, const TransportTableLookups& lookups);
+// "9.5 t", "9.181 t": tonnes as the form prints them.
+CString TonnesText(double tonnes);
+
 // ---- Earthwork tables
 
 // One tower's block of an earthwork table: its caption row and the rows below it up to the next
@@ -113,6 +160,7 @@ struct EarthworkBlock {
     int end = 0;     // one past the block's last row
     CString towerName;
     int bases = 0;          // the base count the caption names
+    int towerId = 0;        // the tower's id the caption holds; 0 in a caption made without one
     const gt* tower = nullptr; // the tower it was made from; null when there is none
     bool captionStale = false;
     int missingItems = 0; // the tower's items the block does not hold as they are now
@@ -155,6 +203,11 @@ void RemakeTowerBlocks(tsfb& table, const EarthworkTableCheck& check,
 // What that writes over, as EarthworkTableReplacements says it.
 std::vector<CString> TowerBlocksReplacements(const tsfb& table, const EarthworkTableCheck& check,
                                              const std::vector<const gt*>& towers);
+// What deleting row `row` (an index of the table's items) takes from the earthwork form when the
+// row carries volumes of a block whose tower is in the estimate: "第 5 行“主柱坑”是杆塔“ZM2-30”
+// （12 基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 2081.76 m³", ending
+// "；表中将不再有这座杆塔的土石方量" for the block's last such row; empty for any other row.
+CString EarthworkRowDeletionText(const tsfb& table, const EarthworkTableCheck& check, int row);
 // "杆塔“ZM1-24”（第 1 行起）": the tower and where the table holds its blocks.
 CString HeldTowerText(const EarthworkTableCheck& check, const gt& tower);
 // What "重量生成数据" throws away that it does not make again from the towers `regenerated`, in
@@ -182,8 +235,8 @@ CString TowerEarthworkStaleText(const gt& tower);
 
 // One sentence for each table or tower of the document that no longer matches what it was made
 // from, naming it, the form that prints it and the command that brings it up to date; in the
-// order weight-and-transport tables, towers (their bases per terrain, then their earthwork),
-// earthwork tables.
+// order weight-and-transport tables (their group rows, then their weights), towers (their weight
+// per base, their bases per terrain, then their earthwork), earthwork tables.
 std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
                                           const TransportTableLookups& lookups);
 // The message of the calculation and the printing desk for those sentences (the first
@@ -216,3 +269,4 @@ inline constexpr const char* kUpdateWeightsCommand = "按材料表更新";
 inline constexpr const char* kUpdateTerrainBasesCommand = "按地形比例分配";
 inline constexpr const char* kUpdateEarthworkCommand = "按杆塔更新";
 inline constexpr const char* kUpdateTowerEarthworkCommand = "按基数更新";
+inline constexpr const char* kUpdateBaseWeightCommand = "按构件更新";

@@ -330,6 +330,10 @@ CObject* TableList::Import(CFile& file) {
         using T = std::remove_pointer_t<decltype(kind)>;
         std::unique_ptr<T> table = ReadSideRecord<T>(file);
         table->m_nId = (*counter)++;
+        // The towers an earthwork table's captions hold by id are those of the estimate it was
+        // written from.
+        if constexpr (std::is_same_v<T, tsfb>)
+            table->ForgetTowerIds();
         T* added = table.release();
         Tables().Add(added);
         return added;

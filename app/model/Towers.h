@@ -25,7 +25,7 @@ public:
 
     CString m_strCalcType;   // 计算类型: a volume formula name
     CString m_strVolumeType; // 方量类型
-    int m_nReserved = 0;     // kept, copied and stored
+    int m_nReserved = 0;     // kept, copied and stored; in a table's caption, its tower's id
     CString m_strName;
     CString m_strSoil; // 土质
     float m_fLength = 0;

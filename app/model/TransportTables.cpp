@@ -197,15 +197,40 @@ CString CodeText(const ysl& line, const TransportTableLookups& lookups) {
     return text;
 }
 
+// Adds the line's total weight and transport weight to the sums of the groups its code joins: its
+// first digit's group, a wire line's weight class too, and those of 4000KG and above the
+// 2000KG以上 group as well.
+void AddToGroups(GroupState (&groups)[kGroupCount], const ysl& line,
+                 const TransportTableLookups& lookups) {
+    auto addTo = [&groups, &line](Group group) {
+        groups[group].weight = AddClamped(groups[group].weight, line.m_nTotalWeight);
+        groups[group].tonnes += line.m_fTransportWeight;
+    };
+    const CString code = CodeText(line, lookups);
+    if (const Group main = MainGroup(code); main != kGroupCount)
+        addTo(main);
+    const Group wire = WireClass(code);
+    if (wire != kGroupCount)
+        addTo(wire);
+    if (wire == kWire4000 || wire == kWire8000 || wire == kWireAbove8000)
+        addTo(kWireAbove2000);
+}
+
+// The group whose caption the line is, or kGroupCount.
+Group GroupOfRow(const ysl& line) {
+    for (const int weight : line.m_nWeights)
+        if (weight != 0)
+            return kGroupCount;
+    for (int group = 0; group < kGroupCount; ++group)
+        if (line.m_strCategory == kCaptions[group])
+            return Group(group);
+    return kGroupCount;
+}
+
 } // namespace
 
 void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
     GroupState groups[kGroupCount];
-    auto addTo = [&groups](Group group, const ysl& line) {
-        groups[group].weight = AddClamped(groups[group].weight, line.m_nTotalWeight);
-        groups[group].tonnes += line.m_fTransportWeight;
-    };
-
     for (int i = 0; i < m_arrYsl.GetSize();) {
         ysl* line = m_arrYsl[i];
         line->CalcWeight();
@@ -214,15 +239,7 @@ void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
             delete line;
             continue;
         }
-        const CString code = CodeText(*line, lookups);
-        const Group main = MainGroup(code);
-        if (main != kGroupCount)
-            addTo(main, *line);
-        const Group wire = WireClass(code);
-        if (wire != kGroupCount)
-            addTo(wire, *line);
-        if (wire == kWire4000 || wire == kWire8000 || wire == kWireAbove8000)
-            addTo(kWireAbove2000, *line);
+        AddToGroups(groups, *line, lookups);
         ++i;
     }
 
@@ -255,4 +272,65 @@ void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
             insertCaption(i, main);
         }
     }
+}
+
+std::vector<int> zlyslb::SumGroupRows(const TransportTableLookups& lookups) {
+    std::vector<int> changed;
+    for (const GroupRowSum& sum : GroupRowSums(*this, lookups)) {
+        ysl& row = *m_arrYsl[sum.row];
+        if (sum.Holds(row))
+            continue;
+        row.m_nTotalWeight = sum.totalWeight;
+        row.m_fTransportWeight = sum.transportWeight;
+        changed.push_back(sum.row);
+    }
+    return changed;
+}
+
+// ---- Group rows
+
+bool IsGroupRow(const ysl& line) {
+    return GroupOfRow(line) != kGroupCount;
+}
+
+CString GroupRowName(const ysl& line) {
+    CString name = line.m_strCategory;
+    return name.Trim(" -");
+}
+
+bool GroupRowSum::Holds(const ysl& line) const {
+    return line.m_nTotalWeight == totalWeight &&
+           crt::Format("%.3f", double(line.m_fTransportWeight)) ==
+               crt::Format("%.3f", double(transportWeight));
+}
+
+std::vector<GroupRowSum> GroupRowSums(const zlyslb& table, const TransportTableLookups& lookups) {
+    // Without the system tables' transport categories no line can be placed in a group.
+    if (lookups.GetTransportCategoryCount() == 0)
+        return {};
+    GroupState groups[kGroupCount];
+    std::vector<std::pair<int, Group>> rows;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        if (const Group group = GroupOfRow(line); group != kGroupCount)
+            rows.emplace_back(i, group);
+        else
+            AddToGroups(groups, line, lookups);
+    }
+    std::vector<GroupRowSum> sums;
+    for (const auto& [row, group] : rows)
+        sums.push_back({row, groups[group].weight, groups[group].tonnes});
+    return sums;
+}
+
+std::vector<ysl> LinesWithGroupSums(const zlyslb& table, const TransportTableLookups& lookups) {
+    std::vector<ysl> lines;
+    lines.reserve(size_t(table.m_arrYsl.GetSize()));
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+        lines.emplace_back(*table.m_arrYsl[i]);
+    for (const GroupRowSum& sum : GroupRowSums(table, lookups)) {
+        lines[size_t(sum.row)].m_nTotalWeight = sum.totalWeight;
+        lines[size_t(sum.row)].m_fTransportWeight = sum.transportWeight;
+    }
+    return lines;
 }

@@ -9,6 +9,7 @@
 #include "platform/mfc/TypedPtrArray.h"
 
 #include <array>
+#include <vector>
 
 class CArchive;
 class clb;
@@ -96,6 +97,8 @@ public:
     // Recomputes every line, drops the empty ones (captions of an earlier arrangement among
     // them) and inserts the group captions before the first line of each group.
     void ArrangeLines(const TransportTableLookups& lookups);
+    // Brings every group row to the sums of its lines (GroupRowSums); the rows that changed.
+    std::vector<int> SumGroupRows(const TransportTableLookups& lookups);
     void Serialize(CArchive& ar) override;
 
     int m_nId = 0;
@@ -104,3 +107,32 @@ public:
     CTypedPtrArray<CObArray, clzl*> m_arrClzl;
     CTypedPtrArray<CObArray, ysl*> m_arrYsl;
 };
+
+// ---- Group rows
+// A group row is a caption the arrangement inserts above a group of lines ("    线材",
+// "   ---线材每件重400KG以内---", "    金具、绝缘子、零星钢材" ...): its category is the caption
+// and its seven weights are 0. Its total weight and transport weight are the sums of the lines of
+// its group (the lines whose transport category code the group takes: "4" ... for 金具, "35", "36"
+// and "37" for 2000KG以上 ...), added in the lines' order; its tonne-kilometres are that
+// transport weight times its own distances, as any line's.
+
+bool IsGroupRow(const ysl& line);
+// "金具、绝缘子、零星钢材", "线材每件重400KG以内": the group row's caption without the blanks and
+// dashes that set it off.
+CString GroupRowName(const ysl& line);
+
+// What a group row holds when it follows its lines.
+struct GroupRowSum {
+    int row = 0; // the line's index in the table
+    int totalWeight = 0;
+    float transportWeight = 0;
+    // Whether the line holds these sums as the forms print them: the weight in whole kilograms,
+    // the transport weight to three places.
+    bool Holds(const ysl& line) const;
+};
+// Each group row of the table with the sums of its lines, in the table's order; none while the
+// system tables hold no transport categories.
+std::vector<GroupRowSum> GroupRowSums(const zlyslb& table, const TransportTableLookups& lookups);
+// Copies of the table's lines as the views and forms show them: each group row with the sums of
+// its lines.
+std::vector<ysl> LinesWithGroupSums(const zlyslb& table, const TransportTableLookups& lookups);

@@ -1,12 +1,18 @@
 // The forms of the calculation tables: earthwork (kind 8), weights and site transport of a weight
 // and transport table (kinds 9 and 10), the terrain coefficients (kind 11) and the towers
-// (kind 12). One record per table row, as the table stores it.
+// (kind 12). One record per table row, as the table stores it; a group row of the weights prints
+// the sums of its lines, and a tower the weight per base its components give.
 #include "app/printing/FormFields.h"
 #include "app/printing/ReportEventSink.h"
 
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+#include "app/model/TransportTables.h"
 
 #include "platform/base/CrtFormat.h"
+
+#include <vector>
 
 using namespace forms;
 
@@ -21,6 +27,10 @@ int DepthClass(float depth) {
     if (depth <= 4.0f)
         return 2;
     return 3;
+}
+
+std::vector<ysl> PrintedLines(const zlyslb& table) {
+    return LinesWithGroupSums(table, SystemTransportLookups());
 }
 
 } // namespace
@@ -77,8 +87,7 @@ void CReportEventSink::FillWeightForm() {
         return;
     const int columns[7] = {earthwork, foundations, towers, stringing, fittings, cables,
                             opticalCables};
-    for (int i = 0; i < table->m_arrYsl.GetSize(); ++i) {
-        const ysl& line = *table->m_arrYsl[i];
+    for (const ysl& line : PrintedLines(*table)) {
         AppendRecord();
         PutString(category, line.m_strCategory);
         PutString(unit, line.m_strUnit);
@@ -98,8 +107,7 @@ void CReportEventSink::FillTransportForm() {
         return;
     if (AppendEmptyIfNone(table->m_arrYsl.GetSize()))
         return;
-    for (int i = 0; i < table->m_arrYsl.GetSize(); ++i) {
-        const ysl& line = *table->m_arrYsl[i];
+    for (const ysl& line : PrintedLines(*table)) {
         AppendRecord();
         PutString(station, line.m_strStation);
         PutString(category, line.m_strCategory);
@@ -153,7 +161,7 @@ void CReportEventSink::FillTowerForm() {
         PutString(seq, crt::Format("%d", i + 1));
         PutString(type, tower.m_strName);
         PutFloat(height, tower.m_fHeight);
-        PutFloat(baseWeight, tower.m_fBaseWeight);
+        PutFloat(baseWeight, PrintedBaseWeight(tower, SystemTransportLookups()));
         PutInteger(baseCount, tower.m_nBaseCount);
         for (size_t c = 0; c < tower.m_nTerrainBaseCounts.size(); ++c)
             PutInteger(flat + int(c), tower.m_nTerrainBaseCounts[c]);

@@ -13,6 +13,7 @@
 #include "app/model/SharedNames.h"
 #include "app/model/UncountedSubProjects.h"
 #include "app/model/SystemData.h"
+#include "app/model/TransportTables.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
@@ -641,6 +642,12 @@ void CChildFrame::OnCalcProjectCosts() {
     // A generated table behind what it was made from prints figures the other forms contradict.
     const CString stale =
         StaleGeneratedTablesWarning(StaleGeneratedTables(*doc, SystemTransportLookups()));
+    // The group rows of the weights are calculated with the estimate: a stored one that was not
+    // the sum of its lines is named in the warning and holds the sum from now on.
+    for (zlyslb* table : SumGroupRows(*doc, SystemTransportLookups())) {
+        doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(nullptr, kHintRecordChanged, table);
+    }
     if (!stale.IsEmpty())
         MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
     if (const CString warning = SharedNameWarning(FindSharedNameReads(*doc)); !warning.IsEmpty())

@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 using namespace nav;
@@ -391,6 +392,10 @@ BOOL HTreeView::DropRecord(IDataObject* data, DROPEFFECT effect, HTREEITEM targe
 
     if (effect != DROPEFFECT_MOVE)
         record->m_nId = (doc.*branch.counter)++;
+    // An earthwork table from another estimate holds that estimate's towers by id.
+    if constexpr (std::is_same_v<Record, tsfb>)
+        if (transfer::DragOrigin() != &doc)
+            record->ForgetTowerIds();
     Record* inserted = record.release();
     list.InsertAt(index, inserted);
     if (dragged) {

@@ -390,10 +390,15 @@ void COutlineList::OnPasteRows(NMVGRID& record) {
     record.allowed = 1;
     const int focus = m_grid.GetFocusRow();
     const int target = focus >= 0 && focus < ListSize() - 1 ? focus + 1 : VGRID_BELOW_LAST_ROW;
+    // One step Ctrl+Z takes back, as a paste of cells is: the records taken in go again.
+    m_paste.BeginBlock(doc, ListOwner());
     RowsChanging();
     const RowDrop pasted = DropRecords(*doc, nullptr, target, nullptr);
-    if (pasted.count > 0)
+    if (pasted.count > 0) {
+        m_paste.RecordsTaken(pasted.first, pasted.count);
         ShowTakenRows(pasted, false);
+    }
+    m_paste.EndBlock(m_refusal, ListWindow());
 }
 
 void COutlineList::OnDropRows(const NMVGRID& record) {

@@ -121,7 +121,8 @@ protected:
     void OnBeginDragRows(const NMVGRID& record);
     void OnDropRows(const NMVGRID& record);
     // Rows copied by their numbers (VGN_COPYROWS) offer their records on the clipboard; a paste
-    // (VGN_PASTEROWS) of records the clipboard offers under the list's format takes them in.
+    // (VGN_PASTEROWS) of records the clipboard offers under the list's format takes them in, one
+    // step Ctrl+Z takes back.
     void OnCopyRows(const NMVGRID& record);
     void OnPasteRows(NMVGRID& record);
     // The ellipsis button: the formula dialog for the "公式" column.

@@ -160,6 +160,15 @@ void CRowPaste::MadeRowsMoved(int first) {
         m_firstNew = first;
 }
 
+void CRowPaste::RecordsTaken(int first, int count) {
+    if (!m_inBlock || count <= 0)
+        return;
+    if (m_step)
+        m_step->pasted = true;
+    m_firstNew = first;
+    m_made = count;
+}
+
 int CRowPaste::RowsMadeAndKept() const {
     return m_made - int(m_refusedNewRows.size());
 }

@@ -109,6 +109,9 @@ public:
     // The rows this block made and kept stand from row `first` now (the view moved them to its
     // place for appended rows): those are the rows its undo removes.
     void MadeRowsMoved(int first);
+    // Whole records came in (rows copied by their numbers, pasted): `count` rows from `first`,
+    // made by this block, which its undo removes.
+    void RecordsTaken(int first, int count);
     // Rows made by this block: how many were made and are kept (their lines taken).
     int RowsMadeAndKept() const;
     // The rows this block made whose lines were refused, last first: the view removes them.

@@ -10,6 +10,7 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/TerrainTable.h"
 
+#include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -234,6 +235,89 @@ TEST_F(TerrainViewTest, EachFigureStandsUnderWhatItIs) {
     EXPECT_EQ(Cell(2, 13), "12.00");
     EXPECT_FLOAT_EQ(row.m_fAdjustCoef, 49.5f);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// A click on the current cell, then typing: the typed figure replaces the cell's, as in every
+// other grid (42 becomes 40, not 4240).
+TEST_F(TerrainViewTest, TypingIntoTheClickedCurrentCellReplacesIt) {
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    CGridCtrl& grid = view->m_grid;
+    dxxs& row = *doc->m_dxxsb.m_arrDxxs[kBuiltInTerrainRows];
+    RECT cell;
+    ASSERT_TRUE(grid.GetCellRect(kBuiltInTerrainRows + 2, 3, &cell));
+    const POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    driver.Click(grid.GetSafeHwnd(), centre);
+    driver.Type("42");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_EQ(row.m_nIncreases[0], 42);
+    for (const bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "a click on the current cell" : "Enter on it");
+        driver.Advance(1000); // no double click
+        if (byClick)
+            driver.Click(grid.GetSafeHwnd(), centre);
+        else
+            driver.Press(VK_RETURN);
+        driver.Type(byClick ? "40" : "41");
+        driver.Press(VK_RETURN);
+        driver.Pump();
+        EXPECT_EQ(row.m_nIncreases[0], byClick ? 40 : 41);
+    }
+}
+
+// A figure wider than its column's heading (40 % of a share typed as 3727.8 gives 1491.12): its
+// column widens to it on the screen, and the grid's own print draws every figure whole, inside its
+// cell, never cut short by an ellipsis.
+TEST_F(TerrainViewTest, NoFigureIsCutOnTheScreenOrInThePrint) {
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    CGridCtrl& grid = view->m_grid;
+    const int gridRow = kBuiltInTerrainRows + 2;
+    for (const auto& [col, typed] : {std::pair{3, "40"}, std::pair{8, "3727.8"}}) {
+        RECT cell;
+        grid.EnsureVisible(gridRow, col);
+        driver.Pump();
+        ASSERT_TRUE(grid.GetCellRect(gridRow, col, &cell));
+        driver.Advance(1000);
+        driver.Click(grid.GetSafeHwnd(),
+                     POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        driver.Type(typed);
+        driver.Press(VK_RETURN);
+        driver.Pump();
+    }
+    ASSERT_EQ(Cell(gridRow, 13), "1491.12");
+    ASSERT_EQ(Cell(gridRow, 18), "1491.12");
+    for (int col : {8, 13, 18}) {
+        EXPECT_GT(grid.GetColumnWidth(col),
+                  int(grid.GetTextExtent(grid.GetItemText(gridRow, col)).cx))
+            << col;
+        EXPECT_EQ(grid.GetItemFormat(gridRow, col) & DT_END_ELLIPSIS, 0u) << col;
+    }
+
+    app.m_pMainWnd = frame; // the preview takes the main window's view's place
+    Click(IDC_DXXS_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(preview, nullptr);
+    const std::vector<gdi::DrawingRecord>* records =
+        gdi::MetafileRecords(preview->GetPageMetafile(1));
+    ASSERT_NE(records, nullptr);
+    int figures = 0;
+    for (const gdi::DrawingRecord& record : *records) {
+        const gdi::TextRecord* text = record.Text();
+        if (!text)
+            continue;
+        EXPECT_EQ(text->text.find("..."), std::string::npos) << gdi::Describe(record);
+        EXPECT_EQ(text->text.find("…"), std::string::npos) << gdi::Describe(record);
+        if (text->text != "1491.12" && text->text != "3727.8")
+            continue;
+        ++figures;
+        EXPECT_LE(text->x + text->width, record.ClipBounds().right + 0.5) << gdi::Describe(record);
+    }
+    EXPECT_EQ(figures, 3) << "3727.8 and 1491.12 twice";
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    driver.Pump();
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(TerrainViewTest, FilesOfFewerThanTheBuiltInRowsAreRefused) {

@@ -55,6 +55,8 @@ TEST(TowerRulesTest, TypedParticularsAreStoredByTheirKind) {
         {IDC_GT_HEIGHT, "-", TowerEdit::notNumber, "0.0"},
         {IDC_GT_SPAN, "80.5", TowerEdit::stored, "80.5"},
         {IDC_GT_SPAN, "x", TowerEdit::notNumber, "0"},
+        {IDC_GT_BASE_WEIGHT, "9.5004", TowerEdit::stored, "9.5"},
+        {IDC_GT_BASE_WEIGHT, "1e39", TowerEdit::beyondRange, "0"},
         {IDC_GT_TYPE, "双杆", TowerEdit::stored, "双杆"},
         {IDC_GT_REMARK, "注", TowerEdit::stored, "注"},
     };

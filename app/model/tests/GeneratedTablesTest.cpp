@@ -91,6 +91,10 @@ TEST(WeightTableCheck, AChangedMaterialLineIsNamedAndTheUpdateKeepsDistances) {
     steel.m_fTruckDistance = 15;
     steel.m_fPackingCoef = 1.05f;
     steel.CalcWeight();
+    // The distance dialog gives the group rows their distances with every line.
+    ysl& group = *LineOf(table, "    金具、绝缘子、零星钢材");
+    group.m_fTruckDistance = 15;
+    ASSERT_TRUE(IsGroupRow(group));
 
     WeightTableCheck check = CheckWeightTable(table, doc, lookups);
     EXPECT_TRUE(check.InStep());
@@ -119,6 +123,8 @@ TEST(WeightTableCheck, AChangedMaterialLineIsNamedAndTheUpdateKeepsDistances) {
     EXPECT_EQ(updated.m_nTotalWeight, 3400);
     EXPECT_EQ(updated.m_fTransportWeight, 3.57f);
     EXPECT_EQ(LineOf(table, "金具")->m_fPackingCoef, 1.1f) << "a category's own packing";
+    // The group row is made again, neither named as going nor without its distance.
+    EXPECT_EQ(LineOf(table, "    金具、绝缘子、零星钢材")->m_fTruckDistance, 15.0f);
 }
 
 // Two tables of one component type, one weight table for each: each is in step with its own, a
@@ -214,6 +220,79 @@ TEST(WeightTableCheck, ChosenTablesTheWeightsHoldAreReplacedNotCountedTwice) {
     const WeightTableCheck after = CheckWeightTable(table, doc, lookups);
     EXPECT_TRUE(after.InStep());
     EXPECT_EQ(after.sources, (std::vector<clb*>{towers, footing, more}));
+}
+
+// A group row stored apart from the sums of its lines (a packing coefficient, then a weight changed
+// on a line, the group left as the arrangement made it) is named with the figures that differ;
+// SumGroupRows brings the document's tables to the sums, and nothing is said then.
+TEST(GroupRows, AGroupApartFromItsLinesIsNamed) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 500}});
+    zlyslb& table = *Generate(doc, {towers});
+    EXPECT_EQ(GroupRowsStaleText(table, lookups), "");
+    ysl& steel = *LineOf(table, "塔材");
+    steel.m_fPackingCoef = 1.1f;
+    steel.CalcWeight();
+    EXPECT_EQ(GroupRowsStaleText(table, lookups),
+              "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 3.550 t，各行合计 3.850 t");
+    steel.m_nWeights[2] = 3100;
+    steel.CalcWeight();
+    EXPECT_EQ(GroupRowsStaleText(table, lookups),
+              "分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中是 3500 kg、3.550 t，各行合计 "
+              "3600 kg、3.960 t");
+    EXPECT_EQ(Texts(StaleGeneratedTables(doc, lookups)).front(),
+              "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符"
+              "：表中是 "
+              "3500 kg、3.550 t，各行合计 3600 kg、3.960 "
+              "t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。");
+    // Without the system's transport categories no line finds its group: nothing is said.
+    const ListedTransportLookups none({}, 0, 1.0f, [](const CString&) { return 0; });
+    EXPECT_EQ(GroupRowsStaleText(table, none), "");
+    EXPECT_TRUE(SumGroupRows(doc, none).empty());
+    EXPECT_EQ(SumGroupRows(doc, lookups), std::vector<zlyslb*>{&table});
+    EXPECT_EQ(GroupRowsStaleText(table, lookups), "");
+    EXPECT_TRUE(SumGroupRows(doc, lookups).empty());
+}
+
+// A material table appended again (or twice more) is named as held that many times, not by the
+// first weight it doubles; a difference it does not explain is counted beside it, and a multiple
+// that holds for only some of its weights is no repetition.
+TEST(WeightTableCheck, ATableHeldTwiceIsNamed) {
+    const struct {
+        const char* change;
+        int extraCopies;
+        bool otherChange;
+        bool oneLineOnly;
+        std::string said;
+    } cases[] = {
+        {"twice", 1, false, false,
+         "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算。"},
+        {"three times", 2, false, false,
+         "本表与材料表不符：材料表“塔材”的重量在表中有 3 份，重量重复计算。"},
+        {"twice and the footing changed", 1, true, false,
+         "本表与材料表不符：材料表“塔材”的重量在表中有 2 份，重量重复计算（另有 1 处不同）。"},
+        {"one line doubled", 0, false, true,
+         "本表与材料表不符：塔材的杆塔工程重量表中是 6000 kg，按材料表是 3000 kg。"},
+    };
+    for (const auto& c : cases) {
+        CLombDoc doc;
+        const Lookups lookups;
+        clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}});
+        clb* footing = AddMaterialTable(doc, "基础材料", "基础工程", {{61, 5000}});
+        zlyslb& table = *Generate(doc, {towers, footing});
+        for (int i = 0; i < c.extraCopies; ++i)
+            table.AddMaterialTable(*towers, lookups);
+        if (c.oneLineOnly)
+            LineOf(table, "塔材")->m_nWeights[2] = 6000;
+        if (c.otherChange)
+            LineOf(table, "水泥")->m_nWeights[1] = 5100;
+        table.ArrangeLines(lookups);
+        const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+        EXPECT_EQ(WeightTableStaleText(check), c.said) << c.change;
+        UpdateWeightTable(table, check, lookups);
+        EXPECT_TRUE(CheckWeightTable(table, doc, lookups).InStep()) << c.change;
+    }
 }
 
 // What regenerating throws away: each line's station, distances and a packing coefficient other
@@ -661,6 +740,149 @@ tsf* TypedRow(const char* name) {
     row->m_strName = name;
     row->m_fLength = 3;
     return row;
+}
+
+// The weight per base is the tower's own: its 杆塔工程 components' lines without loss, times the
+// components' quantities. The sample's typed weights are theirs; JG1-21's body line ZC1101 at 6.8 t
+// in place of 6.2 makes 9.5 t, which is said, printed and taken by the update; the foundations and
+// fittings of a tower weigh nothing here; a tower without body lines keeps its typed weight.
+TEST(BaseWeight, TheTowersOwnComponentsGiveIt) {
+    const Lookups lookups;
+    auto bodyLine = [](gt& tower, const char* code) -> zzcl& {
+        for (int c = 0; c < tower.m_arrGj.GetSize(); ++c)
+            for (int l = 0; l < tower.m_arrGj[c]->m_arrZzcl.GetSize(); ++l)
+                if (tower.m_arrGj[c]->m_strType == "杆塔工程" &&
+                    tower.m_arrGj[c]->m_arrZzcl[l]->m_strCode == code)
+                    return *tower.m_arrGj[c]->m_arrZzcl[l];
+        ADD_FAILURE() << code;
+        return *tower.m_arrGj[0]->m_arrZzcl[0];
+    };
+    const struct {
+        const char* change;
+        std::function<void(gt&)> make;
+        double printed;
+        std::string stale;
+    } cases[] = {
+        {"as shipped", [](gt&) {}, 8.9, ""},
+        {"ZC1101 at 6.8 t", [&](gt& t) { bodyLine(t, "ZC1101").m_fQuantity = 6.8f; }, 9.5,
+         "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。"},
+        {"the body twice", [](gt& t) { t.m_arrGj[0]->m_fQuantity = 2; }, 17.8,
+         "单基重量 8.9 t，与构件（杆塔工程）的合计 17.8 t 不符。"},
+        {"a heavier insulator string", [](gt& t) { t.m_arrGj[1]->m_arrZzcl[0]->m_fQuantity = 90; },
+         8.9, ""},
+        {"no body lines", [](gt& t) { t.m_arrGj[0]->m_strType = "基础工程"; }, 8.9, ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+        for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
+            EXPECT_TRUE(BaseWeightInStep(*doc->m_arrGt[i], lookups))
+                << doc->m_arrGt[i]->m_strName.str();
+        gt& tower = *doc->m_arrGt[TowerIndex(*doc, "JG1-21")];
+        ASSERT_EQ(tower.m_arrGj[0]->m_strType, "杆塔工程");
+        ASSERT_EQ(tower.m_arrGj[1]->m_strType, "附件工程");
+        c.make(tower);
+        EXPECT_NEAR(PrintedBaseWeight(tower, lookups), c.printed, 1e-6) << c.change;
+        EXPECT_EQ(BaseWeightStaleText(tower, lookups), c.stale) << c.change;
+        // The sentences of the towers: the tables' stand on the system's transport categories.
+        std::vector<CString> stale = StaleGeneratedTables(*doc, lookups);
+        std::erase_if(stale, [](const CString& text) { return !text.str().starts_with("杆塔"); });
+        EXPECT_EQ(stale.size(), c.stale.empty() ? 0u : 1u) << c.change;
+        if (c.stale.empty())
+            continue;
+        EXPECT_EQ(stale.front(),
+                  "杆塔“JG1-21”的" + c.stale +
+                      "“杆塔明细表”按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。");
+        EXPECT_EQ(Texts(BaseWeightReplacements(tower, lookups)),
+                  std::vector<std::string>{"杆塔“JG1-21”的单基重量 8.9 t → " +
+                                           TonnesText(c.printed).str()});
+        UpdateBaseWeight(tower, lookups);
+        EXPECT_FLOAT_EQ(tower.m_fBaseWeight, float(c.printed)) << c.change;
+        EXPECT_TRUE(BaseWeightInStep(tower, lookups)) << c.change;
+    }
+}
+
+// The earthwork table knows a tower by the id its caption holds: ZM2-27 renamed ZM2-30 and given
+// 14 bases (its rows following) is said as renamed, and the update carries the new name, count
+// and rows over. Without the ids (a table from another estimate, or made before captions held
+// them) the same tower is no longer found, while a table in step stays so.
+TEST(EarthworkTableCheck, ATowerIsFollowedByItsIdentity) {
+    for (const bool ids : {true, false}) {
+        SCOPED_TRACE(ids ? "ids held" : "ids forgotten");
+        std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+        tsfb& table = *doc->m_arrTsfb[0];
+        gt& tower = *doc->m_arrGt[TowerIndex(*doc, "ZM2-27")];
+        EXPECT_EQ(table.m_arrTsf[3]->m_nReserved, tower.m_nId);
+        if (!ids)
+            table.ForgetTowerIds();
+        EXPECT_EQ(table.m_arrTsf[3]->m_nReserved, ids ? tower.m_nId : 0);
+        EXPECT_TRUE(CheckEarthworkTable(table, *doc).InStep());
+
+        tower.m_strName = "ZM2-30";
+        SetTowerBaseCount(tower, 14);
+        EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+        ASSERT_EQ(check.blocks.size(), 4u);
+        if (!ids) {
+            EXPECT_EQ(check.blocks[1].tower, nullptr);
+            EXPECT_EQ(EarthworkTableStaleText(check),
+                      "本表与杆塔的土石方不符：杆塔“ZM2-27”已不在本预算中。");
+            continue;
+        }
+        EXPECT_EQ(check.blocks[1].tower, &tower);
+        EXPECT_EQ(EarthworkTableStaleText(check),
+                  "本表与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。");
+        EXPECT_TRUE(check.Updatable());
+        UpdateEarthworkTable(table, check);
+        EXPECT_EQ(table.m_arrTsf[3]->m_strName, "===ZM2-30[14基]的土石方量===");
+        EXPECT_EQ(table.m_arrTsf[3]->m_nReserved, tower.m_nId);
+        EXPECT_EQ(table.m_arrTsf[4]->m_nBaseCount, 14);
+        EXPECT_TRUE(CheckEarthworkTable(table, *doc).InStep());
+    }
+}
+
+// Deleting a row is said when it takes volumes of a tower in the estimate off the form: not for a
+// caption, a row typed outside the blocks or a block whose tower is gone.
+TEST(EarthworkTableCheck, DeletingATowersVolumesIsSaid) {
+    std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+    tsfb& table = *doc->m_arrTsfb[0];
+    table.m_arrTsf.InsertAt(0, TypedRow("施工便道"));
+    table.m_arrTsf[0]->m_fTotalVolume = 30;
+    const int gone = TowerIndex(*doc, "JG2-24");
+    delete doc->m_arrGt[gone];
+    doc->m_arrGt.RemoveAt(gone);
+    const EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+    const struct {
+        int row;
+        const char* said;
+    } cases[] = {
+        {0, ""},
+        {1, ""},
+        {2, "第 3 行“主柱坑”是杆塔“ZM1-24”（38 "
+            "基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+            "3819.76 m³、施工基面方量 133.00 m³"},
+        {11, ""},
+        {12, ""},
+        {13, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EarthworkRowDeletionText(table, check, c.row), c.said) << c.row;
+}
+
+// What an update writes over, said by the figures that change: a base-face volume typed anew on
+// the tower names that volume alone, not its unchanged count; a row whose figures differ past
+// what the grid shows is no change to name.
+TEST(EarthworkTableCheck, TheUpdateNamesOnlyFiguresThatChange) {
+    std::unique_ptr<CLombDoc> doc = LoadSampleEstimate();
+    tsfb& table = *doc->m_arrTsfb[0];
+    gt& tower = *doc->m_arrGt[TowerIndex(*doc, "ZM1-24")];
+    tower.m_arrTsf[0]->m_fPeakVolume = 140;
+    tower.m_arrTsf[1]->m_fTotalVolume += 0.0001f;
+    const EarthworkTableCheck check = CheckEarthworkTable(table, *doc);
+    EXPECT_TRUE(check.Updatable());
+    EXPECT_EQ(Texts(EarthworkTableReplacements(table, check)),
+              std::vector<std::string>{"第 2 行“主柱坑”：施工基面方量 133.00 → 140.00"});
+    UpdateEarthworkTable(table, check);
+    EXPECT_TRUE(CheckEarthworkTable(table, *doc).InStep());
+    EXPECT_EQ(table.m_arrTsf[1]->m_fPeakVolume, 140.0f);
 }
 
 // What "重量生成数据" throws away on the sample with some towers not ticked: the blocks of those

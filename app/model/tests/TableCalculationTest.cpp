@@ -296,6 +296,77 @@ TEST(TransportTable, ArrangeWireClassesAndGroups) {
     EXPECT_EQ(ImageOf(table), once);
 }
 
+// A group row holds the sums of its lines as the arrangement made it; once a line's weight or
+// packing coefficient changes it no longer does, and SumGroupRows brings it (and only it) to the
+// new sums, the nested wire classes included. A line typed with a caption's name and a weight is
+// no group row.
+TEST(TransportTable, GroupRowsFollowTheirLines) {
+    TestLookups lookups;
+    zlyslb table;
+    table.m_arrYsl.Add(Weighed("线材4000", 500));
+    table.m_arrYsl.Add(Weighed("线材8000以上", 1500));
+    table.m_arrYsl.Add(Weighed("金具", 300));
+    table.m_arrYsl.Add(Weighed("水泥", 40));
+    table.ArrangeLines(lookups);
+    auto sums = [&] {
+        std::map<std::string, std::pair<int, float>> held;
+        for (const GroupRowSum& sum : GroupRowSums(table, lookups))
+            held[GroupRowName(*table.m_arrYsl[sum.row]).str()] = {sum.totalWeight,
+                                                                  sum.transportWeight};
+        return held;
+    };
+    const std::map<std::string, std::pair<int, float>> arranged = {
+        {"线材", {2000, 2.0f}},
+        {"线材每件重2000KG以上", {2000, 2.0f}},
+        {"线材每件重4000KG以内", {500, 0.5f}},
+        {"线材每件重8000KG以上", {1500, 1.5f}},
+        {"金具、绝缘子、零星钢材", {300, 0.3f}},
+        {"砖、砂、石、土、水、水泥、石灰", {40, 0.04f}},
+    };
+    EXPECT_EQ(sums(), arranged);
+    EXPECT_TRUE(table.SumGroupRows(lookups).empty());
+
+    auto line = [&](const char* category) -> ysl& {
+        for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+            if (table.m_arrYsl[i]->m_strCategory == category)
+                return *table.m_arrYsl[i];
+        ADD_FAILURE() << category;
+        return *table.m_arrYsl[0];
+    };
+    line("线材8000以上").m_fPackingCoef = 1.1f;
+    line("线材8000以上").CalcWeight();
+    line("金具").m_nWeights[2] = 400;
+    line("金具").CalcWeight();
+    const std::vector<int> changed = table.SumGroupRows(lookups);
+    std::vector<std::string> names;
+    for (int row : changed)
+        names.push_back(GroupRowName(*table.m_arrYsl[row]).str());
+    EXPECT_EQ(names, (std::vector<std::string>{"线材", "线材每件重2000KG以上",
+                                               "线材每件重8000KG以上", "金具、绝缘子、零星钢材"}));
+    EXPECT_EQ(line("    线材").m_nTotalWeight, 2000);
+    EXPECT_EQ(line("    线材").m_fTransportWeight, 0.5f + 1.65f);
+    EXPECT_EQ(line("   ---线材每件重4000KG以内---").m_fTransportWeight, 0.5f);
+    EXPECT_EQ(line("    金具、绝缘子、零星钢材").m_nTotalWeight, 400);
+    EXPECT_EQ(line("    金具、绝缘子、零星钢材").m_fTransportWeight, 0.4f);
+    EXPECT_TRUE(table.SumGroupRows(lookups).empty());
+
+    // Shown and printed with its sums before it is brought to them.
+    line("水泥").m_nWeights[2] = 60;
+    line("水泥").CalcWeight();
+    const std::vector<ysl> shown = LinesWithGroupSums(table, lookups);
+    EXPECT_EQ(shown.back().m_strCategory, "水泥");
+    EXPECT_EQ(shown[shown.size() - 2].m_nTotalWeight, 60);
+    EXPECT_EQ(line("    砖、砂、石、土、水、水泥、石灰").m_nTotalWeight, 40);
+
+    ysl* typed = Weighed("    线材", 7);
+    typed->CalcWeight();
+    table.m_arrYsl.Add(typed);
+    EXPECT_FALSE(IsGroupRow(*typed));
+    EXPECT_TRUE(IsGroupRow(line("    线材")));
+    table.SumGroupRows(lookups);
+    EXPECT_EQ(typed->m_nTotalWeight, 7);
+}
+
 // Material tables add their lines' weights to the lines of their categories, in the weight
 // column of the table's component type; a table without a column adds empty lines, which the
 // arrangement drops.

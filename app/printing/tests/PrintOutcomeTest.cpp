@@ -11,10 +11,11 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/SubProjectOrder.h"
 #include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintTasks.h"
-#include "app/printing/ReportCatalogue.h"
 #include "app/printing/PrintingIds.h"
+#include "app/printing/ReportCatalogue.h"
 #include "app/printing/ReportEventSink.h"
 #include "app/printing/ReportPrintDlg.h"
 
@@ -420,6 +421,79 @@ TEST_F(PrintOutcomeTest, EarthworkFollowsItsTowerAndATowerHeldTwiceIsNamed) {
     const std::string printed = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1) +
                                               PdfPageText(folder / "forms" / "earthwork.pdf", 2));
     EXPECT_NE(printed.find("9,270.40"), std::string::npos) << printed;
+}
+
+// A written estimate whose group row "金具、绝缘子、零星钢材" is not the sum of its lines (塔材
+// packed at 1.10 after the table was made) and whose tower JG1-21 has its body line ZC1101 at 6.8 t
+// under a typed weight per base of 8.9 t: the desk and lombprint name the group and the tower, and
+// the forms print the sums: the group at 464.114 t in weights.pdf and transport.pdf (at 15 km by
+// truck: 6,961.710 t·km), JG1-21 at 9.5 t in towers.pdf.
+TEST_F(PrintOutcomeTest, GroupRowsAndWeightsPerBasePrintWhatTheirSourcesGive) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    zlyslb& table = *doc.m_arrZlyslb[0];
+    ysl* group = nullptr;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        ysl& line = *table.m_arrYsl[i];
+        if (line.m_strCategory == "    金具、绝缘子、零星钢材") {
+            group = &line;
+            line.m_fTruckDistance = 15;
+        }
+        if (line.m_strCategory == "塔材") {
+            line.m_fPackingCoef = 1.1f;
+            line.CalcWeight();
+        }
+    }
+    ASSERT_NE(group, nullptr);
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == "JG1-21")
+            doc.m_arrGt[i]->m_arrGj[0]->m_arrZzcl[0]->m_fQuantity = 6.8f;
+    const std::vector<std::string> stale = {
+        "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中"
+        "是 430.848 t，"
+        "各行合计 464.114 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。",
+        "杆塔“JG1-21”的单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t "
+        "不符。“杆塔明细表”按构件的合计打印；"
+        "请在此杆塔的“杆塔信息”页点“按构件更新”。",
+    };
+    ExpectDeskWarns("有 2 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + stale[0] +
+                    "\n2. " + stale[1]);
+    PrintWritten("分组.tnd", stale);
+    const std::string weights = WithoutBlanks(PdfPageText(folder / "forms" / "weights.pdf", 1));
+    EXPECT_NE(weights.find("金具、绝缘子、零星钢材429,1551.00464.114"), std::string::npos)
+        << weights;
+    const std::string transport = WithoutBlanks(PdfPageText(folder / "forms" / "transport.pdf", 1));
+    EXPECT_NE(transport.find("464.114"), std::string::npos) << transport;
+    EXPECT_NE(transport.find("6,961.71"), std::string::npos) << transport;
+    EXPECT_EQ(transport.find("430.848"), std::string::npos) << transport;
+    const std::string towers = WithoutBlanks(PdfPageText(folder / "forms" / "towers.pdf", 1));
+    EXPECT_NE(towers.find("JG1-2121.09.58"), std::string::npos) << towers;
+}
+
+// ZM2-27 renamed ZM2-30 in a written estimate: the desk and lombprint say the earthwork table's
+// tower was renamed (not that it is gone) and the form still prints its 12 bases' volumes; once
+// the table is brought up to date the form prints the new name and says nothing.
+TEST_F(PrintOutcomeTest, ARenamedTowerKeepsItsEarthworkInTheForm) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == "ZM2-27")
+            doc.m_arrGt[i]->m_strName = "ZM2-30";
+    const std::string renamed = "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-"
+                                "27”已改名为“ZM2-30”。“土石方工程量计算表”"
+                                "按表中的数字打印；请在此表的视图中点“按杆塔更新”。";
+    ExpectDeskWarns(renamed);
+    PrintWritten("改名.tnd", {renamed});
+    const std::string before = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1));
+    EXPECT_NE(before.find("===ZM2-27[12基]的土石方量==="), std::string::npos) << before;
+    EXPECT_NE(before.find("2,081.76"), std::string::npos) << before;
+
+    std::filesystem::remove_all(folder / "forms");
+    std::filesystem::create_directories(folder / "forms");
+    tsfb& table = *doc.m_arrTsfb[0];
+    UpdateEarthworkTable(table, CheckEarthworkTable(table, doc));
+    PrintWritten("改名后.tnd", {});
+    const std::string after = WithoutBlanks(PdfPageText(folder / "forms" / "earthwork.pdf", 1));
+    EXPECT_NE(after.find("===ZM2-30[12基]的土石方量==="), std::string::npos) << after;
+    EXPECT_NE(after.find("2,081.76"), std::string::npos) << after;
 }
 
 // lombprint on an estimate cut short says why as the program says it when it opens the file, and

@@ -11,10 +11,12 @@
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
+#include "app/editors/TowerRules.h"
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZlyslbView.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/MaterialTables.h"
+#include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 #include "app/shell/ChildFrameIds.h"
@@ -92,6 +94,40 @@ protected:
         for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
             if (table.m_arrYsl[i]->m_strCategory == category)
                 return table.m_arrYsl[i];
+        return nullptr;
+    }
+    // A click on the grid's cell, then the text typed and Enter.
+    void TypeIntoCell(CGridCtrl& grid, int row, int col, const char* text) {
+        grid.EnsureVisible(row, col); // scrolled to, as a person scrolls
+        driver.Pump();
+        RECT cell;
+        ASSERT_TRUE(grid.GetCellRect(row, col, &cell));
+        driver.Click(grid.GetSafeHwnd(),
+                     POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        driver.Type(text);
+        driver.Press(VK_RETURN);
+        driver.Pump();
+    }
+    // The grid row of the transport line (the weights and distances grids alike).
+    static int RowOf(const zlyslb& table, const char* category) {
+        for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+            if (table.m_arrYsl[i]->m_strCategory == category)
+                return i + 2;
+        ADD_FAILURE() << category;
+        return 2;
+    }
+    // The tower of the name clicked in the tree: its view, null when there is none.
+    GtView* OpenTower(const char* name, gt*& tower) {
+        CTreeCtrl& nodes = frame->GetTreeView()->GetTreeCtrl();
+        for (HTREEITEM node = nodes.GetChildItem(frame->GetTreeView()->m_hTowerGroup); node;
+             node = nodes.GetNextSiblingItem(node)) {
+            tower = reinterpret_cast<gt*>(nodes.GetItemData(node));
+            if (!tower || tower->m_strName != name)
+                continue;
+            ClickNode(node);
+            return dynamic_cast<GtView*>(frame->GetDataView());
+        }
+        tower = nullptr;
         return nullptr;
     }
     // The weight-and-transport view of the estimate's table, on its weights page.
@@ -230,7 +266,7 @@ TEST_F(GeneratedTablesRoadTest, CalculateNamesThemAndEachViewBringsItsTableUpToD
 // names them and asks. "否" appends every block again (24 rows), which "计算" then names and the
 // view's update takes out again, naming each block first; "是" makes them again in place and
 // changes nothing. "生成重量计算表" likewise: "是" keeps the weights, "否" doubles them, which
-// "计算" names.
+// "计算" names by the material table held twice.
 TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwiceIsNamed) {
     Calculate();
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
@@ -297,10 +333,11 @@ TEST_F(GeneratedTablesRoadTest, GeneratingAgainIsAskedAndATableHoldingATowerTwic
               "“否”：再追加一份（它们的重量将重复计算）\n“取消”：不生成");
     EXPECT_EQ(LineOf(transport, "塔材")->m_nWeights[2], 2 * 332655);
     Calculate();
-    EXPECT_EQ(MessageTexts().back(),
-              "重量运输量表“全线材料重量及运输量”与材料表不符：零星钢材的杆塔工程重量表中是 21012 kg，按材料表是 "
-              "10506 kg（另有 1 处不同）。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点"
-              "“按材料表更新”。");
+    EXPECT_EQ(
+        MessageTexts().back(),
+        "重量运输量表“全线材料重量及运输量”与材料表不符：材料表“塔材”的重量在表中有 2 "
+        "份，重量重复计算。"
+        "“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。");
 }
 
 // "生成重量计算表" in its regenerating mode over the sample's table: the click names the
@@ -329,6 +366,168 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     const size_t asked = MessageTexts().size();
     Calculate();
     EXPECT_EQ(MessageTexts().size(), asked);
+}
+
+// The group row "金具、绝缘子、零星钢材" follows its lines at once: 塔材's 包装系数 typed as 1.10
+// in the weights grid brings its transport weight from 430.848 t to 464.114 t on both pages, and
+// "计算" says nothing. An estimate holding the group apart from its lines (as one written before
+// holds it): "计算" names the table and the group, which then holds the sum.
+TEST_F(GeneratedTablesRoadTest, AGroupRowFollowsItsLinesAndCalculateNamesOneThatDoesNot) {
+    ZlyslbView& weights = OpenWeights();
+    // Wide enough for every column of the weights.
+    frame->MDIMaximize();
+    driver.Pump();
+    zlyslb& table = *doc->m_arrZlyslb[0];
+    const int steel = RowOf(table, "塔材");
+    const int group = RowOf(table, "    金具、绝缘子、零星钢材");
+    ASSERT_LT(group, steel);
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 10), "429155");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "430.848");
+    TypeIntoCell(weights.m_weightGrid, steel, 11, "1.10");
+    ASSERT_FLOAT_EQ(table.m_arrYsl[steel - 2]->m_fPackingCoef, 1.1f);
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(steel, 12), "365.921");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "464.114");
+    EXPECT_EQ(weights.m_transportGrid.GetItemText(group, 3), "464.114");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 10), "429155");
+    // A weight typed on a line: the group's total and transport weight follow.
+    TypeIntoCell(weights.m_weightGrid, steel, 5, "400000");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 10), "496500");
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "538.193");
+    // The group's own figures are the sums: a click and typing there changes nothing.
+    TypeIntoCell(weights.m_weightGrid, group, 5, "7");
+    EXPECT_EQ(table.m_arrYsl[group - 2]->m_nWeights[2], 0);
+    Calculate();
+    const std::vector<std::string> weightsOnly = {"重量运输量表“全线材料重量及运输量”与材料表不符："
+                                                  "塔材的杆塔工程重量表中是 400000 kg，按材料表是 "
+                                                  "332655 "
+                                                  "kg。“材料重量计算表”和“工地运输量计算表”按表中的"
+                                                  "重量打印；请在此表的视图中点“按材料表更新”。"};
+    ASSERT_EQ(MessageTexts(), weightsOnly) << "the group is in step with its lines";
+
+    // As a file written before holds it: the line's coefficient changed, the group left.
+    ysl& line = *table.m_arrYsl[steel - 2];
+    line.m_fPackingCoef = 1.2f;
+    line.CalcWeight();
+    Calculate();
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(
+        MessageTexts().back(),
+        "有 2 个表与生成它们的数据不符，报表按表中现有的数字打印：\n"
+        "1. "
+        "重量运输量表“全线材料重量及运输量”的分组行“金具、绝缘子、零星钢材”与其各行的合计不符：表中"
+        "是 "
+        "538.193 t，各行合计 578.193 t。“材料重量计算表”和“工地运输量计算表”按各行的合计打印。\n"
+        "2. " +
+            weightsOnly[0]);
+    EXPECT_FLOAT_EQ(table.m_arrYsl[group - 2]->m_fTransportWeight, 578.193f);
+    EXPECT_EQ(weights.m_weightGrid.GetItemText(group, 12), "578.193");
+    Calculate();
+    EXPECT_EQ(MessageTexts().back(), weightsOnly[0]);
+}
+
+// JG1-21's page shows its weight per base, 8.9 t, which its body's lines give. ZC1101 typed as 6.8
+// in place of 6.2 on the parts page: the information page shows both, "计算" names the tower, and
+// "按构件更新" asks and takes 9.5 t; "计算" then says nothing.
+TEST_F(GeneratedTablesRoadTest, ATowersWeightPerBaseFollowsItsComponents) {
+    gt* tower = nullptr;
+    GtView* towerView = OpenTower("JG1-21", tower);
+    ASSERT_TRUE(tower && towerView);
+    CGtInfoPage& info = towerView->m_infoPage;
+    EXPECT_EQ(ui::GetWindowText(info.GetDlgItem(int(IDC_GT_BASE_WEIGHT))->GetSafeHwnd()), "8.9");
+    EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE), "");
+
+    ClickTab(*towerView, 1);
+    CGtPartsPage& parts = towerView->m_partsPage;
+    ASSERT_EQ(parts.m_gjGrid.GetItemText(1, 1), "杆塔工程");
+    RECT body;
+    ASSERT_TRUE(parts.m_gjGrid.GetCellRect(1, 2, &body));
+    driver.Click(parts.m_gjGrid.GetSafeHwnd(), Centre(body));
+    driver.Pump();
+    ASSERT_EQ(parts.m_zzclGrid.GetItemText(1, 1), "ZC1101");
+    TypeIntoCell(parts.m_zzclGrid, 1, 4, "6.8");
+    ASSERT_FLOAT_EQ(tower->m_arrGj[0]->m_arrZzcl[0]->m_fQuantity, 6.8f);
+
+    ClickTab(*towerView, 0);
+    EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE),
+              "单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。");
+    Calculate();
+    ASSERT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "杆塔“JG1-21”的单基重量 8.9 t，与构件（杆塔工程）的合计 9.5 t 不符。“杆塔明细表”"
+                  "按构件的合计打印；请在此杆塔的“杆塔信息”页点“按构件更新”。"});
+    driver.AnswerMessageBox(IDOK);
+    ClickButton(info, IDC_GT_WEIGHT_STALE_UPDATE);
+    EXPECT_EQ(MessageTexts().back(), "更新将改写下列内容，其中可能有手工输入的：\n杆塔“JG1-"
+                                     "21”的单基重量 8.9 t → 9.5 t\n\n确实要更新吗？");
+    EXPECT_FLOAT_EQ(tower->m_fBaseWeight, 9.5f);
+    EXPECT_EQ(ui::GetWindowText(info.GetDlgItem(int(IDC_GT_BASE_WEIGHT))->GetSafeHwnd()), "9.5");
+    EXPECT_EQ(Banner(info, IDC_GT_WEIGHT_STALE_TEXT, IDC_GT_WEIGHT_STALE_UPDATE), "");
+    const size_t told = MessageTexts().size();
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), told);
+}
+
+// ZM2-27 renamed ZM2-30 on its page, typed as a person types: the earthwork table follows the tower
+// by its identity. "计算" and the table's view say it was renamed, "按杆塔更新" carries the new
+// name over, and "计算" says nothing then. Deleting a row of the tower's volumes names the tower
+// and the volume the form will no longer print; Cancel keeps it.
+TEST_F(GeneratedTablesRoadTest, ARenamedTowerIsTheSameTower) {
+    gt* tower = nullptr;
+    GtView* towerView = OpenTower("ZM2-27", tower);
+    ASSERT_TRUE(tower && towerView);
+    driver.Click(towerView->m_infoPage.GetDlgItem(int(IDC_GT_NAME))->GetSafeHwnd());
+    driver.Press(VK_END);
+    driver.Press(VK_BACK);
+    driver.Press(VK_BACK);
+    driver.Type("30");
+    driver.Pump();
+    ASSERT_EQ(tower->m_strName, "ZM2-30");
+
+    Calculate();
+    ASSERT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。"
+                  "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。"});
+    ClickNode(
+        frame->GetTreeView()->GetTreeCtrl().GetChildItem(frame->GetTreeView()->m_hEarthworkGroup));
+    auto* earthwork = dynamic_cast<TsfbView*>(frame->GetDataView());
+    ASSERT_NE(earthwork, nullptr);
+    EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE),
+              "本表与杆塔的土石方不符：杆塔“ZM2-27”已改名为“ZM2-30”。");
+    ClickButton(*earthwork, IDC_TSFB_STALE_UPDATE);
+    EXPECT_EQ(MessageTexts().size(), 1u) << "nothing typed is written over";
+    EXPECT_EQ(earthwork->m_grid.GetItemText(4, 1), "===ZM2-30[12基]的土石方量===");
+    EXPECT_EQ(Banner(*earthwork, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE), "");
+    Calculate();
+    EXPECT_EQ(MessageTexts().size(), 1u) << "in step again";
+
+    // 主柱坑 of ZM2-30, then 删除: the question names the tower and the volume.
+    RECT pit;
+    ASSERT_EQ(earthwork->m_grid.GetItemText(5, 1), "主柱坑");
+    ASSERT_TRUE(earthwork->m_grid.GetCellRect(5, 1, &pit));
+    driver.Click(earthwork->m_grid.GetSafeHwnd(), Centre(pit));
+    driver.AnswerMessageBox(IDCANCEL);
+    ClickButton(*earthwork, IDC_TSFB_DELETE);
+    const tsfb& table = *doc->m_arrTsfb[0];
+    const std::string pitQuestion = "请确认：第 5 行“主柱坑”是杆塔“ZM2-30”（12 "
+                                    "基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+                                    "2081.76 m³、施工基面方量 72.00 m³。\n真的删除当前行吗？";
+    EXPECT_EQ(MessageTexts().back(), pitQuestion);
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 12);
+    driver.AnswerMessageBox(IDOK);
+    ClickButton(*earthwork, IDC_TSFB_DELETE);
+    EXPECT_EQ(MessageTexts().back(), pitQuestion);
+    ASSERT_EQ(table.m_arrTsf.GetSize(), 11);
+    // Its last row of volumes: the tower's earthwork leaves the form.
+    ASSERT_EQ(earthwork->m_grid.GetItemText(5, 1), "接地槽");
+    driver.Click(earthwork->m_grid.GetSafeHwnd(), Centre(pit));
+    driver.AnswerMessageBox(IDCANCEL);
+    ClickButton(*earthwork, IDC_TSFB_DELETE);
+    EXPECT_EQ(MessageTexts().back(),
+              "请确认：第 5 行“接地槽”是杆塔“ZM2-30”（12 "
+              "基）的土石方量，删去后“土石方工程量计算表”不再打印它的总方量 "
+              "115.20 m³；表中将不再有这座杆塔的土石方量。\n真的删除当前行吗？");
+    EXPECT_EQ(table.m_arrTsf.GetSize(), 11);
 }
 
 } // namespace generatedtablesroadtest

@@ -657,4 +657,81 @@ TEST_F(MovedWorkTest, SubProjectRowsCopiedAndPastedIntoAnotherEstimateArriveWhol
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
+// Whole rows copied by their numbers and pasted (Ctrl+V) into the summary and into a sub-project's
+// "子项目" grid of the same estimate: Ctrl+Z right after takes the paste back as one step, the
+// rows, their nodes and the 序号 as before and, after "计算", every figure as before. After another
+// edit the paste stays and the user is told why.
+TEST_F(MovedWorkTest, WholeRowsPastedAreTakenBackAsOneStep) {
+    struct Listed {
+        std::vector<int> ids;
+        std::vector<std::string> codes;
+        bool operator==(const Listed&) const = default;
+    };
+    auto subProjects = [this] {
+        Listed listed;
+        for (int i = 0; i < doc->m_arrZxm.GetSize(); ++i) {
+            listed.ids.push_back(doc->m_arrZxm[i]->m_nId);
+            listed.codes.push_back(doc->m_arrZxm[i]->m_strSeq.str());
+        }
+        return listed;
+    };
+    auto items = [this] {
+        Listed listed;
+        const xms& list = doc->m_arrZxm[0]->m_xms;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            listed.ids.push_back(list.GetAt(i)->m_nId);
+            listed.codes.push_back(list.GetAt(i)->m_strSeq.str());
+        }
+        return listed;
+    };
+    auto pressCtrlZ = [this] {
+        driver.Advance(1000);
+        driver.Press('Z', ui::TestDriver::Ctrl);
+        driver.Pump();
+    };
+    Calculate();
+    const std::map<const CObject*, int> totals = Totals(*doc);
+    const size_t told = driver.MessageBoxes().size();
+
+    ClickBudgetList(doc);
+    const Listed summary = subProjects();
+    const size_t nodes = TreeOf(doc)->GetTreeCtrl().GetCount();
+    CopyRows(SummaryGrid(doc), "#", 0, 1);
+    PasteOnto(SummaryGrid(doc), "名称", 1);
+    ASSERT_EQ(doc->m_arrZxm.GetSize(), int(summary.ids.size()) + 2);
+    pressCtrlZ();
+    EXPECT_EQ(subProjects(), summary);
+    EXPECT_EQ(SummaryGrid(doc).GetRowCount(), int(summary.ids.size()));
+    EXPECT_EQ(TreeOf(doc)->GetTreeCtrl().GetCount(), nodes);
+    EXPECT_EQ(driver.MessageBoxes().size(), told) << "nothing to say";
+
+    ClickNode(doc, doc->m_arrZxm[0]);
+    const Listed before = items();
+    CopyRows(ItemGrid(doc), "#", 2, 3);
+    PasteOnto(ItemGrid(doc), "名称", 0);
+    ASSERT_EQ(doc->m_arrZxm[0]->m_xms.GetSize(), int(before.ids.size()) + 2);
+    pressCtrlZ();
+    EXPECT_EQ(items(), before);
+    EXPECT_EQ(ItemGrid(doc).GetRowCount(), int(before.ids.size()));
+    EXPECT_EQ(TreeOf(doc)->GetTreeCtrl().GetCount(), nodes);
+    EXPECT_EQ(driver.MessageBoxes().size(), told);
+    Calculate();
+    EXPECT_EQ(Totals(*doc), totals);
+
+    // Pasted, then another edit: the paste stays and Ctrl+Z says why.
+    PasteOnto(ItemGrid(doc), "名称", 0);
+    ASSERT_EQ(doc->m_arrZxm[0]->m_xms.GetSize(), int(before.ids.size()) + 2);
+    driver.Advance(1000);
+    driver.Click(ItemGrid(doc).m_hWnd, GridCellPoint(ItemGrid(doc), "序号", 0));
+    driver.Type("x1");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_EQ(doc->m_arrZxm[0]->m_xms.GetAt(0)->m_strSeq, "x1");
+    pressCtrlZ();
+    EXPECT_EQ(doc->m_arrZxm[0]->m_xms.GetSize(), int(before.ids.size()) + 2);
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "粘贴之后预算又有了别的修改，那次粘贴已不能撤消。");
+}
+
 } // namespace movedworktest

@@ -276,6 +276,17 @@ struct STYLESTRUCT {
     DWORD styleNew = 0;
 };
 
+// WM_GETMINMAXINFO: the sizes a top-level window may be given, window sizes in pixels. The
+// window system fills in its defaults (ui::QueryMinMaxInfo) and the window changes what its
+// layout needs; the screen's window manager keeps the user's resizing within them.
+struct MINMAXINFO {
+    POINT ptReserved{0, 0};
+    POINT ptMaxSize{0, 0};     // the size when maximised
+    POINT ptMaxPosition{0, 0}; // the place when maximised
+    POINT ptMinTrackSize{0, 0};
+    POINT ptMaxTrackSize{0, 0};
+};
+
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
     return WPARAM(MAKELONG(low, high));
 }

@@ -1,5 +1,8 @@
 #include "XvfbSupport.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -133,6 +136,104 @@ void XvfbServer::Stop() {
         WaitFor(m_pid, 5s);
     }
     m_pid = -1;
+}
+
+namespace {
+
+// Whether a window manager names itself on the root window (EWMH).
+bool WindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining,
+                                          &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// Whether the window manager answers a client: it tells a new window the frame it would get.
+// It names itself before it has finished starting, and a window mapped before then may be taken
+// without its properties.
+bool WindowManagerAnswers(Display* display) {
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    bool answered = false;
+    // Asked again now and then: a request made before it listens is lost.
+    for (int attempt = 0; attempt < 200 && !answered; ++attempt) {
+        if (attempt % 10 == 0)
+            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &request);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        answered = XGetWindowProperty(display, probe, extents, 0, 4, False, XA_CARDINAL, &type,
+                                      &format, &count, &remaining, &data) == Success &&
+                   count == 4;
+        if (data)
+            XFree(data);
+        if (!answered)
+            std::this_thread::sleep_for(10ms);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
+
+} // namespace
+
+bool WindowManagerProcess::Start(const std::string& display) {
+    const std::string openbox = FindProgram("openbox");
+    if (openbox.empty())
+        return false;
+    // A home of its own: no configuration or session of the user's.
+    char folder[] = "/tmp/lomb-wm-XXXXXX";
+    if (!mkdtemp(folder))
+        return false;
+    m_home = folder;
+    SpawnOptions options;
+    options.errorsFile = m_home + "/errors";
+    m_pid = Spawn({openbox, "--sm-disable"},
+                  {"DISPLAY=" + display, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
+                   "XDG_CACHE_HOME=" + m_home + "/cache"},
+                  options);
+    Display* connection = m_pid > 0 ? XOpenDisplay(display.c_str()) : nullptr;
+    bool running = false;
+    for (int attempt = 0; connection && attempt < 200 && !running; ++attempt) {
+        running = WindowManagerRuns(connection);
+        if (!running)
+            std::this_thread::sleep_for(25ms);
+    }
+    running = running && WindowManagerAnswers(connection);
+    if (connection)
+        XCloseDisplay(connection);
+    if (!running)
+        Stop();
+    return running;
+}
+
+void WindowManagerProcess::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        WaitFor(m_pid, 5s);
+    }
+    m_pid = -1;
+    if (!m_home.empty())
+        fs::remove_all(m_home);
+    m_home.clear();
 }
 
 } // namespace xvfbtest

@@ -47,4 +47,18 @@ private:
     std::string m_name;
 };
 
+// A window manager on the server, as a desktop runs one (openbox: it frames, places, maximises
+// and activates windows as GNOME's, KDE's and Xfce's do), with no configuration of the user's.
+// Start returns once it manages the screen; false when it is not installed or did not come up.
+class WindowManagerProcess {
+public:
+    bool Start(const std::string& display);
+    void Stop();
+    ~WindowManagerProcess() { Stop(); }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_home;
+};
+
 } // namespace xvfbtest

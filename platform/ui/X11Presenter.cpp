@@ -787,13 +787,17 @@ private:
             entry->height = event.xconfigure.height;
             RECT rect;
             GetWindowRect(hwnd, &rect);
-            if (rect.left != x || rect.top != y || rect.right - rect.left != entry->width ||
-                rect.bottom - rect.top != entry->height) {
+            const bool sized = rect.right - rect.left != entry->width ||
+                               rect.bottom - rect.top != entry->height;
+            if (rect.left != x || rect.top != y || sized) {
                 m_applyingConfigure = true;
                 SetWindowPos(hwnd, nullptr, x, y, entry->width, entry->height,
                              SWP_NOZORDER | SWP_NOACTIVATE);
                 m_applyingConfigure = false;
             }
+            // Laid out anew, the window may need other sizes.
+            if (sized && entry->managed && IsWindow(hwnd))
+                DescribeToManager(*entry);
             break;
         }
         case FocusIn:

@@ -8,6 +8,7 @@
 #include "XvfbSupport.h"
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/X11Presenter.h"
@@ -350,6 +351,188 @@ TEST_F(X11WindowManagerTest, TheWindowFollowsTheUsersMaximisingThroughTheWindowM
     EXPECT_EQ(Eventually(Describe(normal), [&] { return Describe(OnScreen(client)); }),
               Describe(normal));
     EXPECT_EQ(Eventually(Describe(normal), inMemory), Describe(normal));
+}
+
+} // namespace x11wmtest
+
+namespace x11wmtest {
+
+const ui::DialogTemplate kQuestion{
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    .x = 0,
+    .y = 0,
+    .cx = 200,
+    .cy = 120,
+    .caption = "question",
+    .items = {ui::DefPushButton("确定", IDOK, 20, 90, 50, 14),
+              ui::PushButton("取消", IDCANCEL, 120, 90, 50, 14)},
+};
+
+INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL)
+        return FALSE;
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
+// Every top-level window names its program (the class the desktop entry names) and its process;
+// the main window is a normal window, a dialog a dialog of its owner, modal while it runs its own
+// loop; a modal dialog placed on an owner near the screen's foot stands inside the work area, its
+// frame clear of the panel. Without a window manager it stands where the program placed it,
+// partly off the screen.
+TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhatTheyAre) {
+    for (const bool managed : {true, false}) {
+        SCOPED_TRACE(managed ? "under openbox" : "bare");
+        if (!StartScreen("1024x768", managed))
+            GTEST_SKIP() << "no Xvfb or no openbox";
+        const RECT work = WorkArea();
+        // Low on the screen: the dialog at its top-left corner reaches below the screen's foot.
+        HWND owner = Top("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{600, 600, 1000, 760});
+        RunFromLoop(owner, [&] {
+            driver.WhenStalled([&] {
+                const ::Window dialog = Client("question");
+                ASSERT_TRUE(dialog);
+                const RECT placed = OnScreen(dialog);
+                if (managed) {
+                    const RECT framed = Framed(dialog);
+                    EXPECT_GE(framed.left, work.left);
+                    EXPECT_GE(framed.top, work.top);
+                    EXPECT_LE(framed.right, work.right) << Describe(framed);
+                    EXPECT_LE(framed.bottom, work.bottom) << Describe(framed);
+                } else {
+                    EXPECT_EQ(placed.left, 600);
+                    EXPECT_EQ(placed.top, 600);
+                    EXPECT_GT(placed.bottom, 768);
+                }
+                RECT inMemory;
+                GetWindowRect(GetActiveWindow(), &inMemory);
+                EXPECT_EQ(Describe(inMemory), Describe(placed));
+                EXPECT_TRUE(HasAtom(m_observer, dialog, "_NET_WM_WINDOW_TYPE",
+                                    "_NET_WM_WINDOW_TYPE_DIALOG"));
+                EXPECT_TRUE(HasAtom(m_observer, dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+                ::Window transientFor = 0;
+                EXPECT_TRUE(XGetTransientForHint(m_observer, dialog, &transientFor));
+                EXPECT_EQ(TitleOf(m_observer, transientFor), "owner");
+                driver.Press(VK_ESCAPE);
+            });
+            DialogBoxIndirectParam(nullptr, &kQuestion, owner, EndsOnCancel, 0);
+        });
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+
+        // Every window says whose it is.
+        const ::Window main = Client("owner");
+        EXPECT_TRUE(HasAtom(m_observer, main, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
+        XClassHint hint{};
+        ASSERT_TRUE(XGetClassHint(m_observer, main, &hint));
+        EXPECT_STREQ(hint.res_name, "platform_ui_tests");
+        EXPECT_STREQ(hint.res_class, "Platform_ui_tests");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        EXPECT_EQ(Items(m_observer, main, "_NET_WM_PID", XA_CARDINAL),
+                  std::vector<long>{static_cast<long>(getpid())});
+        XTextProperty machine{};
+        ASSERT_TRUE(XGetWMClientMachine(m_observer, main, &machine));
+        char host[256] = {};
+        gethostname(host, sizeof(host) - 1);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(machine.value)), host);
+        XFree(machine.value);
+        uitest::ClearHandlers();
+        ui::DestroyAllWindows();
+        TearDown();
+    }
+}
+
+// The user resizes a window within the sizes it asks for: a window that answers
+// WM_GETMINMAXINFO is never made smaller than its answer, a resizable dialog that does not answer
+// never smaller than its template made it, and a dialog without a sizing frame keeps its size.
+TEST_F(X11WindowManagerTest, TheUserResizesAWindowWithinTheSizesItAsksFor) {
+    if (!StartScreen("1024x768", true))
+        GTEST_SKIP() << "no Xvfb or no openbox";
+    const ui::DialogTemplate resizable{
+        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE,
+        .x = 20,
+        .y = 20,
+        .cx = 200,
+        .cy = 100,
+        .caption = "resizable",
+        .items = {},
+    };
+    ui::DialogTemplate fixed = resizable;
+    fixed.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    fixed.caption = "fixed";
+    const auto noProc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    const struct {
+        const char* title;
+        std::function<HWND()> make;
+        SIZE smallest;  // 0: its size when made
+        bool keepsSize; // the user cannot resize it at all
+    } cases[] = {
+        {"answering",
+         [&] {
+             HWND window = Top("answering", WS_OVERLAPPEDWINDOW, RECT{50, 50, 750, 650});
+             uitest::SetHandler(window, [](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+                 if (message != WM_GETMINMAXINFO)
+                     return false;
+                 reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{500, 400};
+                 return true;
+             });
+             ShowWindow(window, SW_SHOW);
+             return window;
+         },
+         SIZE{500, 400}, false},
+        {"resizable",
+         [&] { return CreateDialogIndirectParam(nullptr, &resizable, nullptr, noProc, 0); },
+         SIZE{0, 0}, false},
+        {"fixed", [&] { return CreateDialogIndirectParam(nullptr, &fixed, nullptr, noProc, 0); },
+         SIZE{0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        HWND window = c.make();
+        ASSERT_TRUE(window);
+        RECT made;
+        GetWindowRect(window, &made);
+        const SIZE smallest = c.smallest.cx ? c.smallest
+                                            : SIZE{made.right - made.left, made.bottom - made.top};
+        const ::Window client = Client(c.title);
+        ASSERT_TRUE(client);
+        ASSERT_EQ(Eventually(Describe(made), [&] { return Describe(OnScreen(client)); }),
+                  Describe(made));
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(m_observer, client, &hints, &supplied));
+        EXPECT_TRUE(hints.flags & PMinSize);
+        EXPECT_EQ(hints.min_width, smallest.cx);
+        EXPECT_EQ(hints.min_height, smallest.cy);
+        EXPECT_EQ((hints.flags & PMaxSize) != 0, c.keepsSize);
+
+        // The user drags the window's corner far in, then out again.
+        const auto dragTo = [&](int width, int height) {
+            XResizeWindow(m_observer, client, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+            XSync(m_observer, False);
+        };
+        const auto sizes = [&] {
+            RECT inMemory;
+            GetWindowRect(window, &inMemory);
+            const RECT shown = OnScreen(client);
+            return std::to_string(shown.right - shown.left) + "x" +
+                   std::to_string(shown.bottom - shown.top) + " in memory " +
+                   std::to_string(inMemory.right - inMemory.left) + "x" +
+                   std::to_string(inMemory.bottom - inMemory.top);
+        };
+        const auto both = [](SIZE size) {
+            const std::string text = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+            return text + " in memory " + text;
+        };
+        dragTo(200, 150);
+        EXPECT_EQ(Eventually(both(smallest), sizes), both(smallest));
+        dragTo(smallest.cx + 100, smallest.cy + 50);
+        const SIZE larger = c.keepsSize ? smallest : SIZE{smallest.cx + 100, smallest.cy + 50};
+        EXPECT_EQ(Eventually(both(larger), sizes), both(larger));
+        uitest::ClearHandlers();
+        DestroyWindow(window);
+    }
 }
 
 } // namespace x11wmtest

@@ -225,6 +225,81 @@ bool WindowManagerProcess::Start(const std::string& display) {
     return running;
 }
 
+bool InputMethodProcess::Start(const std::string& display) {
+    const std::string fcitx = FindProgram("fcitx5");
+    if (fcitx.empty())
+        return false;
+    char folder[] = "/tmp/lomb-im-XXXXXX";
+    if (!mkdtemp(folder))
+        return false;
+    m_home = folder;
+    fs::create_directories(m_home + "/config/fcitx5");
+    std::ofstream(m_home + "/config/fcitx5/profile") << "[Groups/0]\n"
+                                                        "Name=Default\n"
+                                                        "Default Layout=us\n"
+                                                        "DefaultIM=pinyin\n"
+                                                        "\n"
+                                                        "[Groups/0/Items/0]\n"
+                                                        "Name=keyboard-us\n"
+                                                        "Layout=\n"
+                                                        "\n"
+                                                        "[Groups/0/Items/1]\n"
+                                                        "Name=pinyin\n"
+                                                        "Layout=\n"
+                                                        "\n"
+                                                        "[GroupOrder]\n"
+                                                        "0=Default\n";
+    SpawnOptions options;
+    options.errorsFile = m_home + "/log";
+    // No session bus here: only its X frontends and its own window.
+    m_pid = Spawn({fcitx, "--disable=wayland,waylandim,dbus,dbusfrontend,ibusfrontend,"
+                          "fcitx4frontend,notificationitem,kimpanel"},
+                  {"DISPLAY=" + display, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
+                   "XDG_DATA_HOME=" + m_home + "/data", "XDG_CACHE_HOME=" + m_home + "/cache",
+                   "LANG=C.UTF-8"},
+                  options);
+    // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin.
+    bool ready = false;
+    for (int attempt = 0; m_pid > 0 && attempt < 600 && !ready; ++attempt) {
+        ready = ReadAll(m_home + "/log").find("Loaded addon pinyin") != std::string::npos;
+        if (!ready)
+            std::this_thread::sleep_for(50ms);
+    }
+    Display* connection = ready ? XOpenDisplay(display.c_str()) : nullptr;
+    ready = false;
+    for (int attempt = 0; connection && attempt < 200 && !ready; ++attempt) {
+        const Atom servers = XInternAtom(connection, "XIM_SERVERS", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        ready = XGetWindowProperty(connection, DefaultRootWindow(connection), servers, 0, 64, False,
+                                   XA_ATOM, &type, &format, &count, &remaining, &data) == Success &&
+                count > 0;
+        if (data)
+            XFree(data);
+        if (!ready)
+            std::this_thread::sleep_for(25ms);
+    }
+    if (connection)
+        XCloseDisplay(connection);
+    if (!ready)
+        Stop();
+    return ready;
+}
+
+void InputMethodProcess::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        WaitFor(m_pid, 5s);
+    }
+    m_pid = -1;
+    if (!m_home.empty())
+        fs::remove_all(m_home);
+    m_home.clear();
+}
+
 void WindowManagerProcess::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);

@@ -61,4 +61,20 @@ private:
     std::string m_home;
 };
 
+// An input method on the server, as users of Chinese run one: fcitx5 with its pinyin, reached
+// through XIM (XMODIFIERS "@im=fcitx"), with a profile of its own: the US keyboard, and pinyin
+// switched on and off with Ctrl+Space. Start returns once pinyin is ready; false when fcitx5 is
+// not installed or did not come up.
+class InputMethodProcess {
+public:
+    bool Start(const std::string& display);
+    void Stop();
+    ~InputMethodProcess() { Stop(); }
+    static constexpr const char* kModifiers = "@im=fcitx";
+
+private:
+    pid_t m_pid = -1;
+    std::string m_home;
+};
+
 } // namespace xvfbtest

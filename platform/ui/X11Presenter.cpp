@@ -263,6 +263,8 @@ public:
         m_program = ProgramName();
         m_inputMethod = std::make_unique<impl::X11InputMethod>(display, m_root, m_lost,
                                                                [this] { SelectInputAgain(); });
+        // An input method that starts while the program runs lists itself on the root.
+        XSelectInput(display, m_root, PropertyChangeMask);
     }
 
     ~X11Presenter() override {
@@ -538,6 +540,8 @@ public:
             XNextEvent(m_display, &event);
             Handle(event);
         }
+        if (!m_lost)
+            m_inputMethod->TakeUp();
         Flush();
         return true;
     }
@@ -754,6 +758,10 @@ private:
             return;
         if (m_clipboard->Handle(event))
             return;
+        if (event.type == PropertyNotify && event.xproperty.window == m_root) {
+            m_inputMethod->RootPropertyChanged(event.xproperty.atom);
+            return;
+        }
         XWin* entry = EntryOf(event.xany.window);
         if (!entry)
             return;

@@ -37,60 +37,65 @@ X11InputMethod::X11InputMethod(Display* display, ::Window root, const bool& lost
     if (!ctype || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
     m_client = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
-    Open();
+    m_servers = XInternAtom(display, "XIM_SERVERS", False);
+    if (!XSupportsLocale())
+        return;
+    if (!OpenNamed())
+        OpenLocal();
 }
 
 X11InputMethod::~X11InputMethod() {
     // A broken connection allows nothing but closing it (the presenter does).
     if (m_lost)
         return;
-    if (m_watching)
-        XUnregisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, Instantiated,
-                                         reinterpret_cast<XPointer>(this));
     Close();
     if (m_fontSet)
         XFreeFontSet(m_display, m_fontSet);
     XDestroyWindow(m_display, m_client);
 }
 
-void X11InputMethod::Open() {
-    if (!XSupportsLocale())
-        return;
+void X11InputMethod::RootPropertyChanged(Atom property) {
+    // Input methods list themselves there as they start.
+    if (property == m_servers && !m_named)
+        m_started = true;
+}
+
+bool X11InputMethod::TakeUp() {
+    if (!XSupportsLocale() || !(m_started || (m_lostNamed && !m_im)))
+        return false;
+    // Until another starts, keys go through the local input method (compose sequences).
+    Close();
+    if (!m_started || !OpenNamed())
+        OpenLocal();
+    m_started = false;
+    m_lostNamed = false;
+    if (m_reopened)
+        m_reopened();
+    if (m_keyboard)
+        Focus(m_keyboard);
+    return true;
+}
+
+bool X11InputMethod::OpenNamed() {
     XSetLocaleModifiers("");
     m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
-    if (m_im) {
-        XIMCallback destroyed;
-        destroyed.client_data = reinterpret_cast<XPointer>(this);
-        destroyed.callback = reinterpret_cast<XIMProc>(Destroyed);
-        XSetIMValues(m_im, XNDestroyCallback, &destroyed, nullptr);
-    } else {
-        // The input method the user named is not running (yet): keys go through the local one
-        // until it starts.
-        Watch();
-        XSetLocaleModifiers("@im=none");
-        m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
-        if (!m_im)
-            return;
-    }
-    XIMStyles* styles = nullptr;
-    if (XGetIMValues(m_im, XNQueryInputStyle, &styles, nullptr) || !styles) {
-        m_style = kRootWindow;
-    } else {
-        m_style = 0;
-        for (unsigned short i = 0; i < styles->count_styles; ++i) {
-            const XIMStyle style = styles->supported_styles[i];
-            if (style == kOverTheSpot && FontSet())
-                m_style = kOverTheSpot;
-            else if (style == kRootWindow && m_style != kOverTheSpot)
-                m_style = kRootWindow;
-            else if (style == kNoFeedback && !m_style)
-                m_style = kNoFeedback;
-        }
-        XFree(styles);
-    }
+    if (!m_im)
+        return false;
+    XIMCallback destroyed;
+    destroyed.client_data = reinterpret_cast<XPointer>(this);
+    destroyed.callback = reinterpret_cast<XIMProc>(Destroyed);
+    XSetIMValues(m_im, XNDestroyCallback, &destroyed, nullptr);
     CreateContext();
-    if (!m_ic)
-        Close();
+    m_named = m_ic != nullptr;
+    return m_named;
+}
+
+void X11InputMethod::OpenLocal() {
+    XSetLocaleModifiers("@im=none");
+    m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+    XSetLocaleModifiers("");
+    if (m_im)
+        CreateContext();
 }
 
 void X11InputMethod::Close() {
@@ -102,8 +107,29 @@ void X11InputMethod::Close() {
     m_closing = false;
     m_ic = nullptr;
     m_im = nullptr;
+    m_named = false;
     m_style = 0;
     m_filterEvents = 0;
+}
+
+// The style the input method offers that the program prefers: over the spot, else the
+// input method's own window, else no feedback at all.
+XIMStyle X11InputMethod::ChooseStyle() {
+    XIMStyles* styles = nullptr;
+    if (XGetIMValues(m_im, XNQueryInputStyle, &styles, nullptr) || !styles)
+        return kRootWindow;
+    XIMStyle chosen = 0;
+    for (unsigned short i = 0; i < styles->count_styles; ++i) {
+        const XIMStyle style = styles->supported_styles[i];
+        if (style == kOverTheSpot && FontSet())
+            chosen = kOverTheSpot;
+        else if (style == kRootWindow && chosen != kOverTheSpot)
+            chosen = kRootWindow;
+        else if (style == kNoFeedback && !chosen)
+            chosen = kNoFeedback;
+    }
+    XFree(styles);
+    return chosen;
 }
 
 XFontSet X11InputMethod::FontSet() {
@@ -123,6 +149,7 @@ XFontSet X11InputMethod::FontSet() {
 
 void X11InputMethod::CreateContext() {
     m_ic = nullptr;
+    m_style = ChooseStyle();
     if (m_style == kOverTheSpot) {
         XPoint spot{0, 0};
         XVaNestedList preedit =
@@ -133,9 +160,13 @@ void X11InputMethod::CreateContext() {
         if (!m_ic)
             m_style = kRootWindow;
     }
-    if (!m_ic)
+    if (!m_ic && m_style)
         m_ic = XCreateIC(m_im, XNInputStyle, m_style, XNClientWindow, m_client, XNFocusWindow,
                          m_client, nullptr);
+    if (!m_ic) {
+        XCloseIM(m_im);
+        m_im = nullptr;
+    }
     m_filterEvents = 0;
     if (m_ic && XGetICValues(m_ic, XNFilterEvents, &m_filterEvents, nullptr))
         m_filterEvents = 0;
@@ -152,6 +183,7 @@ bool X11InputMethod::OverTheSpot() const {
 }
 
 void X11InputMethod::Focus(::Window window) {
+    m_keyboard = window;
     if (!m_ic)
         return;
     if (m_focus != window) {
@@ -159,16 +191,14 @@ void X11InputMethod::Focus(::Window window) {
         m_focus = window;
         m_toldSpot = XPoint{-1, -1};
     }
-    m_hasKeyboard = true;
     TellSpot();
     XSetICFocus(m_ic);
 }
 
 void X11InputMethod::Unfocus(::Window window) {
-    if (m_focus != window)
-        return;
-    m_hasKeyboard = false;
-    if (m_ic)
+    if (m_keyboard == window)
+        m_keyboard = 0;
+    if (m_ic && m_focus == window)
         XUnsetICFocus(m_ic);
 }
 
@@ -180,9 +210,10 @@ void X11InputMethod::SetCaret(::Window window, const RECT& caret) {
 
 void X11InputMethod::Forget(::Window window) {
     m_spots.erase(window);
+    if (m_keyboard == window)
+        m_keyboard = 0;
     if (m_focus != window)
         return;
-    m_hasKeyboard = false;
     m_focus = m_client;
     if (!m_ic)
         return;
@@ -227,42 +258,17 @@ std::string X11InputMethod::Lookup(XKeyEvent& key, KeySym* sym) {
     return {};
 }
 
-void X11InputMethod::Watch() {
-    if (m_watching)
-        return;
-    // Watches for the input method the user named (XMODIFIERS).
-    XSetLocaleModifiers("");
-    m_watching = XRegisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr,
-                                                Instantiated, reinterpret_cast<XPointer>(this));
-}
-
-// The input method ended: its input method and input context are no longer valid (Xlib frees
-// them), and a new one is waited for.
+// The input method ended: Xlib frees its input method and input context once this returns.
 void X11InputMethod::Destroyed(XIM, XPointer self, XPointer) {
     auto* method = reinterpret_cast<X11InputMethod*>(self);
     if (method->m_closing)
         return;
     method->m_im = nullptr;
     method->m_ic = nullptr;
+    method->m_named = false;
     method->m_style = 0;
     method->m_filterEvents = 0;
-    method->Watch();
-}
-
-// An input method started: it replaces the local one, or the one that ended.
-void X11InputMethod::Instantiated(Display*, XPointer self, XPointer) {
-    auto* method = reinterpret_cast<X11InputMethod*>(self);
-    XUnregisterIMInstantiateCallback(method->m_display, nullptr, nullptr, nullptr, Instantiated,
-                                     self);
-    method->m_watching = false;
-    const ::Window focus = method->m_focus;
-    const bool hadKeyboard = method->m_hasKeyboard;
-    method->Close();
-    method->Open();
-    if (method->m_reopened)
-        method->m_reopened();
-    if (hadKeyboard && focus != method->m_client)
-        method->Focus(focus);
+    method->m_lostNamed = true;
 }
 
 } // namespace ui::impl

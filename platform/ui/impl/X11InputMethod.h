@@ -50,15 +50,22 @@ public:
     // key presses without a key of their own.
     std::string Lookup(XKeyEvent& key, KeySym* sym);
 
+    // A property of the root window changed: input methods list themselves there as they start.
+    void RootPropertyChanged(Atom property);
+    // Takes up an input method that started since, or the local one after the input method in
+    // use ended; true when it did. Called from the presenter's loop, outside any of Xlib's
+    // callbacks.
+    bool TakeUp();
+
 private:
-    void Open();
+    bool OpenNamed();
+    void OpenLocal();
     void Close();
+    XIMStyle ChooseStyle();
     XFontSet FontSet();
     void CreateContext();
     void TellSpot();
-    void Watch();
     static void Destroyed(XIM im, XPointer self, XPointer);
-    static void Instantiated(Display*, XPointer self, XPointer);
 
     Display* m_display;
     const bool& m_lost;
@@ -71,12 +78,17 @@ private:
     XIMStyle m_style = 0;
     long m_filterEvents = 0;
     XFontSet m_fontSet = nullptr;
-    // Waiting for the input method the user named to start.
-    bool m_watching = false;
+    Atom m_servers = 0;
+    // The input method in use is the one the user named (XMODIFIERS), not the local one; an
+    // input method started and is to be tried; the named one ended.
+    bool m_named = false;
+    bool m_started = false;
+    bool m_lostNamed = false;
     // Closing the input method ourselves (its destroy callback then has nothing to do).
     bool m_closing = false;
+    // The input context's focus window, and the window with the keyboard (0: none of ours).
     ::Window m_focus = 0;
-    bool m_hasKeyboard = false;
+    ::Window m_keyboard = 0;
     std::map<::Window, XPoint> m_spots;
     XPoint m_toldSpot{-1, -1};
 };

@@ -82,15 +82,20 @@ protected:
         if (xvfb.empty() || xvfbtest::FindProgram("fcitx5").empty())
             GTEST_SKIP() << "no Xvfb or no fcitx5";
         ASSERT_TRUE(m_server.Start(xvfb));
-        ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
         const char* modifiers = std::getenv("XMODIFIERS");
         m_savedModifiers = modifiers ? modifiers : "";
         m_hadModifiers = modifiers != nullptr;
         setenv("XMODIFIERS", xvfbtest::InputMethodProcess::kModifiers, 1);
-        ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
-        ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
         m_keyboard = XOpenDisplay(m_server.Name().c_str());
         ASSERT_TRUE(m_keyboard);
+    }
+    void StartInputMethod() {
+        ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
+    }
+    void StopInputMethod() { m_inputMethod.Stop(); }
+    void StartPresenter() {
+        ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
+        ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
     }
     void TearDown() override {
         ui::SetPresenter(ui::CreateNullPresenter());
@@ -225,6 +230,8 @@ private:
 };
 
 TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKeyboard) {
+    StartInputMethod();
+    StartPresenter();
     HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 560});
     HWND name = Control("EDIT", main, "", 1, RECT{20, 20, 220, 44},
                         WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
@@ -293,6 +300,36 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
     ASSERT_EQ(GetFocus(), cell);
     TypeNiAndChoose();
     EXPECT_EQ(g_caretBoxText, "U+20320U+20320");
+}
+
+// An input method that starts after the program, or is restarted under it (as users restart
+// fcitx5 after changing its settings), is taken up: meanwhile keys type plain letters, then the
+// candidates open beside the caret again.
+TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
+    for (const bool runningAtStart : {false, true}) {
+        SCOPED_TRACE(runningAtStart ? "restarted" : "started after the program");
+        if (runningAtStart)
+            StartInputMethod();
+        StartPresenter();
+        HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+        HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 300, 44},
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+        Settle();
+        Click(main, POINT{100, 32});
+        ASSERT_EQ(GetFocus(), box);
+        if (runningAtStart)
+            StopInputMethod();
+        Key(XK_a);
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a");
+        StartInputMethod();
+        Settle();
+        Key(XK_space, XK_Control_L);
+        ExpectBesideTheCaret(TypeNiAndChoose(), CaretOnScreen());
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a你");
+        ui::DestroyAllWindows();
+        ui::SetPresenter(ui::CreateNullPresenter());
+        StopInputMethod();
+    }
 }
 
 #endif

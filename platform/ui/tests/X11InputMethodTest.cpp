@@ -81,11 +81,21 @@ protected:
         const std::string xvfb = xvfbtest::FindProgram("Xvfb");
         if (xvfb.empty() || xvfbtest::FindProgram("fcitx5").empty())
             GTEST_SKIP() << "no Xvfb or no fcitx5";
-        ASSERT_TRUE(m_server.Start(xvfb));
         const char* modifiers = std::getenv("XMODIFIERS");
         m_savedModifiers = modifiers ? modifiers : "";
         m_hadModifiers = modifiers != nullptr;
         setenv("XMODIFIERS", xvfbtest::InputMethodProcess::kModifiers, 1);
+        StartScreen();
+    }
+    // An X server of its own for each case: nothing of an earlier input method on it.
+    void StartScreen() {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        if (m_keyboard)
+            XCloseDisplay(m_keyboard);
+        m_keyboard = nullptr;
+        m_inputMethod.Stop();
+        m_server.Stop();
+        ASSERT_TRUE(m_server.Start(xvfbtest::FindProgram("Xvfb")));
         m_keyboard = XOpenDisplay(m_server.Name().c_str());
         ASSERT_TRUE(m_keyboard);
     }
@@ -308,6 +318,7 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
 TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
     for (const bool runningAtStart : {false, true}) {
         SCOPED_TRACE(runningAtStart ? "restarted" : "started after the program");
+        StartScreen();
         if (runningAtStart)
             StartInputMethod();
         StartPresenter();
@@ -327,8 +338,6 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
         ExpectBesideTheCaret(TypeNiAndChoose(), CaretOnScreen());
         EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a你");
         ui::DestroyAllWindows();
-        ui::SetPresenter(ui::CreateNullPresenter());
-        StopInputMethod();
     }
 }
 

@@ -46,31 +46,6 @@ std::string TitleOf(Display* display, ::Window window) {
     return title;
 }
 
-// The 32-bit items of a property (atoms, cardinals); empty when it is absent.
-std::vector<long> Items(Display* display, ::Window window, const char* property, Atom type) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> items;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False,
-                           type, &actual, &format, &count, &remaining, &data) == Success &&
-        data && format == 32) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        items.assign(values, values + count);
-    }
-    if (data)
-        XFree(data);
-    return items;
-}
-
-bool HasAtom(Display* display, ::Window window, const char* property, const char* atom) {
-    const std::vector<long> atoms = Items(display, window, property, XA_ATOM);
-    return std::find(atoms.begin(), atoms.end(),
-                     static_cast<long>(XInternAtom(display, atom, False))) != atoms.end();
-}
-
 std::string Describe(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
@@ -133,43 +108,15 @@ protected:
     }
 
     // The work area the window manager says it leaves for windows.
-    RECT WorkArea() {
-        const std::vector<long> area =
-            Items(m_observer, DefaultRootWindow(m_observer), "_NET_WORKAREA", XA_CARDINAL);
-        if (area.size() < 4)
-            return RECT{};
-        return RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
-                    static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};
-    }
+    RECT WorkArea() { return ToRect(xvfbtest::WorkArea(m_observer)); }
 
     // The program's X window with the title, framed or not (0: none).
-    ::Window Client(const std::string& title) { return Find(DefaultRootWindow(m_observer), title); }
+    ::Window Client(const std::string& title) { return xvfbtest::FindTitled(m_observer, title); }
 
-    // Where the X window stands on the screen, and its size.
-    RECT OnScreen(::Window window) {
-        XWindowAttributes attributes;
-        int x = 0;
-        int y = 0;
-        ::Window child = 0;
-        if (!window || !XGetWindowAttributes(m_observer, window, &attributes) ||
-            !XTranslateCoordinates(m_observer, window, DefaultRootWindow(m_observer), 0, 0, &x, &y,
-                                   &child))
-            return RECT{};
-        return RECT{x, y, x + attributes.width, y + attributes.height};
-    }
-    // The same with the window manager's frame around it.
-    RECT Framed(::Window window) {
-        RECT rect = OnScreen(window);
-        const std::vector<long> frame =
-            Items(m_observer, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-        if (frame.size() == 4) {
-            rect.left -= frame[0];
-            rect.right += frame[1];
-            rect.top -= frame[2];
-            rect.bottom += frame[3];
-        }
-        return rect;
-    }
+    // Where the X window stands on the screen, and its size; the same with the window manager's
+    // frame around it.
+    RECT OnScreen(::Window window) { return ToRect(xvfbtest::OnScreen(m_observer, window)); }
+    RECT Framed(::Window window) { return ToRect(xvfbtest::OnScreen(m_observer, window, true)); }
 
     // The value once it is the expected one, or after a while; the program's loop runs between
     // the reads unless a modal loop of its own waits under the caller.
@@ -202,20 +149,9 @@ protected:
     Display* m_observer = nullptr;
 
 private:
-    ::Window Find(::Window parent, const std::string& title) {
-        ::Window root = 0;
-        ::Window parentOut = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (!XQueryTree(m_observer, parent, &root, &parentOut, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = TitleOf(m_observer, children[i]) == title ? children[i]
-                                                             : Find(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
+    static RECT ToRect(const xvfbtest::ScreenRect& r) {
+        return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top),
+                    static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
     }
 
     xvfbtest::XvfbServer m_server;
@@ -258,9 +194,9 @@ TEST_F(X11WindowManagerTest, AMaximisedWindowFillsTheWorkAreaWithItsFrame) {
                 EXPECT_EQ(Eventually(Describe(wanted), [&] { return Describe(Framed(client)); },
                                      pump),
                           Describe(wanted));
-                EXPECT_TRUE(HasAtom(m_observer, client, "_NET_WM_STATE",
+                EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, client, "_NET_WM_STATE",
                                     "_NET_WM_STATE_MAXIMIZED_VERT"));
-                EXPECT_TRUE(HasAtom(m_observer, client, "_NET_WM_STATE",
+                EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, client, "_NET_WM_STATE",
                                     "_NET_WM_STATE_MAXIMIZED_HORZ"));
             } else {
                 const SIZE screen = ui::GetPresenter().ScreenSize();
@@ -407,9 +343,9 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
                 RECT inMemory;
                 GetWindowRect(GetActiveWindow(), &inMemory);
                 EXPECT_EQ(Describe(inMemory), Describe(placed));
-                EXPECT_TRUE(HasAtom(m_observer, dialog, "_NET_WM_WINDOW_TYPE",
+                EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_WINDOW_TYPE",
                                     "_NET_WM_WINDOW_TYPE_DIALOG"));
-                EXPECT_TRUE(HasAtom(m_observer, dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+                EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
                 ::Window transientFor = 0;
                 EXPECT_TRUE(XGetTransientForHint(m_observer, dialog, &transientFor));
                 EXPECT_EQ(TitleOf(m_observer, transientFor), "owner");
@@ -421,14 +357,14 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
 
         // Every window says whose it is.
         const ::Window main = Client("owner");
-        EXPECT_TRUE(HasAtom(m_observer, main, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
+        EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, main, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
         XClassHint hint{};
         ASSERT_TRUE(XGetClassHint(m_observer, main, &hint));
         EXPECT_STREQ(hint.res_name, "platform_ui_tests");
         EXPECT_STREQ(hint.res_class, "Platform_ui_tests");
         XFree(hint.res_name);
         XFree(hint.res_class);
-        EXPECT_EQ(Items(m_observer, main, "_NET_WM_PID", XA_CARDINAL),
+        EXPECT_EQ(xvfbtest::PropertyItems(m_observer, main, "_NET_WM_PID", XA_CARDINAL),
                   std::vector<long>{static_cast<long>(getpid())});
         XTextProperty machine{};
         ASSERT_TRUE(XGetWMClientMachine(m_observer, main, &machine));

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -100,6 +103,113 @@ std::string ReadAll(const std::string& path) {
 uint32_t BigEndian(const std::string& bytes, size_t at) {
     return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
            (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+std::vector<long> PropertyItems(Display* display, ::Window window, const char* property,
+                                Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False,
+                           type, &actual, &format, &count, &remaining, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
+bool ListsAtom(Display* display, ::Window window, const char* property, const char* atom) {
+    const std::vector<long> atoms = PropertyItems(display, window, property, XA_ATOM);
+    return std::find(atoms.begin(), atoms.end(),
+                     static_cast<long>(XInternAtom(display, atom, False))) != atoms.end();
+}
+
+std::string ScreenRect::Text() const {
+    return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(right - left) +
+           "x" + std::to_string(bottom - top);
+}
+
+ScreenRect OnScreen(Display* display, ::Window window, bool framed) {
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!window || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {};
+    ScreenRect rect{x, y, x + attributes.width, y + attributes.height};
+    const std::vector<long> frame =
+        framed ? PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL)
+               : std::vector<long>{};
+    if (frame.size() == 4) {
+        rect.left -= frame[0];
+        rect.right += frame[1];
+        rect.top -= frame[2];
+        rect.bottom += frame[3];
+    }
+    return rect;
+}
+
+namespace {
+
+::Window FindWindow(Display* display, ::Window parent, bool shownOnly,
+                    const std::function<bool(::Window)>& matches) {
+    ::Window root = 0;
+    ::Window parentOut = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (shownOnly && (!XGetWindowAttributes(display, children[i], &attributes) ||
+                          attributes.map_state != IsViewable))
+            continue;
+        found = matches(children[i]) ? children[i]
+                                     : FindWindow(display, children[i], shownOnly, matches);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+::Window FindTitled(Display* display, const std::string& title) {
+    return FindWindow(display, DefaultRootWindow(display), false, [&](::Window window) {
+        char* name = nullptr;
+        const bool same = XFetchName(display, window, &name) && name && title == name;
+        if (name)
+            XFree(name);
+        return same;
+    });
+}
+
+::Window FindOfClass(Display* display, const std::string& windowClass) {
+    return FindWindow(display, DefaultRootWindow(display), true, [&](::Window window) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, window, &hint))
+            return false;
+        const bool same = hint.res_class && windowClass == hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return same;
+    });
+}
+
+ScreenRect WorkArea(Display* display) {
+    const std::vector<long> area =
+        PropertyItems(display, DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4)
+        return {};
+    return ScreenRect{area[0], area[1], area[0] + area[2], area[1] + area[3]};
 }
 
 bool XvfbServer::Start(const std::string& binary, const std::string& screen) {

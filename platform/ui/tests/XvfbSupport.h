@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+// Xlib's display; windows and atoms are its XIDs (unsigned long). Xlib itself is not included
+// here: its macros (None, Bool ...) clash with the test framework's names.
+struct _XDisplay;
+
 namespace xvfbtest {
+
+using XWindow = unsigned long;
+using XAtom = unsigned long;
 
 // The program's path found in PATH, or empty.
 std::string FindProgram(const char* name);
@@ -32,6 +39,25 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit);
 std::string ReadAll(const std::string& path);
 // The 32-bit big-endian number at the offset (as the width and height of a PNG header are).
 uint32_t BigEndian(const std::string& bytes, size_t at);
+
+// Reading windows as another client of the server does. The 32-bit items of a property (atoms,
+// cardinals), empty when it is absent; whether an atom property lists the atom.
+std::vector<long> PropertyItems(_XDisplay* display, XWindow window, const char* property,
+                                XAtom type);
+bool ListsAtom(_XDisplay* display, XWindow window, const char* property, const char* atom);
+// Where the window stands on the screen and its size, as left, top, right, bottom; with the
+// window manager's frame around it (_NET_FRAME_EXTENTS) when framed.
+struct ScreenRect {
+    long left = 0, top = 0, right = 0, bottom = 0;
+    std::string Text() const; // "x,y WxH"
+};
+ScreenRect OnScreen(_XDisplay* display, XWindow window, bool framed = false);
+// The first window, framed or not, with the title; the first shown one of the class (WM_CLASS's
+// second string); 0 when there is none.
+XWindow FindTitled(_XDisplay* display, const std::string& title);
+XWindow FindOfClass(_XDisplay* display, const std::string& windowClass);
+// The screen's work area as the window manager gives it (_NET_WORKAREA).
+ScreenRect WorkArea(_XDisplay* display);
 
 // An Xvfb of our own: it picks a free display number itself and tells it through a pipe, so
 // tests running side by side never share a server.

@@ -168,6 +168,27 @@ int PaintedPixels(HWND top, HWND part, COLORREF background) {
     return painted;
 }
 
+ui::DialogTemplate QuestionTemplate(int x, int y, int cx, int cy) {
+    ui::DialogTemplate question;
+    question.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    question.x = x;
+    question.y = y;
+    question.cx = cx;
+    question.cy = cy;
+    question.caption = "question";
+    const int buttons = cy - 20;
+    question.items = {ui::DefPushButton("确定", IDOK, 10, buttons, 40, 14),
+                      ui::PushButton("取消", IDCANCEL, 60, buttons, 40, 14)};
+    return question;
+}
+
+INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL)
+        return FALSE;
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
 HWND UiTest::Top(const char* name, DWORD style, RECT rect, HWND owner) {
     HWND hwnd =
         CreateWindowEx(0, kLogClass, name, style, rect.left, rect.top, rect.right - rect.left,

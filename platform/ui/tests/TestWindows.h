@@ -2,6 +2,7 @@
 // receive, and a fixture with a test driver.
 #pragma once
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WindowClass.h"
@@ -60,6 +61,11 @@ struct UndonePaste {
 };
 UndonePaste PasteAtTheEndAndUndo(ui::TestDriver& driver, HWND box, int lines,
                                  const std::string& pasted);
+
+// A modal question "question" at the place and of the size given (dialog units, on its owner)
+// with 确定 and 取消, and the procedure that ends it on 取消 (Escape, the close box).
+ui::DialogTemplate QuestionTemplate(int x, int y, int cx, int cy);
+INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 class UiTest : public ::testing::Test {
 protected:

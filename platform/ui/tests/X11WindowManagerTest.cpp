@@ -293,23 +293,7 @@ TEST_F(X11WindowManagerTest, TheWindowFollowsTheUsersMaximisingThroughTheWindowM
 
 namespace x11wmtest {
 
-const ui::DialogTemplate kQuestion{
-    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    .x = 0,
-    .y = 0,
-    .cx = 200,
-    .cy = 120,
-    .caption = "question",
-    .items = {ui::DefPushButton("确定", IDOK, 20, 90, 50, 14),
-              ui::PushButton("取消", IDCANCEL, 120, 90, 50, 14)},
-};
-
-INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL)
-        return FALSE;
-    EndDialog(dialog, IDCANCEL);
-    return TRUE;
-}
+const ui::DialogTemplate kQuestion = uitest::QuestionTemplate(0, 0, 200, 120);
 
 // Every top-level window names its program (the class the desktop entry names) and its process;
 // the main window is a normal window, a dialog a dialog of its owner, modal while it runs its own
@@ -351,7 +335,7 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
                 EXPECT_EQ(TitleOf(m_observer, transientFor), "owner");
                 driver.Press(VK_ESCAPE);
             });
-            DialogBoxIndirectParam(nullptr, &kQuestion, owner, EndsOnCancel, 0);
+            DialogBoxIndirectParam(nullptr, &kQuestion, owner, uitest::EndsOnCancel, 0);
         });
         EXPECT_EQ(driver.PendingSteps(), 0u);
 

@@ -305,22 +305,44 @@ bool WindowManagerAnswers(Display* display) {
 
 } // namespace
 
+const std::string& DesktopProcess::Home() {
+    if (m_home.empty()) {
+        char folder[] = "/tmp/lomb-desktop-XXXXXX";
+        if (mkdtemp(folder))
+            m_home = folder;
+    }
+    return m_home;
+}
+
+bool DesktopProcess::Launch(const std::vector<std::string>& args, const std::string& display) {
+    if (Home().empty())
+        return false;
+    SpawnOptions options;
+    options.errorsFile = m_home + "/log";
+    m_pid = Spawn(args,
+                  {"DISPLAY=" + display, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
+                   "XDG_DATA_HOME=" + m_home + "/data", "XDG_CACHE_HOME=" + m_home + "/cache",
+                   "LANG=C.UTF-8"},
+                  options);
+    return m_pid > 0;
+}
+
+void DesktopProcess::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        WaitFor(m_pid, 5s);
+    }
+    m_pid = -1;
+    if (!m_home.empty())
+        fs::remove_all(m_home);
+    m_home.clear();
+}
+
 bool WindowManagerProcess::Start(const std::string& display) {
     const std::string openbox = FindProgram("openbox");
-    if (openbox.empty())
+    if (openbox.empty() || !Launch({openbox, "--sm-disable"}, display))
         return false;
-    // A home of its own: no configuration or session of the user's.
-    char folder[] = "/tmp/lomb-wm-XXXXXX";
-    if (!mkdtemp(folder))
-        return false;
-    m_home = folder;
-    SpawnOptions options;
-    options.errorsFile = m_home + "/errors";
-    m_pid = Spawn({openbox, "--sm-disable"},
-                  {"DISPLAY=" + display, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
-                   "XDG_CACHE_HOME=" + m_home + "/cache"},
-                  options);
-    Display* connection = m_pid > 0 ? XOpenDisplay(display.c_str()) : nullptr;
+    Display* connection = XOpenDisplay(display.c_str());
     bool running = false;
     for (int attempt = 0; connection && attempt < 200 && !running; ++attempt) {
         running = WindowManagerRuns(connection);
@@ -337,14 +359,10 @@ bool WindowManagerProcess::Start(const std::string& display) {
 
 bool InputMethodProcess::Start(const std::string& display) {
     const std::string fcitx = FindProgram("fcitx5");
-    if (fcitx.empty())
+    if (fcitx.empty() || Home().empty())
         return false;
-    char folder[] = "/tmp/lomb-im-XXXXXX";
-    if (!mkdtemp(folder))
-        return false;
-    m_home = folder;
-    fs::create_directories(m_home + "/config/fcitx5");
-    std::ofstream(m_home + "/config/fcitx5/profile") << "[Groups/0]\n"
+    fs::create_directories(Home() + "/config/fcitx5");
+    std::ofstream(Home() + "/config/fcitx5/profile") << "[Groups/0]\n"
                                                         "Name=Default\n"
                                                         "Default Layout=us\n"
                                                         "DefaultIM=pinyin\n"
@@ -359,19 +377,15 @@ bool InputMethodProcess::Start(const std::string& display) {
                                                         "\n"
                                                         "[GroupOrder]\n"
                                                         "0=Default\n";
-    SpawnOptions options;
-    options.errorsFile = m_home + "/log";
     // No session bus here: only its X frontends and its own window.
-    m_pid = Spawn({fcitx, "--disable=wayland,waylandim,dbus,dbusfrontend,ibusfrontend,"
-                          "fcitx4frontend,notificationitem,kimpanel"},
-                  {"DISPLAY=" + display, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
-                   "XDG_DATA_HOME=" + m_home + "/data", "XDG_CACHE_HOME=" + m_home + "/cache",
-                   "LANG=C.UTF-8"},
-                  options);
+    if (!Launch({fcitx, "--disable=wayland,waylandim,dbus,dbusfrontend,ibusfrontend,"
+                        "fcitx4frontend,notificationitem,kimpanel"},
+                display))
+        return false;
     // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin.
     bool ready = false;
-    for (int attempt = 0; m_pid > 0 && attempt < 600 && !ready; ++attempt) {
-        ready = ReadAll(m_home + "/log").find("Loaded addon pinyin") != std::string::npos;
+    for (int attempt = 0; attempt < 600 && !ready; ++attempt) {
+        ready = ReadAll(Home() + "/log").find("Loaded addon pinyin") != std::string::npos;
         if (!ready)
             std::this_thread::sleep_for(50ms);
     }
@@ -399,26 +413,6 @@ bool InputMethodProcess::Start(const std::string& display) {
     return ready;
 }
 
-void InputMethodProcess::Stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        WaitFor(m_pid, 5s);
-    }
-    m_pid = -1;
-    if (!m_home.empty())
-        fs::remove_all(m_home);
-    m_home.clear();
-}
 
-void WindowManagerProcess::Stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        WaitFor(m_pid, 5s);
-    }
-    m_pid = -1;
-    if (!m_home.empty())
-        fs::remove_all(m_home);
-    m_home.clear();
-}
 
 } // namespace xvfbtest

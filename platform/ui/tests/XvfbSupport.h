@@ -73,34 +73,41 @@ private:
     std::string m_name;
 };
 
-// A window manager on the server, as a desktop runs one (openbox: it frames, places, maximises
-// and activates windows as GNOME's, KDE's and Xfce's do), with no configuration of the user's.
-// Start returns once it manages the screen; false when it is not installed or did not come up.
-class WindowManagerProcess {
+// A program a desktop runs beside the applications, started on the server with a home folder of
+// its own (none of the user's configuration or session), removed when it stops.
+class DesktopProcess {
 public:
-    bool Start(const std::string& display);
     void Stop();
-    ~WindowManagerProcess() { Stop(); }
+    ~DesktopProcess() { Stop(); }
+
+protected:
+    // The home folder (made on the first call); empty when it cannot be made.
+    const std::string& Home();
+    // Starts the program on the display with HOME and the XDG folders in the home, its standard
+    // error written to "log" there; false when it could not start.
+    bool Launch(const std::vector<std::string>& args, const std::string& display);
 
 private:
     pid_t m_pid = -1;
     std::string m_home;
 };
 
+// A window manager on the server, as a desktop runs one (openbox: it frames, places, maximises
+// and activates windows as GNOME's, KDE's and Xfce's do). Start returns once it manages the
+// screen; false when it is not installed or did not come up.
+class WindowManagerProcess : public DesktopProcess {
+public:
+    bool Start(const std::string& display);
+};
+
 // An input method on the server, as users of Chinese run one: fcitx5 with its pinyin, reached
 // through XIM (XMODIFIERS "@im=fcitx"), with a profile of its own: the US keyboard, and pinyin
 // switched on and off with Ctrl+Space. Start returns once pinyin is ready; false when fcitx5 is
 // not installed or did not come up.
-class InputMethodProcess {
+class InputMethodProcess : public DesktopProcess {
 public:
     bool Start(const std::string& display);
-    void Stop();
-    ~InputMethodProcess() { Stop(); }
     static constexpr const char* kModifiers = "@im=fcitx";
-
-private:
-    pid_t m_pid = -1;
-    std::string m_home;
 };
 
 } // namespace xvfbtest

@@ -140,8 +140,9 @@ XFontSet X11InputMethod::FontSet() {
     char** missing = nullptr;
     int missingCount = 0;
     char* fallback = nullptr;
-    m_fontSet = XCreateFontSet(m_display, "-*-*-medium-r-normal--16-*-*-*-*-*-*-*,-*-*-*-*-*-*-*-*-*-*-*-*-*-*",
-                               &missing, &missingCount, &fallback);
+    m_fontSet = XCreateFontSet(
+        m_display, "-*-*-medium-r-normal--16-*-*-*-*-*-*-*,-*-*-*-*-*-*-*-*-*-*-*-*-*-*", &missing,
+        &missingCount, &fallback);
     if (missing)
         XFreeStringList(missing);
     return m_fontSet;

@@ -53,8 +53,8 @@ std::optional<std::vector<long>> X11WindowManager::Cardinals(::Window window, At
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, window, property, 0, limit, False, type, &actualType,
-                           &format, &count, &remaining, &data) != Success ||
+    if (XGetWindowProperty(m_display, window, property, 0, limit, False, type, &actualType, &format,
+                           &count, &remaining, &data) != Success ||
         m_lost)
         return std::nullopt;
     std::optional<std::vector<long>> items;
@@ -82,7 +82,8 @@ bool X11WindowManager::Supports(Atom hint) {
     if (!Running())
         return false;
     const auto atoms = Cardinals(m_root, m_supported, XA_ATOM, kMaxAtoms);
-    return atoms && std::find(atoms->begin(), atoms->end(), static_cast<long>(hint)) != atoms->end();
+    return atoms &&
+           std::find(atoms->begin(), atoms->end(), static_cast<long>(hint)) != atoms->end();
 }
 
 RECT X11WindowManager::Screen() const {
@@ -140,8 +141,8 @@ FrameExtents X11WindowManager::Frame(::Window window) {
         const long across = (screen.right - screen.left) / 2;
         const long down = (screen.bottom - screen.top) / 2;
         return FrameExtents{std::clamp((*sides)[0], 0L, across),
-                            std::clamp((*sides)[1], 0L, across),
-                            std::clamp((*sides)[2], 0L, down), std::clamp((*sides)[3], 0L, down)};
+                            std::clamp((*sides)[1], 0L, across), std::clamp((*sides)[2], 0L, down),
+                            std::clamp((*sides)[3], 0L, down)};
     };
     if (const auto known = read())
         return *known;

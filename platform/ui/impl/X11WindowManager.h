@@ -52,7 +52,9 @@ public:
     // runs.
     bool Supports(Atom hint);
     bool ActivatesWindows() { return Supports(m_activeWindow); }
-    bool MaximizesWindows() { return Supports(m_stateMaximizedVert) && Supports(m_stateMaximizedHorz); }
+    bool MaximizesWindows() {
+        return Supports(m_stateMaximizedVert) && Supports(m_stateMaximizedHorz);
+    }
     bool Running();
 
     // The work area of the current desktop; the whole screen when no window manager gives one.

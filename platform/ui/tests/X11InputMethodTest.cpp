@@ -185,8 +185,8 @@ protected:
     // The candidates stand beside the caret: their top-left corner at its foot.
     void ExpectBesideTheCaret(const RECT& candidates, const RECT& caret) {
         EXPECT_FALSE(IsRectEmpty(&candidates)) << "no candidates shown";
-        EXPECT_NEAR(candidates.left, caret.left, 8) << Describe(candidates) << " caret "
-                                                    << Describe(caret);
+        EXPECT_NEAR(candidates.left, caret.left, 8)
+            << Describe(candidates) << " caret " << Describe(caret);
         EXPECT_GE(candidates.top, caret.bottom - 2) << Describe(candidates);
         EXPECT_LE(candidates.top, caret.bottom + 16) << Describe(candidates);
     }

@@ -89,17 +89,16 @@ protected:
         const int width = DisplayWidth(m_observer, DefaultScreen(m_observer));
         const int height = DisplayHeight(m_observer, DefaultScreen(m_observer));
         const ::Window panel =
-            XCreateSimpleWindow(m_observer, DefaultRootWindow(m_observer), 0,
-                                height - kPanelHeight, static_cast<unsigned>(width),
-                                kPanelHeight, 0, 0, 0x808080);
+            XCreateSimpleWindow(m_observer, DefaultRootWindow(m_observer), 0, height - kPanelHeight,
+                                static_cast<unsigned>(width), kPanelHeight, 0, 0, 0x808080);
         const Atom dock = XInternAtom(m_observer, "_NET_WM_WINDOW_TYPE_DOCK", False);
         XChangeProperty(m_observer, panel, XInternAtom(m_observer, "_NET_WM_WINDOW_TYPE", False),
                         XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock),
                         1);
         const long strut[12] = {0, 0, 0, kPanelHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
-        XChangeProperty(m_observer, panel,
-                        XInternAtom(m_observer, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(m_observer, panel, XInternAtom(m_observer, "_NET_WM_STRUT_PARTIAL", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 12);
         XMapWindow(m_observer, panel);
         XSync(m_observer, False);
         const RECT wanted{0, 0, width, height - kPanelHeight};
@@ -150,8 +149,8 @@ protected:
 
 private:
     static RECT ToRect(const xvfbtest::ScreenRect& r) {
-        return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top),
-                    static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
+        return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                    static_cast<LONG>(r.bottom)};
     }
 
     xvfbtest::XvfbServer m_server;
@@ -176,7 +175,7 @@ TEST_F(X11WindowManagerTest, AMaximisedWindowFillsTheWorkAreaWithItsFrame) {
         bool managed;
         bool dialog; // the desk, maximising itself as it starts, rather than the main window
     } cases[] = {
-        {"1366x768", true, false}, {"1024x768", true, false}, {"1024x768", true, true},
+        {"1366x768", true, false},  {"1024x768", true, false}, {"1024x768", true, true},
         {"1366x768", false, false}, {"1024x768", false, true},
     };
     for (const auto& c : cases) {
@@ -191,18 +190,18 @@ TEST_F(X11WindowManagerTest, AMaximisedWindowFillsTheWorkAreaWithItsFrame) {
             const ::Window client = Client(title);
             ASSERT_TRUE(client);
             if (c.managed) {
-                EXPECT_EQ(Eventually(Describe(wanted), [&] { return Describe(Framed(client)); },
-                                     pump),
+                EXPECT_EQ(Eventually(
+                              Describe(wanted), [&] { return Describe(Framed(client)); }, pump),
                           Describe(wanted));
                 EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, client, "_NET_WM_STATE",
-                                    "_NET_WM_STATE_MAXIMIZED_VERT"));
+                                                "_NET_WM_STATE_MAXIMIZED_VERT"));
                 EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, client, "_NET_WM_STATE",
-                                    "_NET_WM_STATE_MAXIMIZED_HORZ"));
+                                                "_NET_WM_STATE_MAXIMIZED_HORZ"));
             } else {
                 const SIZE screen = ui::GetPresenter().ScreenSize();
                 const RECT whole{0, 0, screen.cx, screen.cy};
-                EXPECT_EQ(Eventually(Describe(whole), [&] { return Describe(OnScreen(client)); },
-                                     pump),
+                EXPECT_EQ(Eventually(
+                              Describe(whole), [&] { return Describe(OnScreen(client)); }, pump),
                           Describe(whole));
             }
             RECT inMemory;
@@ -279,8 +278,7 @@ TEST_F(X11WindowManagerTest, TheWindowFollowsTheUsersMaximisingThroughTheWindowM
         return Describe(rect) + (IsZoomed(window) ? " maximised" : "");
     };
     toggle(1);
-    EXPECT_EQ(Eventually(Describe(work), [&] { return Describe(Framed(client)); }),
-              Describe(work));
+    EXPECT_EQ(Eventually(Describe(work), [&] { return Describe(Framed(client)); }), Describe(work));
     const std::string maximised = Describe(OnScreen(client)) + " maximised";
     EXPECT_EQ(Eventually(maximised, inMemory), maximised);
     toggle(0);
@@ -328,8 +326,9 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
                 GetWindowRect(GetActiveWindow(), &inMemory);
                 EXPECT_EQ(Describe(inMemory), Describe(placed));
                 EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_WINDOW_TYPE",
-                                    "_NET_WM_WINDOW_TYPE_DIALOG"));
-                EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+                                                "_NET_WM_WINDOW_TYPE_DIALOG"));
+                EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_STATE",
+                                                "_NET_WM_STATE_MODAL"));
                 ::Window transientFor = 0;
                 EXPECT_TRUE(XGetTransientForHint(m_observer, dialog, &transientFor));
                 EXPECT_EQ(TitleOf(m_observer, transientFor), "owner");
@@ -341,7 +340,8 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
 
         // Every window says whose it is.
         const ::Window main = Client("owner");
-        EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, main, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
+        EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, main, "_NET_WM_WINDOW_TYPE",
+                                        "_NET_WM_WINDOW_TYPE_NORMAL"));
         XClassHint hint{};
         ASSERT_TRUE(XGetClassHint(m_observer, main, &hint));
         EXPECT_STREQ(hint.res_name, "platform_ui_tests");
@@ -412,8 +412,8 @@ TEST_F(X11WindowManagerTest, TheUserResizesAWindowWithinTheSizesItAsksFor) {
         ASSERT_TRUE(window);
         RECT made;
         GetWindowRect(window, &made);
-        const SIZE smallest = c.smallest.cx ? c.smallest
-                                            : SIZE{made.right - made.left, made.bottom - made.top};
+        const SIZE smallest =
+            c.smallest.cx ? c.smallest : SIZE{made.right - made.left, made.bottom - made.top};
         const ::Window client = Client(c.title);
         ASSERT_TRUE(client);
         ASSERT_EQ(Eventually(Describe(made), [&] { return Describe(OnScreen(client)); }),

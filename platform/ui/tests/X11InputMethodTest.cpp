@@ -302,7 +302,8 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
     EXPECT_TRUE(CandidatesGone());
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_STREQ(ui::GetWindowText(answer).c_str(), "");
-    ExpectBesideTheCaret(TypeNiAndChoose(), CaretOnScreen());
+    const RECT inAnswer = CaretOnScreen();
+    ExpectBesideTheCaret(TypeNiAndChoose(), inAnswer);
     EXPECT_STREQ(ui::GetWindowText(answer).c_str(), "你");
 
     // Back in the main window pinyin is still on.
@@ -335,7 +336,8 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
         StartInputMethod();
         Settle();
         Key(XK_space, XK_Control_L);
-        ExpectBesideTheCaret(TypeNiAndChoose(), CaretOnScreen());
+        const RECT caret = CaretOnScreen();
+        ExpectBesideTheCaret(TypeNiAndChoose(), caret);
         EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a你");
         ui::DestroyAllWindows();
     }

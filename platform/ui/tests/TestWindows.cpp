@@ -197,6 +197,16 @@ HWND UiTest::Top(const char* name, DWORD style, RECT rect, HWND owner) {
     return hwnd;
 }
 
+void UiTest::RunFromLoop(HWND hwnd, std::function<void()> action) {
+    SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == kAct)
+            action();
+        return message == kAct;
+    });
+    PostMessage(hwnd, kAct, 0, 0);
+    driver.Pump();
+}
+
 HWND UiTest::Child(HWND parent, const char* name, int id, RECT rect, DWORD style, DWORD exStyle) {
     HWND hwnd = CreateWindowEx(exStyle, kLogClass, name, style, rect.left, rect.top,
                                rect.right - rect.left, rect.bottom - rect.top, parent,

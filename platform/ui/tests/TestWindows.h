@@ -78,6 +78,10 @@ protected:
                DWORD style = WS_CHILD | WS_VISIBLE, DWORD exStyle = 0);
     HWND Control(const char* className, HWND parent, const char* text, int id, RECT rect,
                  DWORD style, DWORD exStyle = 0);
+    // Runs the action as the window's answer to a message posted to it (kAct), from the message
+    // loop, as a program's own handler runs; the window's handler is replaced.
+    static constexpr UINT kAct = WM_USER + 40;
+    void RunFromLoop(HWND hwnd, std::function<void()> action);
 
     MessageLog log; // outlives the driver, which destroys the windows that write to it
     ui::TestDriver driver;

@@ -33,7 +33,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kSelfShowingClass = "SelfShowingWindow";
 constexpr const char* kRedClass = "RedWindow";
-constexpr UINT kAct = WM_USER + 40;
 
 // A window class whose WM_CREATE runs the function its creation parameter points to.
 void RegisterSelfShowingClass() {
@@ -132,17 +131,6 @@ const ui::DialogTemplate kQuestion = uitest::QuestionTemplate(60, 60, 120, 50);
 
 class X11StackingTest : public uitest::UiTest {
 protected:
-    // Runs the action as the window's answer to a message posted to it, from the message loop.
-    void RunFromLoop(HWND hwnd, std::function<void()> action) {
-        uitest::SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == kAct)
-                action();
-            return message == kAct;
-        });
-        PostMessage(hwnd, kAct, 0, 0);
-        driver.Pump();
-    }
-
     void SetUp() override {
         UiTest::SetUp();
         RegisterSelfShowingClass();

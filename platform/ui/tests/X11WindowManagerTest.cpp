@@ -34,7 +34,6 @@ namespace x11wmtest {
 using namespace std::chrono_literals;
 
 constexpr int kPanelHeight = 30;
-constexpr UINT kAct = WM_USER + 41;
 
 std::string TitleOf(Display* display, ::Window window) {
     char* name = nullptr;
@@ -132,17 +131,6 @@ protected:
             std::this_thread::sleep_for(10ms);
         }
         return seen;
-    }
-
-    // Runs the action as the window's answer to a message posted to it, from the message loop.
-    void RunFromLoop(HWND hwnd, std::function<void()> action) {
-        uitest::SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == kAct)
-                action();
-            return message == kAct;
-        });
-        PostMessage(hwnd, kAct, 0, 0);
-        driver.Pump();
     }
 
     Display* m_observer = nullptr;

@@ -10,6 +10,9 @@ common=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libgmock
   desktop-file-utils xdg-utils tango-icon-theme)
 testing=(xvfb poppler-utils clang lld libclang-rt-14-dev python3-xlrd python3-olefile python3-openpyxl
   cups-daemon)
+# The desktop the window tests run the program on: a window manager, and the pinyin input method
+# users type Chinese with (over XIM).
+testing+=(openbox fcitx5 fcitx5-pinyin)
 
 wanted=("${common[@]}")
 if [ "${1:-test}" = test ]; then

@@ -3,6 +3,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/ShellExecute.h"
+#include "platform/ui/Presenter.h"
 
 #include <string>
 #include <unistd.h>
@@ -115,6 +116,8 @@ CString AfxDesktopFileText(const DesktopEntry& entry) {
     text += "Exec=" + ExecArgument(entry.program) + " --shell-open %F\n";
     text += "Icon=" + DesktopValue(entry.id) + "\n";
     text += "Terminal=false\nCategories=Office;\n";
+    // The class the program's windows give the desktop, by which it matches them to the entry.
+    text += "StartupWMClass=" + DesktopValue(ui::ProgramWindowClass(entry.id.str())) + "\n";
     if (!entry.types.empty()) {
         text += "MimeType=";
         for (const ShellFileType& type : entry.types)

@@ -1,6 +1,7 @@
 #include "platform/ui/Caret.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/impl/Core.h"
 #include "platform/ui/impl/OverlayDrawing.h"
 
@@ -23,6 +24,9 @@ struct CaretState {
     // When the user last pressed a key or clicked, or the caret came to a window: it blinks
     // until ui::kCaretBlinkFor after that.
     ULONGLONG activeSince = 0;
+    // Where the presenter was last told the caret is (its top-level window, null for none).
+    HWND toldTop = nullptr;
+    RECT toldRect{0, 0, 0, 0};
 };
 
 CaretState& Caret() {
@@ -30,25 +34,53 @@ CaretState& Caret() {
     return caret;
 }
 
+// The caret's rectangle in the coordinates of its top-level window, hidden or not; no window
+// while no shown window owns it.
+HWND PlaceInTopLevel(RECT* rect) {
+    const CaretState& caret = Caret();
+    WindowObject* owner = Find(caret.owner);
+    if (!owner || !IsVisible(owner))
+        return nullptr;
+    WindowObject* top = TopLevelOf(owner);
+    if (!top)
+        return nullptr;
+    const POINT client = ClientScreenOrigin(owner);
+    const POINT origin = ScreenOrigin(top);
+    rect->left = client.x - origin.x + caret.position.x;
+    rect->top = client.y - origin.y + caret.position.y;
+    rect->right = rect->left + caret.size.cx;
+    rect->bottom = rect->top + caret.size.cy;
+    return top->handle;
+}
+
+// Tells the presenter where the caret is now, when that changed, so that an input method opens
+// its candidates beside it.
+void TellPresenter() {
+    CaretState& caret = Caret();
+    RECT rect{0, 0, 0, 0};
+    const HWND top = PlaceInTopLevel(&rect);
+    if (top == caret.toldTop && (!top || rect == caret.toldRect))
+        return;
+    caret.toldTop = top;
+    caret.toldRect = rect;
+    ui::GetPresenter().CaretMoved(top, rect);
+}
+
 void Refresh() {
     CaretState& caret = Caret();
+    TellPresenter();
     if (caret.shownOn) {
         SetCaretShape(caret.shownOn, nullptr);
         caret.shownOn = nullptr;
     }
-    WindowObject* owner = Find(caret.owner);
-    if (!owner || caret.hideCount > 0 || !caret.blinkOn || !IsVisible(owner))
+    if (caret.hideCount > 0 || !caret.blinkOn)
         return;
-    WindowObject* top = TopLevelOf(owner);
+    RECT rect;
+    const HWND top = PlaceInTopLevel(&rect);
     if (!top)
         return;
-    const POINT client = ClientScreenOrigin(owner);
-    const POINT origin = ScreenOrigin(top);
-    RECT rect{client.x - origin.x + caret.position.x, client.y - origin.y + caret.position.y, 0, 0};
-    rect.right = rect.left + caret.size.cx;
-    rect.bottom = rect.top + caret.size.cy;
-    caret.shownOn = top->handle;
-    SetCaretShape(top->handle, &rect);
+    caret.shownOn = top;
+    SetCaretShape(top, &rect);
 }
 
 bool BlinkTimeLeft() {
@@ -177,6 +209,14 @@ HWND CaretOwner() {
     return Caret().owner;
 }
 
+HWND CaretInTopLevel(RECT* rect) {
+    RECT place{0, 0, 0, 0};
+    const HWND top = PlaceInTopLevel(&place);
+    if (rect)
+        *rect = place;
+    return top;
+}
+
 } // namespace ui
 
 namespace ui::impl {
@@ -185,6 +225,8 @@ void CaretForgetWindow(HWND hwnd) {
     CaretState& caret = Caret();
     if (caret.shownOn == hwnd)
         caret.shownOn = nullptr; // the top-level window and its overlay are gone
+    if (caret.toldTop == hwnd)
+        caret.toldTop = nullptr; // and the presenter forgot the window
     if (caret.owner == hwnd) {
         caret.owner = nullptr;
         caret.blinking = false; // the window's timers go with it

@@ -1,6 +1,9 @@
 // The caret: one per process, owned by a window, shown as a blinking inverted bar in the overlay.
 // Hide and show calls nest: the caret shows while shows outnumber hides.
 //
+// Where the caret is goes to the presenter whenever it changes (Presenter::CaretMoved), for the
+// input method: its candidates open beside the caret.
+//
 // The caret blinks while the user works: it stops blinking, drawn, once nobody has pressed a key
 // or clicked for ui::kCaretBlinkFor since it came to its window, and its timer stops with it, so
 // an idle program does not wake for it. The next key or click draws it at once and it blinks
@@ -28,4 +31,8 @@ bool IsCaretDrawn();
 // Whether its blink timer runs, for tests.
 bool IsCaretBlinking();
 HWND CaretOwner();
+// The top-level window whose window shows the caret, with the caret's rectangle in that window's
+// coordinates (whether the caret is hidden or not); null while no shown window owns it. The
+// presenter tells an input method where the caret is from it.
+HWND CaretInTopLevel(RECT* rect);
 } // namespace ui

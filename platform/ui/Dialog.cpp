@@ -40,6 +40,9 @@ struct DialogState : ui::WindowExtension {
     int defaultId = IDOK;
     bool hasDefault = false;
     bool modal = false;
+    // The window's size as its template made it: the smallest the user can make it unless the
+    // dialog says otherwise (WM_GETMINMAXINFO).
+    SIZE templateSize{0, 0};
     bool ended = false;
     INT_PTR result = 0;
     HWND lastFocus = nullptr;
@@ -351,7 +354,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const ui::DialogTemplate& source, HW
             ClientToScreen(parent, &origin);
         OffsetRect(&area, origin.x, origin.y);
         if (style & DS_CENTER) {
-            RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            RECT over{0, 0, 0, 0};
+            SystemParametersInfo(SPI_GETWORKAREA, 0, &over, 0);
             if (HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr)
                 GetWindowRect(top, &over);
             const int width = area.right - area.left;
@@ -385,6 +389,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const ui::DialogTemplate& source, HW
         MoveWindow(dialog, window.left, window.top,
                    window.right - window.left + clientWidth - client.right,
                    window.bottom - window.top + clientHeight - client.bottom, FALSE);
+    }
+    if (!child) {
+        RECT window;
+        GetWindowRect(dialog, &window);
+        state->templateSize = SIZE{window.right - window.left, window.bottom - window.top};
     }
     SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     for (const ui::DialogItemTemplate& item : source.items) {
@@ -806,6 +815,18 @@ HWND LastDialogFocus(HWND dialog) {
 } // namespace ui
 
 namespace ui::impl {
+
+bool IsModalDialog(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    return state && state->modal;
+}
+
+std::optional<SIZE> DialogTemplateSize(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    if (!state || (state->templateSize.cx <= 0 && state->templateSize.cy <= 0))
+        return std::nullopt;
+    return state->templateSize;
+}
 
 void NoteFocusInDialogs(HWND focus) {
     for (HWND window = focus ? GetParent(focus) : nullptr; window; window = GetParent(window))

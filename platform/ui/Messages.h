@@ -264,17 +264,6 @@ struct WINDOWPOS {
     UINT flags = 0;
 };
 
-// WM_GETMINMAXINFO: lParam points to the sizes a top-level window may take, in pixels, filled
-// with the screen's defaults; the window lowers or raises them (ptMinTrackSize: the smallest size
-// its content can be laid out in).
-struct MINMAXINFO {
-    POINT ptReserved{};
-    POINT ptMaxSize{};
-    POINT ptMaxPosition{};
-    POINT ptMinTrackSize{};
-    POINT ptMaxTrackSize{};
-};
-
 // WM_NCCALCSIZE with wParam TRUE: rgrc[0] holds the new window rectangle (parent coordinates)
 // and receives the new client rectangle in the same coordinates.
 struct NCCALCSIZE_PARAMS {
@@ -285,6 +274,18 @@ struct NCCALCSIZE_PARAMS {
 struct STYLESTRUCT {
     DWORD styleOld = 0;
     DWORD styleNew = 0;
+};
+
+// WM_GETMINMAXINFO: lParam points to the sizes a top-level window may be given, window sizes in
+// pixels. The window system fills in its defaults (ui::QueryMinMaxInfo) and the window lowers or
+// raises them as its layout needs (ptMinTrackSize: the smallest size its content can be laid out
+// in); the screen's window manager keeps the user's resizing within them.
+struct MINMAXINFO {
+    POINT ptReserved{0, 0};
+    POINT ptMaxSize{0, 0};     // the size when maximised
+    POINT ptMaxPosition{0, 0}; // the place when maximised
+    POINT ptMinTrackSize{0, 0};
+    POINT ptMaxTrackSize{0, 0};
 };
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {

@@ -86,6 +86,13 @@ std::unique_ptr<Presenter> CreateNullPresenter() {
     return std::make_unique<NullPresenter>();
 }
 
+std::string ProgramWindowClass(const std::string& programName) {
+    std::string name = programName;
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
 const char* UseDefaultPresenter() {
     const char* wanted = std::getenv("LOMB_PRESENTER");
     const char* display = std::getenv("DISPLAY");

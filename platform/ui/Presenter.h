@@ -51,6 +51,13 @@ public:
     virtual SIZE ScreenSize() const = 0;
     // The screen's dots per inch as the desktop sets it; 96 where it says none.
     virtual int ScreenDpi() const { return 96; }
+    // The part of the screen for windows: the screen less what a window manager keeps for its
+    // panels and docks (its work area). The whole screen where no window manager runs.
+    virtual RECT WorkArea() { return ScreenRect(); }
+    // Where a top-level window goes when it is maximised (window rectangle, screen coordinates):
+    // the work area less the frame the window manager puts around the window, the whole screen
+    // where no window manager maximises windows.
+    virtual RECT MaximizedWindowRect(HWND /*topLevel*/) { return ScreenRect(); }
 
     // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
     // WindowCreated comes once the window's WM_CREATE has answered; a window shown (and
@@ -77,6 +84,10 @@ public:
     // Rings the screen's bell (MessageBeep); a presenter without one stays silent.
     virtual void Beep() {}
 
+    // The caret moved, came or went: its rectangle in the coordinates of the top-level window
+    // that shows it, or no window. An input method opens what it shows beside the caret.
+    virtual void CaretMoved(HWND /*topLevel*/, const RECT& /*caret*/) {}
+
     virtual void CursorChanged(HICON__* /*cursor*/) {}
     virtual void CaptureChanged(HWND /*capture*/) {}
     virtual void MoveCursor(POINT /*screen*/) {}
@@ -100,6 +111,12 @@ public:
     // True once the screen is gone for good; the presenter then leaves it alone and the window
     // system replaces the presenter with the null one the next time it asks for the presenter.
     virtual bool ScreenLost() const { return false; }
+
+protected:
+    RECT ScreenRect() const {
+        const SIZE size = ScreenSize();
+        return RECT{0, 0, size.cx, size.cy};
+    }
 };
 
 // The process's presenter; the null presenter until another is set. Setting one destroys the
@@ -112,6 +129,11 @@ std::unique_ptr<Presenter> CreateNullPresenter();
 // "null"; otherwise the null presenter, with a line on stderr when a display was wanted but none
 // could be opened. Returns the name of the presenter chosen.
 const char* UseDefaultPresenter();
+
+// The class every top-level window of the program gives the desktop (X11's WM_CLASS), by which
+// the desktop matches the windows to the program's desktop entry (StartupWMClass): the program's
+// file name with its first letter in capitals ("lomb": "Lomb").
+std::string ProgramWindowClass(const std::string& programName);
 
 // Called once each time the presenter's screen is lost, from the message loop (as a posted
 // message is), after the null presenter took over: the application saves its work here (or posts

@@ -85,11 +85,9 @@ BOOL SystemParametersInfo(UINT action, UINT /*uiParam*/, void* pvParam, UINT /*w
     case SPI_GETWHEELSCROLLLINES:
         *static_cast<UINT*>(pvParam) = 3;
         return TRUE;
-    case SPI_GETWORKAREA: {
-        const SIZE screen = ui::GetPresenter().ScreenSize();
-        *static_cast<RECT*>(pvParam) = RECT{0, 0, screen.cx, screen.cy};
+    case SPI_GETWORKAREA:
+        *static_cast<RECT*>(pvParam) = ui::GetPresenter().WorkArea();
         return TRUE;
-    }
     default:
         return FALSE;
     }

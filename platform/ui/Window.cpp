@@ -6,10 +6,12 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/Core.h"
+#include "platform/ui/impl/DialogHooks.h"
 #include "platform/ui/impl/OverlayDrawing.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace ui::impl {
@@ -337,6 +339,18 @@ RECT DefaultClientRect(const WindowObject* window, const RECT& windowRect) {
     r.right = std::max(r.left, r.right);
     r.bottom = std::max(r.top, r.bottom);
     return r;
+}
+
+void SetMaximizedByScreen(HWND topLevel, bool maximized) {
+    WindowObject* window = Find(topLevel);
+    if (!window || window->parent != Desktop() || ((window->style & WS_MAXIMIZE) != 0) == maximized)
+        return;
+    if (maximized) {
+        window->restoreRect = window->rect;
+        window->style = (window->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    } else {
+        window->style &= ~WS_MAXIMIZE;
+    }
 }
 
 } // namespace ui::impl
@@ -1094,7 +1108,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!(oldStyle & WS_MAXIMIZE))
             window->restoreRect = window->rect; // where SW_RESTORE brings it back
         window->style = (window->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-        GetClientRect(window->parent->handle, &target);
+        // A top-level window fills what the screen leaves for windows; a child its parent.
+        if (topLevel)
+            target = ui::GetPresenter().MaximizedWindowRect(hwnd);
+        else
+            GetClientRect(window->parent->handle, &target);
     } else if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
                command == SW_SHOWMINNOACTIVE) {
         window->style |= WS_MINIMIZE;
@@ -1213,6 +1231,29 @@ CString GetClassName(HWND hwnd) {
 RECT GetWindowPlacementRect(HWND hwnd) {
     WindowObject* window = Find(hwnd);
     return window ? window->rect : RECT{};
+}
+
+MINMAXINFO QueryMinMaxInfo(HWND topLevel) {
+    // Room for a caption's title and buttons at least.
+    constexpr LONG kSmallestWidth = 120;
+    constexpr LONG kSmallestHeight = 30;
+    const SIZE screen = GetPresenter().ScreenSize();
+    MINMAXINFO info;
+    info.ptMaxSize = POINT{screen.cx, screen.cy};
+    info.ptMinTrackSize = POINT{kSmallestWidth, kSmallestHeight};
+    if (const std::optional<SIZE> made = impl::DialogTemplateSize(topLevel))
+        info.ptMinTrackSize = POINT{made->cx, made->cy};
+    info.ptMaxTrackSize = POINT{std::max(screen.cx, info.ptMinTrackSize.x),
+                                std::max(screen.cy, info.ptMinTrackSize.y)};
+    if (!IsWindow(topLevel))
+        return info;
+    SendMessage(topLevel, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    // Whatever the window answered: at least a pixel, and never a largest below the smallest.
+    info.ptMinTrackSize.x = std::max<LONG>(1, info.ptMinTrackSize.x);
+    info.ptMinTrackSize.y = std::max<LONG>(1, info.ptMinTrackSize.y);
+    info.ptMaxTrackSize.x = std::max(info.ptMaxTrackSize.x, info.ptMinTrackSize.x);
+    info.ptMaxTrackSize.y = std::max(info.ptMaxTrackSize.y, info.ptMinTrackSize.y);
+    return info;
 }
 
 void DestroyAllWindows() {

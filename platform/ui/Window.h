@@ -23,6 +23,7 @@ struct HMENU__;
 using HMENU = HMENU__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+struct MINMAXINFO; // Messages.h
 using HANDLE = void*;
 using UINT_PTR = uintptr_t;
 using INT_PTR = intptr_t;
@@ -237,6 +238,12 @@ CString GetClassName(HWND hwnd);
 // The window's rectangle relative to its parent's client area (screen coordinates for a
 // top-level window): what MoveWindow takes.
 RECT GetWindowPlacementRect(HWND hwnd);
+
+// The sizes a top-level window may be given: the window system's defaults, then the window's
+// answer to WM_GETMINMAXINFO. The defaults: the smallest a captioned window can be, for a dialog
+// the size its template made it; the largest, the screen. The presenter gives them to the window
+// manager, which keeps the user's resizing within them.
+MINMAXINFO QueryMinMaxInfo(HWND topLevel);
 
 // Destroys every window (the test driver does so between tests).
 void DestroyAllWindows();

@@ -1,7 +1,7 @@
 #include "platform/ui/X11Presenter.h"
 
-#include "platform/base/Utf8.h"
 #include "platform/gdi/Image.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
@@ -10,8 +10,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/XResources.h"
+#include "platform/ui/impl/Core.h"
+#include "platform/ui/impl/DialogHooks.h"
 #include "platform/ui/impl/OverlayDrawing.h"
 #include "platform/ui/impl/X11Clipboard.h"
+#include "platform/ui/impl/X11InputMethod.h"
+#include "platform/ui/impl/X11WindowManager.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -26,10 +30,10 @@
 #undef CursorShape
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -58,11 +62,18 @@ int ReportBrokenConnection(Display* display) {
 struct XWin {
     HWND hwnd = nullptr;
     ::Window window = 0;
-    XIC ic = nullptr;
+    // Managed by the window manager (not a pop-up that bypasses it).
+    bool managed = false;
+    // Asked to be mapped (the window manager's business from then on) / mapped.
+    bool shown = false;
     bool mapped = false;
     int width = 0;
     int height = 0;
     RECT dirty{0, 0, 0, 0};
+    // What the window manager was told the window is, and the request that told it last (its
+    // state changes reported before that request are past news).
+    impl::WindowRole role;
+    unsigned long roleSerial = 0;
 };
 
 UINT VirtualKeyFor(KeySym sym) {
@@ -221,12 +232,15 @@ unsigned CursorGlyph(WORD shape) {
     }
 }
 
-// Latin-1 (XLookupString without an input method) to UTF-8.
-std::string Latin1ToUtf8(const char* text, int length) {
-    std::string out;
-    for (int i = 0; i < length; ++i)
-        AppendUtf8(out, static_cast<unsigned char>(text[i]));
-    return out;
+// The program's file name: the class its windows give the desktop.
+std::string ProgramName() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return "lomb";
+    path[length] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
 }
 
 class X11Presenter : public Presenter {
@@ -243,13 +257,15 @@ public:
         m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
         m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-        m_netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        m_netSupported = XInternAtom(display, "_NET_SUPPORTED", False);
-        m_netWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         m_utility = XCreateSimpleWindow(display, m_root, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(display, m_utility, PropertyChangeMask);
         m_clipboard = std::make_unique<impl::X11Clipboard>(display, m_utility, m_lost);
-        OpenInputMethod();
+        m_manager = std::make_unique<impl::X11WindowManager>(display, m_root, m_lost);
+        m_program = ProgramName();
+        m_inputMethod = std::make_unique<impl::X11InputMethod>(display, m_root, m_lost,
+                                                               [this] { SelectInputAgain(); });
+        // An input method that starts while the program runs lists itself on the root.
+        XSelectInput(display, m_root, PropertyChangeMask);
     }
 
     ~X11Presenter() override {
@@ -258,17 +274,13 @@ public:
             XCloseDisplay(m_display);
             return;
         }
-        for (auto& [window, entry] : m_windows) {
-            if (entry.ic)
-                XDestroyIC(entry.ic);
+        m_inputMethod.reset();
+        for (auto& [window, entry] : m_windows)
             XDestroyWindow(m_display, window);
-        }
         for (auto& [glyph, cursor] : m_cursors)
             XFreeCursor(m_display, cursor);
         if (m_blankCursor)
             XFreeCursor(m_display, m_blankCursor);
-        if (m_im)
-            XCloseIM(m_im);
         XDestroyWindow(m_display, m_utility);
         XCloseDisplay(m_display);
     }
@@ -293,6 +305,23 @@ public:
         return ScreenDpiFromResources(resources ? resources : "");
     }
 
+    RECT WorkArea() override { return m_lost ? ScreenRect() : m_manager->WorkArea(); }
+
+    RECT MaximizedWindowRect(HWND hwnd) override {
+        const XWin* entry = Entry(hwnd);
+        if (!entry || !entry->managed || !m_manager->MaximizesWindows())
+            return ScreenRect();
+        const RECT work = m_manager->WorkArea();
+        const impl::FrameExtents frame = m_manager->Frame(entry->window);
+        RECT inside{work.left + static_cast<LONG>(frame.left),
+                    work.top + static_cast<LONG>(frame.top),
+                    work.right - static_cast<LONG>(frame.right),
+                    work.bottom - static_cast<LONG>(frame.bottom)};
+        if (inside.right <= inside.left || inside.bottom <= inside.top)
+            return work;
+        return inside;
+    }
+
     void WindowCreated(HWND hwnd) override {
         if (m_lost)
             return;
@@ -301,8 +330,8 @@ public:
         const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
         XSetWindowAttributes attributes{};
         // Pop-ups without a caption (menus, drop-down lists, tooltips) bypass the window manager.
-        attributes.override_redirect =
-            (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION ? True : False;
+        const bool managed = !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION;
+        attributes.override_redirect = managed ? False : True;
         attributes.background_pixel = WhitePixel(m_display, m_screen);
         attributes.bit_gravity = NorthWestGravity;
         const int width = std::max<int>(1, rect.right - rect.left);
@@ -314,28 +343,21 @@ public:
         XWin entry;
         entry.hwnd = hwnd;
         entry.window = window;
+        entry.managed = managed;
         entry.width = width;
         entry.height = height;
-        long mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                    ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
-                    EnterWindowMask | LeaveWindowMask;
-        if (m_im) {
-            entry.ic = XCreateIC(m_im, XNInputStyle, m_imStyle, XNClientWindow, window,
-                                 XNFocusWindow, window, nullptr);
-            long filter = 0;
-            if (entry.ic && !XGetICValues(entry.ic, XNFilterEvents, &filter, nullptr))
-                mask |= filter;
-        }
-        XSelectInput(m_display, window, mask);
+        XSelectInput(m_display, window, EventMask());
         XSetWMProtocols(m_display, window, &m_deleteWindow, 1);
-        XSizeHints hints{};
-        hints.flags = USPosition | PPosition;
-        hints.x = rect.left;
-        hints.y = rect.top;
-        XSetWMNormalHints(m_display, window, &hints);
+        m_manager->Identify(window, m_program);
         m_windows[window] = entry;
         m_byHandle[hwnd] = window;
         WindowTextChanged(hwnd);
+        if (managed) {
+            XWin& made = m_windows[window];
+            DescribeToManager(made);
+            // Known by the time the window is shown (maximised, or placed in the work area).
+            m_manager->RequestFrame(window);
+        }
         // Owned by its owner; and the owner of the windows made while it was being created (a
         // dialog made in its WM_CREATE), which got their X windows before it.
         if (const XWin* owner = Entry(GetWindow(hwnd, GW_OWNER)))
@@ -350,6 +372,13 @@ public:
         if (!entry)
             return;
         if (visible) {
+            // What the window manager reads when it takes the window: where it goes, what it
+            // is, its sizes.
+            if (entry->managed && !entry->shown) {
+                PlaceInWorkArea(*entry);
+                DescribeToManager(*entry);
+            }
+            entry->shown = true;
             XMapWindow(m_display, entry->window);
             Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
             Restack(hwnd);
@@ -357,6 +386,7 @@ public:
                 m_focusPending = true;
         } else {
             XUnmapWindow(m_display, entry->window);
+            entry->shown = false;
             entry->mapped = false;
             if (entry->window == m_activeWanted)
                 m_focusPending = false;
@@ -371,6 +401,13 @@ public:
             return;
         entry->width = std::max<int>(1, rect.right - rect.left);
         entry->height = std::max<int>(1, rect.bottom - rect.top);
+        // A window maximised or given its size again: the window manager hears of it first, and
+        // of sizes that allow the new size.
+        if (entry->managed)
+            DescribeToManager(*entry);
+        // A maximised window's place is the window manager's.
+        if (entry->role.maximized && entry->shown)
+            return;
         XMoveResizeWindow(m_display, entry->window, rect.left, rect.top,
                           static_cast<unsigned>(entry->width),
                           static_cast<unsigned>(entry->height));
@@ -410,8 +447,7 @@ public:
             return;
         auto entry = m_windows.find(it->second);
         if (entry != m_windows.end()) {
-            if (entry->second.ic)
-                XDestroyIC(entry->second.ic);
+            m_inputMethod->Forget(entry->first);
             XDestroyWindow(m_display, entry->first);
             if (entry->first == m_activeWanted) {
                 m_activeWanted = 0;
@@ -440,6 +476,11 @@ public:
         }
         if (!m_lost)
             XFlush(m_display);
+    }
+
+    void CaretMoved(HWND topLevel, const RECT& caret) override {
+        if (const XWin* entry = Entry(topLevel))
+            m_inputMethod->SetCaret(entry->window, caret);
     }
 
     void CursorChanged(HICON__* cursor) override {
@@ -506,6 +547,8 @@ public:
             XNextEvent(m_display, &event);
             Handle(event);
         }
+        if (!m_lost)
+            m_inputMethod->TakeUp();
         Flush();
         return true;
     }
@@ -517,41 +560,94 @@ private:
         static_cast<X11Presenter*>(presenter)->m_lost = true;
     }
 
-    void OpenInputMethod() {
-        // XIM needs a character-type locale; the numeric locale stays "C".
-        const char* ctype = std::setlocale(LC_CTYPE, "");
-        if (!ctype || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
-            std::setlocale(LC_CTYPE, "C.UTF-8");
-        if (!XSupportsLocale())
+    // The events every top-level X window selects: the presenter's and the input method's.
+    long EventMask() const {
+        return ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+               ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
+               EnterWindowMask | LeaveWindowMask | PropertyChangeMask |
+               m_inputMethod->EventMask();
+    }
+
+    // A new input method may need other events of the windows.
+    void SelectInputAgain() {
+        for (const auto& [window, entry] : m_windows)
+            XSelectInput(m_display, window, EventMask());
+    }
+
+    // What the window manager is told the window is: a dialog (an owned window, or one made from
+    // a dialog template), modal while its own loop runs, maximised where the window manager
+    // maximises windows.
+    impl::WindowRole RoleOf(HWND hwnd) {
+        impl::WindowRole role;
+        role.dialog = GetWindow(hwnd, GW_OWNER) != nullptr || impl::DialogTemplateSize(hwnd);
+        role.modal = impl::IsModalDialog(hwnd);
+        role.maximized = IsZoomed(hwnd) && m_manager->MaximizesWindows();
+        return role;
+    }
+
+    // Tells the window manager the window's sizes and what it is. The user resizes a window with
+    // a sizing frame within the sizes the window asks for (WM_GETMINMAXINFO); any other keeps the
+    // size the program gives it, unless maximised.
+    void DescribeToManager(XWin& entry) {
+        const HWND hwnd = entry.hwnd;
+        const impl::WindowRole role = RoleOf(hwnd);
+        RECT rect;
+        GetWindowRect(hwnd, &rect);
+        impl::SizeHints hints;
+        hints.position = POINT{rect.left, rect.top};
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        if ((style & WS_THICKFRAME) || role.maximized) {
+            const MINMAXINFO sizes = QueryMinMaxInfo(hwnd);
+            hints.smallest = SIZE{sizes.ptMinTrackSize.x, sizes.ptMinTrackSize.y};
+            const SIZE screen = ScreenSize();
+            if (sizes.ptMaxTrackSize.x < screen.cx || sizes.ptMaxTrackSize.y < screen.cy)
+                hints.largest = SIZE{sizes.ptMaxTrackSize.x, sizes.ptMaxTrackSize.y};
+        } else {
+            hints.smallest = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+            hints.largest = hints.smallest;
+        }
+        m_manager->SetSizeHints(entry.window, hints);
+        if (entry.shown && role.dialog == entry.role.dialog && role.modal == entry.role.modal &&
+            role.maximized == entry.role.maximized)
             return;
-        XSetLocaleModifiers("");
-        m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
-        if (!m_im) {
-            XSetLocaleModifiers("@im=none");
-            m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
-        }
-        if (!m_im)
+        entry.roleSerial = NextRequest(m_display);
+        m_manager->SetRole(entry.window, role, entry.role, entry.shown);
+        entry.role = role;
+    }
+
+    // A window about to be shown under a window manager is moved, where it must be, so that its
+    // frame lies in the work area: its title bar where the user can take it, nothing under a
+    // panel. One larger than the work area keeps its top-left corner in it.
+    void PlaceInWorkArea(XWin& entry) {
+        if (IsZoomed(entry.hwnd) || !m_manager->Running())
             return;
-        XIMStyles* styles = nullptr;
-        if (XGetIMValues(m_im, XNQueryInputStyle, &styles, nullptr) || !styles) {
-            m_imStyle = XIMPreeditNothing | XIMStatusNothing;
+        RECT rect;
+        GetWindowRect(entry.hwnd, &rect);
+        const RECT work = m_manager->WorkArea();
+        const impl::FrameExtents frame = m_manager->Frame(entry.window);
+        const LONG width = rect.right - rect.left;
+        const LONG height = rect.bottom - rect.top;
+        LONG left = std::min<LONG>(rect.left, work.right - static_cast<LONG>(frame.right) - width);
+        left = std::max<LONG>(left, work.left + static_cast<LONG>(frame.left));
+        LONG top = std::min<LONG>(rect.top, work.bottom - static_cast<LONG>(frame.bottom) - height);
+        top = std::max<LONG>(top, work.top + static_cast<LONG>(frame.top));
+        if (left == rect.left && top == rect.top)
             return;
-        }
-        m_imStyle = 0;
-        for (unsigned short i = 0; i < styles->count_styles; ++i) {
-            const XIMStyle style = styles->supported_styles[i];
-            if (style == (XIMPreeditNothing | XIMStatusNothing)) {
-                m_imStyle = style;
-                break;
-            }
-            if (style == (XIMPreeditNone | XIMStatusNone))
-                m_imStyle = style;
-        }
-        XFree(styles);
-        if (!m_imStyle) {
-            XCloseIM(m_im);
-            m_im = nullptr;
-        }
+        m_applyingConfigure = true;
+        SetWindowPos(entry.hwnd, nullptr, left, top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_applyingConfigure = false;
+        XMoveWindow(m_display, entry.window, left, top);
+    }
+
+    // The caret of the window with the keyboard, as the input method is to know it before a key
+    // reaches it (its window may have moved since the caret did).
+    void TellCaret(::Window window) {
+        RECT caret;
+        const HWND top = CaretInTopLevel(&caret);
+        const XWin* entry = Entry(top);
+        if (entry && entry->window == window)
+            m_inputMethod->SetCaret(window, caret);
     }
 
     // Null for a window without an X window, and for every window once the connection broke: each
@@ -593,67 +689,11 @@ private:
     // no window manager the keyboard is set directly.
     void GiveFocus(::Window window) {
         m_focusSerial = NextRequest(m_display);
-        if (!WindowManagerActivates()) {
+        if (!m_manager->ActivatesWindows()) {
             XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
             return;
         }
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = window;
-        request.xclient.message_type = m_netActiveWindow;
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = 1; // asked by an application
-        request.xclient.data.l[1] = static_cast<long>(m_userTime);
-        request.xclient.data.l[2] = static_cast<long>(m_focusWindow);
-        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &request);
-    }
-
-    // True when a window manager runs that says it activates windows on request (EWMH): its
-    // check window names itself, and the root lists _NET_ACTIVE_WINDOW as supported. Asked at
-    // each activation (a window manager may start or end while the program runs).
-    bool WindowManagerActivates() {
-        const ::Window check = WindowProperty(m_root, m_netWmCheck);
-        if (!check || WindowProperty(check, m_netWmCheck) != check)
-            return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        // A list of the supported hints; a few hundred at most, more is not read.
-        constexpr long kMaxAtoms = 1024;
-        if (XGetWindowProperty(m_display, m_root, m_netSupported, 0, kMaxAtoms, False, XA_ATOM,
-                               &type, &format, &count, &remaining, &data) != Success ||
-            m_lost)
-            return false;
-        bool supported = false;
-        if (data && type == XA_ATOM && format == 32) {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            supported = std::find(atoms, atoms + count, m_netActiveWindow) != atoms + count;
-        }
-        if (data)
-            XFree(data);
-        return supported;
-    }
-
-    // The window a WINDOW property of one item names, 0 when there is none.
-    ::Window WindowProperty(::Window window, Atom property) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &remaining, &data) != Success ||
-            m_lost)
-            return 0;
-        ::Window named = 0;
-        if (data && type == XA_WINDOW && format == 32 && count == 1)
-            named = static_cast<::Window>(*reinterpret_cast<const unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return named;
+        m_manager->RequestActivation(window, m_userTime, m_focusWindow);
     }
 
     static void Invalidate(XWin& entry, const RECT& area) {
@@ -718,10 +758,17 @@ private:
     }
 
     void Handle(XEvent& event) {
+        // The input method places what it shows by the caret as it is when the key reaches it.
+        if (event.type == KeyPress)
+            TellCaret(event.xkey.window);
         if (XFilterEvent(&event, None))
             return;
         if (m_clipboard->Handle(event))
             return;
+        if (event.type == PropertyNotify && event.xproperty.window == m_root) {
+            m_inputMethod->RootPropertyChanged(event.xproperty.atom);
+            return;
+        }
         XWin* entry = EntryOf(event.xany.window);
         if (!entry)
             return;
@@ -755,18 +802,22 @@ private:
             entry->height = event.xconfigure.height;
             RECT rect;
             GetWindowRect(hwnd, &rect);
-            if (rect.left != x || rect.top != y || rect.right - rect.left != entry->width ||
-                rect.bottom - rect.top != entry->height) {
+            const bool sized = rect.right - rect.left != entry->width ||
+                               rect.bottom - rect.top != entry->height;
+            if (rect.left != x || rect.top != y || sized) {
                 m_applyingConfigure = true;
                 SetWindowPos(hwnd, nullptr, x, y, entry->width, entry->height,
                              SWP_NOZORDER | SWP_NOACTIVATE);
                 m_applyingConfigure = false;
             }
+            // Laid out anew, the window may need other sizes.
+            if (sized && entry->managed && IsWindow(hwnd))
+                DescribeToManager(*entry);
             break;
         }
         case FocusIn:
-            if (entry->ic)
-                XSetICFocus(entry->ic);
+            TellCaret(entry->window);
+            m_inputMethod->Focus(entry->window);
             m_focusWindow = entry->window;
             // The keyboard given to a window by the user or the window manager activates it;
             // a focus change the server made before it took our latest request is past news:
@@ -781,10 +832,21 @@ private:
             }
             break;
         case FocusOut:
-            if (entry->ic)
-                XUnsetICFocus(entry->ic);
+            m_inputMethod->Unfocus(entry->window);
             if (m_focusWindow == entry->window)
                 m_focusWindow = 0;
+            break;
+        case PropertyNotify:
+            // The window manager maximised the window or gave it its size again (the user's
+            // double click on the title bar); its own change of state, asked since, is not undone.
+            if (event.xproperty.atom == m_manager->StateAtom() && entry->shown &&
+                event.xproperty.serial >= entry->roleSerial) {
+                const std::optional<bool> maximized = m_manager->MaximizedState(entry->window);
+                if (maximized && *maximized != entry->role.maximized) {
+                    entry->role.maximized = *maximized;
+                    impl::SetMaximizedByScreen(hwnd, *maximized);
+                }
+            }
             break;
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.message_type) == m_protocols &&
@@ -810,7 +872,7 @@ private:
         case KeyPress:
         case KeyRelease:
             m_userTime = event.xkey.time;
-            Key(*entry, event.xkey);
+            Key(event.xkey);
             break;
         default:
             break;
@@ -838,7 +900,7 @@ private:
         PostInput(input);
     }
 
-    void Key(XWin& entry, XKeyEvent& key) {
+    void Key(XKeyEvent& key) {
         InputEvent input;
         input.scanCode = key.keycode;
         const KeySym base = XLookupKeysym(&key, 0);
@@ -850,25 +912,8 @@ private:
             PostInput(input);
             return;
         }
-        std::string text;
         KeySym sym = NoSymbol;
-        if (entry.ic) {
-            char buffer[64];
-            Status status = 0;
-            int length =
-                Xutf8LookupString(entry.ic, &key, buffer, sizeof(buffer) - 1, &sym, &status);
-            if (status == XBufferOverflow) {
-                std::string large(static_cast<size_t>(length) + 1, '\0');
-                length = Xutf8LookupString(entry.ic, &key, large.data(), length, &sym, &status);
-                text.assign(large.data(), static_cast<size_t>(std::max(0, length)));
-            } else if (status == XLookupChars || status == XLookupBoth) {
-                text.assign(buffer, static_cast<size_t>(std::max(0, length)));
-            }
-        } else {
-            char buffer[32];
-            const int length = XLookupString(&key, buffer, sizeof(buffer), &sym, nullptr);
-            text = Latin1ToUtf8(buffer, length);
-        }
+        std::string text = m_inputMethod->Lookup(key, &sym);
         if (text.size() == 1 && static_cast<unsigned char>(text[0]) == 0x7F)
             text.clear(); // Delete types nothing
         if (!input.virtualKey) {
@@ -889,17 +934,15 @@ private:
     int m_screen = 0;
     ::Window m_root = 0;
     ::Window m_utility = 0;
-    XIM m_im = nullptr;
-    XIMStyle m_imStyle = 0;
     Atom m_deleteWindow = 0;
     Atom m_protocols = 0;
     Atom m_utf8 = 0;
     Atom m_netWmName = 0;
-    Atom m_netActiveWindow = 0;
-    Atom m_netSupported = 0;
-    Atom m_netWmCheck = 0;
     bool m_lost = false;
+    std::string m_program;
     std::unique_ptr<impl::X11Clipboard> m_clipboard;
+    std::unique_ptr<impl::X11WindowManager> m_manager;
+    std::unique_ptr<impl::X11InputMethod> m_inputMethod;
     bool m_applyingConfigure = false;
     // The window activated last, whether the keyboard is still to be given to it once it is
     // mapped, and the request that gave it.

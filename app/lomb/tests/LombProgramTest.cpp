@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #ifdef LOMB_HAVE_XTEST
 #include <X11/extensions/XTest.h>
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,6 +160,57 @@ TEST_F(LombProgramTest, EachEndingSignalKeepsTheModifiedEstimateForTheNextStart)
         EXPECT_NE(offered.find("/Samples/sample.tnd\n副本时间"), std::string::npos) << offered;
         ::kill(next, SIGTERM);
         EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
+    }
+}
+
+// Under a window manager, as a desktop has one, on the screens cost engineers have: the main
+// window asks to be maximised and fills the work area with its frame, its status bar on the
+// screen; it names its program (the class the desktop entry gives as StartupWMClass), its
+// process and the smallest size it can be given.
+TEST_F(LombProgramTest, UnderAWindowManagerTheMainWindowIsMaximisedAndSaysWhoseItIs) {
+    for (const char* screen : {"1366x768", "1024x768"}) {
+        SCOPED_TRACE(screen);
+        XvfbServer managed;
+        ASSERT_TRUE(managed.Start(FindProgram("Xvfb"), std::string(screen) + "x24"));
+        WindowManagerProcess manager;
+        if (!manager.Start(managed.Name()))
+            GTEST_SKIP() << "no openbox";
+        LombWorld world("lomb-managed");
+        const fs::path picture = world.Dir() / "shown.png";
+        const pid_t lomb = world.Start({world.Sample().string()},
+                                       {"DISPLAY=" + managed.Name(),
+                                        "LOMB_SCREENSHOT=" + picture.string()});
+        ASSERT_GT(lomb, 0);
+        ASSERT_TRUE(WaitForFile(picture)) << world.Errors();
+        Display* display = XOpenDisplay(managed.Name().c_str());
+        ASSERT_TRUE(display);
+        const std::string work = xvfbtest::WorkArea(display).Text();
+        std::string framed;
+        ::Window main = 0;
+        for (int attempt = 0; attempt < 200 && framed != work; ++attempt) {
+            main = FindOfClass(display, "Lomb");
+            framed = OnScreen(display, main, true).Text();
+            if (framed != work)
+                std::this_thread::sleep_for(25ms);
+        }
+        EXPECT_EQ(framed, work);
+        EXPECT_TRUE(ListsAtom(display, main, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
+        EXPECT_TRUE(ListsAtom(display, main, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ"));
+        XClassHint hint{};
+        ASSERT_TRUE(XGetClassHint(display, main, &hint));
+        EXPECT_STREQ(hint.res_name, "lomb");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        EXPECT_EQ(PropertyItems(display, main, "_NET_WM_PID", XA_CARDINAL),
+                  std::vector<long>{lomb});
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(display, main, &hints, &supplied));
+        EXPECT_TRUE(hints.flags & PMinSize);
+        EXPECT_GT(hints.min_width, 1);
+        XCloseDisplay(display);
+        kill(lomb, SIGTERM);
+        WaitFor(lomb, 20s);
     }
 }
 

@@ -78,10 +78,12 @@ TEST(LombWithoutDisplayTest, RegisteringAndTheNullPresenterNeedNoDisplay) {
         ASSERT_GT(lomb, 0);
         EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
         EXPECT_EQ(world.Errors().find("X display"), std::string::npos) << world.Errors();
-        bool entry = false;
+        std::string entry;
         for (const auto& item : fs::recursive_directory_iterator(world.Dir() / "data"))
-            entry = entry || item.path().extension() == ".desktop";
-        EXPECT_TRUE(entry);
+            if (item.path().extension() == ".desktop")
+                entry = xvfbtest::ReadAll(item.path().string());
+        // The class the program's windows give (WM_CLASS), by which the desktop knows them.
+        EXPECT_NE(entry.find("\nStartupWMClass=Lomb\n"), std::string::npos) << entry;
     }
     {
         // Without a screen on purpose the program runs: its main window is painted.

@@ -36,6 +36,10 @@ constexpr UINT WM_TOPLEVELWORK = 0x03FC;
 // when it did.
 bool ReplaceLostPresenter();
 void RunScreenLostHandler();
+// The screen's window manager maximised the window or gave it its own size again (the user's
+// double click on its title): the window says so (IsZoomed, WM_SIZE) from its next move on, and
+// SW_RESTORE brings it back where it was. The move itself comes as the screen moves it.
+void SetMaximizedByScreen(HWND topLevel, bool maximized);
 
 // Queue (MessageLoop.cpp).
 void QueueForgetWindow(HWND hwnd);

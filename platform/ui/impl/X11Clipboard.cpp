@@ -416,9 +416,9 @@ bool X11Clipboard::Handle(const XEvent& event) {
         }
         return true;
     case PropertyNotify:
-        if (event.xproperty.state == PropertyDelete)
-            ContinueSending(event.xproperty);
-        return true;
+        // Only a reader taking a piece; the window manager's changes of the presenter's windows
+        // are the presenter's.
+        return event.xproperty.state == PropertyDelete && ContinueSending(event.xproperty);
     case DestroyNotify:
         return ForgetSending(event.xdestroywindow.window);
     default:

@@ -170,12 +170,43 @@ int PaintedPixels(HWND top, HWND part, COLORREF background) {
     return painted;
 }
 
+ui::DialogTemplate QuestionTemplate(int x, int y, int cx, int cy) {
+    ui::DialogTemplate question;
+    question.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    question.x = x;
+    question.y = y;
+    question.cx = cx;
+    question.cy = cy;
+    question.caption = "question";
+    const int buttons = cy - 20;
+    question.items = {ui::DefPushButton("确定", IDOK, 10, buttons, 40, 14),
+                      ui::PushButton("取消", IDCANCEL, 60, buttons, 40, 14)};
+    return question;
+}
+
+INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL)
+        return FALSE;
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
 HWND UiTest::Top(const char* name, DWORD style, RECT rect, HWND owner) {
     HWND hwnd =
         CreateWindowEx(0, kLogClass, name, style, rect.left, rect.top, rect.right - rect.left,
                        rect.bottom - rect.top, owner, nullptr, nullptr, &log);
     log.Name(hwnd, name);
     return hwnd;
+}
+
+void UiTest::RunFromLoop(HWND hwnd, std::function<void()> action) {
+    SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == kAct)
+            action();
+        return message == kAct;
+    });
+    PostMessage(hwnd, kAct, 0, 0);
+    driver.Pump();
 }
 
 HWND UiTest::Child(HWND parent, const char* name, int id, RECT rect, DWORD style, DWORD exStyle) {

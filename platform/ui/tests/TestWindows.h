@@ -2,6 +2,7 @@
 // receive, and a fixture with a test driver.
 #pragma once
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WindowClass.h"
@@ -61,6 +62,11 @@ struct UndonePaste {
 UndonePaste PasteAtTheEndAndUndo(ui::TestDriver& driver, HWND box, int lines,
                                  const std::string& pasted);
 
+// A modal question "question" at the place and of the size given (dialog units, on its owner)
+// with 确定 and 取消, and the procedure that ends it on 取消 (Escape, the close box).
+ui::DialogTemplate QuestionTemplate(int x, int y, int cx, int cy);
+INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterLogClass(); }
@@ -72,6 +78,10 @@ protected:
                DWORD style = WS_CHILD | WS_VISIBLE, DWORD exStyle = 0);
     HWND Control(const char* className, HWND parent, const char* text, int id, RECT rect,
                  DWORD style, DWORD exStyle = 0);
+    // Runs the action as the window's answer to a message posted to it (kAct), from the message
+    // loop, as a program's own handler runs; the window's handler is replaced.
+    static constexpr UINT kAct = WM_USER + 40;
+    void RunFromLoop(HWND hwnd, std::function<void()> action);
 
     MessageLog log; // outlives the driver, which destroys the windows that write to it
     ui::TestDriver driver;

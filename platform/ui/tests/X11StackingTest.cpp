@@ -33,7 +33,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kSelfShowingClass = "SelfShowingWindow";
 constexpr const char* kRedClass = "RedWindow";
-constexpr UINT kAct = WM_USER + 40;
 
 // A window class whose WM_CREATE runs the function its creation parameter points to.
 void RegisterSelfShowingClass() {
@@ -128,37 +127,10 @@ private:
     Atom m_activeWindow = 0;
 };
 
-const ui::DialogTemplate kQuestion{
-    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    .x = 60,
-    .y = 60,
-    .cx = 120,
-    .cy = 50,
-    .caption = "question",
-    .items = {ui::DefPushButton("确定", IDOK, 10, 30, 40, 14),
-              ui::PushButton("取消", IDCANCEL, 60, 30, 40, 14)},
-};
-
-INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL)
-        return FALSE;
-    EndDialog(dialog, IDCANCEL);
-    return TRUE;
-}
+const ui::DialogTemplate kQuestion = uitest::QuestionTemplate(60, 60, 120, 50);
 
 class X11StackingTest : public uitest::UiTest {
 protected:
-    // Runs the action as the window's answer to a message posted to it, from the message loop.
-    void RunFromLoop(HWND hwnd, std::function<void()> action) {
-        uitest::SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == kAct)
-                action();
-            return message == kAct;
-        });
-        PostMessage(hwnd, kAct, 0, 0);
-        driver.Pump();
-    }
-
     void SetUp() override {
         UiTest::SetUp();
         RegisterSelfShowingClass();
@@ -356,7 +328,7 @@ TEST_F(X11StackingTest, AWindowActivatedOrBroughtToTheTopComesInFront) {
          [&] {
              RunFromLoop(behind, [&] {
                  driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
-                 DialogBoxIndirectParam(nullptr, &kQuestion, behind, EndsOnCancel, 0);
+                 DialogBoxIndirectParam(nullptr, &kQuestion, behind, uitest::EndsOnCancel, 0);
              });
          }},
     };
@@ -487,7 +459,7 @@ TEST_F(X11StackingTest, AWindowManagerIsAskedToActivateTheWindowActivated) {
          [&] {
              RunFromLoop(behind, [&] {
                  driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
-                 DialogBoxIndirectParam(nullptr, &kQuestion, behind, EndsOnCancel, 0);
+                 DialogBoxIndirectParam(nullptr, &kQuestion, behind, uitest::EndsOnCancel, 0);
              });
          },
          "behind", "front,behind"},

@@ -1,5 +1,9 @@
 #include "XvfbSupport.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -99,6 +105,113 @@ uint32_t BigEndian(const std::string& bytes, size_t at) {
            (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
 }
 
+std::vector<long> PropertyItems(Display* display, ::Window window, const char* property,
+                                Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False,
+                           type, &actual, &format, &count, &remaining, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
+bool ListsAtom(Display* display, ::Window window, const char* property, const char* atom) {
+    const std::vector<long> atoms = PropertyItems(display, window, property, XA_ATOM);
+    return std::find(atoms.begin(), atoms.end(),
+                     static_cast<long>(XInternAtom(display, atom, False))) != atoms.end();
+}
+
+std::string ScreenRect::Text() const {
+    return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(right - left) +
+           "x" + std::to_string(bottom - top);
+}
+
+ScreenRect OnScreen(Display* display, ::Window window, bool framed) {
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!window || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {};
+    ScreenRect rect{x, y, x + attributes.width, y + attributes.height};
+    const std::vector<long> frame =
+        framed ? PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL)
+               : std::vector<long>{};
+    if (frame.size() == 4) {
+        rect.left -= frame[0];
+        rect.right += frame[1];
+        rect.top -= frame[2];
+        rect.bottom += frame[3];
+    }
+    return rect;
+}
+
+namespace {
+
+::Window FindWindow(Display* display, ::Window parent, bool shownOnly,
+                    const std::function<bool(::Window)>& matches) {
+    ::Window root = 0;
+    ::Window parentOut = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (shownOnly && (!XGetWindowAttributes(display, children[i], &attributes) ||
+                          attributes.map_state != IsViewable))
+            continue;
+        found = matches(children[i]) ? children[i]
+                                     : FindWindow(display, children[i], shownOnly, matches);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+::Window FindTitled(Display* display, const std::string& title) {
+    return FindWindow(display, DefaultRootWindow(display), false, [&](::Window window) {
+        char* name = nullptr;
+        const bool same = XFetchName(display, window, &name) && name && title == name;
+        if (name)
+            XFree(name);
+        return same;
+    });
+}
+
+::Window FindOfClass(Display* display, const std::string& windowClass) {
+    return FindWindow(display, DefaultRootWindow(display), true, [&](::Window window) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, window, &hint))
+            return false;
+        const bool same = hint.res_class && windowClass == hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return same;
+    });
+}
+
+ScreenRect WorkArea(Display* display) {
+    const std::vector<long> area =
+        PropertyItems(display, DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4)
+        return {};
+    return ScreenRect{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+}
+
 bool XvfbServer::Start(const std::string& binary, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0)
@@ -134,5 +247,172 @@ void XvfbServer::Stop() {
     }
     m_pid = -1;
 }
+
+namespace {
+
+// Whether a window manager names itself on the root window (EWMH).
+bool WindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining,
+                                          &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// Whether the window manager answers a client: it tells a new window the frame it would get.
+// It names itself before it has finished starting, and a window mapped before then may be taken
+// without its properties.
+bool WindowManagerAnswers(Display* display) {
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    bool answered = false;
+    // Asked again now and then: a request made before it listens is lost.
+    for (int attempt = 0; attempt < 200 && !answered; ++attempt) {
+        if (attempt % 10 == 0)
+            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &request);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        answered = XGetWindowProperty(display, probe, extents, 0, 4, False, XA_CARDINAL, &type,
+                                      &format, &count, &remaining, &data) == Success &&
+                   count == 4;
+        if (data)
+            XFree(data);
+        if (!answered)
+            std::this_thread::sleep_for(10ms);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
+
+} // namespace
+
+const std::string& DesktopProcess::Home() {
+    if (m_home.empty()) {
+        char folder[] = "/tmp/lomb-desktop-XXXXXX";
+        if (mkdtemp(folder))
+            m_home = folder;
+    }
+    return m_home;
+}
+
+bool DesktopProcess::Launch(const std::vector<std::string>& args, const std::string& display) {
+    if (Home().empty())
+        return false;
+    SpawnOptions options;
+    options.errorsFile = m_home + "/log";
+    m_pid = Spawn(args,
+                  {"DISPLAY=" + display, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
+                   "XDG_DATA_HOME=" + m_home + "/data", "XDG_CACHE_HOME=" + m_home + "/cache",
+                   "LANG=C.UTF-8"},
+                  options);
+    return m_pid > 0;
+}
+
+void DesktopProcess::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        WaitFor(m_pid, 5s);
+    }
+    m_pid = -1;
+    if (!m_home.empty())
+        fs::remove_all(m_home);
+    m_home.clear();
+}
+
+bool WindowManagerProcess::Start(const std::string& display) {
+    const std::string openbox = FindProgram("openbox");
+    if (openbox.empty() || !Launch({openbox, "--sm-disable"}, display))
+        return false;
+    Display* connection = XOpenDisplay(display.c_str());
+    bool running = false;
+    for (int attempt = 0; connection && attempt < 200 && !running; ++attempt) {
+        running = WindowManagerRuns(connection);
+        if (!running)
+            std::this_thread::sleep_for(25ms);
+    }
+    running = running && WindowManagerAnswers(connection);
+    if (connection)
+        XCloseDisplay(connection);
+    if (!running)
+        Stop();
+    return running;
+}
+
+bool InputMethodProcess::Start(const std::string& display) {
+    const std::string fcitx = FindProgram("fcitx5");
+    if (fcitx.empty() || Home().empty())
+        return false;
+    fs::create_directories(Home() + "/config/fcitx5");
+    std::ofstream(Home() + "/config/fcitx5/profile") << "[Groups/0]\n"
+                                                        "Name=Default\n"
+                                                        "Default Layout=us\n"
+                                                        "DefaultIM=pinyin\n"
+                                                        "\n"
+                                                        "[Groups/0/Items/0]\n"
+                                                        "Name=keyboard-us\n"
+                                                        "Layout=\n"
+                                                        "\n"
+                                                        "[Groups/0/Items/1]\n"
+                                                        "Name=pinyin\n"
+                                                        "Layout=\n"
+                                                        "\n"
+                                                        "[GroupOrder]\n"
+                                                        "0=Default\n";
+    // No session bus here: only its X frontends and its own window.
+    if (!Launch({fcitx, "--disable=wayland,waylandim,dbus,dbusfrontend,ibusfrontend,"
+                        "fcitx4frontend,notificationitem,kimpanel"},
+                display))
+        return false;
+    // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin.
+    bool ready = false;
+    for (int attempt = 0; attempt < 600 && !ready; ++attempt) {
+        ready = ReadAll(Home() + "/log").find("Loaded addon pinyin") != std::string::npos;
+        if (!ready)
+            std::this_thread::sleep_for(50ms);
+    }
+    Display* connection = ready ? XOpenDisplay(display.c_str()) : nullptr;
+    ready = false;
+    for (int attempt = 0; connection && attempt < 200 && !ready; ++attempt) {
+        const Atom servers = XInternAtom(connection, "XIM_SERVERS", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        ready = XGetWindowProperty(connection, DefaultRootWindow(connection), servers, 0, 64, False,
+                                   XA_ATOM, &type, &format, &count, &remaining, &data) == Success &&
+                count > 0;
+        if (data)
+            XFree(data);
+        if (!ready)
+            std::this_thread::sleep_for(25ms);
+    }
+    if (connection)
+        XCloseDisplay(connection);
+    if (!ready)
+        Stop();
+    return ready;
+}
+
+
 
 } // namespace xvfbtest

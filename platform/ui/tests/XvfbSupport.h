@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+// Xlib's display; windows and atoms are its XIDs (unsigned long). Xlib itself is not included
+// here: its macros (None, Bool ...) clash with the test framework's names.
+struct _XDisplay;
+
 namespace xvfbtest {
+
+using XWindow = unsigned long;
+using XAtom = unsigned long;
 
 // The program's path found in PATH, or empty.
 std::string FindProgram(const char* name);
@@ -33,6 +40,25 @@ std::string ReadAll(const std::string& path);
 // The 32-bit big-endian number at the offset (as the width and height of a PNG header are).
 uint32_t BigEndian(const std::string& bytes, size_t at);
 
+// Reading windows as another client of the server does. The 32-bit items of a property (atoms,
+// cardinals), empty when it is absent; whether an atom property lists the atom.
+std::vector<long> PropertyItems(_XDisplay* display, XWindow window, const char* property,
+                                XAtom type);
+bool ListsAtom(_XDisplay* display, XWindow window, const char* property, const char* atom);
+// Where the window stands on the screen and its size, as left, top, right, bottom; with the
+// window manager's frame around it (_NET_FRAME_EXTENTS) when framed.
+struct ScreenRect {
+    long left = 0, top = 0, right = 0, bottom = 0;
+    std::string Text() const; // "x,y WxH"
+};
+ScreenRect OnScreen(_XDisplay* display, XWindow window, bool framed = false);
+// The first window, framed or not, with the title; the first shown one of the class (WM_CLASS's
+// second string); 0 when there is none.
+XWindow FindTitled(_XDisplay* display, const std::string& title);
+XWindow FindOfClass(_XDisplay* display, const std::string& windowClass);
+// The screen's work area as the window manager gives it (_NET_WORKAREA).
+ScreenRect WorkArea(_XDisplay* display);
+
 // An Xvfb of our own: it picks a free display number itself and tells it through a pipe, so
 // tests running side by side never share a server.
 class XvfbServer {
@@ -45,6 +71,43 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_name;
+};
+
+// A program a desktop runs beside the applications, started on the server with a home folder of
+// its own (none of the user's configuration or session), removed when it stops.
+class DesktopProcess {
+public:
+    void Stop();
+    ~DesktopProcess() { Stop(); }
+
+protected:
+    // The home folder (made on the first call); empty when it cannot be made.
+    const std::string& Home();
+    // Starts the program on the display with HOME and the XDG folders in the home, its standard
+    // error written to "log" there; false when it could not start.
+    bool Launch(const std::vector<std::string>& args, const std::string& display);
+
+private:
+    pid_t m_pid = -1;
+    std::string m_home;
+};
+
+// A window manager on the server, as a desktop runs one (openbox: it frames, places, maximises
+// and activates windows as GNOME's, KDE's and Xfce's do). Start returns once it manages the
+// screen; false when it is not installed or did not come up.
+class WindowManagerProcess : public DesktopProcess {
+public:
+    bool Start(const std::string& display);
+};
+
+// An input method on the server, as users of Chinese run one: fcitx5 with its pinyin, reached
+// through XIM (XMODIFIERS "@im=fcitx"), with a profile of its own: the US keyboard, and pinyin
+// switched on and off with Ctrl+Space. Start returns once pinyin is ready; false when fcitx5 is
+// not installed or did not come up.
+class InputMethodProcess : public DesktopProcess {
+public:
+    bool Start(const std::string& display);
+    static constexpr const char* kModifiers = "@im=fcitx";
 };
 
 } // namespace xvfbtest

@@ -1,0 +1,348 @@
+// Chinese typed through an input method (fcitx5's pinyin over XIM) on an X server of the test's
+// own, with the keys and clicks of XTest as a person types: the candidates open beside the caret
+// of the box being typed in, whichever box, window or dialog that is, also after the box moved;
+// the pinyin the user switched on in the main window is still on in a dialog; what is chosen
+// lands once, and Escape while composing goes to the input method, not to the dialog.
+#include "TestWindows.h"
+#include "XvfbSupport.h"
+
+#include "platform/gdi/Rects.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/X11Presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#ifdef LOMB_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace x11imtest {
+
+using namespace std::chrono_literals;
+
+#ifdef LOMB_HAVE_XTEST
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// A box of our own that draws no text but keeps a caret where its text would end, as the grids'
+// cell editors and the notes do: the text typed goes after what it holds.
+constexpr const char* kCaretBoxClass = "CaretBox";
+std::string g_caretBoxText;
+
+void RegisterCaretBoxClass() {
+    WNDCLASS windowClass;
+    windowClass.lpszClassName = kCaretBoxClass;
+    windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_SETFOCUS:
+            CreateCaret(hwnd, nullptr, 2, 18);
+            SetCaretPos(40, 6);
+            ShowCaret(hwnd);
+            return LRESULT(0);
+        case WM_KILLFOCUS:
+            DestroyCaret();
+            return LRESULT(0);
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
+            return LRESULT(0);
+        case WM_CHAR:
+            if (wParam >= 0x80)
+                g_caretBoxText += "U+" + std::to_string(wParam);
+            return LRESULT(0);
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        }
+    };
+    RegisterClass(&windowClass);
+}
+
+class X11InputMethodTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        RegisterCaretBoxClass();
+        g_caretBoxText.clear();
+        const std::string xvfb = xvfbtest::FindProgram("Xvfb");
+        if (xvfb.empty() || xvfbtest::FindProgram("fcitx5").empty())
+            GTEST_SKIP() << "no Xvfb or no fcitx5";
+        const char* modifiers = std::getenv("XMODIFIERS");
+        m_savedModifiers = modifiers ? modifiers : "";
+        m_hadModifiers = modifiers != nullptr;
+        setenv("XMODIFIERS", xvfbtest::InputMethodProcess::kModifiers, 1);
+        StartScreen();
+    }
+    // An X server of its own for each case: nothing of an earlier input method on it.
+    void StartScreen() {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        if (m_keyboard)
+            XCloseDisplay(m_keyboard);
+        m_keyboard = nullptr;
+        m_inputMethod.Stop();
+        m_server.Stop();
+        ASSERT_TRUE(m_server.Start(xvfbtest::FindProgram("Xvfb")));
+        m_keyboard = XOpenDisplay(m_server.Name().c_str());
+        ASSERT_TRUE(m_keyboard);
+    }
+    void StartInputMethod() {
+        ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
+    }
+    void StopInputMethod() { m_inputMethod.Stop(); }
+    void StartPresenter() {
+        ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
+        ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+    }
+    void TearDown() override {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        if (m_keyboard)
+            XCloseDisplay(m_keyboard);
+        if (m_hadModifiers)
+            setenv("XMODIFIERS", m_savedModifiers.c_str(), 1);
+        else
+            unsetenv("XMODIFIERS");
+        m_inputMethod.Stop();
+        UiTest::TearDown();
+    }
+
+    // Keys and clicks as a person makes them; the program's loop runs meanwhile.
+    void Key(KeySym sym, KeySym modifier = NoSymbol) {
+        const KeyCode code = XKeysymToKeycode(m_keyboard, sym);
+        const KeyCode held = modifier ? XKeysymToKeycode(m_keyboard, modifier) : 0;
+        if (held)
+            XTestFakeKeyEvent(m_keyboard, held, True, 0);
+        XTestFakeKeyEvent(m_keyboard, code, True, 0);
+        XTestFakeKeyEvent(m_keyboard, code, False, 0);
+        if (held)
+            XTestFakeKeyEvent(m_keyboard, held, False, 0);
+        XSync(m_keyboard, False);
+        Settle();
+    }
+    void Click(HWND window, POINT client) {
+        POINT screen = client;
+        ClientToScreen(window, &screen);
+        XTestFakeMotionEvent(m_keyboard, -1, screen.x, screen.y, 0);
+        XTestFakeButtonEvent(m_keyboard, 1, True, 0);
+        XTestFakeButtonEvent(m_keyboard, 1, False, 0);
+        XSync(m_keyboard, False);
+        Settle();
+    }
+    // Lets the program and the input method answer.
+    void Settle() {
+        for (int i = 0; i < 10; ++i) {
+            driver.Pump();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    // The input method's candidate window on the screen, once shown (empty when it is not).
+    RECT Candidates() {
+        RECT shown{};
+        for (int attempt = 0; attempt < 100 && IsRectEmpty(&shown); ++attempt) {
+            driver.Pump();
+            shown = ShownCandidates(DefaultRootWindow(m_keyboard));
+            if (IsRectEmpty(&shown))
+                std::this_thread::sleep_for(20ms);
+        }
+        return shown;
+    }
+    bool CandidatesGone() {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            driver.Pump();
+            const RECT shown = ShownCandidatesRect();
+            if (IsRectEmpty(&shown))
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    // Where the candidates must open: at the foot of the caret of the window with the keyboard,
+    // on the screen.
+    RECT CaretOnScreen() {
+        RECT caret{};
+        const HWND top = ui::CaretInTopLevel(&caret);
+        RECT window{};
+        GetWindowRect(top, &window);
+        OffsetRect(&caret, window.left, window.top);
+        return caret;
+    }
+
+    // The candidates stand beside the caret: their top-left corner at its foot.
+    void ExpectBesideTheCaret(const RECT& candidates, const RECT& caret) {
+        EXPECT_FALSE(IsRectEmpty(&candidates)) << "no candidates shown";
+        EXPECT_NEAR(candidates.left, caret.left, 8)
+            << Describe(candidates) << " caret " << Describe(caret);
+        EXPECT_GE(candidates.top, caret.bottom - 2) << Describe(candidates);
+        EXPECT_LE(candidates.top, caret.bottom + 16) << Describe(candidates);
+    }
+
+    // Types "ni" and chooses the first candidate (你) with Space, as a person does.
+    RECT TypeNiAndChoose() {
+        Key(XK_n);
+        Key(XK_i);
+        const RECT shown = Candidates();
+        Key(XK_space);
+        EXPECT_TRUE(CandidatesGone());
+        return shown;
+    }
+
+private:
+    RECT ShownCandidatesRect() { return ShownCandidates(DefaultRootWindow(m_keyboard)); }
+    // The input method's window (class "fcitx") that is shown and wide enough for candidates:
+    // not the mark of the input method just switched to, which it shows at the spot a while.
+    RECT ShownCandidates(::Window parent) {
+        ::Window root = 0;
+        ::Window parentOut = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        RECT found{};
+        if (!XQueryTree(m_keyboard, parent, &root, &parentOut, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count && IsRectEmpty(&found); ++i) {
+            XClassHint hint{};
+            if (!XGetClassHint(m_keyboard, children[i], &hint))
+                continue;
+            const bool inputMethod = std::string(hint.res_class) == "fcitx";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            XWindowAttributes attributes;
+            if (!inputMethod || !XGetWindowAttributes(m_keyboard, children[i], &attributes) ||
+                attributes.map_state != IsViewable || attributes.width < 100)
+                continue;
+            found = RECT{attributes.x, attributes.y, attributes.x + attributes.width,
+                         attributes.y + attributes.height};
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    xvfbtest::XvfbServer m_server;
+    xvfbtest::InputMethodProcess m_inputMethod;
+    Display* m_keyboard = nullptr;
+    std::string m_savedModifiers;
+    bool m_hadModifiers = false;
+};
+
+TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKeyboard) {
+    StartInputMethod();
+    StartPresenter();
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 560});
+    HWND name = Control("EDIT", main, "", 1, RECT{20, 20, 220, 44},
+                        WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+    HWND notes = Control("EDIT", main, "第一行\r\n第二行", 2, RECT{300, 260, 660, 460},
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE);
+    HWND cell = CreateWindowEx(0, kCaretBoxClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 40, 380,
+                               200, 30, main, nullptr, nullptr, nullptr);
+    Settle();
+
+    // Pinyin switched on in the first box: the candidates open under its caret, and the word
+    // chosen lands once.
+    Click(main, POINT{120, 32});
+    ASSERT_EQ(GetFocus(), name);
+    Key(XK_space, XK_Control_L);
+    const RECT inName = CaretOnScreen();
+    ExpectBesideTheCaret(TypeNiAndChoose(), inName);
+    EXPECT_STREQ(ui::GetWindowText(name).c_str(), "你");
+
+    // Another box of the same window, its caret at the end of its second line.
+    Click(main, POINT{600, 440});
+    ASSERT_EQ(GetFocus(), notes);
+    const RECT inNotes = CaretOnScreen();
+    ExpectBesideTheCaret(TypeNiAndChoose(), inNotes);
+    EXPECT_STREQ(ui::GetWindowText(notes).c_str(), "第一行\r\n第二行你");
+
+    // A box that keeps a caret of its own, moved after its caret was placed: the candidates
+    // follow the box.
+    Click(cell, POINT{10, 10});
+    ASSERT_EQ(GetFocus(), cell);
+    SetWindowPos(cell, nullptr, 340, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Settle();
+    const RECT inCell = CaretOnScreen();
+    ExpectBesideTheCaret(TypeNiAndChoose(), inCell);
+    EXPECT_EQ(g_caretBoxText, "U+20320");
+
+    // A dialog takes the keyboard: pinyin is still on there, its candidates open under the
+    // dialog's box, and Escape while composing clears the composition, not the dialog.
+    const ui::DialogTemplate question{
+        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+        .x = 200,
+        .y = 150,
+        .cx = 180,
+        .cy = 60,
+        .caption = "question",
+        .items = {ui::EditText(7, 10, 10, 160, 14)},
+    };
+    HWND dialog = CreateDialogIndirectParam(
+        nullptr, &question, main, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    SetActiveWindow(dialog);
+    Settle();
+    HWND answer = GetDlgItem(dialog, 7);
+    ASSERT_EQ(GetFocus(), answer);
+    Key(XK_n);
+    Key(XK_i);
+    ExpectBesideTheCaret(Candidates(), CaretOnScreen());
+    Key(XK_Escape);
+    EXPECT_TRUE(CandidatesGone());
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_STREQ(ui::GetWindowText(answer).c_str(), "");
+    const RECT inAnswer = CaretOnScreen();
+    ExpectBesideTheCaret(TypeNiAndChoose(), inAnswer);
+    EXPECT_STREQ(ui::GetWindowText(answer).c_str(), "你");
+
+    // Back in the main window pinyin is still on.
+    Click(cell, POINT{10, 10});
+    ASSERT_EQ(GetFocus(), cell);
+    TypeNiAndChoose();
+    EXPECT_EQ(g_caretBoxText, "U+20320U+20320");
+}
+
+// An input method that starts after the program, or is restarted under it (as users restart
+// fcitx5 after changing its settings), is taken up: meanwhile keys type plain letters, then the
+// candidates open beside the caret again.
+TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
+    for (const bool runningAtStart : {false, true}) {
+        SCOPED_TRACE(runningAtStart ? "restarted" : "started after the program");
+        StartScreen();
+        if (runningAtStart)
+            StartInputMethod();
+        StartPresenter();
+        HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+        HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 300, 44},
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+        Settle();
+        Click(main, POINT{100, 32});
+        ASSERT_EQ(GetFocus(), box);
+        if (runningAtStart)
+            StopInputMethod();
+        Key(XK_a);
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a");
+        StartInputMethod();
+        Settle();
+        Key(XK_space, XK_Control_L);
+        const RECT caret = CaretOnScreen();
+        ExpectBesideTheCaret(TypeNiAndChoose(), caret);
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a你");
+        ui::DestroyAllWindows();
+    }
+}
+
+#endif
+
+} // namespace x11imtest

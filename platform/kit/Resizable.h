@@ -97,8 +97,11 @@ protected:
     void TellSizeLimits(MINMAXINFO* info) const {
         if (!info)
             return;
-        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, m_minTrackSize.cx);
-        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minTrackSize.cy);
+        // The layout knows how small it can be laid out, below the size it was made with.
+        if (m_minTrackSize.cx > 0)
+            info->ptMinTrackSize.x = m_minTrackSize.cx;
+        if (m_minTrackSize.cy > 0)
+            info->ptMinTrackSize.y = m_minTrackSize.cy;
         if (m_fixedSize.cx)
             info->ptMinTrackSize.x = info->ptMaxTrackSize.x = m_fixedSize.cx;
         if (m_fixedSize.cy)

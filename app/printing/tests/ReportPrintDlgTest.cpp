@@ -60,6 +60,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1819,8 +1820,9 @@ TEST_F(ReportPrintDlgTest, TheDeskFitsASmallScreenDownToItsSmallestSize) {
     CRect window;
     dialog.GetWindowRect(&window);
     EXPECT_TRUE(CRect(0, 0, kScreen.cx, kScreen.cy).PtInRect(window.BottomRight() - CSize(1, 1)));
-    MINMAXINFO limits;
-    dialog.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    // The limits the window manager is given: the window system's defaults (for a dialog, its
+    // template's size) as the desk's layout answers them.
+    const MINMAXINFO limits = ui::QueryMinMaxInfo(dialog.m_hWnd);
     const CSize smallest(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
     // Room for a window manager's title bar too.
     EXPECT_LE(smallest.cx, kScreen.cx);

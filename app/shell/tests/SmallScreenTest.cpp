@@ -14,6 +14,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Window.h"
 
 #include <string>
 #include <vector>
@@ -70,8 +71,8 @@ TEST_F(SmallScreenTest, TheQuotaEditorScrollsToEveryRow) {
 TEST_F(SmallScreenTest, TheMainWindowSaysHowSmallItCanBe) {
     OpenQuotaEditor("基础工程");
     CMainFrame* main = MainFrame();
-    MINMAXINFO limits;
-    main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    // The limits the window manager is given.
+    const MINMAXINFO limits = ui::QueryMinMaxInfo(main->m_hWnd);
     const CSize smallest(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
     EXPECT_LE(smallest.cx, kSmallScreen.cx);
     EXPECT_LE(smallest.cy, kSmallScreen.cy - GetSystemMetrics(SM_CYCAPTION));

@@ -133,12 +133,13 @@ void CFVLayoutCanvas::LayoutBands() {
     m_contentHeight = top;
     if (!m_hWnd)
         return;
-    // The canvas is as wide as the printable width and 3 pixels taller than its bands, placed by
-    // the scroll positions.
+    // The canvas is as wide as the printable width and its bottom strip taller than its bands,
+    // placed by the scroll positions.
     if (m_scroller && m_scroller->m_hWnd && m_designer.Root()) {
         const int h = m_scroller->Position(SB_HORZ);
         const int v = m_scroller->Position(SB_VERT);
-        MoveWindow(m_hWnd, -h, -v, m_designer.Root()->PrintableWidthPixels(), top + 3, TRUE);
+        MoveWindow(m_hWnd, -h, -v, m_designer.Root()->PrintableWidthPixels(), top + kBottomStrip,
+                   TRUE);
         ShowWindow(m_hWnd, SW_SHOW);
     }
     PlaceColumnToolbar();
@@ -400,7 +401,7 @@ void CFVLayoutCanvas::OnPaint(const PAINTSTRUCT& paint) {
     HGDIOBJ oldFont = SelectObject(paint.hdc, GetStockObject(DEFAULT_GUI_FONT));
     PaintStrips(paint.hdc);
     SelectObject(paint.hdc, oldFont);
-    const RECT bottom{client.left, client.bottom - 3, client.right, client.bottom};
+    const RECT bottom{client.left, client.bottom - kBottomStrip, client.right, client.bottom};
     FillRect(paint.hdc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
     if (CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr)
         grid->PaintBackground(paint.hdc);

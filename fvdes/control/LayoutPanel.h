@@ -10,6 +10,8 @@
 
 #include "reuse/PaneWindow.h"
 
+#include "platform/gdi/ScreenScale.h"
+
 #include <memory>
 #include <vector>
 
@@ -40,9 +42,11 @@ ui::ImageResource ColumnToolbarImages();
 
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:
-    // The detail grid's strip before the column toolbar exists.
-    static constexpr int kColumnStripHeight = 26;
-    static constexpr int kColumnToolbarLeft = 120;
+    // Sizes of a 96-dot screen, at the screen's scale. The detail grid's strip before the column
+    // toolbar exists, the toolbar's place on it, and the strip below the last band.
+    static constexpr gdi::ScaledPixels kColumnStripHeight{26};
+    static constexpr gdi::ScaledPixels kColumnToolbarLeft{120};
+    static constexpr gdi::ScaledPixels kBottomStrip{3};
 
     explicit CFVLayoutCanvas(CFVDesigner& designer);
     ~CFVLayoutCanvas() override;
@@ -112,7 +116,7 @@ private:
 // canvas. Its context menu and the menu's commands are the designer's.
 class CFVLayoutPanel : public FVReuse::CFVPaneWindow {
 public:
-    static constexpr int kRulerSize = 24;
+    static constexpr gdi::ScaledPixels kRulerSize{24};
 
     explicit CFVLayoutPanel(CFVDesigner& designer);
     ~CFVLayoutPanel() override;

@@ -15,10 +15,6 @@
 #include <memory>
 #include <vector>
 
-namespace ui {
-struct ImageResource;
-}
-
 namespace fvdes {
 
 class CFVDesigner;
@@ -36,9 +32,6 @@ enum FVColumnToolbarCommand : int {
     kShowLastColumnCommand = 110,
     kSetupDatabaseQueryCommand = 367,
 };
-// The toolbar's bitmap resource of the designer module: five 18 x 18 images.
-constexpr int IDB_FVD_COLUMN_TOOLBAR = 210;
-ui::ImageResource ColumnToolbarImages();
 
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:

@@ -77,6 +77,15 @@ public:
             cell->get_Name(&name);
         return name ? std::string(name) : std::string();
     }
+    // The width the report holds for the column of the name.
+    double ColumnWidth(const char* name) {
+        CComPtr<IFVColumn> column;
+        report->ColumnByName(CComBSTR(name), &column);
+        double width = 0;
+        if (column)
+            column->get_Width(&width);
+        return width;
+    }
     // The names of the top-level title cells, in the report's order.
     std::vector<std::string> TitleOrder() {
         CComPtr<IFVColumnTitle> title;
@@ -286,11 +295,7 @@ TEST_F(DisplayViewerTest, ColumnsSizeWithTheMouse) {
     EXPECT_EQ(events->Count(DISPID_FVDISPLAYVIEWER_COLUMNLAYOUTCHANGE), 1);
     EXPECT_EQ(ContentAt(POINT{kBorder + kColumn + 40, Cell(0, 0).y}), "A");
     viewer->PostColumnLayout();
-    CComPtr<IFVColumn> column;
-    report->ColumnByName(CComBSTR("A"), &column);
-    double width = 0;
-    column->get_Width(&width);
-    EXPECT_DOUBLE_EQ(width, 150.0 / 96.0);
+    EXPECT_DOUBLE_EQ(ColumnWidth("A"), 150.0 / 96.0);
 }
 
 // On a desktop at 150 % and 200 % the grid is shown larger, its columns and rows at the screen's
@@ -328,12 +333,10 @@ TEST_F(DisplayViewerTest, OnAScaledScreenTheGridGrowsAndASizedColumnKeepsItsWidt
         const POINT edge{kBorder + at(kColumn), kBorder + at(kRow) / 2};
         driver.Drag(scaled->Window(), edge, POINT{edge.x + at(54), edge.y});
         scaled->PostColumnLayout();
+        EXPECT_DOUBLE_EQ(ColumnWidth("A"), 150.0 / 96.0);
+        scaled->Stop();
         CComPtr<IFVColumn> column;
         report->ColumnByName(CComBSTR("A"), &column);
-        double width = 0;
-        column->get_Width(&width);
-        EXPECT_DOUBLE_EQ(width, 150.0 / 96.0);
-        scaled->Stop();
         column->put_Width(1.0);
     }
     gdi::SetDisplayDpi(gdi::kScreenDpi);

@@ -93,21 +93,6 @@ DialogTemplate ExchangeDialog(const char* caption, const char* group, const char
     return dialog;
 }
 
-// The exchange dialogs' picture: two sheets with an arrow between them.
-ImageResource ExchangePicture() {
-    ImageResource image;
-    image.width = 16;
-    image.height = 16;
-    image.palette = {{'.', RGB(192, 192, 192)}, {'#', RGB(0, 0, 128)}, {'w', RGB(255, 255, 255)}};
-    image.rows = {
-        "................", ".#####..........", ".#www#..........", ".#www#..........",
-        ".#####....#.....", "..........##....", "....#########...", "..........##....",
-        "..........#.....", "..........#####.", "..........#www#.", "..........#www#.",
-        "..........#####.", "................", "................", "................",
-    };
-    return image;
-}
-
 // The formatting rich edit's context menu, "RichText右键", with the macro variables.
 MenuTemplate RichTextMenu() {
     std::vector<MenuItemTemplate> macros = {
@@ -163,18 +148,34 @@ MenuTemplate RichTextMenu() {
 // alignments, bullets and colour, then the two placeholders that become the font name and size
 // combos.
 ToolbarResource TextFormatBar() {
+    // Square pictures, so that the icon theme's fit them unscaled.
     ToolbarResource bar;
     bar.bitmap = int(IDR_TEXT_FORMAT_BAR);
+    bar.width = 16;
+    bar.height = 16;
     bar.commands = {ID_NOTES_IMPORT_RTF, ID_NOTES_EXPORT_RTF, 0,
                     ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
                     ID_CHAR_BOLD, ID_CHAR_ITALIC, ID_CHAR_UNDERLINE, ID_CHAR_STRIKEOUT, 0,
                     ID_PARA_LEFT, ID_PARA_CENTER, ID_PARA_RIGHT, 0,
                     ID_PARA_BULLET, ID_CHAR_COLOR, 0,
                     IDC_FONTNAME, IDC_FONTSIZE};
+    // The icon theme's pictures where it has one, at the screen's scale.
+    bar.icons = {{ID_NOTES_IMPORT_RTF, "document-open"},
+                 {ID_NOTES_EXPORT_RTF, "document-save-as"},
+                 {ID_EDIT_CUT, "edit-cut"},
+                 {ID_EDIT_COPY, "edit-copy"},
+                 {ID_EDIT_PASTE, "edit-paste"},
+                 {ID_CHAR_BOLD, "format-text-bold"},
+                 {ID_CHAR_ITALIC, "format-text-italic"},
+                 {ID_CHAR_UNDERLINE, "format-text-underline"},
+                 {ID_CHAR_STRIKEOUT, "format-text-strikethrough"},
+                 {ID_PARA_LEFT, "format-justify-left"},
+                 {ID_PARA_CENTER, "format-justify-center"},
+                 {ID_PARA_RIGHT, "format-justify-right"}};
     return bar;
 }
 
-// The toolbar's button images, 16 x 15 each, in button order: a letter or mark per button on a
+// The toolbar's button images, 16 x 16 each, in button order: a letter or mark per button on a
 // light grey face; the combos' placeholders stay blank.
 ImageResource TextFormatBarImages() {
     // 5 x 7 glyphs: '#' is ink.
@@ -197,9 +198,9 @@ ImageResource TextFormatBarImages() {
     constexpr int kButtons = 16;
     ImageResource image;
     image.width = 16 * kButtons;
-    image.height = 15;
+    image.height = 16;
     image.palette = {{'.', RGB(192, 192, 192)}, {'#', RGB(0, 0, 0)}, {'r', RGB(200, 0, 0)}};
-    image.rows.assign(15, std::string(image.width, '.'));
+    image.rows.assign(16, std::string(image.width, '.'));
     for (int button = 0; button < int(std::size(kGlyphs)); ++button) {
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 5; ++x)
@@ -266,44 +267,6 @@ DialogTemplate ConcreteMortarDialog() {
     return dialog;
 }
 
-// The preview toolbar's button pictures: four 16 by 15 images side by side (normal, pressed,
-// focused, disabled) of one glyph.
-ImageResource PreviewButtonImages(const std::function<bool(int x, int y)>& glyph) {
-    ImageResource image;
-    image.width = 64;
-    image.height = 15;
-    image.palette = {{'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)}, {'b', RGB(0, 0, 160)},
-                     {'g', RGB(128, 128, 128)}, {'w', RGB(255, 255, 255)}};
-    for (int y = 0; y < 15; ++y) {
-        std::string row;
-        for (int state = 0; state < 4; ++state)
-            for (int x = 0; x < 16; ++x) {
-                const int shift = state == 1 ? 1 : 0; // pressed: one pixel down and right
-                const bool on = glyph(x - shift, y - shift);
-                row += on ? "kkbg"[state] : (state == 1 && (x == 0 || y == 0)) ? 'g' : '.';
-            }
-        image.rows.push_back(std::move(row));
-    }
-    return image;
-}
-
-void AddPreviewImages(ModuleResources& resources) {
-    auto page = [](int x, int y, int left) {
-        return x >= left && x < left + 6 && y >= 3 && y < 12 && (x == left || x == left + 5 ||
-                                                                  y == 3 || y == 11);
-    };
-    const std::pair<UINT, std::function<bool(int, int)>> glyphs[] = {
-        {183, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= x - 5; }},
-        {186, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= 10 - x; }},
-        {184, [page](int x, int y) { return page(x, y, 2) || page(x, y, 9); }},
-        {185, [page](int x, int y) { return page(x, y, 5); }},
-        {188, [](int x, int y) { return (y == 7 && x >= 3 && x <= 11) || (x == 7 && y >= 3 && y <= 11); }},
-        {189, [](int x, int y) { return y == 7 && x >= 3 && x <= 11; }},
-    };
-    for (const auto& [id, glyph] : glyphs)
-        resources.images[ResourceName(int(id))] = PreviewButtonImages(glyph);
-}
-
 // The report preview's toolbar: a dialog bar across the top of the preview.
 DialogTemplate ReportPreviewBar() {
     DialogTemplate bar;
@@ -332,7 +295,6 @@ void AddCommonResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_IMPORT_DATA))] = ExchangeDialog(
         "数据导入", "1、导入位置选项", "做为[左视图中目录树节点]同级目录导入",
         "做为[右视图中表格]的成员导入", "2、选择导入的数据文件", "...");
-    resources.images[ResourceName(int(IDB_EXCHANGE))] = ExchangePicture();
     resources.dialogs[ResourceName(int(IDD_CONCRETE_MORTAR))] = ConcreteMortarDialog();
     resources.menus[ResourceName(int(IDR_RICHTEXT_MENU))] = RichTextMenu();
     resources.toolbars[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBar();
@@ -359,5 +321,4 @@ void AddCommonResources(ui::ModuleResources& resources) {
         resources.strings[prompt.id] = prompt.text;
     resources.images[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBarImages();
     resources.dialogs[ResourceName(int(IDD_REPORT_PREVIEW_BAR))] = ReportPreviewBar();
-    AddPreviewImages(resources);
 }

@@ -3,6 +3,10 @@
 #include "app/common/CommonIds.h"
 #include "app/model/SystemData.h"
 
+#include "platform/gdi/ScreenScale.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/gdi/GdiObjects.h"
@@ -37,11 +41,28 @@ void CExchangeFileDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Radio(dx, IDC_EXCHANGE_FIRST, m_nChoice);
 }
 
+namespace {
+
+// Two pages, one passed to the other, on a 16-unit square of the dialog's face, drawn at the
+// screen's scale.
+HBITMAP ExchangePicture() {
+    return gdi::CreateBitmapFromImage(
+        gdi::SketchStrip(1, 16, gdi::ScreenSketchScale(), [](gdi::Sketch& sketch, int) {
+            constexpr COLORREF kInk = RGB(0, 0, 128);
+            constexpr COLORREF kPaper = RGB(255, 255, 255);
+            sketch.Fill(0, 0, 16, 16, ::GetSysColor(COLOR_BTNFACE));
+            sketch.Frame(1, 1, 6, 5, kInk, kPaper);
+            sketch.Frame(10, 9, 15, 13, kInk, kPaper);
+            sketch.Line({4, 6}, {10, 6}, kInk);
+            sketch.Polygon({{10, 4}, {12, 6}, {10, 8}}, kInk, kInk);
+        }));
+}
+
+} // namespace
+
 BOOL CExchangeFileDlg::OnInitDialog() {
     if (!m_hPicture)
-        // Drawn on grey, which takes the dialog face's colour.
-        m_hPicture = static_cast<HBITMAP>(LoadImage(nullptr, MAKEINTRESOURCE(IDB_EXCHANGE),
-                                                    IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        m_hPicture = ExchangePicture();
     if (m_picture.SubclassDlgItem(IDB_EXCHANGE, this))
         m_picture.SetBitmap(m_hPicture);
     return CDialog::OnInitDialog();

@@ -104,7 +104,7 @@ BOOL CFormulaVarDlg::OnInitDialog() {
 void CFormulaVarDlg::SetUpList(CListCtrl& list, int nameWidth) {
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
     list.InsertColumn(0, "变量", LVCFMT_LEFT, nameWidth);
-    list.InsertColumn(1, "变量含义", LVCFMT_LEFT, 500);
+    list.InsertColumn(1, "变量含义", LVCFMT_LEFT, gdi::ScaleForScreen(500));
 }
 
 void CFormulaVarDlg::FitNames(CListCtrl& list, int minimum) {

@@ -5,6 +5,11 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/ScreenScale.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/OwnerDraw.h"
 #include "platform/ui/Keys.h"
@@ -168,23 +173,86 @@ BOOL CMappedBitmapButton::SubclassAndLoad(UINT controlId, CWnd* parent, UINT bit
     return TRUE;
 }
 
-// The bitmap holds the four images side by side; they are drawn in the system's colours.
+namespace {
+
+// A button's glyph on a 16 x 15 unit cell, moved by (dx, dy) units.
+using Glyph = void (*)(gdi::Sketch& sketch, double dx, double dy, COLORREF ink);
+
+void PageOutline(gdi::Sketch& sketch, double left, double dy, COLORREF ink) {
+    sketch.Line({left, 3 + dy}, {left + 5, 3 + dy}, ink);
+    sketch.Line({left, 11 + dy}, {left + 5, 11 + dy}, ink);
+    sketch.Line({left, 3 + dy}, {left, 11 + dy}, ink);
+    sketch.Line({left + 5, 3 + dy}, {left + 5, 11 + dy}, ink);
+}
+
+// The glyphs of the preview's buttons by their picture numbers.
+Glyph GlyphOf(UINT bitmapId) {
+    switch (bitmapId) {
+    case kNextPageBitmap:
+        return [](gdi::Sketch& s, double dx, double dy, COLORREF ink) {
+            s.Polygon({{5 + dx, 7 + dy}, {10 + dx, 2 + dy}, {10 + dx, 12 + dy}}, ink, ink);
+        };
+    case kPrevPageBitmap:
+        return [](gdi::Sketch& s, double dx, double dy, COLORREF ink) {
+            s.Polygon({{10 + dx, 7 + dy}, {5 + dx, 2 + dy}, {5 + dx, 12 + dy}}, ink, ink);
+        };
+    case kTwoPagesBitmap:
+        return [](gdi::Sketch& s, double dx, double dy, COLORREF ink) {
+            PageOutline(s, 2 + dx, dy, ink);
+            PageOutline(s, 9 + dx, dy, ink);
+        };
+    case kOnePageBitmap:
+        return [](gdi::Sketch& s, double dx, double dy, COLORREF ink) {
+            PageOutline(s, 5 + dx, dy, ink);
+        };
+    case kZoomInBitmap:
+        return [](gdi::Sketch& s, double dx, double dy, COLORREF ink) {
+            s.Line({3 + dx, 7 + dy}, {11 + dx, 7 + dy}, ink);
+            s.Line({7 + dx, 3 + dy}, {7 + dx, 11 + dy}, ink);
+        };
+    case kZoomOutBitmap:
+        return [](gdi::Sketch& s, double dx, double dy, COLORREF ink) {
+            s.Line({3 + dx, 7 + dy}, {11 + dx, 7 + dy}, ink);
+        };
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// The four images side by side (normal, pressed, focused, disabled), 16 x 15 pixels at 96 dots
+// per inch, drawn at the screen's scale in the system's colours.
 BOOL CMappedBitmapButton::LoadBitmap(UINT bitmapId) {
     if (m_images)
         ImageList_Destroy(m_images);
     m_images = nullptr;
     m_nBitmapId = bitmapId;
-    const ui::ImageResource* resource =
-        ui::FindImageResource(nullptr, static_cast<int>(bitmapId));
-    HBITMAP bitmap = ::LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(bitmapId)));
-    if (!resource || !bitmap) {
-        if (bitmap)
-            ::DeleteObject(bitmap);
+    const Glyph glyph = GlyphOf(bitmapId);
+    if (!glyph)
         return FALSE;
+    const int width = gdi::ScaleForScreen(16);
+    const int height = gdi::ScaleForScreen(15);
+    auto strip = gdi::Image::Create(4 * width, height, false);
+    if (!strip)
+        return FALSE;
+    const COLORREF inks[] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 160), RGB(128, 128, 128)};
+    for (int state = 0; state < 4; ++state) {
+        gdi::Sketch sketch(*strip, RECT{state * width, 0, (state + 1) * width, height},
+                           gdi::ScreenSketchScale());
+        sketch.Fill(0, 0, 16, 15, ::GetSysColor(COLOR_3DFACE));
+        const double shift = state == 1 ? 1 : 0; // pressed: one pixel down and right
+        if (state == 1) {
+            sketch.Line({0, 0}, {15, 0}, RGB(128, 128, 128));
+            sketch.Line({0, 0}, {0, 14}, RGB(128, 128, 128));
+        }
+        glyph(sketch, shift, shift, inks[state]);
     }
-    m_images = ImageList_Create(resource->width / 4, resource->height, ILC_COLOR24, 4, 0);
-    const bool added = m_images && ImageList_Add(m_images, bitmap, nullptr) >= 0;
-    ::DeleteObject(bitmap);
+    HBITMAP bitmap = gdi::CreateBitmapFromImage(strip);
+    m_images = ImageList_Create(width, height, ILC_COLOR24, 4, 0);
+    const bool added = m_images && bitmap && ImageList_Add(m_images, bitmap, nullptr) >= 0;
+    if (bitmap)
+        ::DeleteObject(bitmap);
     return added && ImageList_GetImageCount(m_images) == 4;
 }
 

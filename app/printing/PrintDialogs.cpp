@@ -10,6 +10,11 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/ScreenScale.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/Controls/Static.h"
@@ -324,22 +329,55 @@ BOOL CContinuousPrintDlg::OnInitDialog() {
     return TRUE;
 }
 
-// The page pictures stand on the dialog's face, drawn in the scheme's greys.
+namespace {
+
+// A sheet of paper for the page orientation, width x height pixels at 96 dots per inch and drawn
+// at the screen's scale: outlined, its top right corner folded over, a few lines of text, a
+// shadow to the lower right, on the dialog's face.
+HBITMAP PagePicture(int width, int height) {
+    auto image = gdi::Image::Create(gdi::ScaleForScreen(width), gdi::ScaleForScreen(height));
+    if (!image)
+        return nullptr;
+    {
+        gdi::Sketch sketch(*image, RECT{0, 0, image->Width(), image->Height()},
+                           gdi::ScreenSketchScale());
+        constexpr COLORREF kInk = RGB(0, 0, 0);
+        const double right = width - 2; // the sheet's last column and row; the shadow beyond
+        const double bottom = height - 2;
+        const double fold = std::min(width, height) / 4;
+        sketch.Fill(0, 0, width, height, ::GetSysColor(COLOR_3DFACE));
+        sketch.Line({right + 1, fold + 1}, {right + 1, bottom + 1}, ::GetSysColor(COLOR_3DSHADOW));
+        sketch.Line({2, bottom + 1}, {right + 1, bottom + 1}, ::GetSysColor(COLOR_3DSHADOW));
+        sketch.Polygon({{0, 0}, {right - fold, 0}, {right, fold}, {right, bottom}, {0, bottom}},
+                       RGB(255, 255, 255), kInk);
+        sketch.Polygon({{right - fold, 0}, {right - fold, fold}, {right, fold}}, RGB(208, 208, 208),
+                       kInk);
+        // Lines of text every third row, clear of the fold; the last line is shorter.
+        for (double y = 3; y <= bottom - 3; y += 3) {
+            const bool last = y + 3 > bottom - 3;
+            const double end = last ? right / 2 : y <= fold + 1 ? right - fold - 2 : right - 3;
+            sketch.Line({3, y}, {end, y}, RGB(0, 0, 128));
+        }
+    }
+    return gdi::CreateBitmapFromImage(image);
+}
+
+} // namespace
+
+// The page pictures stand on the dialog's face.
 void CContinuousPrintDlg::ShowPagePictures() {
-    struct PagePicture {
+    struct Picture {
         HBITMAP* bitmap;
-        unsigned resource;
+        SIZE size;
         int control;
     };
-    const PagePicture pictures[] = {
-        {&m_hLandscapePage, IDB_LANDSCAPE_PAGE, IDC_CP_LANDSCAPE_PICTURE},
-        {&m_hPortraitPage, IDB_PORTRAIT_PAGE, IDC_CP_PORTRAIT_PICTURE},
+    const Picture pictures[] = {
+        {&m_hLandscapePage, SIZE{30, 22}, IDC_CP_LANDSCAPE_PICTURE},
+        {&m_hPortraitPage, SIZE{22, 30}, IDC_CP_PORTRAIT_PICTURE},
     };
-    for (const PagePicture& picture : pictures) {
+    for (const Picture& picture : pictures) {
         if (!*picture.bitmap)
-            *picture.bitmap = static_cast<HBITMAP>(
-                ::LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(picture.resource)),
-                            IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+            *picture.bitmap = PagePicture(picture.size.cx, picture.size.cy);
         SendDlgItemMessage(picture.control, STM_SETIMAGE, IMAGE_BITMAP,
                            reinterpret_cast<LPARAM>(*picture.bitmap));
     }

@@ -9,10 +9,6 @@ constexpr unsigned IDD_REPORT_LOAD = 306;
 constexpr unsigned IDD_CONTINUOUS_PRINT = 307;
 constexpr unsigned IDD_REPORT_NAME = 308;
 
-// Pictures: the continuous printing dialog's page, lying and standing.
-constexpr unsigned IDB_LANDSCAPE_PAGE = 203;
-constexpr unsigned IDB_PORTRAIT_PAGE = 204;
-
 // The report print dialog.
 constexpr int IDC_REPORT_LIST_FRAME = 1684;
 constexpr int IDC_ADD_REPORTS = 1686;

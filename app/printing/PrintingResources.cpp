@@ -200,52 +200,9 @@ DialogTemplate ContinuousPrintDialog() {
         });
 }
 
-// A sheet of paper for the page orientation: outlined, its top right corner folded over, a few
-// lines of text, a shadow to the lower right. Drawn on grey 192, which the dialog's face replaces.
-ImageResource PagePicture(int width, int height) {
-    ImageResource image;
-    image.width = width;
-    image.height = height;
-    image.palette = {{'.', RGB(192, 192, 192)}, {'s', RGB(128, 128, 128)},
-                     {'k', RGB(0, 0, 0)},       {'w', RGB(255, 255, 255)},
-                     {'f', RGB(208, 208, 208)}, {'t', RGB(0, 0, 128)}};
-    const int right = width - 2; // the sheet's last column and row; the shadow lies beyond
-    const int bottom = height - 2;
-    const int fold = std::min(width, height) / 4;
-    const int foldLeft = right - fold;
-    for (int y = 0; y < height; ++y) {
-        std::string row(static_cast<size_t>(width), '.');
-        for (int x = 0; x < width; ++x) {
-            char& pixel = row[static_cast<size_t>(x)];
-            const int intoFold = x - foldLeft; // columns right of the fold's crease
-            if (x > right || y > bottom) {
-                const bool shadow = (x == right + 1 && y > fold) || (y == bottom + 1 && x >= 2);
-                pixel = shadow ? 's' : '.';
-            } else if (intoFold > y) {
-                pixel = '.'; // the corner folded away
-            } else if (intoFold == y || x == 0 || y == 0 || x == right || y == bottom) {
-                pixel = 'k';
-            } else if (intoFold >= 0 && y <= fold) {
-                pixel = (intoFold == 0 || y == fold) ? 'k' : 'f';
-            } else {
-                // Lines of text every third row, clear of the fold; the last line is shorter.
-                const int lastLine = bottom - 3 - (bottom - 3 - 3) % 3;
-                const int end = y == lastLine ? right / 2 : right - 3;
-                const bool text = y >= 3 && y <= bottom - 3 && (y - 3) % 3 == 0 && x >= 3 &&
-                                  x <= end && (y > fold + 1 || x < foldLeft - 1);
-                pixel = text ? 't' : 'w';
-            }
-        }
-        image.rows.push_back(std::move(row));
-    }
-    return image;
-}
-
 } // namespace
 
 void AddPrintingResources(ui::ModuleResources& resources) {
-    resources.images[ui::ResourceName(int(IDB_LANDSCAPE_PAGE))] = PagePicture(30, 22);
-    resources.images[ui::ResourceName(int(IDB_PORTRAIT_PAGE))] = PagePicture(22, 30);
     AddOwnReportResources(resources);
     resources.dialogs[ui::ResourceName(int(IDD_REPORT_PRINT))] = ReportPrintDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PRINT_OBJECT))] = PrintObjectDialog();

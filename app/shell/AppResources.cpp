@@ -272,52 +272,13 @@ ui::ImageResource ToolbarImages(const std::vector<UINT>& commands) {
     return image;
 }
 
-// The splash picture: a sky over a line of transmission towers.
-ui::ImageResource SplashPicture() {
-    constexpr int width = 440;
-    constexpr int height = 200;
-    ui::ImageResource image;
-    image.width = width;
-    image.height = height;
-    image.palette = {{'a', RGB(24, 62, 128)}, {'b', RGB(36, 88, 160)}, {'c', RGB(60, 120, 190)},
-                     {'d', RGB(92, 150, 210)}, {'t', RGB(235, 240, 248)}, {'l', RGB(200, 210, 225)}};
-    for (int y = 0; y < height; ++y) {
-        std::string row(width, "abcd"[std::min(3, y * 4 / height)]);
-        for (int tower = 0; tower < 4; ++tower) {
-            const int centre = 60 + tower * 107;
-            const int top = 70;
-            if (y >= top && y < 180) {
-                const int half = (y - top) / 5 + 1;
-                row[static_cast<size_t>(centre - half)] = 't';
-                row[static_cast<size_t>(centre + half)] = 't';
-                if ((y - top) % 12 == 0)
-                    for (int x = centre - half; x <= centre + half; ++x)
-                        row[static_cast<size_t>(x)] = 't';
-            }
-            if (y == top + 8)
-                for (int x = centre - 22; x <= centre + 22; ++x)
-                    row[static_cast<size_t>(x)] = 't';
-        }
-        // The conductors sag between the cross-arms.
-        for (int x = 60; x < 381; ++x) {
-            const int span = (x - 60) % 107;
-            const int sag = 78 + (span * (107 - span)) / 300;
-            if (y == sag)
-                row[static_cast<size_t>(x)] = 'l';
-        }
-        image.rows.push_back(std::move(row));
-    }
-    return image;
-}
-
 ui::DialogTemplate SplashDialog() {
     ui::DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_BORDER;
     dialog.cx = 298;
     dialog.cy = 173;
     dialog.items = {
-        ui::Control("#" + std::to_string(IDB_SPLASH), IDC_SPLASH_PICTURE, "STATIC",
-                    SS_BITMAP | SS_CENTERIMAGE, 0, 0, 298, 140),
+        ui::Control("", IDC_SPLASH_PICTURE, "STATIC", SS_BITMAP | SS_CENTERIMAGE, 0, 0, 298, 140),
         ui::CText("Tarn2005 电气安装工程概预算", -1, 0, 146, 298, 12),
         ui::CText(kSplashWelcome, int(IDC_SPLASH_STATUS), 0, 158, 298, 10),
     };
@@ -444,7 +405,6 @@ void AddAppResources(ui::ModuleResources& resources) {
         Toolbar(IDR_MAINTENANCE_BAR, kMaintenanceBar);
     resources.images[ui::ResourceName(int(IDR_MAINFRAME))] = ToolbarImages(kCommonBar);
     resources.images[ui::ResourceName(int(IDR_MAINTENANCE_BAR))] = ToolbarImages(kMaintenanceBar);
-    resources.images[ui::ResourceName(int(IDB_SPLASH))] = SplashPicture();
     resources.dialogs[ui::ResourceName(int(IDD_SPLASH))] = SplashDialog();
     resources.dialogs[ui::ResourceName(int(IDD_ABOUTBOX))] = AboutDialog();
     resources.dialogs[ui::ResourceName(int(IDD_NEWDOC))] = NewDocDialog();

@@ -6,22 +6,6 @@ constexpr unsigned IDP_QUOTA_EDITOR = 112;   // 定额编辑器
 constexpr unsigned IDP_QUOTA_SELECT = 129;   // 套用定额
 constexpr unsigned IDP_MATERIAL_SELECT = 130; // 套用装材
 
-// The navigation tree's node images: bitmaps 206-226, 235, 236, 227-234, 237-241, 262-269, 242,
-// 243 make images 0 to 45 in that order.
-constexpr unsigned TreeImageBitmapId(int image) {
-    if (image <= 20)
-        return 206 + unsigned(image);
-    if (image <= 22)
-        return 235 + unsigned(image - 21);
-    if (image <= 30)
-        return 227 + unsigned(image - 23);
-    if (image <= 35)
-        return 237 + unsigned(image - 31);
-    if (image <= 43)
-        return 262 + unsigned(image - 36);
-    return 242 + unsigned(image - 44);
-}
-
 // Commands of the child frame.
 constexpr unsigned ID_REPORT_GENERATOR = 32771;
 constexpr unsigned ID_CALC_PROJECT_COSTS = 32774;

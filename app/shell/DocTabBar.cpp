@@ -21,7 +21,7 @@ constexpr gdi::ScaledPixels kMaxButtonWidth{110};
 constexpr gdi::ScaledPixels kButtonHeight{20};
 constexpr gdi::ScaledPixels kBarHeight{22};
 // Room kept at the right end for the drop-down button.
-constexpr int kDropDownRoom = 12;
+constexpr gdi::ScaledPixels kDropDownRoom{12};
 constexpr UINT_PTR kHoverTimer = 1;
 constexpr UINT kTimerPeriod = 10;
 
@@ -39,12 +39,17 @@ void DrawRaisedFrame(CDC& dc, const CRect& rect) {
 }
 
 // The document glyph beside a button's caption: a page with a folded corner.
+// Drawn on a 16-pixel square of a 96-dot screen, at the screen's scale.
 void DrawDocumentIcon(CDC& dc, int x, int y) {
-    const CRect page(x + 2, y + 1, x + 13, y + 15);
-    dc.FillSolidRect(&page, RGB(255, 255, 255));
-    dc.Draw3dRect(&page, RGB(64, 96, 160), RGB(64, 96, 160));
-    for (int line = 0; line < 3; ++line)
-        dc.FillSolidRect(x + 4, y + 5 + 3 * line, 7, 1, RGB(64, 96, 160));
+    const auto at = [](int pixels) { return gdi::ScaleForScreen(pixels); };
+    const int line = std::max(1, at(1));
+    constexpr COLORREF kInk = RGB(64, 96, 160);
+    const CRect page(x + at(2), y + at(1), x + at(13), y + at(15));
+    dc.FillSolidRect(&page, kInk);
+    dc.FillSolidRect(page.left + line, page.top + line, page.Width() - 2 * line,
+                     page.Height() - 2 * line, RGB(255, 255, 255));
+    for (int row = 0; row < 3; ++row)
+        dc.FillSolidRect(x + at(4), y + at(5 + 3 * row), at(7), line, kInk);
 }
 
 } // namespace
@@ -190,8 +195,8 @@ void CSwitcherButton::OnPaint() {
     // The etched separator along the left edge.
     dc.FillSolidRect(rect.left, rect.top, 1, rect.Height(), ::GetSysColor(COLOR_3DHILIGHT));
     dc.FillSolidRect(rect.left + 1, rect.top, 1, rect.Height(), ::GetSysColor(COLOR_3DSHADOW));
-    rect.left += 3;
-    int iconTop = rect.Height() / 2 - 8;
+    rect.left += gdi::ScaleForScreen(3);
+    int iconTop = rect.Height() / 2 - gdi::ScaleForScreen(8);
     if (m_nState == pressed || m_nState == active) {
         dc.FillSolidRect(&rect, ::GetSysColor(m_nState == active ? COLOR_3DLIGHT : COLOR_3DFACE));
         dc.Draw3dRect(&rect, ::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_3DHILIGHT));
@@ -204,13 +209,13 @@ void CSwitcherButton::OnPaint() {
     GetWindowText(caption);
     if (!caption.IsEmpty()) {
         CRect text = rect;
-        text.DeflateRect(2, 2);
-        text.left += 20;
+        text.DeflateRect(gdi::ScaleForScreen(2), gdi::ScaleForScreen(2));
+        text.left += gdi::ScaleForScreen(20);
         CFont* old = dc.SelectObject(&m_font);
         dc.DrawText(caption, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         dc.SelectObject(old);
     }
-    DrawDocumentIcon(dc, 4, iconTop);
+    DrawDocumentIcon(dc, gdi::ScaleForScreen(4), iconTop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,16 +273,19 @@ void CHoverFrameButton::DrawItem(LPDRAWITEMSTRUCT item) {
     target.Detach();
 }
 
-// A 9 by 6 down arrow, pushed one pixel when pressed, grey when disabled.
+// A down arrow 9 pixels wide at 96 dots per inch (odd on every screen, at its scale) under a bar,
+// pushed one pixel when pressed, grey when disabled.
 void CHoverFrameButton::DrawGlyph(CDC* dc, UINT itemState, const CRect& rect) {
     const bool selected = (itemState & ODS_SELECTED) != 0;
+    const int width = 2 * gdi::ScaleForScreen(4) + 1;
+    const int rows = width / 2 + 1;
     const int x = rect.left + (selected ? 2 : 1);
-    const int y = rect.top + (selected ? 3 : 2) + std::max(0, (rect.Height() - 10) / 2);
+    const int y = rect.top + (selected ? 3 : 2) + std::max(0, (rect.Height() - rows - 5) / 2);
     const COLORREF color = (itemState & ODS_DISABLED) ? ::GetSysColor(COLOR_3DSHADOW)
                                                       : ::GetSysColor(COLOR_BTNTEXT);
-    dc->FillSolidRect(x, y, 9, 1, color);
-    for (int row = 0; row < 5; ++row)
-        dc->FillSolidRect(x + row, y + 1 + row, 9 - 2 * row, 1, color);
+    dc->FillSolidRect(x, y, width, 1, color);
+    for (int row = 0; row < rows; ++row)
+        dc->FillSolidRect(x + row, y + 1 + row, width - 2 * row, 1, color);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,6 +317,8 @@ int CDocTabBar::OnCreate(LPCREATESTRUCT create) {
     if (CControlBar::OnCreate(create) == -1)
         return -1;
     ModifyStyleEx(0, WS_EX_WINDOWEDGE);
+    // Made here, once the screen's scale is known.
+    m_nButtonWidth = kMaxButtonWidth;
     if (!m_dropDown.Create("", WS_CHILD | BS_OWNERDRAW | BS_BITMAP | BS_CENTER | BS_VCENTER,
                            CRect(), this, IDC_DOC_TAB_DROPDOWN))
         return -1;
@@ -471,7 +481,9 @@ void CDocTabBar::OnSize(UINT type, int cx, int cy) {
     CRect window;
     GetWindowRect(&window);
     ScreenToClient(&window);
-    m_dropDown.MoveWindow(window.right - 15, window.top + 3, 13, window.bottom - 1 - (window.top + 3));
+    const int dropDownWidth = gdi::ScaleForScreen(13);
+    m_dropDown.MoveWindow(window.right - dropDownWidth - 2, window.top + 3, dropDownWidth,
+                          window.bottom - 1 - (window.top + 3));
     if (m_buttons.empty())
         return;
     const int count = GetButtonCount();

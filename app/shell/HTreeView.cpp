@@ -7,9 +7,13 @@
 #include "app/shell/MainFrm.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/shell/TreePictures.h"
 
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/gdi/ScreenScale.h"
+#include "platform/gdi/Surfaces.h"
+#include "platform/ui/Controls/ImageList.h"
 
 namespace {
 
@@ -74,11 +78,12 @@ void HTreeView::OnInitialUpdate() {
     CTreeView::OnInitialUpdate();
     if (!first)
         return;
-    if (m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0)) {
-        for (int image = 0; image < nav::kImageCount; ++image) {
-            CBitmap bitmap;
-            if (bitmap.LoadBitmap(TreeImageBitmapId(image)))
-                m_imageList.Add(&bitmap, RGB(0, 0, 0));
+    // The pictures at the screen's scale.
+    const int side = gdi::ScaleForScreen(kTreePictureSide);
+    if (m_imageList.Create(side, side, ILC_COLOR32, nav::kImageCount, 0)) {
+        if (HBITMAP strip = gdi::CreateBitmapFromImage(TreePictureStrip())) {
+            ImageList_Add(m_imageList, strip, nullptr);
+            DeleteObject(strip);
         }
         GetTreeCtrl().SetImageList(m_imageList, TVSIL_NORMAL);
     } else {

@@ -13,7 +13,6 @@ constexpr unsigned IDR_MAINTENANCE_BAR = 289;
 // Dialogs of the application and the document's life cycle.
 constexpr unsigned IDD_ABOUTBOX = 102;
 constexpr unsigned IDD_SPLASH = 329;
-constexpr unsigned IDB_SPLASH = 331;
 constexpr unsigned IDD_NEWDOC = 315;
 constexpr unsigned IDD_PASSWORD = 317;
 constexpr unsigned IDD_DOC_PASSWORD = 318;

@@ -13,6 +13,7 @@
 #include "app/views/CellText.h"
 #include "app/views/ViewsIds.h"
 
+#include "platform/gdi/ScreenScale.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -188,13 +189,13 @@ CString CMaterialSelectDlg::NodeText(int position) const {
 void CMaterialSelectDlg::InsertColumns() {
     const struct {
         const char* caption;
-        int width;
+        int width; // pixels at 96 dots per inch
     } columns[] = {{"材料编号", 80}, {"材料名称", 350}, {"单位", 50},     {"单重", 60},
                    {"原价", 60},     {"预算价", 60},    {"损耗", 50},     {"运输类别", 250},
                    {"换算单位", 80}, {"换算比例", 80},  {"换算比重", 80}};
     int index = 0;
     for (const auto& column : columns)
-        m_list.InsertColumn(index++, column.caption, LVCFMT_LEFT, column.width);
+        m_list.InsertColumn(index++, column.caption, LVCFMT_LEFT, gdi::ScaleForScreen(column.width));
 }
 
 void CMaterialSelectDlg::ShowNode(int position) {

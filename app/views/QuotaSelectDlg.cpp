@@ -8,6 +8,7 @@
 #include "app/views/CellText.h"
 #include "app/views/ViewsIds.h"
 
+#include "platform/gdi/ScreenScale.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -73,13 +74,13 @@ CString CQuotaSelectDlg::NodeText(int position) const {
 void CQuotaSelectDlg::InsertColumns() {
     const struct {
         const char* caption;
-        int width;
+        int width; // pixels at 96 dots per inch
     } columns[] = {{"定额编号", 80}, {"项 目 名 称", 350}, {"单位", 50},       {"基价", 60},
                    {"人工", 60},     {"材料", 60},         {"机械", 60},       {"地形调整", 250},
                    {"地形调人工", 80}, {"地形调机械", 80}, {"地形调材料", 80}};
     int index = 0;
     for (const auto& column : columns)
-        m_list.InsertColumn(index++, column.caption, LVCFMT_LEFT, column.width);
+        m_list.InsertColumn(index++, column.caption, LVCFMT_LEFT, gdi::ScaleForScreen(column.width));
 }
 
 void CQuotaSelectDlg::ShowNode(int position) {

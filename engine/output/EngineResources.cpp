@@ -200,61 +200,6 @@ MenuTemplate ExportMenu() {
               {"PDF文件(&P)", 32793}}}};
 }
 
-const std::vector<std::pair<char, COLORREF>> kResourcePalette = {
-    {'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)},   {'w', RGB(255, 255, 255)},
-    {'g', RGB(128, 128, 128)}, {'b', RGB(0, 0, 128)}, {'y', RGB(255, 255, 0)},
-    {'r', RGB(192, 0, 0)},
-};
-
-ImageResource ToolbarImages() {
-    // Print, page setup, printer setup, export, single page, multi page, zoom in, zoom out,
-    // prior page, next page.
-    return ImageResource{160, 15, kResourcePalette,
-                         {
-            "....kkkkkkkk......kkkkkkkkkkkk......kkkkkkkkrrr..kkkkkkkkkk........kkkkkkkkkk...kkkkkkk.kkkkkkk.................................................................",
-            "....kwwwwwwk......kwwwwwwwwwwk......kwwwwwwkrrr..kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kkkkkkkkk.......kkkkkkkkk......................................",
-            "....kkkkkkwk......kwbbbbbbbbwk......kkkkkkwk.r...kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kwwwwwwwk.......kwwwwwwwk..............k..............k........",
-            "....kwwwwwwk......kwbwwwwwwbwk......kwwwwwwk.r...kwggggggwk........kwggggggwk...kwwwwwk.kwwwwwk..kwwwbwwwk.......kwwwwwwwk.............kk..............kk.......",
-            "....kwwwwwwk......kwbwwwwwwbwk......kwwwwwwk.r...kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kwwwbwwwk.......kwwwwwwwk............kkk..............kkk......",
-            ".kkkkkkkkkkkkkk...kwbwwwwwwbwk...kkkkkkkkkkkkkk..kwggggggwk.b......kwggggggwk...kwwwwwk.kwwwwwk..kwbbbbbwk.......kwbbbbbwk...........kkkkkkkk......kkkkkkkk.....",
-            ".kggggggggggggk...kwbwwwwwwbwk...kggggggggggggk..kwwwwwwwwk.bb.....kwwwwwwwwk...kkkkkkk.kkkkkkk..kwwwbwwwk.......kwwwwwwwk..........kkkkkkkkk......kkkkkkkkk....",
-            ".kgggggggggyygk...kwbwwwwwwbwk...kgggggggggyygk..kwggggbbbbbbbb....kwggggggwk....................kwwwbwwwk.......kwwwwwwwk.........kkkkkkkkkk......kkkkkkkkkk...",
-            ".kggggggggggggk...kwbwwwwwwbwk...kggggggggggggk..kwwwwwwwwk.bb.....kwwwwwwwwk...kkkkkkk.kkkkkkk..kwwwwwwwk.......kwwwwwwwk..........kkkkkkkkk......kkkkkkkkk....",
-            ".kggggggggggggk...kwbwwwwwwbwk...kggggggggggggk..kwggggggwk.b......kwggggggwk...kwwwwwk.kwwwwwk..kkkkkkkkkk......kkkkkkkkkk..........kkkkkkkk......kkkkkkkk.....",
-            ".kgkkkkkkkkkkgk...kwbwwwwwwbwk...kgkkkkkkkkkkgk..kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..........kkk.............kkk..........kkk..............kkk......",
-            ".kkkwwwwwwwwkkk...kwbwwwwwwbwk...kkkwwwwwwwwkkk..kwggggggwk........kwggggggwk...kwwwwwk.kwwwwwk...........kkk.............kkk..........kk..............kk.......",
-            "...kwwwwwwwwk.....kwbbbbbbbbwk.....kwwwwwwwwk....kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk............kkk.............kkk..........k..............k........",
-            "...kwwwwwwwwk.....kwwwwwwwwwwk.....kwwwwwwwwk....kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk.............k...............k...................................",
-            "...kkkkkkkkkk.....kkkkkkkkkkkk.....kkkkkkkkkk....kkkkkkkkkk........kkkkkkkkkk...kkkkkkk.kkkkkkk.................................................................",
-                         }};
-}
-
-ImageResource PickerPage() {
-    return ImageResource{20, 20, kResourcePalette,
-                         {
-            "....................",
-            "....kkkkkkkkkkkk....",
-            "....kwwwwwwwwwwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwggggggggwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwggggggggwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwggggggggwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwggggggggwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwggggggggwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwggggggggwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwwwwwwwwwwk....",
-            "....kwwwwwwwwwwk....",
-            "....kkkkkkkkkkkk....",
-            "....................",
-                         }};
-}
-
 ModuleResources Resources() {
     ModuleResources resources;
     resources.strings = {
@@ -291,8 +236,6 @@ ModuleResources Resources() {
     resources.dialogs.emplace(IDD_FV_PRINTVIEWER_PROPS, PrintViewerPage());
     resources.dialogs.emplace(IDD_FV_DISPLAYVIEWER_PROPS, DisplayViewerPage());
     resources.menus.emplace(IDR_FV_EXPORT_MENU, ExportMenu());
-    resources.images.emplace(IDB_FV_PREVIEW_TOOLBAR, ToolbarImages());
-    resources.images.emplace(IDB_FV_PICKER_PAGE, PickerPage());
     resources.cursors = {{IDC_FV_PAGE_HAND, IDC_HAND}, {IDC_FV_PAGE_DRAG, IDC_SIZEALL}};
     return resources;
 }

@@ -25,9 +25,6 @@ enum FVResourceId : UINT {
     IDD_FV_EXPORT_XLS = 173,
     IDD_FV_EXPORT_HTM = 174,
     IDD_FV_EXPORT_PDF = 175,
-    // The print viewer's toolbar images (ten, 16 x 15), the picker's page (20 x 20).
-    IDB_FV_PREVIEW_TOOLBAR = 5,
-    IDB_FV_PICKER_PAGE = 205,
     // The export menu.
     IDR_FV_EXPORT_MENU = 228,
     // The page view's hand over a page, and while it drags the page.

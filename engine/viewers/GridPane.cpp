@@ -13,6 +13,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
@@ -1363,6 +1364,8 @@ int CFVGridPane::ColumnAtX(int x) const {
 CFVGridPane::TitleCell* CFVGridPane::TitleCellAtPoint(POINT point, bool* edge) const {
     TitleCell* body = nullptr;
     TitleCell* border = nullptr;
+    // An edge is taken this near, 2 pixels at 96 dots per inch.
+    const int reach = gdi::ScaleForScreen(2);
     std::function<void(const std::vector<std::unique_ptr<TitleCell>>&)> search =
         [&](const std::vector<std::unique_ptr<TitleCell>>& cells) {
             for (const auto& cell : cells) {
@@ -1370,9 +1373,9 @@ CFVGridPane::TitleCell* CFVGridPane::TitleCellAtPoint(POINT point, bool* edge) c
                     continue;
                 const RECT& r = cell->rect;
                 if (cell->onScreen && point.y >= r.top && point.y < r.bottom) {
-                    if (point.x >= r.left && point.x < r.right - 2 && !body)
+                    if (point.x >= r.left && point.x < r.right - reach && !body)
                         body = cell.get();
-                    else if (point.x >= r.right - 2 && point.x <= r.right + 2 && !border)
+                    else if (point.x >= r.right - reach && point.x <= r.right + reach && !border)
                         border = cell.get();
                 }
                 search(cell->subs);
@@ -1552,7 +1555,7 @@ void CFVGridPane::ToggleMark(int x) {
                            : std::min<int>(m_visibleRows.back().top + m_visibleRows.back().height,
                                            m_content.bottom);
     ui::OverlayToggleLine(Window(), POINT{x, m_content.top}, POINT{x, bottom},
-                          m_tool == Tool::MoveColumn ? 4 : 1);
+                          m_tool == Tool::MoveColumn ? gdi::ScaleForScreen(4) : 1);
 }
 
 void CFVGridPane::BeginMove(TitleCell* cell) {
@@ -1765,7 +1768,7 @@ void CFVGridPane::PostColumnLayout() {
     CComPtr<IFVColumnTitleCells> top;
     if (title)
         title->get_TitleCells(&top);
-    const double ppu = m_layout.PixelsPerUnitX();
+
     std::function<void(const std::vector<std::unique_ptr<TitleCell>>&, IFVColumnTitleCells*)> post =
         [&](const std::vector<std::unique_ptr<TitleCell>>& cells, IFVColumnTitleCells* owner) {
             for (const auto& cell : cells) {
@@ -1775,8 +1778,8 @@ void CFVGridPane::PostColumnLayout() {
                     CComPtr<IFVColumnTitleCells> subs;
                     cell->object->get_SubTitles(&subs);
                     post(cell->subs, subs);
-                } else if (cell->width != cell->designWidth && cell->column && ppu > 0) {
-                    cell->column->put_Width(cell->width / ppu);
+                } else if (cell->width != cell->designWidth && cell->column) {
+                    cell->column->put_Width(m_layout.UnitsOfWidth(cell->width));
                 }
             }
         };

@@ -10,7 +10,10 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
@@ -25,12 +28,27 @@ namespace fvegn {
 
 namespace {
 
-constexpr int kCell = 32;
+// Sizes of a 96-dot screen, at the screen's scale: a page's cell, and the caption's row below
+// the cells.
+constexpr gdi::ScaledPixels kCell{32};
+constexpr gdi::ScaledPixels kCaptionRow{28};
 constexpr int kMaxColumns = 10;
 constexpr int kMaxRows = 4;
+// A page in a cell: 20 units square.
+constexpr int kPageSide = 20;
 
 RECT CellRect(int i, int j) {
     return RECT{2 + kCell * i, 2 + kCell * j, 2 + kCell * (i + 1), 2 + kCell * (j + 1)};
+}
+
+// A page with lines of text, at the screen's scale.
+HBITMAP PagePicture() {
+    return gdi::CreateBitmapFromImage(
+        gdi::SketchStrip(1, kPageSide, gdi::ScreenSketchScale(), [](gdi::Sketch& sketch, int) {
+            sketch.Frame(4, 1, 16, 19, RGB(0, 0, 0), RGB(255, 255, 255));
+            for (int y = 4; y <= 14; y += 2)
+                sketch.Line({6, double(y)}, {13, double(y)}, RGB(128, 128, 128));
+        }));
 }
 
 } // namespace
@@ -46,7 +64,7 @@ void CFVPagePicker::Popup(HWND control, int x, int y) {
     m_selectedColumns = 0;
     m_selectedRows = 0;
     m_captured = false;
-    const RECT rect{x, y, x + m_columns * kCell + 4, y + m_rows * kCell + 28};
+    const RECT rect{x, y, x + m_columns * kCell + 4, y + m_rows * kCell + kCaptionRow};
     if (!Create(control, rect, WS_POPUP))
         return;
     ShowWindow(m_hWnd, SW_SHOW);
@@ -68,7 +86,8 @@ void CFVPagePicker::Close() {
 void CFVPagePicker::Resize() {
     RECT window;
     GetWindowRect(m_hWnd, &window);
-    MoveWindow(m_hWnd, window.left, window.top, m_columns * kCell + 4, m_rows * kCell + 28, TRUE);
+    MoveWindow(m_hWnd, window.left, window.top, m_columns * kCell + 4,
+               m_rows * kCell + kCaptionRow, TRUE);
 }
 
 void CFVPagePicker::Select(int columns, int rows) {
@@ -123,7 +142,8 @@ void CFVPagePicker::OnPaint(const PAINTSTRUCT& paint) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     RECT edge = client;
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-    HBITMAP page = LoadBitmap(EngineInstance(), MAKEINTRESOURCE(IDB_FV_PICKER_PAGE));
+    HBITMAP page = PagePicture();
+    const int side = gdi::ScaleForScreen(kPageSide);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ previous = page ? SelectObject(source, page) : nullptr;
     for (int j = 0; j < m_rows; ++j) {
@@ -133,9 +153,9 @@ void CFVPagePicker::OnPaint(const PAINTSTRUCT& paint) {
             const bool selected = i < m_selectedColumns && j < m_selectedRows;
             FillRect(dc, &cell, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
             if (page) {
-                const int x = (cell.left + cell.right - 20) / 2;
-                const int y = (cell.top + cell.bottom - 20) / 2;
-                BitBlt(dc, x, y, 20, 20, source, 0, 0, SRCCOPY);
+                const int x = (cell.left + cell.right - side) / 2;
+                const int y = (cell.top + cell.bottom - side) / 2;
+                BitBlt(dc, x, y, side, side, source, 0, 0, SRCCOPY);
             }
             FrameRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         }
@@ -146,8 +166,8 @@ void CFVPagePicker::OnPaint(const PAINTSTRUCT& paint) {
     if (page)
         DeleteObject(page);
 
-    RECT text{client.left + 2, client.bottom - 26, client.right - 2, client.bottom - 2};
-    InflateRect(&text, -4, -4);
+    RECT text{client.left + 2, client.bottom - kCaptionRow + 2, client.right - 2, client.bottom - 2};
+    InflateRect(&text, -gdi::ScaleForScreen(4), -gdi::ScaleForScreen(4));
     RECT sunken = text;
     DrawEdge(dc, &sunken, BDR_SUNKENOUTER, BF_RECT);
     const std::string caption =

@@ -58,7 +58,7 @@ FVRulerMarks ComputeRulerMarks(const FVRulerScale& scale, int breadth) {
                                              at + gdi::ScaleForScreen(8), marks.band.bottom}});
         } else if (spacing > 3) {
             // Half-unit ticks are longer.
-            const int inset = d > 7 && n % (d / 2) == 0 ? 2 : 4;
+            const int inset = gdi::ScaleForScreen(d > 7 && n % (d / 2) == 0 ? 2 : 4);
             marks.ticks.push_back({at, marks.band.top + inset, marks.band.bottom - inset});
         }
     }

@@ -18,6 +18,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/ScreenScale.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
@@ -85,6 +87,70 @@ const FVToolControlType kDefaultToolbar[] = {
     fvtctSinglePage,  fvtctMultiPage, fvtctSep,          fvtctZoomIn,   fvtctZoomOut,
     fvtctZoomPercent, fvtctSep,       fvtctPriorPage,    fvtctNextPage, fvtctCurPageNo,
 };
+
+// The toolbar's pictures by image number, on a 16-unit square, drawn at the screen's scale: print,
+// page setup, printer setup, export, one page, several pages, zoom in, zoom out, the page before
+// and the page after.
+void DrawToolbarPicture(gdi::Sketch& sketch, int image) {
+    constexpr COLORREF kInk = RGB(0, 0, 0);
+    constexpr COLORREF kPaper = RGB(255, 255, 255);
+    constexpr COLORREF kBody = RGB(128, 128, 128);
+    constexpr COLORREF kBlue = RGB(0, 0, 128);
+    constexpr COLORREF kLight = RGB(255, 255, 0);
+    constexpr COLORREF kRed = RGB(192, 0, 0);
+    const auto printer = [&] {
+        sketch.Frame(4, 0, 12, 6, kInk, kPaper);
+        sketch.Frame(1, 5, 15, 12, kInk, kBody);
+        sketch.Fill(11, 7, 13, 8, kLight);
+        sketch.Frame(3, 10, 13, 15, kInk, kPaper);
+    };
+    const auto page = [&](bool lines) {
+        sketch.Frame(2, 0, 12, 15, kInk, kPaper);
+        if (lines)
+            for (int y = 3; y <= 11; y += 2)
+                sketch.Line({4, double(y)}, {9, double(y)}, kBody);
+    };
+    const auto magnifier = [&](bool plus) {
+        sketch.Frame(2, 1, 11, 10, kInk, kPaper);
+        sketch.Line({4, 5}, {8, 5}, kBlue);
+        if (plus)
+            sketch.Line({6, 3}, {6, 7}, kBlue);
+        sketch.Line({9, 10}, {12, 13}, kInk);
+    };
+    switch (image) {
+    case 0:
+        return printer();
+    case 1:
+        sketch.Frame(2, 0, 14, 15, kInk, kPaper);
+        sketch.Frame(4, 2, 12, 13, kBlue, kPaper);
+        return;
+    case 2:
+        printer();
+        sketch.Fill(12, 0, 15, 2, kRed);
+        sketch.Line({13, 2}, {13, 4}, kRed);
+        return;
+    case 3:
+        page(true);
+        sketch.Line({10, 7}, {13, 7}, kBlue);
+        sketch.Polygon({{13, 5}, {15, 7}, {13, 9}}, kBlue, kBlue);
+        return;
+    case 4:
+        return page(true);
+    case 5:
+        sketch.Frame(1, 0, 8, 15, kInk, kPaper);
+        sketch.Frame(9, 0, 16, 15, kInk, kPaper);
+        return;
+    case 6:
+    case 7:
+        return magnifier(image == 6);
+    case 8:
+        return sketch.Polygon({{10, 2}, {5, 7}, {10, 12}}, kInk, kInk);
+    default:
+        return sketch.Polygon({{5, 2}, {10, 7}, {5, 12}}, kInk, kInk);
+    }
+}
+constexpr int kToolbarPictureCount = 10;
+constexpr int kToolbarPictureSide = 16;
 
 // A typed number: the text cut to 15 characters, read as the C library reads it.
 int TypedNumber(HWND edit, bool cutAtSlash) {
@@ -713,8 +779,16 @@ void CFVPrintViewer::OnCreate() {
                                    TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN,
                                0, 0, 0, 0, Window(), nullptr, nullptr, nullptr);
     SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    TBADDBITMAP images{EngineInstance(), IDB_FV_PREVIEW_TOOLBAR};
-    SendMessage(m_toolbar, TB_ADDBITMAP, 10, reinterpret_cast<LPARAM>(&images));
+    const int side = gdi::ScaleForScreen(kToolbarPictureSide);
+    SendMessage(m_toolbar, TB_SETBITMAPSIZE, 0,
+                MAKELPARAM(static_cast<WORD>(side), static_cast<WORD>(side)));
+    if (HBITMAP pictures = gdi::CreateBitmapFromImage(gdi::SketchStrip(
+            kToolbarPictureCount, kToolbarPictureSide, gdi::ScreenSketchScale(), DrawToolbarPicture))) {
+        // A null instance hands the toolbar the bitmap itself; it takes a copy of the pictures.
+        TBADDBITMAP images{nullptr, reinterpret_cast<UINT_PTR>(pictures)};
+        SendMessage(m_toolbar, TB_ADDBITMAP, kToolbarPictureCount, reinterpret_cast<LPARAM>(&images));
+        DeleteObject(pictures);
+    }
     m_toolbarContent.clear();
     for (FVToolControlType type : kDefaultToolbar)
         AddToolbarControl(type);

@@ -14,11 +14,13 @@
 #include "reuse/RichText.h"
 #include "reuse/Units.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontObject.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Region.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
@@ -33,7 +35,8 @@ namespace fvegn {
 namespace {
 
 // Selects the font object's font (its own, or with inherited the one in effect) into a context
-// for the selector's life, locking the font object's handle meanwhile.
+// for the selector's life, at the context's dots per inch (the screen's scale on the viewer's
+// contexts), holding the handle meanwhile.
 class CFVOleFontSelector {
 public:
     CFVOleFontSelector(HDC dc, IFVFont* font, bool inherited = true) : m_dc(dc) {
@@ -44,17 +47,17 @@ public:
             font->get_UsingOleFont(&ole);
         else
             font->get_OleFont(&ole);
-        if (!ole || FAILED(ole->get_hFont(&m_handle)) || !m_handle)
+        m_handle = gdi::AcquireFontHandle(ole, GetDeviceCaps(dc, LOGPIXELSY));
+        if (!m_handle)
             return;
         m_font = ole;
-        m_font->AddRefHfont(m_handle);
         m_previous = SelectObject(dc, m_handle);
     }
     ~CFVOleFontSelector() {
         if (!m_font)
             return;
         SelectObject(m_dc, m_previous);
-        m_font->ReleaseHfont(m_handle);
+        gdi::ReleaseFontHandle(m_handle);
     }
     CFVOleFontSelector(const CFVOleFontSelector&) = delete;
     CFVOleFontSelector& operator=(const CFVOleFontSelector&) = delete;
@@ -105,7 +108,9 @@ protected:
         const BOOL wordWrap = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE);
         const BOOL ellipsis = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_EndEllipsis, FALSE);
         const CString text = Text();
-        RECT rect{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
+        // The text's margins, as the page has them, at the screen's scale.
+        RECT rect{inner.left + gdi::ScaleForScreen(2), inner.top + gdi::ScaleForScreen(1),
+                  inner.right - gdi::ScaleForScreen(1), inner.bottom - gdi::ScaleForScreen(1)};
         const bool top = align == fvtaTopLeft || align == fvtaTopCenter || align == fvtaTopRight;
         if (!top) {
             const int height = FVReuse::MeasureText(dc, text.c_str(), wordWrap, font.Underlined(),
@@ -168,11 +173,11 @@ protected:
             ReadProperty<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkNormal);
         info.lineType =
             ReadProperty<FVLineType>(shape.p, &IFVShapeBox::get_LineType, fvltTopLeftToBottomRight);
-        // Corners are pixels, on the screen as on the page.
-        info.cornerWidth = static_cast<WORD>(
-            std::max<SHORT>(ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDx, 4), 0));
-        info.cornerHeight = static_cast<WORD>(
-            std::max<SHORT>(ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDy, 4), 0));
+        // Corners are pixels of the reference, as on the page, at the screen's scale.
+        info.cornerWidth = static_cast<WORD>(gdi::ScaleForScreen(
+            std::max<SHORT>(ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDx, 4), 0)));
+        info.cornerHeight = static_cast<WORD>(gdi::ScaleForScreen(
+            std::max<SHORT>(ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDy, 4), 0)));
         FVReuse::DrawShapeBox(info);
     }
 };
@@ -654,11 +659,15 @@ CFVScreenLayout::~CFVScreenLayout() {
 }
 
 int CFVScreenLayout::PixelsX(double length) const {
-    return Truncated(length * m_ppuX + 0.5);
+    return MulDiv(Truncated(length * m_ppuX + 0.5), m_dpi, FVReuse::kScreenDpi);
 }
 
 int CFVScreenLayout::PixelsY(double length) const {
-    return Truncated(length * m_ppuY + 0.5);
+    return MulDiv(Truncated(length * m_ppuY + 0.5), m_dpi, FVReuse::kScreenDpi);
+}
+
+double CFVScreenLayout::UnitsOfWidth(int pixels) const {
+    return m_ppuX > 0 ? MulDiv(pixels, FVReuse::kScreenDpi, m_dpi) / m_ppuX : 0;
 }
 
 void CFVScreenLayout::Build() {
@@ -670,6 +679,8 @@ void CFVScreenLayout::Build() {
     FVReuse::GetScreenDpi(dpiX, dpiY);
     m_ppuX = unit == fvmuInch ? dpiX : dpiX * FVReuse::kInchesPerCm;
     m_ppuY = unit == fvmuInch ? dpiY : dpiY * FVReuse::kInchesPerCm;
+    // The screen shows the report at its scale; its lengths stay measured at the reference.
+    m_dpi = gdi::DisplayDpi();
 
     CComPtr<IFVDetailGrid> detailGrid;
     m_report->get_DetailGrid(&detailGrid);

@@ -199,11 +199,13 @@ public:
 
     CFVScreenGrid& Grid() const { return m_grid; }
     IFolvoReport* Report() const { return m_report; }
-    // Report lengths in pixels: + 0.5, truncated.
+    // Report lengths in pixels of the screen: + 0.5, truncated, at the 96-dot reference, then at
+    // the screen's scale, so that the screen shows the reference's layout larger.
     int PixelsX(double length) const;
     int PixelsY(double length) const;
-    double PixelsPerUnitX() const { return m_ppuX; }
-    double PixelsPerUnitY() const { return m_ppuY; }
+    // The other way, for a width the user gave a column: its nearest whole pixels of the
+    // reference in the report's unit, so that what is written back is the same on every screen.
+    double UnitsOfWidth(int pixels) const;
     CFVGridPane* Pane() const { return m_pane.get(); }
     const std::vector<std::unique_ptr<CFVScreenSection>>& Headers() const { return m_headers; }
     const std::vector<std::unique_ptr<CFVScreenSection>>& Footers() const { return m_footers; }
@@ -217,8 +219,10 @@ private:
     CComPtr<IFolvoReport> m_report;
     CComPtr<IFVFont> m_font;
     OLE_COLOR m_backColor = 0;
+    // Pixels per unit of the reference, and the screen's dots per inch.
     double m_ppuX = 96;
     double m_ppuY = 96;
+    int m_dpi = 96;
     int m_printableWidth = 0;
     int m_printableHeight = 0;
     std::unique_ptr<CFVGridPane> m_pane;

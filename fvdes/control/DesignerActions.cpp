@@ -560,9 +560,11 @@ void CFVDesignerCore::Arrange(int action) {
             int gaps = 0;
             for (int k = 1; k < n; ++k)
                 gaps += start(sorted[k]) - (start(sorted[k - 1]) + length(sorted[k - 1]));
-            const double ppu = horizontal ? root->HorzPixelsPerUnit() : root->VertPixelsPerUnit();
+            // A grid step of the reference, at the surface's scale.
+            const FVSurfaceAxis axis = horizontal ? root->HorzAxis() : root->VertAxis();
             const int density = horizontal ? root->GridColsPerUnit() : root->GridRowsPerUnit();
-            const int step = static_cast<int>(ppu / std::max(1, density) + 0.5);
+            const int step = axis.FromReference(
+                static_cast<int>(axis.ReferencePixelsPerUnit() / std::max(1, density) + 0.5));
             for (int k = 1; k < n; ++k) {
                 CFVControlDesign* box = sorted[k];
                 CFVControlDesign* previous = sorted[k - 1];

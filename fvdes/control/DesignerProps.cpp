@@ -55,7 +55,6 @@ HINSTANCE DesignerInstance() {
                              {IDS_FVD_PROPS_HELPFILE, "帮助文件名"},
                              {IDS_FVD_PROPS_DOC, "帮助字符串"}};
         resources.dialogs.emplace(IDD_FVD_DESIGNER_PROPS, DesignerPage());
-        resources.images.emplace(IDB_FVD_COLUMN_TOOLBAR, ColumnToolbarImages());
         return RegisterResources("fvdes30", std::move(resources));
     }();
     return instance;

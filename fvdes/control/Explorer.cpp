@@ -8,7 +8,9 @@
 #include "platform/gdi/IconTheme.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Sketch.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/ImageList.h"
@@ -54,21 +56,8 @@ constexpr int kExplorerPictureSide = 16;
 constexpr const char* kExplorerPictureNames[] = {
     "x-office-document", "", "font-x-generic", "", "folder", "x-office-spreadsheet"};
 
-void FillPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    const RECT box{left, top, right, bottom};
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
-// A rectangle with a one-pixel frame.
-void FramedPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF frame,
-                       COLORREF fill) {
-    FillPictureArea(dc, left, top, right, bottom, frame);
-    FillPictureArea(dc, left + 1, top + 1, right - 1, bottom - 1, fill);
-}
-
-void DrawExplorerPicture(HDC dc, int index) {
+// The pictures drawn here, on a 16-unit square at the screen's scale.
+void DrawExplorerPicture(gdi::Sketch& sketch, int index) {
     constexpr COLORREF kInk = RGB(64, 64, 64);
     constexpr COLORREF kPaper = RGB(255, 255, 255);
     constexpr COLORREF kBlue = RGB(52, 101, 164);
@@ -76,69 +65,53 @@ void DrawExplorerPicture(HDC dc, int index) {
     constexpr COLORREF kSand = RGB(233, 185, 110);
     switch (index) {
     case 0: // a page of text with a folded corner
-        FramedPictureArea(dc, 2, 1, 14, 15, kInk, kPaper);
-        FillPictureArea(dc, 10, 1, 14, 5, kInk);
-        FillPictureArea(dc, 10, 2, 13, 4, kSky);
+        sketch.Frame(2, 1, 14, 15, kInk, kPaper);
+        sketch.Frame(10, 1, 14, 5, kInk, kSky);
         for (int y = 6; y <= 12; y += 2)
-            FillPictureArea(dc, 4, y, 12, y + 1, kBlue);
+            sketch.Fill(4, y, 12, y + 1, kBlue);
         break;
     case 1: // bands stacked: a title strip over two rows
-        FillPictureArea(dc, 1, 2, 15, 6, kBlue);
-        FramedPictureArea(dc, 1, 6, 15, 10, kInk, kSky);
-        FramedPictureArea(dc, 1, 9, 15, 14, kInk, kPaper);
+        sketch.Fill(1, 2, 15, 6, kBlue);
+        sketch.Frame(1, 6, 15, 10, kInk, kSky);
+        sketch.Frame(1, 9, 15, 14, kInk, kPaper);
         break;
     case 2: // a box holding a letter
-        FramedPictureArea(dc, 1, 3, 15, 13, kInk, kPaper);
-        FillPictureArea(dc, 4, 5, 12, 7, kBlue);
-        FillPictureArea(dc, 7, 5, 9, 11, kBlue);
+        sketch.Frame(1, 3, 15, 13, kInk, kPaper);
+        sketch.Fill(4, 5, 12, 7, kBlue);
+        sketch.Fill(7, 5, 9, 11, kBlue);
         break;
     case 3: // a record's field: a column of cells, the named one highlighted
-        FramedPictureArea(dc, 4, 1, 12, 15, kInk, kPaper);
-        FillPictureArea(dc, 5, 2, 11, 5, kSand);
+        sketch.Frame(4, 1, 12, 15, kInk, kPaper);
+        sketch.Fill(5, 2, 11, 5, kSand);
         for (int y = 5; y <= 11; y += 3)
-            FillPictureArea(dc, 5, y, 11, y + 1, kInk);
+            sketch.Line({5, double(y)}, {10, double(y)}, kInk);
         break;
     case 4: // a folder of items
-        FramedPictureArea(dc, 1, 3, 7, 6, kInk, kSand);
-        FramedPictureArea(dc, 1, 5, 15, 14, kInk, kSand);
-        FillPictureArea(dc, 3, 8, 13, 9, kInk);
+        sketch.Frame(1, 3, 7, 6, kInk, kSand);
+        sketch.Frame(1, 5, 15, 14, kInk, kSand);
+        sketch.Line({3, 8}, {12, 8}, kInk);
         break;
     default: // a grid of cells
-        FramedPictureArea(dc, 1, 2, 15, 14, kInk, kPaper);
-        FillPictureArea(dc, 2, 3, 14, 6, kSky);
+        sketch.Frame(1, 2, 15, 14, kInk, kPaper);
+        sketch.Fill(2, 3, 14, 6, kSky);
         for (int x = 5; x <= 10; x += 5)
-            FillPictureArea(dc, x, 2, x + 1, 14, kInk);
+            sketch.Line({double(x), 2}, {double(x), 13}, kInk);
         for (int y = 6; y <= 10; y += 4)
-            FillPictureArea(dc, 1, y, 15, y + 1, kInk);
+            sketch.Line({1, double(y)}, {14, double(y)}, kInk);
         break;
     }
 }
 
-// The strip of drawn pictures, one per image index, on a transparent ground.
-std::shared_ptr<gdi::Image> DrawnExplorerPictures() {
-    constexpr int count = static_cast<int>(std::size(kExplorerPictureNames));
-    std::shared_ptr<gdi::Image> strip =
-        gdi::Image::Create(count * kExplorerPictureSide, kExplorerPictureSide);
-    if (!strip)
-        return nullptr;
-    HDC dc = gdi::CreateImageDC(strip);
-    if (!dc)
-        return nullptr;
-    for (int i = 0; i < count; ++i) {
-        SetViewportOrgEx(dc, i * kExplorerPictureSide, 0, nullptr);
-        DrawExplorerPicture(dc, i);
-    }
-    DeleteDC(dc);
-    return strip;
-}
-
+// The pictures at the screen's scale: the theme's icons at that size, the others drawn for it.
 HIMAGELIST CreateExplorerImages() {
-    HIMAGELIST list =
-        ImageList_Create(kExplorerPictureSide, kExplorerPictureSide, ILC_COLOR32, 6, 4);
+    const int side = gdi::ScaleForScreen(kExplorerPictureSide);
+    HIMAGELIST list = ImageList_Create(side, side, ILC_COLOR32, 6, 4);
     const std::vector<std::string> names(std::begin(kExplorerPictureNames),
                                          std::end(kExplorerPictureNames));
     std::shared_ptr<gdi::Image> strip = gdi::ThemedStrip(
-        DrawnExplorerPictures(), kExplorerPictureSide, kExplorerPictureSide, names);
+        gdi::SketchStrip(static_cast<int>(std::size(kExplorerPictureNames)), kExplorerPictureSide,
+                         gdi::ScreenSketchScale(), DrawExplorerPicture),
+        side, side, names);
     HBITMAP bitmap = strip ? gdi::CreateBitmapFromImage(strip) : nullptr;
     if (bitmap) {
         ImageList_Add(list, bitmap, nullptr);

@@ -15,6 +15,8 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
 #include "platform/ui/Controls/Edit.h"
@@ -29,7 +31,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/Resources.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,47 +38,41 @@
 
 namespace fvdes {
 
-ui::ImageResource ColumnToolbarImages() {
-    constexpr int kSide = 18;
-    ui::ImageResource image;
-    image.width = 5 * kSide;
-    image.height = kSide;
-    image.palette = {{'.', RGB(192, 192, 192)},
-                     {'#', RGB(0, 0, 0)},
-                     {'b', RGB(0, 64, 128)},
-                     {'w', RGB(255, 255, 255)}};
-    std::vector<std::string> rows(kSide, std::string(static_cast<size_t>(5 * kSide), '.'));
-    auto put = [&](int index, int x, int y, char color) {
-        rows[static_cast<size_t>(y)][static_cast<size_t>(index * kSide + x)] = color;
-    };
-    // A triangle nine rows high around row 8, its tip at column tip, pointing left or right.
-    auto triangle = [&](int index, int tip, bool left) {
-        for (int y = 4; y <= 12; ++y) {
-            const int inset = y < 8 ? 8 - y : y - 8;
-            for (int x = inset; x <= 4; ++x)
-                put(index, left ? tip + x : tip - x, y, '#');
-        }
-    };
-    auto bar = [&](int index, int left) {
-        for (int y = 4; y <= 12; ++y)
-            for (int x = left; x < left + 2; ++x)
-                put(index, x, y, '#');
-    };
-    bar(0, 4);
-    triangle(0, 7, true); // first column
-    triangle(1, 7, true); // previous column
-    triangle(2, 10, false); // next column
-    triangle(3, 10, false); // last column
-    bar(3, 12);
-    // The query: a database drum.
-    for (int y = 3; y <= 14; ++y) {
-        const bool rim = y == 3 || y == 14;
-        for (int x = rim ? 6 : 4; x <= (rim ? 11 : 13); ++x)
-            put(4, x, y, y == 5 && x > 5 && x < 12 ? 'w' : (y == 8 || y == 11) ? '#' : 'b');
+namespace {
+
+// The column toolbar's pictures on an 18-unit square, drawn at the screen's scale: first,
+// previous, next and last column, and the database query.
+void DrawColumnToolbarPicture(gdi::Sketch& sketch, int image) {
+    constexpr COLORREF kInk = RGB(0, 0, 0);
+    constexpr COLORREF kDrum = RGB(0, 64, 128);
+    constexpr COLORREF kShine = RGB(255, 255, 255);
+    const auto left = [&] { sketch.Polygon({{11, 4}, {7, 8}, {11, 12}}, kInk, kInk); };
+    const auto right = [&] { sketch.Polygon({{6, 4}, {10, 8}, {6, 12}}, kInk, kInk); };
+    switch (image) {
+    case 0:
+        sketch.Fill(4, 4, 6, 13, kInk);
+        return left();
+    case 1:
+        return left();
+    case 2:
+        return right();
+    case 3:
+        right();
+        return sketch.Fill(12, 4, 14, 13, kInk);
+    default:
+        sketch.Fill(6, 3, 12, 15, kDrum);
+        sketch.Fill(4, 4, 14, 14, kDrum);
+        sketch.Line({6, 5}, {11, 5}, kShine);
+        sketch.Line({4, 8}, {13, 8}, kInk);
+        sketch.Line({4, 11}, {13, 11}, kInk);
+        return;
     }
-    image.rows = std::move(rows);
-    return image;
 }
+
+constexpr int kColumnPictureCount = 5;
+constexpr int kColumnPictureSide = 18;
+
+} // namespace
 
 CFVLayoutCanvas::CFVLayoutCanvas(CFVDesigner& designer)
     : m_designer(designer), m_sizing(std::make_unique<CFVBandSizing>(designer, *this)) {}
@@ -133,12 +128,13 @@ void CFVLayoutCanvas::LayoutBands() {
     m_contentHeight = top;
     if (!m_hWnd)
         return;
-    // The canvas is as wide as the printable width and 3 pixels taller than its bands, placed by
-    // the scroll positions.
+    // The canvas is as wide as the printable width and its bottom strip taller than its bands,
+    // placed by the scroll positions.
     if (m_scroller && m_scroller->m_hWnd && m_designer.Root()) {
         const int h = m_scroller->Position(SB_HORZ);
         const int v = m_scroller->Position(SB_VERT);
-        MoveWindow(m_hWnd, -h, -v, m_designer.Root()->PrintableWidthPixels(), top + 3, TRUE);
+        MoveWindow(m_hWnd, -h, -v, m_designer.Root()->PrintableWidthPixels(), top + kBottomStrip,
+                   TRUE);
         ShowWindow(m_hWnd, SW_SHOW);
     }
     PlaceColumnToolbar();
@@ -156,9 +152,17 @@ void CFVLayoutCanvas::CreateColumnToolbar() {
         return;
     SetWindowLong(m_toolbar, GWL_STYLE, GetWindowLong(m_toolbar, GWL_STYLE) & ~TBSTYLE_TRANSPARENT);
     SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, 20, 0);
-    SendMessage(m_toolbar, TB_SETBITMAPSIZE, 0, MAKELONG(18, 18));
-    TBADDBITMAP images{DesignerInstance(), IDB_FVD_COLUMN_TOOLBAR};
-    SendMessage(m_toolbar, TB_ADDBITMAP, 5, reinterpret_cast<LPARAM>(&images));
+    const int side = gdi::ScaleForScreen(kColumnPictureSide);
+    SendMessage(m_toolbar, TB_SETBITMAPSIZE, 0, MAKELONG(side, side));
+    if (HBITMAP pictures = gdi::CreateBitmapFromImage(
+            gdi::SketchStrip(kColumnPictureCount, kColumnPictureSide, gdi::ScreenSketchScale(),
+                             DrawColumnToolbarPicture))) {
+        // A null instance hands the toolbar the bitmap itself; it takes a copy of the pictures.
+        TBADDBITMAP images{nullptr, reinterpret_cast<UINT_PTR>(pictures)};
+        SendMessage(m_toolbar, TB_ADDBITMAP, kColumnPictureCount,
+                    reinterpret_cast<LPARAM>(&images));
+        DeleteObject(pictures);
+    }
     TBBUTTON buttons[7];
     const int commands[7] = {kShowFirstColumnCommand, kShowPreviousColumnCommand, 0,
                              kShowNextColumnCommand,  kShowLastColumnCommand,     0,
@@ -400,7 +404,7 @@ void CFVLayoutCanvas::OnPaint(const PAINTSTRUCT& paint) {
     HGDIOBJ oldFont = SelectObject(paint.hdc, GetStockObject(DEFAULT_GUI_FONT));
     PaintStrips(paint.hdc);
     SelectObject(paint.hdc, oldFont);
-    const RECT bottom{client.left, client.bottom - 3, client.right, client.bottom};
+    const RECT bottom{client.left, client.bottom - kBottomStrip, client.right, client.bottom};
     FillRect(paint.hdc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
     if (CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr)
         grid->PaintBackground(paint.hdc);

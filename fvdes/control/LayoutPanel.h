@@ -10,12 +10,10 @@
 
 #include "reuse/PaneWindow.h"
 
+#include "platform/gdi/ScreenScale.h"
+
 #include <memory>
 #include <vector>
-
-namespace ui {
-struct ImageResource;
-}
 
 namespace fvdes {
 
@@ -34,15 +32,14 @@ enum FVColumnToolbarCommand : int {
     kShowLastColumnCommand = 110,
     kSetupDatabaseQueryCommand = 367,
 };
-// The toolbar's bitmap resource of the designer module: five 18 x 18 images.
-constexpr int IDB_FVD_COLUMN_TOOLBAR = 210;
-ui::ImageResource ColumnToolbarImages();
 
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:
-    // The detail grid's strip before the column toolbar exists.
-    static constexpr int kColumnStripHeight = 26;
-    static constexpr int kColumnToolbarLeft = 120;
+    // Sizes of a 96-dot screen, at the screen's scale. The detail grid's strip before the column
+    // toolbar exists, the toolbar's place on it, and the strip below the last band.
+    static constexpr gdi::ScaledPixels kColumnStripHeight{26};
+    static constexpr gdi::ScaledPixels kColumnToolbarLeft{120};
+    static constexpr gdi::ScaledPixels kBottomStrip{3};
 
     explicit CFVLayoutCanvas(CFVDesigner& designer);
     ~CFVLayoutCanvas() override;
@@ -112,7 +109,7 @@ private:
 // canvas. Its context menu and the menu's commands are the designer's.
 class CFVLayoutPanel : public FVReuse::CFVPaneWindow {
 public:
-    static constexpr int kRulerSize = 24;
+    static constexpr gdi::ScaledPixels kRulerSize{24};
 
     explicit CFVLayoutPanel(CFVDesigner& designer);
     ~CFVLayoutPanel() override;

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/ScrollBar.h"
@@ -84,10 +85,10 @@ void CFVLayoutScroller::RecalcScrollRanges() {
     CFVReportDesign* root = m_designer.Root();
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE;
-    info.nMax = root ? m_extraHeight + canvas.bottom + 17 : 0;
+    info.nMax = root ? m_extraHeight + canvas.bottom + gdi::ScaleForScreen(17) : 0;
     info.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(client.bottom)));
     SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
-    info.nMax = root ? root->PrintableWidthPixels() + m_extraWidth + 20 : 0;
+    info.nMax = root ? root->PrintableWidthPixels() + m_extraWidth + gdi::ScaleForScreen(20) : 0;
     info.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(client.right)));
     SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
     // The bars clamp the positions; the canvas follows what they kept.

@@ -11,6 +11,8 @@
 
 #include "reuse/PaneWindow.h"
 
+#include "platform/gdi/ScreenScale.h"
+
 #include <optional>
 #include <utility>
 
@@ -22,7 +24,8 @@ class CFVPanelElement;
 
 class CFVLayoutScroller : public FVReuse::CFVPaneWindow {
 public:
-    static constexpr int kLineStep = 5;
+    // A line's step, 5 pixels at 96 dots per inch, at the screen's scale.
+    static constexpr gdi::ScaledPixels kLineStep{5};
 
     explicit CFVLayoutScroller(CFVDesigner& designer, CFVLayoutCanvas& canvas);
 

@@ -449,8 +449,12 @@ void CFVBoxTool::OnKeyDown(int keys, UINT key, bool& handled) {
     CFVReportDesign* root = m_designer.Root();
     if (!root)
         return;
-    const int stepX = static_cast<int>(root->GetGridStepX());
-    const int stepY = static_cast<int>(root->GetGridStepY());
+    // Off the grid a step is a pixel of the reference, so that a nudge moves a box on paper on
+    // every screen.
+    const int stepX = root->AlignToGrid() ? static_cast<int>(root->GetGridStepX())
+                                          : root->HorzAxis().FromReference(1);
+    const int stepY = root->AlignToGrid() ? static_cast<int>(root->GetGridStepY())
+                                          : root->VertAxis().FromReference(1);
     const std::vector<CFVControlDesign*> boxes = SelectedBoxesOf(m_designer, nullptr);
     // The boxes move as a block and stop where the mouse stops them, at their containers' edges.
     const int dx = key == VK_LEFT ? -stepX : key == VK_RIGHT ? stepX : 0;
@@ -547,8 +551,8 @@ void CFVInsertTool::InsertAndReturn(CFVControlsDesign* container) {
         RECT rect = NormalizedRect(core.DragStart(), core.DragPoint());
         const bool clicked = IsRectEmpty(&rect) != FALSE;
         if (clicked) {
-            rect.right = rect.left + 100;
-            rect.bottom = rect.top + 20;
+            rect.right = rect.left + root->HorzAxis().FromReference(100);
+            rect.bottom = rect.top + root->VertAxis().FromReference(20);
         }
         rect = root->SnapRectToGrid(rect);
         CFVUndoHistory& undo = core.UndoHistory();

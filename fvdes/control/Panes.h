@@ -5,6 +5,8 @@
 
 #include "reuse/PaneWindow.h"
 
+#include "platform/gdi/ScreenScale.h"
+
 namespace fvdes {
 
 class CFVDesigner;
@@ -14,7 +16,8 @@ class CFVDesigner;
 // button is released.
 class CFVSplitter : public FVReuse::CFVPaneWindow {
 public:
-    static constexpr int kBarSize = 4;
+    // The bar's breadth, 4 pixels at 96 dots per inch, at the screen's scale.
+    static constexpr gdi::ScaledPixels kBarSize{4};
 
     explicit CFVSplitter(bool vertical) : m_vertical(vertical) {}
 

@@ -9,6 +9,7 @@
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/ReportDesign.h"
 
+#include "reuse/Drawing.h"
 #include "reuse/Units.h"
 
 #include "platform/gdi/ControlDrawing.h"
@@ -37,8 +38,7 @@ namespace {
 class CFVRulerFont {
 public:
     explicit CFVRulerFont(HDC dc) : m_dc(dc) {
-        m_font = CreateFont(-9, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                            "Arial");
+        m_font = FVReuse::CreateRulerFont();
         m_old = SelectObject(dc, m_font);
     }
     ~CFVRulerFont() {
@@ -54,10 +54,25 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-constexpr RECT kCornerBox{4, 4, 20, 20};
+// Sizes of a 96-dot screen, at the screen's scale.
+using gdi::ScaledPixels;
+
+// The corner box, from 4 to 20 pixels.
+RECT CornerBox() {
+    return RECT{ScaledPixels{4}, ScaledPixels{4}, ScaledPixels{20}, ScaledPixels{20}};
+}
 // The strip of the scales on a ruler, where the column ruler's clicks count.
-constexpr int kScaleTop = 6;
-constexpr int kScaleBottom = 18;
+constexpr ScaledPixels kScaleTop{6};
+constexpr ScaledPixels kScaleBottom{18};
+// A column edge is hit this near.
+constexpr ScaledPixels kEdgeReach{2};
+// The vertical ruler's ticks: from 10 to 14, longer ones from 8 to 16.
+constexpr ScaledPixels kTickStart{10};
+constexpr ScaledPixels kTickEnd{14};
+constexpr ScaledPixels kLongTickStart{8};
+constexpr ScaledPixels kLongTickEnd{16};
+// The column ruler's frames stand this far inside its top and bottom.
+constexpr ScaledPixels kFrameInset{4};
 
 } // namespace
 
@@ -119,7 +134,7 @@ void CFVRulerCorner::Recalc() {
 
 void CFVRulerCorner::OnPaint(const PAINTSTRUCT& paint) {
     PaintBackground(paint.hdc);
-    RECT corner = kCornerBox;
+    RECT corner = CornerBox();
     DrawEdge(paint.hdc, &corner, EDGE_ETCHED, BF_RECT);
     CFVReportDesign* root = m_designer.Root();
     if (!root)
@@ -132,7 +147,8 @@ void CFVRulerCorner::OnPaint(const PAINTSTRUCT& paint) {
 }
 
 void CFVRulerCorner::OnMouseDown(int, int, int x, int y) {
-    if (PtInRect(&kCornerBox, POINT{x, y}))
+    const RECT corner = CornerBox();
+    if (PtInRect(&corner, POINT{x, y}))
         m_designer.Core().Selection().SelectReport();
 }
 
@@ -188,10 +204,10 @@ void CFVVertRuler::OnPaint(const PAINTSTRUCT& paint) {
     int previousBottom = 0;
     for (const BandTicks& band : m_bands) {
         // Title strips and collapsed bands between the shown bands: a raised box.
-        RECT between{6, previousBottom, 18, band.top};
+        RECT between{kScaleTop, previousBottom, kScaleBottom, band.top};
         if (!IsRectEmpty(&between))
             DrawEdge(paint.hdc, &between, BDR_RAISEDINNER, BF_RECT);
-        RECT extent{6, band.top, 18, band.bottom};
+        RECT extent{kScaleTop, band.top, kScaleBottom, band.bottom};
         FillRect(paint.hdc, &extent, GetSysColorBrush(COLOR_WINDOW));
         const int saved = SaveDC(paint.hdc);
         IntersectClipRect(paint.hdc, extent.left, extent.top, extent.right, extent.bottom);
@@ -209,14 +225,14 @@ void CFVVertRuler::OnPaint(const PAINTSTRUCT& paint) {
             if (ticksPerUnit > 0 && i % ticksPerUnit == 0) {
                 CString number;
                 number.Format("%d", i / ticksPerUnit);
-                RECT cell{6, y - half + 1, 18, y + half};
+                RECT cell{kScaleTop, y - half + 1, kScaleBottom, y + half};
                 DrawText(paint.hdc, number, -1, &cell,
                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                 continue;
             }
             const bool longer = ticksPerUnit >= 8 && i % (ticksPerUnit / 2) == 0;
-            MoveToEx(paint.hdc, longer ? 8 : 10, y, nullptr);
-            LineTo(paint.hdc, longer ? 16 : 14, y);
+            MoveToEx(paint.hdc, longer ? kLongTickStart : kTickStart, y, nullptr);
+            LineTo(paint.hdc, longer ? kLongTickEnd : kTickEnd, y);
         }
         RestoreDC(paint.hdc, saved);
         previousBottom = band.bottom;
@@ -259,7 +275,7 @@ int CFVHorzRuler::EdgeAt(int x, int y) const {
         if (!cell)
             continue;
         const int right = cell->Rect().right;
-        const RECT hit{right - 2, kScaleTop, right + 2, kScaleBottom};
+        const RECT hit{right - kEdgeReach, kScaleTop, right + kEdgeReach, kScaleBottom};
         if (PtInRect(&hit, POINT{x, y}))
             return i;
     }
@@ -283,7 +299,8 @@ void CFVHorzRuler::OnPaint(const PAINTSTRUCT& paint) {
         cell->Column()->RulerScale().DrawHorizontal(
             paint.hdc, RECT{rect.left, 0, rect.right, client.bottom}, root->HorzPixelsPerUnit(),
             root->RulerTicksPerUnit());
-        RECT frame{rect.left, 4, rect.right + m_grid.ShownColLineWidth(), client.bottom - 4};
+        RECT frame{rect.left, kFrameInset, rect.right + m_grid.ShownColLineWidth(),
+                   client.bottom - kFrameInset};
         DrawEdge(paint.hdc, &frame, EDGE_SUNKEN, BF_RECT);
     }
     RECT top = client;

@@ -10,6 +10,8 @@
 
 #include "reuse/PaneWindow.h"
 
+#include "platform/gdi/ScreenScale.h"
+
 #include <vector>
 
 namespace fvdes {
@@ -19,7 +21,8 @@ class CFVDetailGridDesign;
 
 class CFVRuler : public FVReuse::CFVPaneWindow, public CFVDesignerListener {
 public:
-    static constexpr int kSize = 24;
+    // The rulers' breadth, 24 pixels at 96 dots per inch, at the screen's scale.
+    static constexpr gdi::ScaledPixels kSize{24};
 
     explicit CFVRuler(CFVDesigner& designer) : m_designer(designer) {}
     ~CFVRuler() override;

@@ -42,18 +42,19 @@
 
 namespace fvdes {
 
+// The font at the context's dots per inch: the surface's windows draw at the screen's scale,
+// the measuring context at the reference.
 CFVFontSelector::CFVFontSelector(HDC dc, IFont* font) : m_dc(dc), m_font(font) {
-    if (!m_font || FAILED(m_font->get_hFont(&m_handle)) || !m_handle)
-        return;
-    m_font->AddRefHfont(m_handle);
-    m_previous = SelectObject(m_dc, m_handle);
+    m_handle = gdi::AcquireFontHandle(m_font, GetDeviceCaps(dc, LOGPIXELSY));
+    if (m_handle)
+        m_previous = SelectObject(m_dc, m_handle);
 }
 
 CFVFontSelector::~CFVFontSelector() {
     if (!m_handle)
         return;
     SelectObject(m_dc, m_previous);
-    m_font->ReleaseHfont(m_handle);
+    gdi::ReleaseFontHandle(m_handle);
 }
 
 // Panels
@@ -80,9 +81,9 @@ RECT CFVPanelElement::GetStripRect() const {
 
 RECT CFVPanelElement::GetExpandBoxRect() const {
     const RECT strip = GetStripRect();
-    const int shift = m_indent > 0 ? 32 : 0;
-    return fvdes::GetExpandBoxRect(
-        RECT{strip.left + shift, strip.top, strip.left + shift + 18, strip.bottom});
+    const int shift = m_indent > 0 ? gdi::ScaleForScreen(32) : 0;
+    return fvdes::GetExpandBoxRect(RECT{strip.left + shift, strip.top,
+                                        strip.left + shift + gdi::ScaleForScreen(18), strip.bottom});
 }
 
 RECT CFVPanelElement::GetCanvasRect() const {
@@ -126,7 +127,7 @@ void CFVPanelElement::PaintStrip(HDC dc) {
     CString caption = GetTypeName();
     if (!GetName().IsEmpty())
         caption += ":" + GetName();
-    RECT text{box.right + 8, strip.top, strip.right, strip.bottom};
+    RECT text{box.right + gdi::ScaleForScreen(8), strip.top, strip.right, strip.bottom};
     const int mode = SetBkMode(dc, TRANSPARENT);
     const COLORREF color =
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -261,7 +262,7 @@ bool CFVBandDesign::HitTestSizer(int x, int y) const {
     const int bottom = m_top + StripHeight() + m_height.Pixels();
     CFVLayoutCanvas* canvas = Designer() ? Designer()->Canvas() : nullptr;
     const int width = canvas ? canvas->ClientWidth() : 0;
-    return y >= bottom && y < bottom + 3 && x >= 0 && x < width;
+    return y >= bottom && y < bottom + kSizerHeight && x >= 0 && x < width;
 }
 
 int CFVBandDesign::PrintableWidth() const {
@@ -642,8 +643,8 @@ FVUnitExtent CFVControlsDesign::ExtentInUnits() const {
     const CFVReportDesign* root = Root();
     if (!root)
         return {};
-    return {UnitsForPixels(m_rect.right - m_rect.left, root->HorzPixelsPerUnit()),
-            UnitsForPixels(m_rect.bottom - m_rect.top, root->VertPixelsPerUnit())};
+    return {root->HorzAxis().UnitsOf(m_rect.right - m_rect.left),
+            root->VertAxis().UnitsOf(m_rect.bottom - m_rect.top)};
 }
 
 void CFVControlsDesign::SetBackColor(OLE_COLOR color) {
@@ -821,24 +822,31 @@ void CFVControlsDesign::RecomputeGridDots() {
     Invalidate();
 }
 
+namespace {
+
+// Dot i of a grid with so many lines per unit, from the container's edge: where a box snapped
+// to that line stands (CFVReportDesign::SnapToGridX).
+int GridDotOffset(int i, int linesPerUnit, const FVSurfaceAxis& axis) {
+    const double offset = static_cast<double>(i) / linesPerUnit * axis.ReferencePixelsPerUnit();
+    return axis.FromReference(FVReuse::LengthToPixels(offset, 1.0, 0.5));
+}
+
+} // namespace
+
 int CFVControlsDesign::GridDotX(int i) const {
     const CFVReportDesign* root = Root();
     if (!root || root->GridColsPerUnit() < 1)
         return m_rect.left;
-    const double offset =
-        static_cast<double>(i) / root->GridColsPerUnit() * root->HorzPixelsPerUnit();
     return SurfacePosition(static_cast<long long>(m_rect.left) +
-                           FVReuse::LengthToPixels(offset, 1.0, 0.5));
+                           GridDotOffset(i, root->GridColsPerUnit(), root->HorzAxis()));
 }
 
 int CFVControlsDesign::GridDotY(int i) const {
     const CFVReportDesign* root = Root();
     if (!root || root->GridRowsPerUnit() < 1)
         return m_rect.top;
-    const double offset =
-        static_cast<double>(i) / root->GridRowsPerUnit() * root->VertPixelsPerUnit();
     return SurfacePosition(static_cast<long long>(m_rect.top) +
-                           FVReuse::LengthToPixels(offset, 1.0, 0.5));
+                           GridDotOffset(i, root->GridRowsPerUnit(), root->VertAxis()));
 }
 
 std::pair<int, int> CFVControlsDesign::GridDotsBetween(int from, int to, bool across) const {

@@ -11,6 +11,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/FontObject.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <memory>
 #include <optional>
@@ -44,7 +45,10 @@ struct FVUnitExtent {
 
 class CFVPanelElement : public CFVDesignElement {
 public:
-    static constexpr int kStripHeight = 18;
+    // Sizes of the title strip on a 96-dot screen, at the screen's scale.
+    static constexpr gdi::ScaledPixels kStripHeight{18};
+    // The band sizer: so many pixels below a band's window.
+    static constexpr gdi::ScaledPixels kSizerHeight{3};
 
     CFVPanelElement(CFVDesignElement* parent, CFVDesigner* designer, int indent)
         : CFVDesignElement(parent, designer), m_indent(indent) {}
@@ -317,8 +321,8 @@ private:
     std::vector<std::unique_ptr<CFVControlDesign>> m_boxes;
 };
 
-// Selects the font's handle into a context for the object's lifetime (the handle kept alive by
-// the font object meanwhile).
+// Selects the font into a context for the object's lifetime, at the context's dots per inch
+// (gdi::AcquireFontHandle; the handle kept alive meanwhile).
 class CFVFontSelector {
 public:
     CFVFontSelector(HDC dc, IFont* font);

@@ -10,7 +10,10 @@
 #include "reuse/WindowHelpers.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -202,41 +205,30 @@ enum : int {
     kIdLayoutAddGroup = 224,
 };
 
-// The tree's pictures, 16 x 16: a group title over two columns (image 0) and a column (image 1),
-// drawn on magenta, which the list takes as transparent.
+// The tree's pictures on a 16-unit square, drawn at the screen's scale: a group title over two
+// columns (image 0) and a column (image 1).
 HIMAGELIST CreateTitleLayoutImages() {
-    constexpr int kSize = 16;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP strip = CreateCompatibleBitmap(screen, 2 * kSize, kSize);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ oldBitmap = SelectObject(dc, strip);
-    HBRUSH clear = CreateSolidBrush(RGB(255, 0, 255));
-    const RECT all{0, 0, 2 * kSize, kSize};
-    FillRect(dc, &all, clear);
-    DeleteObject(clear);
-    HPEN frame = CreatePen(PS_SOLID, 1, RGB(64, 64, 64));
-    HBRUSH title = CreateSolidBrush(RGB(240, 200, 144));
-    HBRUSH cell = CreateSolidBrush(RGB(255, 255, 255));
-    HGDIOBJ oldPen = SelectObject(dc, frame);
-    auto box = [&](int left, int top, int right, int bottom, HBRUSH fill) {
-        SelectObject(dc, fill);
-        Rectangle(dc, left, top, right, bottom);
+    constexpr int kSide = 16;
+    constexpr COLORREF kFrame = RGB(64, 64, 64);
+    constexpr COLORREF kTitle = RGB(240, 200, 144);
+    constexpr COLORREF kCell = RGB(255, 255, 255);
+    const auto draw = [](gdi::Sketch& sketch, int image) {
+        if (image == 0) {
+            sketch.Frame(1, 2, 15, 7, kFrame, kTitle);
+            sketch.Frame(1, 6, 8, 14, kFrame, kCell);
+            sketch.Frame(7, 6, 15, 14, kFrame, kCell);
+            return;
+        }
+        sketch.Frame(4, 2, 12, 6, kFrame, kTitle);
+        sketch.Frame(4, 5, 12, 14, kFrame, kCell);
     };
-    box(1, 2, 15, 7, title);
-    box(1, 6, 8, 14, cell);
-    box(7, 6, 15, 14, cell);
-    box(kSize + 4, 2, kSize + 12, 6, title);
-    box(kSize + 4, 5, kSize + 12, 14, cell);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(frame);
-    DeleteObject(title);
-    DeleteObject(cell);
-    DeleteDC(dc);
-    HIMAGELIST list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 6, 4);
-    ImageList_AddMasked(list, strip, RGB(255, 0, 255));
-    DeleteObject(strip);
+    const int side = gdi::ScaleForScreen(kSide);
+    HIMAGELIST list = ImageList_Create(side, side, ILC_COLOR32, 6, 4);
+    if (HBITMAP strip = gdi::CreateBitmapFromImage(
+            gdi::SketchStrip(2, kSide, gdi::ScreenSketchScale(), draw))) {
+        ImageList_Add(list, strip, nullptr);
+        DeleteObject(strip);
+    }
     return list;
 }
 

@@ -243,7 +243,7 @@ RECT CFVControlDesign::GetTextRect() const {
 
 RECT CFVControlDesign::GetInvalidRect() const {
     RECT rect = Container()->OffsetToWindow(GetRect());
-    InflateRect(&rect, 7, 7);
+    InflateRect(&rect, kHandleSize, kHandleSize);
     return rect;
 }
 
@@ -505,50 +505,53 @@ RECT CFVControlDesign::ResizeByHandle(int handle) const {
 
 RECT CFVControlDesign::HandleRect(int handle) const {
     const RECT box = GetRect();
-    const int l = box.left + 3;
-    const int t = box.top + 3;
-    const int r = box.right - 3;
-    const int b = box.bottom - 3;
+    const int size = kHandleSize;
+    const int inset = kHandleInset;
+    const int l = box.left + inset;
+    const int t = box.top + inset;
+    const int r = box.right - inset;
+    const int b = box.bottom - inset;
     int x = 0;
     int y = 0;
     switch (handle) {
     case 0:
-        x = l - 7, y = t - 7;
+        x = l - size, y = t - size;
         break;
     case 1:
-        x = (l + r - 7) / 2, y = t - 7;
+        x = (l + r - size) / 2, y = t - size;
         break;
     case 2:
-        x = r, y = t - 7;
+        x = r, y = t - size;
         break;
     case 3:
-        x = l - 7, y = (t + b - 7) / 2;
+        x = l - size, y = (t + b - size) / 2;
         break;
     case 4:
-        x = r, y = (t + b - 7) / 2;
+        x = r, y = (t + b - size) / 2;
         break;
     case 5:
-        x = l - 7, y = b;
+        x = l - size, y = b;
         break;
     case 6:
-        x = (l + r - 7) / 2, y = b;
+        x = (l + r - size) / 2, y = b;
         break;
     default:
         x = r, y = b;
         break;
     }
-    return MakeRect(x, y, kHandleSize, kHandleSize);
+    return MakeRect(x, y, size, size);
 }
 
 bool CFVControlDesign::HitTest(int x, int y) const {
     RECT r = GetRect();
-    if (r.right - r.left < 7) {
-        r.left -= (7 - (r.right - r.left)) / 2;
-        r.right = r.left + 7;
+    const int least = kHandleSize;
+    if (r.right - r.left < least) {
+        r.left -= (least - (r.right - r.left)) / 2;
+        r.right = r.left + least;
     }
-    if (r.bottom - r.top < 7) {
-        r.top -= (7 - (r.bottom - r.top)) / 2;
-        r.bottom = r.top + 7;
+    if (r.bottom - r.top < least) {
+        r.top -= (least - (r.bottom - r.top)) / 2;
+        r.bottom = r.top + least;
     }
     return PtInRect(&r, POINT{x, y}) != FALSE;
 }
@@ -635,8 +638,8 @@ void CFVControlDesign::Paint(HDC dc, const RECT& r) {
 void CFVControlDesign::PaintFocus(HDC dc, const RECT& r) {
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RECT frame = r;
-    InflateRect(&frame, -3, -3);
-    for (int i = 0; i < 7; ++i) {
+    InflateRect(&frame, -kHandleInset, -kHandleInset);
+    for (int i = 0; i < kHandleSize; ++i) {
         InflateRect(&frame, 1, 1);
         FrameRect(dc, &frame, white);
         DrawFocusRect(dc, &frame);

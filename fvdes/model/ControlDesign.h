@@ -43,7 +43,10 @@ class CFVControlDesign : public CFVDesignElement, public CFVReferrer {
     friend class CFVControlsDesign;
 
 public:
-    static constexpr int kHandleSize = 7;
+    // The sizing handles: squares of 7 pixels at 96 dots per inch, 3 inside the box's edge, at
+    // the screen's scale.
+    static constexpr gdi::ScaledPixels kHandleSize{7};
+    static constexpr gdi::ScaledPixels kHandleInset{3};
 
     CFVControlDesign(CFVControlsDesign* container, int controlType);
     ~CFVControlDesign() override;

@@ -11,10 +11,12 @@
 
 #include "fvegn30/FolvoReport.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Region.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 
@@ -238,43 +240,78 @@ void CFVDesignElement::PutNameProperty(CFVDesignElement& element, const CString&
     element.SetName(name);
 }
 
+// FVSurfaceAxis
+
+bool FVSurfaceAxis::AtReference() const {
+    return dpi == FVReuse::kScreenDpi || dpi <= 0;
+}
+
+double FVSurfaceAxis::ReferencePixelsPerUnit() const {
+    return AtReference() ? pixelsPerUnit : pixelsPerUnit * FVReuse::kScreenDpi / dpi;
+}
+
+int FVSurfaceAxis::FromReference(int referencePixels) const {
+    return AtReference() ? referencePixels : MulDiv(referencePixels, dpi, FVReuse::kScreenDpi);
+}
+
+int FVSurfaceAxis::ToReference(int pixels) const {
+    return AtReference() ? pixels : MulDiv(pixels, FVReuse::kScreenDpi, dpi);
+}
+
+int FVSurfaceAxis::PixelsOf(double units) const {
+    return FromReference(FVReuse::LengthToPixels(units, ReferencePixelsPerUnit(), 0.5));
+}
+
+double FVSurfaceAxis::UnitsOf(int pixels) const {
+    return UnitsForPixels(ToReference(pixels), ReferencePixelsPerUnit());
+}
+
 // CFVLength
 
 // Every length of the model passes here: a unit value past the longest length a report holds
 // is that longest length, and its pixels follow through the checked conversion.
-void CFVLength::SetUnits(double units, double pixelsPerUnit) {
+void CFVLength::SetUnits(double units, const FVSurfaceAxis& axis) {
     units = FVReuse::BoundedLength(units);
     if (units == m_units)
         return;
     m_units = units;
-    m_pixels = FVReuse::LengthToPixels(units, pixelsPerUnit, 0.5);
+    m_pixels = axis.PixelsOf(units);
 }
 
-void CFVLength::SetPixels(int pixels, double pixelsPerUnit) {
-    if (pixelsPerUnit > 0) {
-        const int most = FVReuse::LengthToPixels(FVReuse::kLongestLength, pixelsPerUnit, 0.5);
+void CFVLength::SetPixels(int pixels, const FVSurfaceAxis& axis) {
+    if (axis.pixelsPerUnit > 0) {
+        const int most = axis.PixelsOf(FVReuse::kLongestLength);
         pixels = std::clamp(pixels, -most, most);
     }
     if (pixels == m_pixels)
         return;
-    m_pixels = pixels;
-    m_units = UnitsForPixels(pixels, pixelsPerUnit);
+    m_units = axis.UnitsOf(pixels);
+    // On a scaled screen the pixels are those the units show at, as a template read shows them.
+    m_pixels = axis.AtReference() ? pixels : axis.PixelsOf(m_units);
+}
+
+void CFVLength::SetUnits(double units, double pixelsPerUnit) {
+    SetUnits(units, FVSurfaceAxis{pixelsPerUnit, FVReuse::kScreenDpi});
+}
+
+void CFVLength::SetPixels(int pixels, double pixelsPerUnit) {
+    SetPixels(pixels, FVSurfaceAxis{pixelsPerUnit, FVReuse::kScreenDpi});
 }
 
 void CFVLength::SetHorzUnits(double units, const CFVReportDesign& report) {
-    SetUnits(units, report.HorzPixelsPerUnit());
+    SetUnits(units, report.HorzAxis());
 }
 
 void CFVLength::SetVertUnits(double units, const CFVReportDesign& report) {
-    SetUnits(units, report.VertPixelsPerUnit());
+    SetUnits(units, report.VertAxis());
 }
 
 void CFVLength::SetHorzPixels(int pixels, const CFVReportDesign& report) {
-    SetPixels(pixels, report.HorzPixelsPerUnit());
+    SetPixels(pixels, report.HorzAxis());
 }
 
 void CFVLength::SetVertPixels(int pixels, const CFVReportDesign& report) {
-    SetPixels(pixels, report.VertPixelsPerUnit());
+    SetPixels(pixels, report.VertAxis());
 }
 
 namespace {
@@ -373,11 +410,16 @@ void CFVRulerScale::DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUni
                                    int ticksPerUnit) const {
     if (ticksPerUnit <= 0)
         return;
+    // The ruler's measures on a 96-dot screen, at the screen's scale.
+    const int stripTop = gdi::ScaleForScreen(6);
+    const int stripBottom = gdi::ScaleForScreen(18);
+    const int tickInset = gdi::ScaleForScreen(4);
+    const int longerBy = gdi::ScaleForScreen(2);
     const int width = FVReuse::LengthToPixels(m_stop - m_start, pixelsPerUnit, 0);
-    RECT strip{rect.left, rect.top + 6, SurfacePosition(static_cast<long long>(rect.left) + width),
-               rect.top + 18};
+    RECT strip{rect.left, rect.top + stripTop,
+               SurfacePosition(static_cast<long long>(rect.left) + width), rect.top + stripBottom};
     RECT above{rect.left, rect.top, strip.right, strip.top};
-    RECT below{rect.left, strip.bottom, strip.right, rect.top + 24};
+    RECT below{rect.left, strip.bottom, strip.right, rect.top + gdi::ScaleForScreen(24)};
     FillRect(dc, &above, GetSysColorBrush(COLOR_BTNFACE));
     FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
     FillRect(dc, &strip, GetSysColorBrush(COLOR_WINDOW));
@@ -398,11 +440,11 @@ void CFVRulerScale::DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUni
     for (int tick = from; tick < to; ++tick) {
         const int x = strip.left + TickOffset(tick);
         if (tick % ticksPerUnit != 0) {
-            int top = strip.top + 4;
-            int bottom = strip.bottom - 4;
+            int top = strip.top + tickInset;
+            int bottom = strip.bottom - tickInset;
             if (ticksPerUnit >= 8 && tick % (ticksPerUnit / 2) == 0) {
-                top -= 2;
-                bottom += 2;
+                top -= longerBy;
+                bottom += longerBy;
             }
             MoveToEx(dc, x, top, nullptr);
             LineTo(dc, x, bottom);
@@ -417,9 +459,11 @@ void CFVRulerScale::DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUni
 }
 
 RECT GetExpandBoxRect(const RECT& rect) {
-    const int left = (rect.left + rect.right - 11) / 2;
-    const int top = (rect.top + rect.bottom - 11) / 2;
-    return RECT{left, top, left + 11, top + 11};
+    // Odd on every screen, so that the sign has a middle row.
+    const int side = 2 * gdi::ScaleForScreen(5) + 1;
+    const int left = (rect.left + rect.right - side) / 2;
+    const int top = (rect.top + rect.bottom - side) / 2;
+    return RECT{left, top, left + side, top + side};
 }
 
 void DrawExpandBox(HDC dc, const RECT& rect, bool enabled, bool expanded, bool highlighted) {
@@ -432,11 +476,12 @@ void DrawExpandBox(HDC dc, const RECT& rect, bool enabled, bool expanded, bool h
     HGDIOBJ old = SelectObject(dc, pen);
     const int middleY = (rect.top + rect.bottom) / 2;
     const int middleX = (rect.left + rect.right) / 2;
-    MoveToEx(dc, rect.left + 2, middleY, nullptr);
-    LineTo(dc, rect.right - 2, middleY);
+    const int inset = gdi::ScaleForScreen(2);
+    MoveToEx(dc, rect.left + inset, middleY, nullptr);
+    LineTo(dc, rect.right - inset, middleY);
     if (!expanded) {
-        MoveToEx(dc, middleX, rect.top + 2, nullptr);
-        LineTo(dc, middleX, rect.bottom - 2);
+        MoveToEx(dc, middleX, rect.top + inset, nullptr);
+        LineTo(dc, middleX, rect.bottom - inset);
     }
     SelectObject(dc, old);
     DeleteObject(pen);

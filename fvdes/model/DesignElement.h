@@ -216,19 +216,42 @@ private:
 // pixels, and a reader that truncates to pixels (the engine's pages) does not lose one.
 double UnitsForPixels(int pixels, double pixelsPerUnit);
 
+// One axis of the design surface: its pixels per unit (the screen's dots per inch, or that
+// times kInchesPerCm) and the screen's dots per inch. On the 96-dot screen reference a length's
+// pixels are trunc(units x pixels per unit + 0.5) and pixels are kept as UnitsForPixels. On a
+// scaled screen the surface shows the reference's layout at the screen's scale: a length's
+// pixels are its reference pixels scaled, and pixels set on the surface are kept as the units of
+// their nearest whole reference pixels. What a template stores of a length drawn, dragged or
+// snapped on the surface is then the same on every screen.
+struct FVSurfaceAxis {
+    double pixelsPerUnit = 0.0;
+    int dpi = 96;
+
+    bool AtReference() const;
+    double ReferencePixelsPerUnit() const;
+    int PixelsOf(double units) const;
+    double UnitsOf(int pixels) const;
+    // Pixels of the reference as pixels of this axis, and back (half away from zero).
+    int FromReference(int referencePixels) const;
+    int ToReference(int pixels) const;
+};
+
 // A two-way length: pixels on the design surface and a value in the report's unit, kept
-// consistent through the report's pixels per unit.
+// consistent through an axis of the surface (FVSurfaceAxis).
 class CFVLength {
 public:
     int Pixels() const { return m_pixels; }
     double Units() const { return m_units; }
 
-    // A different unit value is stored and gives pixels = trunc(units x pixels per unit + 0.5).
+    // A different unit value is stored and gives the axis's pixels of it.
     void SetHorzUnits(double units, const CFVReportDesign& report);
     void SetVertUnits(double units, const CFVReportDesign& report);
-    // A different pixel count is stored and gives units = UnitsForPixels(pixels, pixels per unit).
+    // A different pixel count is stored as the axis keeps it (FVSurfaceAxis).
     void SetHorzPixels(int pixels, const CFVReportDesign& report);
     void SetVertPixels(int pixels, const CFVReportDesign& report);
+    void SetUnits(double units, const FVSurfaceAxis& axis);
+    void SetPixels(int pixels, const FVSurfaceAxis& axis);
+    // The same on a surface at the 96-dot screen reference.
     void SetUnits(double units, double pixelsPerUnit);
     void SetPixels(int pixels, double pixelsPerUnit);
     // Both halves as they are (undo, sums of lengths).
@@ -265,8 +288,8 @@ public:
     int TickOffset(int tick) const;
     // The ticks [first, end) whose offsets lie between the two offsets, a tick more either side.
     std::pair<int, int> TicksBetween(int fromOffset, int toOffset) const;
-    // A ruler 24 pixels high along the rectangle's top; only the ticks inside the context's clip
-    // are drawn.
+    // A ruler 24 pixels high at 96 dots per inch (at the screen's scale) along the rectangle's
+    // top; only the ticks inside the context's clip are drawn.
     void DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUnit, int ticksPerUnit) const;
 
 private:
@@ -278,7 +301,8 @@ private:
     int m_ticksPerUnit = 0;
 };
 
-// The 11 x 11 square centred in a rectangle.
+// The square of 11 x 11 pixels at 96 dots per inch (at the screen's scale) centred in a
+// rectangle.
 RECT GetExpandBoxRect(const RECT& rect);
 // A plus sign (collapsed) or minus sign (expanded) in a frame.
 void DrawExpandBox(HDC dc, const RECT& rect, bool enabled, bool expanded, bool highlighted);

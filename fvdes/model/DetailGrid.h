@@ -86,7 +86,8 @@ FVCollectionFunctions GroupCollection();
 
 class CFVDetailGridDesign : public CFVPanelElement {
 public:
-    static constexpr int kRulerHeight = 24;
+    // The column ruler's height, 24 pixels at 96 dots per inch, at the screen's scale.
+    static constexpr gdi::ScaledPixels kRulerHeight{24};
     static constexpr int kMaxPageColumns = 50;
 
     explicit CFVDetailGridDesign(CFVReportDesign* report);

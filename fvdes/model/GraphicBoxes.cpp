@@ -282,20 +282,20 @@ namespace {
 
 // An end point with a new pixel (or unit) value, kept as the length setters keep a length;
 // false when it stays.
-bool MovedEnd(FVLinePoint& end, int pixels, double pixelsPerUnit) {
+bool MovedEnd(FVLinePoint& end, int pixels, const FVSurfaceAxis& axis) {
     CFVLength length;
     length.Assign(end.pixels, end.units);
-    length.SetPixels(pixels, pixelsPerUnit);
+    length.SetPixels(pixels, axis);
     if (length.Pixels() == end.pixels)
         return false;
     end = {length.Pixels(), length.Units()};
     return true;
 }
 
-bool MovedEnd(FVLinePoint& end, double units, double pixelsPerUnit) {
+bool MovedEnd(FVLinePoint& end, double units, const FVSurfaceAxis& axis) {
     CFVLength length;
     length.Assign(end.pixels, end.units);
-    length.SetUnits(units, pixelsPerUnit);
+    length.SetUnits(units, axis);
     if (length.Units() == end.units)
         return false;
     end = {length.Pixels(), length.Units()};
@@ -306,49 +306,49 @@ bool MovedEnd(FVLinePoint& end, double units, double pixelsPerUnit) {
 
 void CFVLineDesign::SetX1Pixels(int pixels) {
     FVLinePoint end = X1();
-    if (Root() && MovedEnd(end, pixels, Root()->HorzPixelsPerUnit()))
+    if (Root() && MovedEnd(end, pixels, Root()->HorzAxis()))
         SetHorzEnds(end, X2());
 }
 
 void CFVLineDesign::SetX2Pixels(int pixels) {
     FVLinePoint end = X2();
-    if (Root() && MovedEnd(end, pixels, Root()->HorzPixelsPerUnit()))
+    if (Root() && MovedEnd(end, pixels, Root()->HorzAxis()))
         SetHorzEnds(X1(), end);
 }
 
 void CFVLineDesign::SetY1Pixels(int pixels) {
     FVLinePoint end = Y1();
-    if (Root() && MovedEnd(end, pixels, Root()->VertPixelsPerUnit()))
+    if (Root() && MovedEnd(end, pixels, Root()->VertAxis()))
         SetVertEnds(end, Y2());
 }
 
 void CFVLineDesign::SetY2Pixels(int pixels) {
     FVLinePoint end = Y2();
-    if (Root() && MovedEnd(end, pixels, Root()->VertPixelsPerUnit()))
+    if (Root() && MovedEnd(end, pixels, Root()->VertAxis()))
         SetVertEnds(Y1(), end);
 }
 
 void CFVLineDesign::SetX1Units(double units) {
     FVLinePoint end = X1();
-    if (Root() && MovedEnd(end, units, Root()->HorzPixelsPerUnit()))
+    if (Root() && MovedEnd(end, units, Root()->HorzAxis()))
         SetHorzEnds(end, X2());
 }
 
 void CFVLineDesign::SetX2Units(double units) {
     FVLinePoint end = X2();
-    if (Root() && MovedEnd(end, units, Root()->HorzPixelsPerUnit()))
+    if (Root() && MovedEnd(end, units, Root()->HorzAxis()))
         SetHorzEnds(X1(), end);
 }
 
 void CFVLineDesign::SetY1Units(double units) {
     FVLinePoint end = Y1();
-    if (Root() && MovedEnd(end, units, Root()->VertPixelsPerUnit()))
+    if (Root() && MovedEnd(end, units, Root()->VertAxis()))
         SetVertEnds(end, Y2());
 }
 
 void CFVLineDesign::SetY2Units(double units) {
     FVLinePoint end = Y2();
-    if (Root() && MovedEnd(end, units, Root()->VertPixelsPerUnit()))
+    if (Root() && MovedEnd(end, units, Root()->VertAxis()))
         SetVertEnds(Y1(), end);
 }
 
@@ -435,7 +435,7 @@ void CFVLineDesign::PutPoint2(const FVPointValue& units, int changeKind) {
 RECT CFVLineDesign::HandleRect(int handle) const {
     const int x = handle == 0 ? X1().pixels : X2().pixels;
     const int y = handle == 0 ? Y1().pixels : Y2().pixels;
-    return MakeRect(x - 3, y - 3, kHandleSize, kHandleSize);
+    return MakeRect(x - kHandleInset, y - kHandleInset, kHandleSize, kHandleSize);
 }
 
 void CFVLineDesign::HandleCursor(int) const {

@@ -107,7 +107,7 @@ private:
 CFVColumnDesign::CFVColumnDesign(CFVDetailGridDesign* grid)
     : CFVDesignElement(grid, grid->Designer()), CFVReferenceTarget(this) {
     if (const CFVReportDesign* root = Root())
-        m_width.SetHorzPixels(kNewWidthPixels, *root);
+        m_width.SetHorzPixels(root->HorzAxis().FromReference(kNewWidthPixels), *root);
 }
 
 CFVColumnDesign::~CFVColumnDesign() {
@@ -263,7 +263,7 @@ void CFVColumnDesign::PutVisible(SHORT value, int changeKind) {
 CFVColumnRowDesign::CFVColumnRowDesign(CFVDetailGridDesign& grid)
     : CFVGridBandDesign(&grid, grid), m_backColor(grid.BackColor()),
       m_snapshotColor(grid.BackColor()) {
-    StoreHeightPixels(24);
+    StoreHeightPixels(grid.Root() ? grid.Root()->VertAxis().FromReference(24) : 24);
 }
 
 CFVColumnRowDesign::~CFVColumnRowDesign() = default;
@@ -765,7 +765,7 @@ CFVLength CFVColumnTitleDesign::LeastHeight() const {
     // A height typed in units keeps at least those pixels once snapped down.
     const CFVReportDesign* root = Root();
     const double units =
-        root ? std::max(least.Units(), UnitsForPixels(pixels, root->VertPixelsPerUnit()))
+        root ? std::max(least.Units(), root->VertAxis().UnitsOf(pixels))
              : least.Units();
     least.Assign(pixels, std::min(units, Height().Units()));
     return least;

@@ -25,6 +25,7 @@ class CFVTextBoxDesign;
 
 class CFVColumnDesign : public CFVDesignElement, public CFVReferenceTarget {
 public:
+    // A new column's width, in pixels of the 96-dot reference.
     static constexpr int kNewWidthPixels = 64;
 
     explicit CFVColumnDesign(CFVDetailGridDesign* grid);

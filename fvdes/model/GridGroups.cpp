@@ -166,7 +166,7 @@ void CFVGroupSectionControlsDesign::BeforePaintingBoxes(HDC dc) {
 CFVGroupSectionDesign::CFVGroupSectionDesign(CFVGroupDesign* group, CFVDetailGridDesign& grid)
     : CFVGridBandDesign(group, grid) {
     AddContainer(std::make_unique<CFVGroupSectionControlsDesign>(this));
-    StoreHeightPixels(24);
+    StoreHeightPixels(grid.Root() ? grid.Root()->VertAxis().FromReference(24) : 24);
 }
 
 CFVGroupDesign& CFVGroupSectionDesign::Group() const {

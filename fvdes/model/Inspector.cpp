@@ -15,7 +15,10 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Sketch.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -56,31 +59,25 @@ HFONT InspectorFontOfWeight(LONG weight) {
     return CreateFontIndirect(&font);
 }
 
-// The pictures of the two order buttons, 20 x 20 each: "A-Z" rows, then category blocks.
-ui::ImageResource InspectorOrderButtonImages() {
-    ui::ImageResource image;
-    image.width = 40;
-    image.height = 20;
-    image.palette = {{'.', RGB(192, 192, 192)}, {'#', RGB(0, 0, 0)}, {'b', RGB(0, 0, 128)}};
-    for (int y = 0; y < 20; ++y) {
-        std::string row(40, '.');
+// The pictures of the two order buttons on a 20-unit square, drawn at the screen's scale:
+// "A-Z" rows, then category blocks.
+void DrawOrderButtonPicture(gdi::Sketch& sketch, int image) {
+    constexpr COLORREF kInk = RGB(0, 0, 0);
+    constexpr COLORREF kBlue = RGB(0, 0, 128);
+    if (image == 0) {
         // Alphabetical: lines of decreasing length, sorted text.
-        if (y >= 3 && y <= 16 && y % 3 == 0)
-            for (int x = 3; x < 17 - (y / 3); ++x)
-                row[static_cast<size_t>(x)] = '#';
-        // By category: a header block over indented lines, twice.
-        for (int block : {2, 11}) {
-            if (y == block || y == block + 1)
-                for (int x = 22; x < 37; ++x)
-                    row[static_cast<size_t>(x)] = 'b';
-            if (y == block + 4 || y == block + 7)
-                for (int x = 26; x < 37; ++x)
-                    row[static_cast<size_t>(x)] = '#';
-        }
-        image.rows.push_back(row);
+        for (int y = 3; y <= 15; y += 3)
+            sketch.Line({3, double(y)}, {16.0 - y / 3, double(y)}, kInk);
+        return;
     }
-    return image;
+    // By category: a header block over indented lines, twice.
+    for (int block : {2, 11}) {
+        sketch.Fill(2, block, 17, block + 2, kBlue);
+        for (int y : {block + 4, block + 7})
+            sketch.Line({6, double(y)}, {16, double(y)}, kInk);
+    }
 }
+constexpr int kOrderPictureSide = 20;
 
 // Byte-wise, a prefix first.
 bool RowNameLess(const CString& a, const CString& b) {
@@ -540,8 +537,8 @@ void CFVPropertyGrid::EditorLostFocus(HWND to) {
 }
 
 void CFVPropertyGrid::SetSplit(int x, bool keepPercent) {
-    const int limit = std::max(kMinSplit, m_width - kRightKeep);
-    m_split = std::clamp(x, kMinSplit, limit);
+    const int limit = std::max<int>(kMinSplit, m_width - kRightKeep);
+    m_split = std::clamp<int>(x, kMinSplit, limit);
     if (!keepPercent && m_width > kMargin)
         m_percent = (m_split - kMargin) * 100 / (m_width - kMargin);
     PlaceEditor();
@@ -614,16 +611,19 @@ void CFVPropertyGrid::PaintRow(HDC dc, int index, const RECT& rect, bool focused
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     if (row.kind == kCategoryRow || row.kind == kCompoundRow) {
+        // A box of 11 pixels with a sign of 7 at 96 dots per inch, odd on every screen.
         const int cx = kMargin / 2;
         const int cy = (rect.top + rect.bottom) / 2;
-        RECT box{cx - 5, cy - 5, cx + 6, cy + 6};
+        const int half = gdi::ScaleForScreen(5);
+        const int sign = gdi::ScaleForScreen(3);
+        RECT box{cx - half, cy - half, cx + half + 1, cy + half + 1};
         HBRUSH frame = CreateSolidBrush(GetSysColor(canExpand ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
         FrameRect(dc, &box, frame);
-        RECT minus{cx - 3, cy, cx + 4, cy + 1};
+        RECT minus{cx - sign, cy, cx + sign + 1, cy + 1};
         FillRect(dc, &minus, frame);
         if (!expanded) {
-            RECT plus{cx, cy - 3, cx + 1, cy + 4};
+            RECT plus{cx, cy - sign, cx + 1, cy + sign + 1};
             FillRect(dc, &plus, frame);
         }
         DeleteObject(frame);
@@ -858,9 +858,11 @@ void CFVInspector::OnCreate() {
                                0, 0, 100, 24, m_hWnd, reinterpret_cast<HMENU>(kToolbarId), nullptr,
                                nullptr);
     SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (HBITMAP bitmap = ui::CreateBitmapFromResource(InspectorOrderButtonImages())) {
-        m_images = ImageList_Create(20, 20, ILC_COLOR24 | ILC_MASK, 2, 0);
-        ImageList_AddMasked(m_images, bitmap, RGB(192, 192, 192));
+    if (HBITMAP bitmap = gdi::CreateBitmapFromImage(gdi::SketchStrip(
+            2, kOrderPictureSide, gdi::ScreenSketchScale(), DrawOrderButtonPicture))) {
+        const int side = gdi::ScaleForScreen(kOrderPictureSide);
+        m_images = ImageList_Create(side, side, ILC_COLOR32, 2, 0);
+        ImageList_Add(m_images, bitmap, nullptr);
         DeleteObject(bitmap);
         SendMessage(m_toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
     }
@@ -908,14 +910,17 @@ void CFVInspector::OnSize(int cx, int cy) {
         MoveWindow(m_objectList, 0, 4, cx, 20 * 16, TRUE);
         RECT combo{};
         GetWindowRect(m_objectList, &combo);
-        top = 4 + std::min<int>(combo.bottom - combo.top, 24) + 2;
+        top = 4 + std::min<int>(combo.bottom - combo.top, gdi::ScaleForScreen(24)) + 2;
         PostMessage(m_hWnd, kInvalidatePane, 0, 0);
     }
-    MoveWindow(m_toolbar, 0, top, cx, 24, TRUE);
-    top += 24;
+    // The toolbar's row and the description's box, at the screen's scale.
+    const int toolbar = gdi::ScaleForScreen(24);
+    const int description = gdi::ScaleForScreen(48);
+    MoveWindow(m_toolbar, 0, top, cx, toolbar, TRUE);
+    top += toolbar;
     if (m_showDescription) {
-        MoveWindow(m_grid.m_hWnd, 2, top + 2, std::max(0, cx - 4), std::max(0, cy - 56 - top - 2),
-                   TRUE);
+        MoveWindow(m_grid.m_hWnd, 2, top + 2, std::max(0, cx - 4),
+                   std::max(0, cy - description - 8 - top - 2), TRUE);
         HDC dc = GetDC(m_hWnd);
         HGDIOBJ old = SelectObject(dc, m_titleFont);
         SIZE extent{};
@@ -923,9 +928,10 @@ void CFVInspector::OnSize(int cx, int cy) {
         SelectObject(dc, old);
         ReleaseDC(m_hWnd, dc);
         const int titleHeight = extent.cy + 2;
-        MoveWindow(m_descriptionTitle, 2, cy - 48, std::max(0, cx - 4), titleHeight, TRUE);
-        MoveWindow(m_descriptionText, 2, cy - 48 + titleHeight, std::max(0, cx - 4),
-                   std::max(0, 48 - titleHeight - 4), TRUE);
+        MoveWindow(m_descriptionTitle, 2, cy - description, std::max(0, cx - 4), titleHeight,
+                   TRUE);
+        MoveWindow(m_descriptionText, 2, cy - description + titleHeight, std::max(0, cx - 4),
+                   std::max(0, description - titleHeight - 4), TRUE);
     } else {
         MoveWindow(m_grid.m_hWnd, 0, top, cx, std::max(0, cy - top), TRUE);
     }

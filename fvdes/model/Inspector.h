@@ -18,6 +18,8 @@
 
 #include "reuse/PaneWindow.h"
 
+#include "platform/gdi/ScreenScale.h"
+
 #include "platform/ui/Controls/ImageList.h"
 
 #include <memory>
@@ -52,9 +54,11 @@ struct FVGridRow {
 
 class CFVPropertyGrid : public FVReuse::CFVPaneWindow, public CFVEditorHost {
 public:
-    static constexpr int kMargin = 20;
-    static constexpr int kMinSplit = 44;
-    static constexpr int kRightKeep = 24;
+    // Sizes of a 96-dot screen, at the screen's scale: the margin of the expand boxes, the
+    // narrowest names and the narrowest values.
+    static constexpr gdi::ScaledPixels kMargin{20};
+    static constexpr gdi::ScaledPixels kMinSplit{44};
+    static constexpr gdi::ScaledPixels kRightKeep{24};
 
     explicit CFVPropertyGrid(CFVInspector& inspector);
     ~CFVPropertyGrid() override;

@@ -28,6 +28,7 @@
 
 #include "platform/com/TextCompare.h"
 #include "platform/com/Variant.h"
+#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 #include <charconv>
@@ -89,7 +90,8 @@ void CFVParametersDesign::Select(bool) {
 
 CFVReportDesign::CFVReportDesign(CFVDesigner* designer)
     : CFVDesignElement(nullptr, designer), m_parametersNode(this, designer) {
-    FVReuse::GetScreenDpi(m_screenDpiX, m_screenDpiY);
+    // The surface is drawn at the screen's scale; lengths keep the reference's units (CFVLength).
+    m_screenDpiX = m_screenDpiY = gdi::DisplayDpi();
     UpdatePixelsPerUnit();
 }
 
@@ -1157,22 +1159,29 @@ bool CFVReportDesign::IsParameterNameUnique(const CString& name) {
 
 // Snapping
 
+namespace {
+
+// The grid line nearest a position: line i lies at i / g units, at the pixel nearest that. On a
+// scaled screen both are taken on the reference and the line shows where the reference's pixel
+// does, so that a box snapped to it keeps the units it keeps on the reference (FVSurfaceAxis).
+int SnapToGrid(int position, const FVSurfaceAxis& axis, double linesPerUnit) {
+    const double p = axis.ReferencePixelsPerUnit();
+    const int i = static_cast<int>(axis.ToReference(position) / p * linesPerUnit + 0.5);
+    return axis.FromReference(static_cast<int>(i / linesPerUnit * p + 0.5));
+}
+
+} // namespace
+
 int CFVReportDesign::SnapToGridX(int x) const {
     if (!AlignToGrid())
         return x;
-    const double p = m_horzPixelsPerUnit;
-    const double g = m_gridColsPerUnit;
-    const int i = static_cast<int>(x / p * g + 0.5);
-    return static_cast<int>(i / g * p + 0.5);
+    return SnapToGrid(x, HorzAxis(), m_gridColsPerUnit);
 }
 
 int CFVReportDesign::SnapToGridY(int y) const {
     if (!AlignToGrid())
         return y;
-    const double p = m_vertPixelsPerUnit;
-    const double g = m_gridRowsPerUnit;
-    const int i = static_cast<int>(y / p * g + 0.5);
-    return static_cast<int>(i / g * p + 0.5);
+    return SnapToGrid(y, VertAxis(), m_gridRowsPerUnit);
 }
 
 RECT CFVReportDesign::SnapRectToGrid(const RECT& rect) const {

@@ -113,8 +113,15 @@ public:
     double HorzPixelsPerUnit() const { return m_horzPixelsPerUnit; }
     double VertPixelsPerUnit() const { return m_vertPixelsPerUnit; }
     int RulerTicksPerUnit() const { return m_rulerTicksPerUnit; }
+    // The dots per inch of the screen the surface is shown on (the desktop's scale when the
+    // design was made): its pixels per unit follow them.
     int ScreenDpiX() const { return m_screenDpiX; }
     int ScreenDpiY() const { return m_screenDpiY; }
+    // The surface's axes, which lengths are kept through (FVSurfaceAxis). A size given in pixels
+    // of the reference is taken to the surface with FromReference, so that new boxes, columns
+    // and sections are as long on paper on every screen.
+    FVSurfaceAxis HorzAxis() const { return {m_horzPixelsPerUnit, m_screenDpiX}; }
+    FVSurfaceAxis VertAxis() const { return {m_vertPixelsPerUnit, m_screenDpiY}; }
     // Design paper width (length when not portrait) less the side margins, pixels.
     int PrintableWidthPixels() const;
     // What prints of the design paper, in the report's unit: its width and its height inside the

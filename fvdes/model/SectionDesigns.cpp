@@ -78,7 +78,7 @@ bool CFVSectionControlsDesign::CanHoldControlType(int controlType, int, int) con
 CFVSectionDesign::CFVSectionDesign(CFVReportDesign* report)
     : CFVBandDesign(report, report->Designer(), 0) {
     AddContainer(std::make_unique<CFVSectionControlsDesign>(this));
-    StoreHeightPixels(50);
+    StoreHeightPixels(report->VertAxis().FromReference(50));
     m_visible = TRUE;
 }
 

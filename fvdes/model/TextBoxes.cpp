@@ -134,13 +134,16 @@ SIZE CFVTextBoxDesign::MeasureDisplayText(HDC dc, int width) const {
     return SIZE{size.cx + horizontal + 3, size.cy + vertical + 2};
 }
 
+// The text is measured at the 96-dot reference, as pages lay it out, and the size taken to the
+// surface's scale: a box sized to its text keeps the same units on every screen.
 void CFVTextBoxDesign::SizeToContent() {
     HDC dc = Designer() ? Designer()->MeasureDC() : nullptr;
-    if (!dc)
+    const CFVReportDesign* root = Root();
+    if (!dc || !root)
         return;
-    const SIZE size = MeasureDisplayText(dc, Width().Pixels());
-    SetWidthPixels(size.cx);
-    SetHeightPixels(size.cy);
+    const SIZE size = MeasureDisplayText(dc, root->HorzAxis().ToReference(Width().Pixels()));
+    SetWidthPixels(root->HorzAxis().FromReference(size.cx));
+    SetHeightPixels(root->VertAxis().FromReference(size.cy));
     SetDirty();
 }
 

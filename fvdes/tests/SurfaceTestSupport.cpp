@@ -8,6 +8,8 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -58,7 +60,8 @@ std::vector<std::string> ShippedFormFiles() {
 }
 
 HostedDesigner::HostedDesigner(IFolvoReport* report, SIZE size,
-                               std::vector<std::pair<const char*, int>> properties) {
+                               std::vector<std::pair<const char*, int>> properties, int dpi) {
+    EXPECT_TRUE(gdi::SetDisplayDpi(dpi));
     WNDCLASS wc;
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "SurfaceTestHost";
@@ -101,6 +104,7 @@ HostedDesigner::~HostedDesigner() {
     m_hosted = nullptr;
     m_designer = nullptr;
     DestroyWindow(m_window);
+    gdi::SetDisplayDpi(gdi::kScreenDpi);
 }
 
 POINT HostedDesigner::CanvasPointIn(HWND window, POINT canvasPoint) const {

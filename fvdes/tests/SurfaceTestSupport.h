@@ -24,9 +24,11 @@ std::vector<std::string> ShippedFormFiles();
 class HostedDesigner {
 public:
     // The designer with the report, over a host window of the size; the properties are the
-    // control's persisted flags as a dialog template gives them.
+    // control's persisted flags as a dialog template gives them; dpi is the desktop's scale the
+    // windows are shown at (back to 96 when the designer goes).
     explicit HostedDesigner(IFolvoReport* report, SIZE size = SIZE{900, 600},
-                            std::vector<std::pair<const char*, int>> properties = {});
+                            std::vector<std::pair<const char*, int>> properties = {},
+                            int dpi = 96);
     ~HostedDesigner();
     HostedDesigner(const HostedDesigner&) = delete;
     HostedDesigner& operator=(const HostedDesigner&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/gdi/ControlDrawing.h"
 
+#include "platform/base/CheckedMath.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/SystemColors.h"
@@ -212,6 +214,8 @@ BOOL DrawFrameControl(HDC handle, RECT* rect, UINT type, UINT state) {
     if (!dc || !rect)
         return FALSE;
     Painter painter(*dc, "DrawFrameControl");
+    // Check boxes and radio buttons are 13 pixels at 96 dots per inch, at the context's scale.
+    const int box13 = MulDiv(13, GetDeviceCaps(handle, LOGPIXELSY), gdi::kScreenDpi);
     bool inactive = state & DFCS_INACTIVE;
     COLORREF glyph = GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     UINT kind = state & 0xFF;
@@ -221,7 +225,7 @@ BOOL DrawFrameControl(HDC handle, RECT* rect, UINT type, UINT state) {
         if (kind & DFCS_BUTTONPUSH) {
             Button(painter, r, state);
         } else if (kind & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK)) {
-            RECT box = SquareAtLeft(r, 13);
+            RECT box = SquareAtLeft(r, box13);
             COLORREF face =
                 GetSysColor((state & DFCS_PUSHED) || inactive ? COLOR_3DFACE : COLOR_WINDOW);
             painter.Ellipse(box, face, GetSysColor(COLOR_3DSHADOW));
@@ -232,7 +236,7 @@ BOOL DrawFrameControl(HDC handle, RECT* rect, UINT type, UINT state) {
                     glyph, glyph);
             }
         } else {
-            RECT box = SquareAtLeft(r, 13);
+            RECT box = SquareAtLeft(r, box13);
             Edge(painter, box, EDGE_SUNKEN, BF_RECT);
             bool grey = (state & DFCS_PUSHED) || inactive;
             painter.Fill(box, GetSysColor(grey ? COLOR_3DFACE : COLOR_WINDOW));

@@ -408,4 +408,22 @@ namespace gdi {
 int CachedFontHandleCount() {
     return FontHandleCache::Instance().Count();
 }
+
+HFONT AcquireFontHandle(IFont* font, int dpi) {
+    HFONT own = nullptr;
+    if (!font || FAILED(font->get_hFont(&own)) || !own)
+        return nullptr;
+    LOGFONT logFont;
+    if (GetObject(own, sizeof logFont, &logFont) != sizeof logFont)
+        return nullptr;
+    CY size{0};
+    if (dpi > 0 && dpi != kScreenDpi && SUCCEEDED(font->get_Size(&size)))
+        logFont.lfHeight = -static_cast<LONG>(std::lround(size.int64 / 10000.0 * dpi / 72.0));
+    return FontHandleCache::Instance().Acquire(logFont);
+}
+
+void ReleaseFontHandle(HFONT handle) {
+    if (handle)
+        FontHandleCache::Instance().Release(handle);
+}
 } // namespace gdi

@@ -98,4 +98,12 @@ FontProperties GetFontProperties(IFont* font);
 namespace gdi {
 // Font handles the font objects hold (tests check that none stays behind).
 int CachedFontHandleCount();
+
+// The font object's handle for a context of so many dots per inch: its own handle on a context at
+// the screen reference (96), elsewhere one whose height is its size at those dots per inch (9
+// points are 12 pixels at 96, 18 at 144), so that a report's text on a scaled screen is drawn at
+// the screen's size. The handle comes from the font objects' shared cache with a reference taken:
+// give it back with ReleaseFontHandle. Null when the font object has no handle.
+HFONT AcquireFontHandle(IFont* font, int dpi);
+void ReleaseFontHandle(HFONT handle);
 } // namespace gdi

@@ -1,6 +1,7 @@
 #include "platform/kit/ColorPicker.h"
 
 #include "platform/gdi/ControlDrawing.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls/Button.h"
@@ -48,22 +49,25 @@ void CXTColorPicker::Paint() {
     dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
     RECT edge = client;
     DrawEdge(dc.m_hDC, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    // The swatch, and a drop-down mark on the right.
+    // The swatch, and a drop-down mark on the right: sizes of a 96-dot screen at its scale.
+    const auto at = [](int pixels) { return gdi::ScaleForScreen(pixels); };
     CRect swatch = client;
-    swatch.DeflateRect(4, 4);
-    swatch.right -= 12;
+    swatch.DeflateRect(at(4), at(4));
+    swatch.right -= at(12);
     if (pressed)
         swatch.OffsetRect(1, 1);
     dc.FillSolidRect(&swatch, enabled ? m_color : GetSysColor(COLOR_BTNFACE));
     dc.Draw3dRect(&swatch, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT),
                   GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    const int x = swatch.right + 3;
+    // A down arrow 5 pixels wide at 96 dots per inch, odd on every screen.
+    const int width = 2 * at(2) + 1;
+    const int x = swatch.right + at(3);
     const int y = client.CenterPoint().y - 1;
     CPen pen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     CPen* old = dc.SelectObject(&pen);
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row <= width / 2; ++row) {
         dc.MoveTo(x + row, y + row);
-        dc.LineTo(x + 5 - row, y + row);
+        dc.LineTo(x + width - row, y + row);
     }
     dc.SelectObject(old);
     if (GetFocus() == this) {

@@ -8,6 +8,7 @@
 #include "platform/base/LocaleText.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListView.h"
@@ -324,7 +325,7 @@ void Start(HWND dialog, FileDialogState& state) {
         LVCOLUMN column;
         column.mask = LVCF_TEXT | LVCF_WIDTH;
         column.pszText = const_cast<char*>(title);
-        column.cx = width;
+        column.cx = gdi::ScaleForScreen(width); // widths of a 96-dot screen
         SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&column));
     }
     state.filters = ParseFilters(ofn->lpstrFilter);

@@ -17,6 +17,8 @@
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Menu.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/View.h"
 #include "platform/ui/Caret.h"
@@ -398,6 +400,22 @@ TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {
     EXPECT_EQ(bar.GetButtonWidth(), 96);
     EXPECT_EQ(bar.GetVisibleCount(), 6);
     EXPECT_FALSE(bar.GetDropDownButton().IsWindowVisible());
+}
+
+// On a desktop at 200 % the switch bar's button is as wide, for the screen, as on a 96-dot one:
+// made once the scale is known, it holds the document's name instead of cutting it short.
+TEST_F(MainFrameTest, OnAScaledScreenTheSwitchBarsButtonTakesItsScaledWidth) {
+    struct ScaleForTheTest {
+        ScaleForTheTest() { gdi::SetDisplayDpi(192); }
+        ~ScaleForTheTest() { gdi::SetDisplayDpi(gdi::kScreenDpi); }
+    } scale;
+    ASSERT_TRUE(Start({SamplePath()}));
+    CDocTabBar& bar = MainFrame()->GetDocTabBar();
+    ASSERT_EQ(bar.GetButtonCount(), 1);
+    EXPECT_EQ(bar.GetButtonWidth(), 220);
+    CRect button;
+    bar.GetButton(0)->GetWindowRect(&button);
+    EXPECT_EQ(button.Width(), 220);
 }
 
 // A command target that records the ticks it receives.

@@ -5,7 +5,9 @@
 #include "engine/viewers/GridPane.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Image.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Overlay.h"
@@ -74,6 +76,15 @@ public:
         if (cell)
             cell->get_Name(&name);
         return name ? std::string(name) : std::string();
+    }
+    // The width the report holds for the column of the name.
+    double ColumnWidth(const char* name) {
+        CComPtr<IFVColumn> column;
+        report->ColumnByName(CComBSTR(name), &column);
+        double width = 0;
+        if (column)
+            column->get_Width(&width);
+        return width;
     }
     // The names of the top-level title cells, in the report's order.
     std::vector<std::string> TitleOrder() {
@@ -284,11 +295,51 @@ TEST_F(DisplayViewerTest, ColumnsSizeWithTheMouse) {
     EXPECT_EQ(events->Count(DISPID_FVDISPLAYVIEWER_COLUMNLAYOUTCHANGE), 1);
     EXPECT_EQ(ContentAt(POINT{kBorder + kColumn + 40, Cell(0, 0).y}), "A");
     viewer->PostColumnLayout();
-    CComPtr<IFVColumn> column;
-    report->ColumnByName(CComBSTR("A"), &column);
-    double width = 0;
-    column->get_Width(&width);
-    EXPECT_DOUBLE_EQ(width, 150.0 / 96.0);
+    EXPECT_DOUBLE_EQ(ColumnWidth("A"), 150.0 / 96.0);
+}
+
+// On a desktop at 150 % and 200 % the grid is shown larger, its columns and rows at the screen's
+// scale, and a column sized by the same distance on paper as at 96 dots per inch is written back
+// with the same width.
+TEST_F(DisplayViewerTest, OnAScaledScreenTheGridGrowsAndASizedColumnKeepsItsWidthOnPaper) {
+    for (int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        ASSERT_TRUE(gdi::SetDisplayDpi(dpi));
+        const auto at = [dpi](int pixels) { return pixels * dpi / 96; };
+        CComPtr<CFVDisplayViewer> scaled;
+        ASSERT_EQ(CreateComObject(&scaled), S_OK);
+        ViewerHost window(SIZE{at(800), at(600)});
+        if (!grid)
+            Records(3);
+        grid->put_ColumnResize(TRUE);
+        ASSERT_EQ(window.Host(scaled->GetUnknown()), S_OK);
+        ASSERT_EQ(scaled->put_Report(report), S_OK);
+        ASSERT_EQ(scaled->Start(), S_OK);
+        driver.Pump();
+        // The first column ends an inch of the screen from the border; the second row is an
+        // inch and a half of it down.
+        const auto contentAt = [&](int x, int y) {
+            CComPtr<IFVColumnContentCell> cell;
+            scaled->GetContentCellFromPos(static_cast<SHORT>(x), static_cast<SHORT>(y), &cell);
+            CComBSTR name;
+            if (cell)
+                cell->get_Name(&name);
+            return name ? std::string(name) : std::string();
+        };
+        const int rowMiddle = kBorder + at(kRow) + at(kRow) / 2;
+        EXPECT_EQ(contentAt(kBorder + at(kColumn) - 3, rowMiddle), "A");
+        EXPECT_EQ(contentAt(kBorder + at(kColumn) + 3, rowMiddle), "B");
+        // Sized by 54 pixels of the reference: 150 of them wide, as at 96 dots per inch.
+        const POINT edge{kBorder + at(kColumn), kBorder + at(kRow) / 2};
+        driver.Drag(scaled->Window(), edge, POINT{edge.x + at(54), edge.y});
+        scaled->PostColumnLayout();
+        EXPECT_DOUBLE_EQ(ColumnWidth("A"), 150.0 / 96.0);
+        scaled->Stop();
+        CComPtr<IFVColumn> column;
+        report->ColumnByName(CComBSTR("A"), &column);
+        column->put_Width(1.0);
+    }
+    gdi::SetDisplayDpi(gdi::kScreenDpi);
 }
 
 // Escape while a column is moved or sized ends the drag as losing the focus does: the mark goes,

@@ -100,6 +100,34 @@ TEST_F(FontObjectTest, LockedHandlesOutliveChanges) {
     font->Release();
 }
 
+// A report font drawn on a scaled screen takes the screen's size for its points; on the
+// reference it is the font object's own handle.
+TEST_F(FontObjectTest, AHandleForAContextFollowsItsDotsPerInch) {
+    IFont* font = Create("宋体", 105000, FW_BOLD); // 10.5 points
+    HFONT own = nullptr;
+    font->get_hFont(&own);
+    const struct {
+        int dpi;
+        LONG height;
+    } cases[] = {{96, -14}, {120, -18}, {144, -21}, {192, -28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        HFONT handle = gdi::AcquireFontHandle(font, c.dpi);
+        ASSERT_NE(handle, nullptr);
+        LOGFONT lf;
+        GetObject(handle, sizeof lf, &lf);
+        EXPECT_EQ(lf.lfHeight, c.height);
+        EXPECT_EQ(lf.lfWeight, FW_BOLD);
+        EXPECT_STREQ(lf.lfFaceName, "宋体");
+        EXPECT_EQ(handle == own, c.dpi == 96);
+        gdi::ReleaseFontHandle(handle);
+    }
+    // The font object's own handle outlives a handle for the reference given back.
+    EXPECT_EQ(LogFontOf(font).lfHeight, -14);
+    EXPECT_EQ(gdi::AcquireFontHandle(nullptr, 144), nullptr);
+    font->Release();
+}
+
 TEST_F(FontObjectTest, ClonesCompareAndDispatch) {
     IFont* font = Create("黑体", 105000);
     font->put_Underline(TRUE);

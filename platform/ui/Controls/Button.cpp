@@ -5,6 +5,7 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
@@ -243,9 +244,9 @@ void PaintButton(HWND hwnd, HDC dc, ButtonState* state, UINT action) {
         return;
     }
 
-    // Check boxes and radio buttons: a 13-pixel box beside the text.
+    // Check boxes and radio buttons: a box of 13 pixels at 96 dots per inch beside the text.
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-    constexpr int kBox = 13;
+    const int kBox = gdi::ScaleForScreen(13);
     const bool boxRight = (style & BS_LEFTTEXT) != 0;
     RECT box{boxRight ? client.right - kBox : client.left, 0, 0, 0};
     box.right = box.left + kBox;

@@ -358,8 +358,10 @@ void PaintRow(HWND hwnd, HDC dc, ListBoxState* state, int index, const RECT& rec
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     RECT content = rect;
     if (state->checkStyle) {
-        RECT box{rect.left + 1, rect.top + (rect.bottom - rect.top - 13) / 2, rect.left + 14, 0};
-        box.bottom = box.top + 13;
+        const int side = gdi::ScaleForScreen(13);
+        RECT box{rect.left + 1, rect.top + (rect.bottom - rect.top - side) / 2,
+                 rect.left + 1 + side, 0};
+        box.bottom = box.top + side;
         RECT column{rect.left, rect.top, rect.left + kCheckWidth, rect.bottom};
         FillRect(dc, &column, GetSysColorBrush(COLOR_WINDOW));
         UINT frame = DFCS_BUTTONCHECK | DFCS_FLAT;

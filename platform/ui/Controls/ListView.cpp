@@ -98,7 +98,8 @@ void Remeasure(HWND hwnd, ListViewState* state) {
     int cx = 0;
     int cy = 0;
     ImageList_GetIconSize(state->smallImages, &cx, &cy);
-    state->rowHeight = std::max({font + 4, cy + 1, (state->extended & LVS_EX_CHECKBOXES) ? 16 : 0});
+    state->rowHeight = std::max({font + 4, cy + 1,
+                                 (state->extended & LVS_EX_CHECKBOXES) ? int(kListViewCheckWidth) : 0});
     state->headerHeight = HasHeader(hwnd) ? font + 8 : 0;
     if (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) {
         MEASUREITEMSTRUCT measure;
@@ -476,8 +477,10 @@ void PaintRow(HWND hwnd, HDC dc, ListViewState* state, int index, bool focused) 
                 ImageList_Draw(state->stateImages, stateIndex, dc, text.left,
                                row.top + (state->rowHeight - cy) / 2, ILD_TRANSPARENT);
             } else if (state->extended & LVS_EX_CHECKBOXES) {
-                RECT box{text.left + 2, row.top + (state->rowHeight - 13) / 2, text.left + 15, 0};
-                box.bottom = box.top + 13;
+                const int side = gdi::ScaleForScreen(13);
+                RECT box{text.left + 2, row.top + (state->rowHeight - side) / 2,
+                         text.left + 2 + side, 0};
+                box.bottom = box.top + side;
                 DrawFrameControl(dc, &box, DFC_BUTTON,
                                  DFCS_BUTTONCHECK | DFCS_FLAT | (stateIndex == 2 ? DFCS_CHECKED : 0));
             }

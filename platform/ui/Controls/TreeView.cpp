@@ -73,7 +73,7 @@ struct TreeState : ControlState {
     int widest = 0;
     Node* caret = nullptr;
     Node* dropTarget = nullptr;
-    int indent = 19;
+    int indent = gdi::ScaleForScreen(19);
     int itemHeight = 0;    // set by TVM_SETITEMHEIGHT, else from the font and images
     int defaultHeight = 0; // from the font and images, measured when they change
     HIMAGELIST images = nullptr;
@@ -112,9 +112,9 @@ void Remeasure(HWND hwnd, TreeState* state) {
     int cx = 0;
     int cy = 0;
     ImageList_GetIconSize(state->images, &cx, &cy);
-    int height = std::max(FontHeight(ControlFont(state)) + 3, cy);
+    int height = std::max(FontHeight(ControlFont(state)) + gdi::ScaleForScreen(3), cy);
     if (StyleOf(hwnd) & TVS_CHECKBOXES)
-        height = std::max(height, 16);
+        height = std::max<int>(height, kTreeCheckWidth);
     if (!(StyleOf(hwnd) & TVS_NONEVENHEIGHT))
         height += height & 1;
     state->defaultHeight = height;
@@ -204,7 +204,7 @@ int ContentLeft(HWND hwnd, const TreeState* state, const Node* node) {
 int ImageWidth(const TreeState* state) {
     int cx = 0;
     int cy = 0;
-    return state->images && ImageList_GetIconSize(state->images, &cx, &cy) ? cx + 3 : 0;
+    return state->images && ImageList_GetIconSize(state->images, &cx, &cy) ? cx + gdi::ScaleForScreen(3) : 0;
 }
 
 int StateWidth(HWND hwnd, const TreeState* state) {
@@ -646,7 +646,8 @@ Node* HitTest(HWND hwnd, TreeState* state, POINT point, UINT* flags) {
         const int buttonCentre = content - state->indent / 2;
         const bool hasButton = (StyleOf(hwnd) & TVS_HASBUTTONS) && HasChildren(node) &&
                                (node->level > 0 || (StyleOf(hwnd) & TVS_LINESATROOT));
-        *flags = hasButton && point.x >= content - state->indent && std::abs(point.x - buttonCentre) <= 6
+        *flags = hasButton && point.x >= content - state->indent &&
+                         std::abs(point.x - buttonCentre) <= gdi::ScaleForScreen(6)
                      ? TVHT_ONITEMBUTTON
                      : TVHT_ONITEMINDENT;
     } else if (point.x < content + stateWidth) {
@@ -709,16 +710,19 @@ void DrawLines(HWND hwnd, HDC dc, TreeState* state, Node* node, const RECT& row)
         DeleteObject(dotted);
     }
     if ((style & TVS_HASBUTTONS) && HasChildren(node) && (node->level > 0 || rootShift)) {
+        // A box of 9 pixels with a sign of 5 at 96 dots per inch, odd on every screen.
         const int x = content - state->indent / 2;
-        RECT box{x - 4, middle - 4, x + 5, middle + 5};
+        const int half = gdi::ScaleForScreen(4);
+        const int sign = gdi::ScaleForScreen(2);
+        RECT box{x - half, middle - half, x + half + 1, middle + half + 1};
         FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
         FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
         HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT)));
-        MoveToEx(dc, x - 2, middle, nullptr);
-        LineTo(dc, x + 3, middle);
+        MoveToEx(dc, x - sign, middle, nullptr);
+        LineTo(dc, x + sign + 1, middle);
         if (!Expanded(node)) {
-            MoveToEx(dc, x, middle - 2, nullptr);
-            LineTo(dc, x, middle + 3);
+            MoveToEx(dc, x, middle - sign, nullptr);
+            LineTo(dc, x, middle + sign + 1);
         }
         DeleteObject(SelectObject(dc, pen));
     }
@@ -739,8 +743,9 @@ void PaintRow(HWND hwnd, HDC dc, TreeState* state, Node* node, bool focused) {
                        row.top + (height - cy) / 2, ILD_TRANSPARENT);
         x += cx;
     } else if (style & TVS_CHECKBOXES) {
-        RECT box{x + 1, row.top + (height - 13) / 2, x + 14, 0};
-        box.bottom = box.top + 13;
+        const int side = gdi::ScaleForScreen(13);
+        RECT box{x + 1, row.top + (height - side) / 2, x + 1 + side, 0};
+        box.bottom = box.top + side;
         DrawFrameControl(dc, &box, DFC_BUTTON,
                          DFCS_BUTTONCHECK | DFCS_FLAT | (stateIndex == 2 ? DFCS_CHECKED : 0));
         x += kTreeCheckWidth;
@@ -755,7 +760,7 @@ void PaintRow(HWND hwnd, HDC dc, TreeState* state, Node* node, bool focused) {
         const int image = (node->state & TVIS_SELECTED) ? node->selectedImage : node->image;
         ImageList_Draw(state->images, image, dc, x, row.top + (height - cy) / 2,
                        ILD_TRANSPARENT | (dropped ? ILD_SELECTED : 0));
-        x += cx + 3;
+        x += cx + gdi::ScaleForScreen(3);
     }
     const std::string text = TextOf(hwnd, node);
     const int width = TextWidth(hwnd, node, dc);

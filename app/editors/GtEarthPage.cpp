@@ -6,6 +6,7 @@
 #include "app/editors/StaleBanner.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedTowerFigures.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"

@@ -7,6 +7,7 @@
 #include "app/editors/TowerRules.h"
 #include "app/grid/EditEnding.h"
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedTowerFigures.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"

@@ -9,6 +9,7 @@
 #include "app/grid/GridFramework.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedEarthworkTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"

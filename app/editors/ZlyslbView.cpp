@@ -8,6 +8,7 @@
 #include "app/editors/TransportRules.h"
 #include "app/grid/GridFramework.h"
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedWeightTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"

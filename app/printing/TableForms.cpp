@@ -5,7 +5,7 @@
 #include "app/printing/FormFields.h"
 #include "app/printing/ReportEventSink.h"
 
-#include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedTowerFigures.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/TransportTables.h"

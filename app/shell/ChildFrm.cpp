@@ -9,6 +9,7 @@
 #include "app/editors/ZcbView.h"
 #include "app/grid/EditEnding.h"
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedWeightTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
 #include "app/model/UncountedSubProjects.h"

@@ -4,7 +4,10 @@
 // tower's bases per terrain and an earthwork table are in step after their update.
 #include "app/model/EarthworkTables.h"
 #include "app/model/EarthworkVolumes.h"
+#include "app/model/GeneratedEarthworkTables.h"
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedTowerFigures.h"
+#include "app/model/GeneratedWeightTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialsLibrary.h"
 #include "app/model/QuotaLibrary.h"

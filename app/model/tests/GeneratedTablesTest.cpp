@@ -4,6 +4,9 @@
 // writes over and keeps, what regenerating an earthwork table throws away, and the sentences the
 // calculation, the desk and lombprint give.
 #include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedEarthworkTables.h"
+#include "app/model/GeneratedTowerFigures.h"
+#include "app/model/GeneratedWeightTables.h"
 
 #include "app/model/EarthworkTables.h"
 #include "app/model/EarthworkVolumes.h"

@@ -5,7 +5,8 @@
 
 #include "app/model/EarthworkTables.h"
 #include "app/model/EarthworkVolumes.h"
-#include "app/model/GeneratedTables.h"
+#include "app/model/GeneratedEarthworkTables.h"
+#include "app/model/GeneratedTowerFigures.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/ProjectStructure.h"

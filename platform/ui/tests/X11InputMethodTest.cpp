@@ -127,6 +127,11 @@ protected:
 
     // Keys and clicks as a person makes them; the program's loop runs meanwhile.
     void Key(KeySym sym, KeySym modifier = NoSymbol) {
+        Press(sym, modifier);
+        Settle();
+    }
+    // A key pressed and released, with the modifier (or NoSymbol) held.
+    void Press(KeySym sym, KeySym modifier) {
         const KeyCode code = XKeysymToKeycode(m_keyboard, sym);
         const KeyCode held = modifier ? XKeysymToKeycode(m_keyboard, modifier) : 0;
         if (held)
@@ -136,7 +141,6 @@ protected:
         if (held)
             XTestFakeKeyEvent(m_keyboard, held, False, 0);
         XSync(m_keyboard, False);
-        Settle();
     }
     void Click(HWND window, POINT client) {
         POINT screen = client;
@@ -206,24 +210,13 @@ protected:
         std::thread person([&] {
             std::this_thread::sleep_for(300ms);
             for (const auto& [sym, modifier] : keys) {
-                const KeyCode held = modifier ? XKeysymToKeycode(m_keyboard, modifier) : 0;
-                const KeyCode code = XKeysymToKeycode(m_keyboard, sym);
-                if (held)
-                    XTestFakeKeyEvent(m_keyboard, held, True, 0);
-                XTestFakeKeyEvent(m_keyboard, code, True, 0);
-                XTestFakeKeyEvent(m_keyboard, code, False, 0);
-                if (held)
-                    XTestFakeKeyEvent(m_keyboard, held, False, 0);
-                XSync(m_keyboard, False);
+                Press(sym, modifier);
                 std::this_thread::sleep_for(250ms);
             }
             // Enough Escapes to clear a composition and close a menu bar's two levels.
-            const KeyCode escape = XKeysymToKeycode(m_keyboard, XK_Escape);
             for (int i = 0; i < 3; ++i) {
                 std::this_thread::sleep_for(250ms);
-                XTestFakeKeyEvent(m_keyboard, escape, True, 0);
-                XTestFakeKeyEvent(m_keyboard, escape, False, 0);
-                XSync(m_keyboard, False);
+                Press(XK_Escape, NoSymbol);
             }
             std::this_thread::sleep_for(250ms);
             done = true;

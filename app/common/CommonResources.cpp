@@ -3,6 +3,7 @@
 #include "app/common/CommonIds.h"
 #include "app/common/PreviewFrame.h"
 
+#include "platform/gdi/Sketch.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
@@ -144,6 +145,24 @@ MenuTemplate RichTextMenu() {
              }}};
 }
 
+// Three bullets, each before a line of text.
+void DrawBulletsPicture(gdi::Sketch& sketch) {
+    // A round dot (a small diamond and its outline) on the middle of the line's row.
+    for (const double y : {4.0, 8.0, 12.0}) {
+        sketch.Polygon({{4.5, y}, {5, y - 0.5}, {5.5, y}, {5, y + 0.5}}, RGB(0, 0, 0),
+                       RGB(0, 0, 0));
+        sketch.Line({8, y}, {13, y}, RGB(0, 0, 0));
+    }
+}
+
+// The letter A over a bar of the text's colour.
+void DrawTextColourPicture(gdi::Sketch& sketch) {
+    sketch.Line({4.5, 11}, {8, 2.5}, RGB(0, 0, 0));
+    sketch.Line({8, 2.5}, {11.5, 11}, RGB(0, 0, 0));
+    sketch.Line({6, 8}, {10, 8}, RGB(0, 0, 0));
+    sketch.Fill(3, 12, 13, 14, RGB(200, 0, 0));
+}
+
 // The text-format toolbar: import and export, the clipboard, the character effects, the
 // alignments, bullets and colour, then the two placeholders that become the font name and size
 // combos.
@@ -172,6 +191,8 @@ ToolbarResource TextFormatBar() {
                  {ID_PARA_LEFT, "format-justify-left"},
                  {ID_PARA_CENTER, "format-justify-center"},
                  {ID_PARA_RIGHT, "format-justify-right"}};
+    // The pictures no icon theme has, drawn at the screen's size like the bitmap's.
+    bar.sketches = {{ID_PARA_BULLET, DrawBulletsPicture}, {ID_CHAR_COLOR, DrawTextColourPicture}};
     return bar;
 }
 

@@ -45,6 +45,13 @@ double Sketch::Y(double units) const {
     return m_top + std::round(units * m_scale);
 }
 
+void Sketch::Clear() {
+    cairo_save(m_cairo);
+    cairo_set_operator(m_cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(m_cairo); // the clip keeps it to the cell
+    cairo_restore(m_cairo);
+}
+
 void Sketch::Fill(double x0, double y0, double x1, double y1, COLORREF colour) {
     cairo_t* cr = m_cairo;
     cairo_rectangle(cr, X(x0), Y(y0), X(x1) - X(x0), Y(y1) - Y(y0));

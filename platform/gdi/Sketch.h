@@ -36,6 +36,8 @@ public:
     // The width of a line in pixels: the scale rounded, at least 1.
     int LineWidth() const { return m_line; }
 
+    // The whole cell made transparent, whatever was drawn there.
+    void Clear();
     // The rectangle from unit (x0, y0) to (x1, y1), filled.
     void Fill(double x0, double y0, double x1, double y1, COLORREF colour);
     // The rectangle filled, with a frame of one line inside its edge.

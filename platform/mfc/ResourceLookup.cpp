@@ -2,7 +2,9 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/IconTheme.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/ScreenScale.h"
+#include "platform/gdi/Sketch.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Controls/Button.h"
@@ -209,21 +211,54 @@ const std::vector<ACCEL>* AfxFindAcceleratorResource(const ui::ResourceName& nam
     return FindIn(&ui::FindAcceleratorResource, name, nullptr);
 }
 
+namespace {
+
+// The toolbar's images at the cell size, those with a picture of their own drawn anew at the
+// screen's scale; the others enlarged.
+std::shared_ptr<gdi::Image> ImagesAtCellSize(const ui::ToolbarResource& toolbar,
+                                             const std::vector<UINT>& commands,
+                                             std::shared_ptr<gdi::Image> images, int cellWidth,
+                                             int cellHeight) {
+    auto cells = gdi::ThemedStrip(images, cellWidth, cellHeight,
+                                  std::vector<std::string>(commands.size()));
+    if (!cells)
+        return images;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        auto sketch = toolbar.sketches.find(commands[i]);
+        if (sketch == toolbar.sketches.end() || !sketch->second)
+            continue;
+        const int left = static_cast<int>(i) * cellWidth;
+        gdi::Sketch picture(*cells, RECT{left, 0, left + cellWidth, cellHeight},
+                            gdi::ScreenSketchScale());
+        picture.Clear();
+        sketch->second(picture);
+    }
+    return cells;
+}
+
+} // namespace
+
 HBITMAP AfxLoadToolBarBitmap(const ui::ToolbarResource& toolbar, HINSTANCE module) {
     HBITMAP images = ::LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(toolbar.bitmap)));
     // The images as they are, unless the screen's scale asks for larger ones.
-    if (toolbar.icons.empty() && gdi::DisplayDpi() == gdi::kScreenDpi)
+    const bool scaled = gdi::DisplayDpi() != gdi::kScreenDpi;
+    if (toolbar.icons.empty() && !scaled)
         return images;
+    std::vector<UINT> commands;
     std::vector<std::string> names;
     for (UINT command : toolbar.commands) {
         if (command == 0)
             continue;
+        commands.push_back(command);
         auto name = toolbar.icons.find(command);
         names.push_back(name == toolbar.icons.end() ? std::string() : name->second);
     }
-    auto strip = gdi::ThemedStrip(images ? gdi::BitmapImage(images) : nullptr,
-                                  gdi::ScaleForScreen(toolbar.width),
-                                  gdi::ScaleForScreen(toolbar.height), names);
+    const int cellWidth = gdi::ScaleForScreen(toolbar.width);
+    const int cellHeight = gdi::ScaleForScreen(toolbar.height);
+    std::shared_ptr<gdi::Image> fallback = images ? gdi::BitmapImage(images) : nullptr;
+    if (scaled && !toolbar.sketches.empty())
+        fallback = ImagesAtCellSize(toolbar, commands, fallback, cellWidth, cellHeight);
+    auto strip = gdi::ThemedStrip(fallback, cellWidth, cellHeight, names);
     if (images)
         ::DeleteObject(images);
     return strip ? gdi::CreateBitmapFromImage(strip) : nullptr;

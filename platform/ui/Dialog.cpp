@@ -362,6 +362,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const ui::DialogTemplate& source, HW
             const int height = area.bottom - area.top;
             area.left = over.left + (over.right - over.left - width) / 2;
             area.top = over.top + (over.bottom - over.top - height) / 2;
+            // Inside the work area, its top-left corner first where it is the larger.
+            RECT work{0, 0, 0, 0};
+            SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+            area.left = std::max<LONG>(std::min<LONG>(area.left, work.right - width), work.left);
+            area.top = std::max<LONG>(std::min<LONG>(area.top, work.bottom - height), work.top);
             area.right = area.left + width;
             area.bottom = area.top + height;
         }

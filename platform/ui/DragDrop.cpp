@@ -5,6 +5,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/impl/Core.h"
 
 #include <map>
@@ -48,6 +49,7 @@ public:
         m_tracker = CreateWindowEx(WS_EX_TOOLWINDOW, kTrackerClass, nullptr, WS_POPUP, 0, 0, 0,
                                    0, nullptr, nullptr, nullptr, nullptr);
         SetCapture(m_tracker);
+        ui::KeyboardLoopScope keys; // Escape cancels, whatever the input method is composing
         POINT start;
         GetCursorPos(&start);
         Step(start, false);

@@ -17,6 +17,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
@@ -430,6 +431,7 @@ public:
 
     // A pop-up menu at a screen point.
     UINT TrackPopup(HMENU menu, POINT at) {
+        ui::KeyboardLoopScope keys;
         Begin(true);
         OpenLevel(menu, at, 0, true);
         if (!m_levels.empty())
@@ -443,6 +445,7 @@ public:
         m_bar = window;
         m_barMenu = GetMenu(window);
         m_mousePressed = byMouse;
+        ui::KeyboardLoopScope keys;
         Begin(false);
         SendMessage(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_barMenu), 0);
         SelectBarItem(item, open);

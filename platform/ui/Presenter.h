@@ -87,6 +87,10 @@ public:
     // The caret moved, came or went: its rectangle in the coordinates of the top-level window
     // that shows it, or no window. An input method opens what it shows beside the caret.
     virtual void CaretMoved(HWND /*topLevel*/, const RECT& /*caret*/) {}
+    // A modal keyboard loop (an open menu) began or ended: while one runs the keys go to the
+    // loop, not to an input method's composition; the input method has the keyboard again, in
+    // the state the user left it, once the last loop ended. Loops may nest.
+    virtual void KeyboardLoop(bool /*running*/) {}
 
     virtual void CursorChanged(HICON__* /*cursor*/) {}
     virtual void CaptureChanged(HWND /*capture*/) {}
@@ -129,6 +133,15 @@ std::unique_ptr<Presenter> CreateNullPresenter();
 // "null"; otherwise the null presenter, with a line on stderr when a display was wanted but none
 // could be opened. Returns the name of the presenter chosen.
 const char* UseDefaultPresenter();
+
+// Tells the presenter of a modal keyboard loop for as long as it lives.
+class KeyboardLoopScope {
+public:
+    KeyboardLoopScope() { GetPresenter().KeyboardLoop(true); }
+    ~KeyboardLoopScope() { GetPresenter().KeyboardLoop(false); }
+    KeyboardLoopScope(const KeyboardLoopScope&) = delete;
+    KeyboardLoopScope& operator=(const KeyboardLoopScope&) = delete;
+};
 
 // The class every top-level window of the program gives the desktop (X11's WM_CLASS), by which
 // the desktop matches the windows to the program's desktop entry (StartupWMClass): the program's

@@ -19,10 +19,15 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace gdi {
+class Sketch;
+}
 
 namespace ui {
 
@@ -56,13 +61,16 @@ struct ImageResource {
 // A toolbar as the framework loads it: the bitmap of its button images (one image per command, in
 // order, each width x height) and its commands, 0 standing for a separator. A command may name
 // the icon of the desktop's icon theme (gdi/IconTheme.h) that shows instead of its image; the
-// image stays when no theme has the icon.
+// image stays when no theme has the icon. A command may also have a picture drawn anew at the
+// screen's size (gdi/Sketch.h, on a grid of width x height units), shown instead of its image,
+// enlarged, on a screen of more than 96 dots per inch.
 struct ToolbarResource {
     int bitmap = 0;
     int width = 16;
     int height = 15;
     std::vector<UINT> commands;
     std::map<UINT, std::string> icons = {};
+    std::map<UINT, std::function<void(gdi::Sketch&)>> sketches = {};
 };
 
 struct ModuleResources {

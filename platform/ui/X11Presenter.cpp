@@ -305,6 +305,11 @@ public:
         return ScreenDpiFromResources(resources ? resources : "");
     }
 
+    void KeyboardLoop(bool running) override {
+        if (!m_lost)
+            m_inputMethod->KeyboardLoop(running);
+    }
+
     RECT WorkArea() override { return m_lost ? ScreenRect() : m_manager->WorkArea(); }
 
     RECT MaximizedWindowRect(HWND hwnd) override {

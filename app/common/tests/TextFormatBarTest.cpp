@@ -4,9 +4,11 @@
 
 #include "app/common/TextFormatBar.h"
 
+#include "platform/gdi/ScreenScale.h"
 #include "platform/ui/Keys.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace commontest;
 
@@ -116,6 +118,49 @@ TEST_F(TextFormatBarTest, TheUpdateShowsTheOwnersFormat) {
     owner.current.yHeight = 400;
     bar.OnUpdateCmdUI(nullptr, FALSE);
     EXPECT_NE(bar.m_comboFontSize.GetWindowTextString(), "20");
+}
+
+// On a scaled screen the pictures no icon theme has (bullets, the text's colour) are drawn at the
+// screen's size: not the 96-dot picture enlarged, whose pixels would come in whole 2 x 2 blocks
+// at 192 dots per inch.
+TEST_F(TextFormatBarTest, PicturesWithoutAThemeIconAreDrawnAtTheScreensSize) {
+    ASSERT_TRUE(gdi::SetDisplayDpi(192));
+    CFormatOwner scaledOwner;
+    CTextFormatBar scaledBar;
+    ASSERT_TRUE(scaledOwner.CreateEx(0, AfxRegisterWndClass(0), "说明", WS_POPUP | WS_VISIBLE, 0, 0,
+                                     1200, 300, nullptr, nullptr));
+    ASSERT_TRUE(scaledBar.Create(&scaledOwner, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    scaledOwner.RepositionBars(0, 0xFFFF, 0);
+    driver.Pump();
+    const int cell = gdi::ScaleForScreen(16);
+    for (UINT command : {ID_PARA_BULLET, ID_CHAR_COLOR}) {
+        SCOPED_TRACE(command);
+        RECT button;
+        scaledBar.GetItemRect(scaledBar.CommandToIndex(command), &button);
+        ASSERT_GE(button.right - button.left, cell);
+        // The picture's middle, clear of the button's edges.
+        const int left = (button.left + button.right) / 2 - cell / 2 + 2;
+        const int top = (button.top + button.bottom) / 2 - cell / 2 + 2;
+        std::vector<std::vector<COLORREF>> shown(cell - 4, std::vector<COLORREF>(cell - 4));
+        bool inked = false;
+        for (int y = 0; y < cell - 4; ++y)
+            for (int x = 0; x < cell - 4; ++x) {
+                shown[y][x] = driver.ShownAt(scaledBar.m_hWnd, POINT{left + x, top + y});
+                inked = inked || shown[y][x] != shown[0][0];
+            }
+        EXPECT_TRUE(inked) << "no picture";
+        for (int py = 0; py < 2; ++py)
+            for (int px = 0; px < 2; ++px) {
+                bool blocks = true;
+                for (int y = py; y + 1 < cell - 4; y += 2)
+                    for (int x = px; x + 1 < cell - 4; x += 2)
+                        blocks = blocks && shown[y][x] == shown[y][x + 1] &&
+                                 shown[y][x] == shown[y + 1][x] && shown[y][x] == shown[y + 1][x + 1];
+                EXPECT_FALSE(blocks) << "an enlarged picture at " << px << "," << py;
+            }
+    }
+    scaledOwner.DestroyWindow();
+    gdi::SetDisplayDpi(gdi::kScreenDpi);
 }
 
 } // namespace

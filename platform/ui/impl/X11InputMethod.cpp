@@ -185,7 +185,7 @@ bool X11InputMethod::OverTheSpot() const {
 
 void X11InputMethod::Focus(::Window window) {
     m_keyboard = window;
-    if (!m_ic)
+    if (!m_ic || m_keyboardLoops > 0)
         return;
     if (m_focus != window) {
         XSetICValues(m_ic, XNFocusWindow, window, nullptr);
@@ -201,6 +201,16 @@ void X11InputMethod::Unfocus(::Window window) {
         m_keyboard = 0;
     if (m_ic && m_focus == window)
         XUnsetICFocus(m_ic);
+}
+
+void X11InputMethod::KeyboardLoop(bool running) {
+    if (!running && m_keyboardLoops == 0)
+        return;
+    m_keyboardLoops += running ? 1 : -1;
+    if (running && m_keyboardLoops == 1 && m_ic)
+        XUnsetICFocus(m_ic);
+    else if (!running && m_keyboardLoops == 0 && m_keyboard)
+        Focus(m_keyboard);
 }
 
 void X11InputMethod::SetCaret(::Window window, const RECT& caret) {

@@ -5,7 +5,8 @@
 // chose (pinyin on or off) goes with the keyboard into a dialog and back. Where the input method
 // offers the over-the-spot style, the input context tells it where the caret of the window with
 // the keyboard is, and the input method opens its candidates beside what is being typed; where
-// it offers only the root-window style, it places its own window. Without an input method the
+// it offers only the root-window style, it places its own window. While a modal keyboard loop
+// runs (an open menu) the input context has no focus: the keys go to the loop. Without an input method the
 // keys are looked up by the local one (Xlib's compose sequences) or, failing that, as Latin-1.
 //
 // An input method that ends (restarted by the user, or gone) takes its input context with it;
@@ -44,6 +45,9 @@ public:
     // Where the caret of the window is (window coordinates): the text being composed starts at
     // its foot. Kept for the window while it exists, told at once while it has the keyboard.
     void SetCaret(::Window window, const RECT& caret);
+    // A modal keyboard loop (an open menu) began or ended: while one runs the input context
+    // has no focus, so the keys reach the loop as keys; it has the focus again after the last.
+    void KeyboardLoop(bool running);
     void Forget(::Window window);
 
     // The text a key press types (UTF-8) and its key symbol; the input method's commits come as
@@ -89,6 +93,7 @@ private:
     // The input context's focus window, and the window with the keyboard (0: none of ours).
     ::Window m_focus = 0;
     ::Window m_keyboard = 0;
+    int m_keyboardLoops = 0;
     std::map<::Window, XPoint> m_spots;
     XPoint m_toldSpot{-1, -1};
 };

@@ -1,9 +1,13 @@
 #include "TestWindows.h"
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/gdi/Text.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
 
 #include <string>
@@ -435,6 +440,92 @@ TEST_F(DialogTest, AShownMessageBoxAnswersTheKeyboard) {
         });
         EXPECT_EQ(MessageBox(owner, "继续？", "预算", test.type), test.answer) << test.type;
     }
+    ui::SetMessageBoxHook(std::move(previous));
+}
+
+// A message box never grows past the screen: a text taller than it allows scrolls in a read-only
+// box (the wheel scrolls it) and the buttons stay on the screen, where Enter answers; Ctrl+C
+// copies the whole message. A text that fits is shown as it is.
+TEST_F(DialogTest, ALongMessageScrollsAndItsButtonsStayOnTheScreen) {
+    auto previous = ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return 0; });
+    struct Case {
+        SIZE screen;
+        int dpi;
+        int lines;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {{1024, 768}, 96, 80, true},
+        {{1024, 768}, 96, 3, false},
+        {{3840, 2160}, 192, 60, false},
+        {{3840, 2160}, 192, 100, true},
+    };
+    for (const Case& test : cases) {
+        driver.UseScreen(test.screen);
+        ASSERT_TRUE(gdi::SetDisplayDpi(test.dpi));
+        HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 30, 640, 430});
+        std::string message;
+        for (int line = 1; line <= test.lines; ++line)
+            message += "第 " + std::to_string(line) + " 行：定额 1-23 的单价为空，未计入合计。\n";
+        const std::string what = std::to_string(test.lines) + " lines at " + std::to_string(test.dpi);
+        const RECT screen{0, 0, test.screen.cx, test.screen.cy};
+        const auto onScreen = [&](HWND window) {
+            RECT rect;
+            GetWindowRect(window, &rect);
+            RECT inside;
+            IntersectRect(&inside, &rect, &screen);
+            return EqualRect(&inside, &rect) != FALSE;
+        };
+        ui::SetClipboardText(main, "");
+        HWND box = nullptr;
+        HWND text = nullptr;
+        driver.WhenStalled([&] {
+            box = GetActiveWindow();
+            EXPECT_TRUE(onScreen(box)) << what;
+            EXPECT_TRUE(onScreen(GetDlgItem(box, IDOK))) << what;
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                if (ui::GetClassName(child).CompareNoCase("EDIT") == 0)
+                    text = child;
+            EXPECT_EQ(text != nullptr, test.scrolls) << what;
+            if (!text) {
+                // Every line shows, in the font's cell at the screen's scale.
+                HDC dc = GetDC(box);
+                HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+                TEXTMETRIC metrics{};
+                GetTextMetrics(dc, &metrics);
+                SelectObject(dc, old);
+                ReleaseDC(box, dc);
+                HWND label = nullptr;
+                for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                    if (ui::GetWindowText(child) == message)
+                        label = child;
+                ASSERT_TRUE(label) << what;
+                RECT shown;
+                GetClientRect(label, &shown);
+                EXPECT_GE(shown.bottom, test.lines * metrics.tmHeight) << what;
+                return;
+            }
+            EXPECT_TRUE(GetWindowLongPtr(text, GWL_STYLE) & WS_VSCROLL) << what;
+            RECT area;
+            GetClientRect(text, &area);
+            driver.Wheel(text, POINT{area.right / 2, area.bottom / 2}, -WHEEL_DELTA);
+        });
+        driver.WhenStalled([&] {
+            if (text) {
+                EXPECT_GT(SendMessage(text, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << what;
+            }
+            driver.Press('C', ui::TestDriver::Ctrl);
+        });
+        driver.WhenStalled([&] {
+            EXPECT_TRUE(ui::GetClipboardText(main) == message) << what;
+            driver.Press(VK_RETURN);
+        });
+        EXPECT_EQ(MessageBox(main, message.c_str(), "计算", MB_OK | MB_ICONWARNING), IDOK) << what;
+        EXPECT_NE(box, main) << what;
+        EXPECT_EQ(driver.PendingSteps(), 0u) << what;
+        DestroyWindow(main);
+    }
+    gdi::SetDisplayDpi(gdi::kScreenDpi);
     ui::SetMessageBoxHook(std::move(previous));
 }
 

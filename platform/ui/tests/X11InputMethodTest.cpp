@@ -2,15 +2,18 @@
 // own, with the keys and clicks of XTest as a person types: the candidates open beside the caret
 // of the box being typed in, whichever box, window or dialog that is, also after the box moved;
 // the pinyin the user switched on in the main window is still on in a dialog; what is chosen
-// lands once, and Escape while composing goes to the input method, not to the dialog.
+// lands once, and Escape while composing goes to the input method, not to the dialog; while a menu
+// is open its keys go to the menu.
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 
+#include "platform/base/Clock.h"
 #include "platform/gdi/Rects.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/X11Presenter.h"
 
@@ -23,11 +26,14 @@
 #include <X11/extensions/XTest.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace x11imtest {
 
@@ -121,6 +127,11 @@ protected:
 
     // Keys and clicks as a person makes them; the program's loop runs meanwhile.
     void Key(KeySym sym, KeySym modifier = NoSymbol) {
+        Press(sym, modifier);
+        Settle();
+    }
+    // A key pressed and released, with the modifier (or NoSymbol) held.
+    void Press(KeySym sym, KeySym modifier) {
         const KeyCode code = XKeysymToKeycode(m_keyboard, sym);
         const KeyCode held = modifier ? XKeysymToKeycode(m_keyboard, modifier) : 0;
         if (held)
@@ -130,7 +141,6 @@ protected:
         if (held)
             XTestFakeKeyEvent(m_keyboard, held, False, 0);
         XSync(m_keyboard, False);
-        Settle();
     }
     void Click(HWND window, POINT client) {
         POINT screen = client;
@@ -189,6 +199,36 @@ protected:
             << Describe(candidates) << " caret " << Describe(caret);
         EXPECT_GE(candidates.top, caret.bottom - 2) << Describe(candidates);
         EXPECT_LE(candidates.top, caret.bottom + 16) << Describe(candidates);
+    }
+
+    // Runs the program's loop, after the action (one that opens a menu runs the menu's loop),
+    // while a person presses the keys (with a modifier held, or NoSymbol). Escapes come last, so
+    // that a menu the keys failed to reach closes.
+    void WhileAPersonPresses(const std::vector<std::pair<KeySym, KeySym>>& keys,
+                             const std::function<void()>& action = {}) {
+        std::atomic<bool> done = false;
+        std::thread person([&] {
+            std::this_thread::sleep_for(300ms);
+            for (const auto& [sym, modifier] : keys) {
+                Press(sym, modifier);
+                std::this_thread::sleep_for(250ms);
+            }
+            // Enough Escapes to clear a composition and close a menu bar's two levels.
+            for (int i = 0; i < 3; ++i) {
+                std::this_thread::sleep_for(250ms);
+                Press(XK_Escape, NoSymbol);
+            }
+            std::this_thread::sleep_for(250ms);
+            done = true;
+        });
+        if (action)
+            action();
+        while (!done) {
+            driver.Pump();
+            std::this_thread::sleep_for(10ms);
+        }
+        person.join();
+        Settle();
     }
 
     // Types "ni" and chooses the first candidate (你) with Space, as a person does.
@@ -311,6 +351,84 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
     ASSERT_EQ(GetFocus(), cell);
     TypeNiAndChoose();
     EXPECT_EQ(g_caretBoxText, "U+20320U+20320");
+}
+
+// While a menu is open its keys go to the menu, not to pinyin's composition: a mnemonic or the
+// arrows and Enter choose, Escape closes it; afterwards pinyin is still on in the box. So for the
+// menu bar opened with Alt and its mnemonic and for a context menu.
+TEST_F(X11InputMethodTest, AnOpenMenuTakesTheKeysWhilePinyinIsOn) {
+    StartInputMethod();
+    StartPresenter();
+    // The menu's loop waits for the screen in real time, as a person's menu does.
+    virtualclock::Disable();
+    struct ClockBack {
+        ~ClockBack() {
+            SYSTEMTIME start{};
+            start.wYear = 2024;
+            start.wMonth = 1;
+            start.wDay = 1;
+            virtualclock::Enable(start);
+        }
+    } clockBack;
+    constexpr UINT kOpen = 101;
+    constexpr UINT kSave = 102;
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, kOpen, "打开(&O)");
+    AppendMenu(file, MF_STRING, kSave, "保存(&S)");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "文件(&F)");
+    SetMenu(main, bar);
+    HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 320, 44},
+                       WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+    Settle();
+    Click(main, POINT{120, 32});
+    ASSERT_EQ(GetFocus(), box);
+    Key(XK_space, XK_Control_L);
+    TypeNiAndChoose();
+    ASSERT_STREQ(ui::GetWindowText(box).c_str(), "你");
+
+    const auto popUp = [&] {
+        RunFromLoop(main, [&] {
+            POINT at{40, 60};
+            ClientToScreen(main, &at);
+            TrackPopupMenu(file, TPM_LEFTALIGN, at.x, at.y, 0, main, nullptr);
+        });
+    };
+    struct Case {
+        const char* what;
+        bool contextMenu;
+        std::vector<std::pair<KeySym, KeySym>> keys;
+        UINT chosen; // 0: none
+    };
+    const Case cases[] = {
+        {"Alt+F, the mnemonic", false, {{XK_f, XK_Alt_L}, {XK_s, NoSymbol}}, kSave},
+        {"Alt+F, Down, Enter", false, {{XK_f, XK_Alt_L}, {XK_Down, NoSymbol}, {XK_Return, NoSymbol}},
+         kSave},
+        {"Alt+F, Escape twice", false,
+         {{XK_f, XK_Alt_L}, {XK_Escape, NoSymbol}, {XK_Escape, NoSymbol}}, 0},
+        {"a context menu's mnemonic", true, {{XK_o, NoSymbol}}, kOpen},
+    };
+    std::string typed = "你";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        log.Clear();
+        WhileAPersonPresses(test.keys, test.contextMenu ? popUp : std::function<void()>());
+        const auto commands = log.Of(WM_COMMAND);
+        if (test.chosen) {
+            ASSERT_EQ(commands.size(), 1u);
+            EXPECT_EQ(LOWORD(commands[0].wParam), test.chosen);
+        } else {
+            EXPECT_TRUE(commands.empty());
+        }
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), typed.c_str());
+        // Pinyin is still on in the box.
+        ASSERT_EQ(GetFocus(), box);
+        const RECT candidates = TypeNiAndChoose();
+        EXPECT_FALSE(IsRectEmpty(&candidates));
+        typed += "你";
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), typed.c_str());
+    }
 }
 
 // An input method that starts after the program, or is restarted under it (as users restart

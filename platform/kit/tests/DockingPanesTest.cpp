@@ -4,6 +4,8 @@
 
 #include "KitTestSupport.h"
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/FrameworkIds.h"
 
@@ -218,6 +220,23 @@ TEST_F(DockingPanesTest, TheCloseButtonAsksTheFrameFirst) {
     CRect client;
     frame->GetClientRect(&client);
     EXPECT_EQ(ViewPlace(frame), client);
+}
+
+// On a screen at 200 % the close button is as large as the caption around it: a click on its
+// middle closes the pane.
+TEST_F(DockingPanesTest, OnAScaledScreenTheCloseButtonTakesItsScaledSize) {
+    struct ScaleForTheTest {
+        ScaleForTheTest() { gdi::SetDisplayDpi(192); }
+        ~ScaleForTheTest() { gdi::SetDisplayDpi(gdi::kScreenDpi); }
+    } scale;
+    CPaneFrame* frame = NewFrame();
+    ASSERT_TRUE(frame);
+    frame->panes.ShowPane(ID_PANE_LIBRARY);
+    CWnd* place = frame->panes.FindPane(ID_PANE_LIBRARY)->GetChild()->GetParent();
+    CRect inside;
+    place->GetClientRect(&inside);
+    driver.Click(place->m_hWnd, CPoint(inside.right - 20, 20));
+    EXPECT_TRUE(frame->panes.IsPaneClosed(ID_PANE_LIBRARY));
 }
 
 TEST_F(DockingPanesTest, PlacesComeBackFromTheProfile) {

@@ -393,10 +393,8 @@ TEST_F(X11WindowManagerTest, EveryClientReadsTheTitleInTheEncodingItExpects) {
                               "Tarn2005 - 东岭—石湾110kV送电线路工程-预算.tnd"}) {
         SCOPED_TRACE(title);
         SetWindowText(window, title);
-        driver.Pump();
-        XSync(m_observer, False);
-        EXPECT_EQ(icccmName(), title);
-        EXPECT_EQ(netName(), title);
+        EXPECT_EQ(Eventually(title, icccmName), title);
+        EXPECT_EQ(Eventually(title, netName), title);
     }
 }
 

@@ -95,6 +95,15 @@ protected:
         return frame;
     }
 
+    // A new frame with the library pane shown; the window around the pane (its place).
+    CWnd* ShowLibraryPane(CPaneFrame*& frame) {
+        frame = NewFrame();
+        if (!frame)
+            return nullptr;
+        frame->panes.ShowPane(ID_PANE_LIBRARY);
+        return frame->panes.FindPane(ID_PANE_LIBRARY)->GetChild()->GetParent();
+    }
+
     // The pane's place in the frame's client coordinates (empty when it does not show).
     static CRect PlaceOf(CPaneFrame* frame, UINT id) {
         CXTPDockingPane* pane = frame->panes.FindPane(id);
@@ -200,10 +209,9 @@ TEST_F(DockingPanesTest, AnAttachedPaneIsATabOfTheOthersPlace) {
 }
 
 TEST_F(DockingPanesTest, TheCloseButtonAsksTheFrameFirst) {
-    CPaneFrame* frame = NewFrame();
-    ASSERT_TRUE(frame);
-    frame->panes.ShowPane(ID_PANE_LIBRARY);
-    CWnd* place = frame->panes.FindPane(ID_PANE_LIBRARY)->GetChild()->GetParent();
+    CPaneFrame* frame = nullptr;
+    CWnd* place = ShowLibraryPane(frame);
+    ASSERT_TRUE(place);
     CRect inside;
     place->GetClientRect(&inside);
     const CPoint closeButton(inside.right - 10, 10);
@@ -229,10 +237,9 @@ TEST_F(DockingPanesTest, OnAScaledScreenTheCloseButtonTakesItsScaledSize) {
         ScaleForTheTest() { gdi::SetDisplayDpi(192); }
         ~ScaleForTheTest() { gdi::SetDisplayDpi(gdi::kScreenDpi); }
     } scale;
-    CPaneFrame* frame = NewFrame();
-    ASSERT_TRUE(frame);
-    frame->panes.ShowPane(ID_PANE_LIBRARY);
-    CWnd* place = frame->panes.FindPane(ID_PANE_LIBRARY)->GetChild()->GetParent();
+    CPaneFrame* frame = nullptr;
+    CWnd* place = ShowLibraryPane(frame);
+    ASSERT_TRUE(place);
     CRect inside;
     place->GetClientRect(&inside);
     driver.Click(place->m_hWnd, CPoint(inside.right - 20, 20));

@@ -349,10 +349,11 @@ CSize CDocTabBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
     const int height = kBarHeight - inside.Height();
     if (stretch)
         return CSize(32767, height);
-    CRect frame;
-    if (CWnd* main = AfxGetMainWnd())
-        main->GetWindowRect(&frame);
-    return CSize(frame.Width(), height);
+    // What must show: one button at its smallest and the drop-down list of the others. The bar
+    // stretches over its row; asking for the frame's width here would keep the frame from ever
+    // being made narrower.
+    const int content = 2 + kMinButtonWidth + 1 + kDropDownRoom;
+    return CSize(content - inside.Width(), height);
 }
 
 CSize CDocTabBar::CalcDynamicLayout(int, DWORD mode) {

@@ -15,6 +15,8 @@ constexpr gdi::ScaledPixels kCaptionHeight{20};
 constexpr gdi::ScaledPixels kPaneTabHeight{22};
 constexpr gdi::ScaledPixels kSizingEdge{4};
 constexpr gdi::ScaledPixels kMinimumSize{40};
+constexpr gdi::ScaledPixels kCloseButtonSide{16};
+constexpr gdi::ScaledPixels kCloseButtonMargin{2};
 constexpr UINT kFirstContainerId = 0xE880;
 
 } // namespace
@@ -69,9 +71,13 @@ public:
         return rect;
     }
 
+    // At the caption's right end, as large as the caption on every screen's scale.
     CRect CloseButtonRect() const {
         const CRect caption = CaptionRect();
-        return CRect(caption.right - 18, caption.top + 2, caption.right - 2, caption.top + 18);
+        const int margin = kCloseButtonMargin;
+        const int side = kCloseButtonSide;
+        return CRect(caption.right - margin - side, caption.top + margin, caption.right - margin,
+                     caption.top + margin + side);
     }
 
     // The tabs of the open panes along the bottom, when there is more than one.
@@ -262,12 +268,13 @@ private:
         }
         // The close button: a cross.
         const CRect close = CloseButtonRect();
-        CPen pen(PS_SOLID, 1, CXTPPaintManager::CaptionText(active));
+        const int inset = gdi::ScaleForScreen(4);
+        CPen pen(PS_SOLID, gdi::ScaleForScreen(1), CXTPPaintManager::CaptionText(active));
         CPen* oldPen = dc.SelectObject(&pen);
-        dc.MoveTo(close.left + 4, close.top + 4);
-        dc.LineTo(close.right - 4, close.bottom - 4);
-        dc.MoveTo(close.right - 5, close.top + 4);
-        dc.LineTo(close.left + 3, close.bottom - 4);
+        dc.MoveTo(close.left + inset, close.top + inset);
+        dc.LineTo(close.right - inset, close.bottom - inset);
+        dc.MoveTo(close.right - inset - 1, close.top + inset);
+        dc.LineTo(close.left + inset - 1, close.bottom - inset);
         dc.SelectObject(oldPen);
         dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
         for (const auto& [pane, rect] : Tabs()) {

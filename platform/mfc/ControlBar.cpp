@@ -570,9 +570,13 @@ CSize CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
     const int height = metrics.tmHeight + 9;
     if (stretch && horizontal)
         return CSize(32767, height);
-    CRect client;
-    GetClientRect(&client);
-    return CSize(client.Width(), height);
+    // Its content: the fixed panes whole (as UpdateAllPanes lays them out) and the stretched one at
+    // the width it was given. Not the bar's width of the moment, which would hold a frame that
+    // asks its bars how small it may be at its current width.
+    int width = m_cxLeftBorder + m_cxRightBorder;
+    for (const Pane& pane : m_panes)
+        width += (pane.style & SBPS_STRETCH) ? pane.width : pane.width + 12;
+    return CSize(width, height);
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {

@@ -425,7 +425,27 @@ public:
         const CString title = GetWindowText(hwnd);
         XChangeProperty(m_display, entry->window, m_netWmName, m_utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title.c_str()), title.GetLength());
-        XStoreName(m_display, entry->window, title.c_str());
+        SetIcccmName(entry->window, title);
+    }
+
+    // WM_NAME for clients that read no _NET_WM_NAME: Latin-1 text as STRING, any other as compound
+    // text, as ICCCM asks; UTF-8 bytes under the STRING type would read as mojibake.
+    void SetIcccmName(::Window window, const CString& title) {
+        char* text = const_cast<char*>(title.c_str());
+        XTextProperty name{};
+        const int unconverted =
+            Xutf8TextListToTextProperty(m_display, &text, 1, XStdICCTextStyle, &name);
+        if (unconverted == Success) {
+            XSetWMName(m_display, window, &name);
+            XFree(name.value);
+            return;
+        }
+        if (unconverted > 0)
+            XFree(name.value);
+        // Text the locale cannot convert whole: the UTF-8 text under its own type, as toolkits
+        // write it.
+        XChangeProperty(m_display, window, XA_WM_NAME, m_utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.c_str()), title.GetLength());
     }
 
     void WindowActivated(HWND hwnd) override {

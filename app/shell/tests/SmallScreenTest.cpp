@@ -117,6 +117,23 @@ TEST_F(SmallScreenTest, TheMainWindowSaysHowSmallItCanBe) {
     EXPECT_FALSE(overlap.IntersectRect(&viewPlace, &editorPlace));
 }
 
+// The smallest size comes from the layout, not from the window's size of the moment: a window
+// made narrower or wider can still be brought down to the same smallest size.
+TEST_F(SmallScreenTest, TheSmallestSizeDoesNotFollowTheWindowsSize) {
+    CMainFrame* main = MainFrame();
+    main->ShowWindow(SW_RESTORE);
+    std::vector<CSize> smallest;
+    for (const int width : {int(kSmallScreen.cx), 960, 900}) {
+        main->SetWindowPos(nullptr, 0, 0, width, 700, SWP_NOZORDER);
+        driver.Pump();
+        const MINMAXINFO limits = ui::QueryMinMaxInfo(main->m_hWnd);
+        smallest.emplace_back(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
+    }
+    EXPECT_LT(smallest[0].cx, 900);
+    EXPECT_EQ(smallest[1], smallest[0]);
+    EXPECT_EQ(smallest[2], smallest[0]);
+}
+
 // Clicked on the labour sum, eight rows down to the check box of "不计算", the wheel turned up four
 // times: the labour sum still reads its figure, and nothing stands over it.
 TEST_F(SmallScreenTest, NoControlIsLeftOverAFigure) {

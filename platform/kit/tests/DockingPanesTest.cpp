@@ -4,6 +4,8 @@
 
 #include "KitTestSupport.h"
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScreenScale.h"
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/FrameworkIds.h"
 
@@ -91,6 +93,15 @@ protected:
         driver.Pump();
         Heard().clear();
         return frame;
+    }
+
+    // A new frame with the library pane shown; the window around the pane (its place).
+    CWnd* ShowLibraryPane(CPaneFrame*& frame) {
+        frame = NewFrame();
+        if (!frame)
+            return nullptr;
+        frame->panes.ShowPane(ID_PANE_LIBRARY);
+        return frame->panes.FindPane(ID_PANE_LIBRARY)->GetChild()->GetParent();
     }
 
     // The pane's place in the frame's client coordinates (empty when it does not show).
@@ -198,10 +209,9 @@ TEST_F(DockingPanesTest, AnAttachedPaneIsATabOfTheOthersPlace) {
 }
 
 TEST_F(DockingPanesTest, TheCloseButtonAsksTheFrameFirst) {
-    CPaneFrame* frame = NewFrame();
-    ASSERT_TRUE(frame);
-    frame->panes.ShowPane(ID_PANE_LIBRARY);
-    CWnd* place = frame->panes.FindPane(ID_PANE_LIBRARY)->GetChild()->GetParent();
+    CPaneFrame* frame = nullptr;
+    CWnd* place = ShowLibraryPane(frame);
+    ASSERT_TRUE(place);
     CRect inside;
     place->GetClientRect(&inside);
     const CPoint closeButton(inside.right - 10, 10);
@@ -218,6 +228,22 @@ TEST_F(DockingPanesTest, TheCloseButtonAsksTheFrameFirst) {
     CRect client;
     frame->GetClientRect(&client);
     EXPECT_EQ(ViewPlace(frame), client);
+}
+
+// On a screen at 200 % the close button is as large as the caption around it: a click on its
+// middle closes the pane.
+TEST_F(DockingPanesTest, OnAScaledScreenTheCloseButtonTakesItsScaledSize) {
+    struct ScaleForTheTest {
+        ScaleForTheTest() { gdi::SetDisplayDpi(192); }
+        ~ScaleForTheTest() { gdi::SetDisplayDpi(gdi::kScreenDpi); }
+    } scale;
+    CPaneFrame* frame = nullptr;
+    CWnd* place = ShowLibraryPane(frame);
+    ASSERT_TRUE(place);
+    CRect inside;
+    place->GetClientRect(&inside);
+    driver.Click(place->m_hWnd, CPoint(inside.right - 20, 20));
+    EXPECT_TRUE(frame->panes.IsPaneClosed(ID_PANE_LIBRARY));
 }
 
 TEST_F(DockingPanesTest, PlacesComeBackFromTheProfile) {

@@ -350,6 +350,54 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
     }
 }
 
+// Every client reads the window's title, whichever name it reads: _NET_WM_NAME in UTF-8, or
+// WM_NAME in the encoding its type says (a pager, an older window manager, xprop).
+TEST_F(X11WindowManagerTest, EveryClientReadsTheTitleInTheEncodingItExpects) {
+    if (!StartScreen("1024x768", false))
+        GTEST_SKIP() << "no Xvfb";
+    HWND window = Top("named", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 450, 350});
+    const ::Window client = Client("named");
+    ASSERT_TRUE(client);
+    const auto icccmName = [&] {
+        XTextProperty name{};
+        std::string text;
+        if (!XGetWMName(m_observer, client, &name))
+            return text;
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(m_observer, &name, &list, &count) >= 0 && list) {
+            for (int i = 0; i < count; ++i)
+                text += list[i];
+            XFreeStringList(list);
+        }
+        XFree(name.value);
+        return text;
+    };
+    const auto netName = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(m_observer, client, XInternAtom(m_observer, "_NET_WM_NAME", False),
+                               0, 1024, False, AnyPropertyType, &type, &format, &count, &remaining,
+                               &data) == Success &&
+            data)
+            text.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return text;
+    };
+    for (const char* title : {"Tarn2005 - sample.tnd", "Café", "另存为",
+                              "Tarn2005 - 东岭—石湾110kV送电线路工程-预算.tnd"}) {
+        SCOPED_TRACE(title);
+        SetWindowText(window, title);
+        EXPECT_EQ(Eventually(title, icccmName), title);
+        EXPECT_EQ(Eventually(title, netName), title);
+    }
+}
+
 // The user resizes a window within the sizes it asks for: a window that answers
 // WM_GETMINMAXINFO is never made smaller than its answer, a resizable dialog that does not answer
 // never smaller than its template made it, and a dialog without a sizing frame keeps its size.

@@ -4,6 +4,7 @@
 #include "app/grid/GridCtrl.h"
 
 #include "app/grid/EditEnding.h"
+#include "app/grid/GridDrawing.h"
 #include "app/grid/GridDropTarget.h"
 #include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
@@ -140,6 +141,10 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         // The focus cell and the selection change colour with the keyboard (DrawCell).
         InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (message == WM_SETFOCUS)
+            PlaceCaret();
+        else
+            griddraw::DropCellCaret(m_hWnd);
         return DefWindowProc(message, wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);

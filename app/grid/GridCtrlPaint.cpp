@@ -467,6 +467,22 @@ void CGridCtrl::OnPaint() {
             griddraw::PaintOffScreen(dc, clip, [this](HDC memory) { OnDraw(memory); });
     }
     EndPaint(m_hWnd, &ps);
+    // Whatever moved the current cell or scrolled the grid painted it anew.
+    PlaceCaret();
+}
+
+void CGridCtrl::PlaceCaret() {
+    RECT cell;
+    if (GetCellRect(m_idCurrentCell.row, m_idCurrentCell.col, &cell)) {
+        ++cell.bottom; // the cell's rectangle leaves out its last row of pixels
+        griddraw::PlaceCellCaret(m_hWnd, cell);
+        return;
+    }
+    // No current cell, or one out of sight: the first cell below and beside the fixed ones.
+    const LONG left = GetFixedColumnWidth();
+    const LONG top = GetFixedRowHeight();
+    const LONG height = GetRowCount() > GetFixedRowCount() ? GetRowHeight(GetFixedRowCount()) : 0;
+    griddraw::PlaceCellCaret(m_hWnd, RECT{left, top, left, top + height});
 }
 
 void CGridCtrl::EraseBkgnd(HDC dc) {

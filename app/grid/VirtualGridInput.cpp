@@ -3,6 +3,7 @@
 #include "app/grid/VirtualGrid.h"
 
 #include "app/grid/EditEnding.h"
+#include "app/grid/GridDrawing.h"
 #include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
@@ -699,6 +700,7 @@ void CVirtualGridCtrl::OnEditorLostFocus() {
 // The selection turns from the inactive to the active colours and back as the keyboard comes
 // and goes (PrepareCellColors), so its rows are repainted with the focus.
 void CVirtualGridCtrl::OnSetFocus() {
+    PlaceCaret();
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();
@@ -709,6 +711,7 @@ void CVirtualGridCtrl::OnSetFocus() {
 }
 
 void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
+    griddraw::DropCellCaret(m_hWnd);
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();

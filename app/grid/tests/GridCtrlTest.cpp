@@ -6,6 +6,7 @@
 #include "platform/base/CrtFormat.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RecordingContext.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ScrollBar.h"
@@ -164,6 +165,51 @@ void ExpectPlainGeometry(CGridCtrl& grid) {
 }
 
 // ---- Structure -------------------------------------------------------------------------------
+
+// With only a cell selected, the grid tells the input method the foot of its current cell, so
+// that its candidates open beside the cell that takes the text: as the keys move the cell and
+// scroll the grid; the open editor tells its own caret, the grid its cell again after.
+TEST_F(GridCtrlTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
+    grid.SetRowCount(40);
+    ToldCaret told;
+    Click(1, kName);
+    const auto expectAtCell = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(GetFocus(), grid.m_hWnd);
+        EXPECT_EQ(told.top, parent.Window());
+        const CGridCellPos current = grid.GetFocusCell();
+        RECT cell;
+        ASSERT_TRUE(grid.GetCellRect(current.row, current.col, &cell));
+        ++cell.bottom;
+        const POINT foot = CellFoot(grid.m_hWnd, cell);
+        EXPECT_EQ(told.foot.x, foot.x);
+        EXPECT_EQ(told.foot.y, foot.y);
+    };
+    expectAtCell("clicked");
+    struct Step {
+        const char* what;
+        UINT key;
+        int modifiers;
+    };
+    const Step steps[] = {
+        {"Down", VK_DOWN, ui::TestDriver::None},
+        {"Right", VK_RIGHT, ui::TestDriver::None},
+        {"Ctrl+End, scrolled", VK_END, ui::TestDriver::Ctrl},
+        {"Ctrl+Home, scrolled back", VK_HOME, ui::TestDriver::Ctrl},
+    };
+    for (const Step& step : steps) {
+        driver.Press(step.key, step.modifiers);
+        expectAtCell(step.what);
+    }
+    driver.Type("a");
+    ASSERT_TRUE(Editor());
+    RECT caret;
+    ASSERT_EQ(ui::CaretInTopLevel(&caret), parent.Window());
+    EXPECT_EQ(told.foot.x, caret.left);
+    EXPECT_EQ(told.foot.y, caret.bottom);
+    driver.Press(VK_ESCAPE);
+    expectAtCell("the editor closed");
+}
 
 TEST_F(GridCtrlTest, SizesAndCountsFromCallersAreChecked) {
     CGridCtrl other;

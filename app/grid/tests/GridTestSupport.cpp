@@ -3,9 +3,11 @@
 #include "app/grid/GridCtrl.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/WindowClass.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace gridtest {
@@ -201,6 +203,44 @@ void TableParent::AnswerVirtualGrid(NMVGRID& record) {
     default:
         break;
     }
+}
+
+namespace {
+
+class CaretRecorder final : public ui::Presenter {
+public:
+    explicit CaretRecorder(ToldCaret& told) : m_told(told) {}
+    const char* Name() const override { return "caret recorder"; }
+    SIZE ScreenSize() const override { return m_null->ScreenSize(); }
+    bool Wait(long timeoutMs, std::span<pollfd> others) override {
+        return m_null->Wait(timeoutMs, others);
+    }
+    void CaretMoved(HWND topLevel, const RECT& caret) override {
+        m_told.top = topLevel;
+        m_told.foot = POINT{caret.left, caret.bottom};
+    }
+
+private:
+    ToldCaret& m_told;
+    std::unique_ptr<ui::Presenter> m_null = ui::CreateNullPresenter();
+};
+
+} // namespace
+
+ToldCaret::ToldCaret() {
+    ui::SetPresenter(std::make_unique<CaretRecorder>(*this));
+}
+
+ToldCaret::~ToldCaret() {
+    ui::SetPresenter(ui::CreateNullPresenter());
+}
+
+POINT CellFoot(HWND grid, const RECT& cell) {
+    POINT foot{cell.left, cell.bottom};
+    ClientToScreen(grid, &foot);
+    RECT top{0, 0, 0, 0};
+    GetWindowRect(GetAncestor(grid, GA_ROOT), &top);
+    return POINT{foot.x - top.left, foot.y - top.top};
 }
 
 } // namespace gridtest

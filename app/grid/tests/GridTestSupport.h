@@ -83,4 +83,20 @@ struct ListOpener {
 };
 const std::vector<ListOpener>& ListOpeners();
 
+// Where the windows tell the screen the caret is, which an input method opens its candidates
+// beside: a presenter that writes down the foot of the caret it was told last (left edge and
+// bottom, in its top-level window), for the life of the object.
+class ToldCaret {
+public:
+    ToldCaret();
+    ~ToldCaret();
+    ToldCaret(const ToldCaret&) = delete;
+    ToldCaret& operator=(const ToldCaret&) = delete;
+
+    HWND top = nullptr;
+    POINT foot{-1, -1};
+};
+// The foot of a cell (its rectangle in the grid's client area) in the grid's top-level window.
+POINT CellFoot(HWND grid, const RECT& cell);
+
 } // namespace gridtest

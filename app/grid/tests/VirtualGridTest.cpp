@@ -14,6 +14,7 @@
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -361,6 +362,62 @@ TEST_F(VirtualGridTest, AButtonHeldOnARowNumberRepaintsNothingWhenNothingScrolls
     EXPECT_EQ(std::count(parent.codes.begin(), parent.codes.end(), VGN_GETCELLDATA), 0);
     driver.MouseUp(grid.m_hWnd, At(kNo, 2));
     EXPECT_EQ(grid.GetSelectionRect().top, 2) << "the press chose the row";
+}
+
+// With only a cell selected, the grid tells the input method the foot of its current cell, so
+// that its candidates open beside the cell that takes the text: as the keys move the cell, as
+// the grid scrolls under it (a cell out of sight keeps the spot in the grid); the open editor
+// tells its own caret; the grid tells it again once the editor closes.
+TEST_F(VirtualGridTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
+    ToldCaret told;
+    Click(kName, 0);
+    const auto expectAtCell = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(GetFocus(), grid.m_hWnd);
+        EXPECT_EQ(told.top, parent.Window());
+        const POINT cell = CellFoot(grid.m_hWnd, grid.GetCellRect(Focus()));
+        EXPECT_EQ(told.foot.x, cell.x);
+        EXPECT_EQ(told.foot.y, cell.y);
+    };
+    expectAtCell("clicked");
+    struct Step {
+        const char* what;
+        UINT key;
+        int modifiers;
+    };
+    const Step steps[] = {
+        {"Down", VK_DOWN, ui::TestDriver::None},
+        {"End", VK_END, ui::TestDriver::None},
+        {"Ctrl+End, scrolled", VK_END, ui::TestDriver::Ctrl},
+        {"Ctrl+Home, scrolled back", VK_HOME, ui::TestDriver::Ctrl},
+    };
+    for (const Step& step : steps) {
+        driver.Press(step.key, step.modifiers);
+        expectAtCell(step.what);
+    }
+
+    // The wheel scrolls the current cell (row 0) out of sight: the spot stays in the grid, at
+    // the top of its rows.
+    driver.Wheel(grid.m_hWnd, At(kName, 2), -WHEEL_DELTA * 2);
+    ASSERT_GT(grid.GetTopRow(), 0);
+    RECT client;
+    GetClientRect(grid.m_hWnd, &client);
+    const POINT gridTop = CellFoot(grid.m_hWnd, client);
+    EXPECT_EQ(told.foot.x, CellFoot(grid.m_hWnd, grid.GetCellRect(Focus())).x);
+    EXPECT_GT(told.foot.y, gridTop.y - (client.bottom - client.top));
+    EXPECT_LE(told.foot.y, gridTop.y);
+    driver.Press(VK_DOWN);
+    expectAtCell("Down, back in sight");
+
+    // Typing opens the editor, whose caret stands after what was typed; Enter closes it.
+    driver.Type("a");
+    ASSERT_TRUE(grid.IsEditing());
+    RECT caret;
+    ASSERT_EQ(ui::CaretInTopLevel(&caret), parent.Window());
+    EXPECT_EQ(told.foot.x, caret.left);
+    EXPECT_EQ(told.foot.y, caret.bottom);
+    driver.Press(VK_ESCAPE);
+    expectAtCell("the editor closed");
 }
 
 TEST_F(VirtualGridTest, WholeRowFocusHighlightsTheRowAndMovesByRows) {

@@ -408,7 +408,7 @@ private:
     static bool FitsLimits(int rows, int cols);
 
     void OnPaint();
-    // Keeps the hidden caret at the foot of the current cell (griddraw::PlaceCellCaret).
+    // Keeps the hidden caret at the foot of the current cell (ui::PlaceTypingSpot).
     void PlaceCaret();
     void EraseBkgnd(HDC dc);
     void OnSize();

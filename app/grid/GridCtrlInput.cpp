@@ -4,12 +4,12 @@
 #include "app/grid/GridCtrl.h"
 
 #include "app/grid/EditEnding.h"
-#include "app/grid/GridDrawing.h"
 #include "app/grid/GridDropTarget.h"
 #include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
 #include "platform/gdi/Rects.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/ScrollBar.h"
@@ -144,7 +144,7 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_SETFOCUS)
             PlaceCaret();
         else
-            griddraw::DropCellCaret(m_hWnd);
+            ui::RemoveTypingSpot(m_hWnd);
         return DefWindowProc(message, wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);

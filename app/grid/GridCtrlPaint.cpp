@@ -16,6 +16,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -475,14 +476,14 @@ void CGridCtrl::PlaceCaret() {
     RECT cell;
     if (GetCellRect(m_idCurrentCell.row, m_idCurrentCell.col, &cell)) {
         ++cell.bottom; // the cell's rectangle leaves out its last row of pixels
-        griddraw::PlaceCellCaret(m_hWnd, cell);
+        ui::PlaceTypingSpot(m_hWnd, cell);
         return;
     }
     // No current cell, or one out of sight: the first cell below and beside the fixed ones.
     const LONG left = GetFixedColumnWidth();
     const LONG top = GetFixedRowHeight();
     const LONG height = GetRowCount() > GetFixedRowCount() ? GetRowHeight(GetFixedRowCount()) : 0;
-    griddraw::PlaceCellCaret(m_hWnd, RECT{left, top, left, top + height});
+    ui::PlaceTypingSpot(m_hWnd, RECT{left, top, left, top + height});
 }
 
 void CGridCtrl::EraseBkgnd(HDC dc) {

@@ -5,10 +5,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
-#include "platform/ui/Caret.h"
 #include "platform/ui/Input.h"
-
-#include <algorithm>
 
 namespace griddraw {
 
@@ -49,24 +46,6 @@ void PaintOffScreen(HDC dc, const RECT& area, const std::function<void(HDC memor
 bool HoldsKeyboard(HWND grid) {
     const HWND focus = GetFocus();
     return grid && focus && (focus == grid || IsChild(grid, focus));
-}
-
-void PlaceCellCaret(HWND grid, const RECT& cell) {
-    if (!grid || GetFocus() != grid)
-        return;
-    RECT client{0, 0, 0, 0};
-    GetClientRect(grid, &client);
-    const LONG left = std::clamp(cell.left, client.left, std::max(client.left, client.right - 1));
-    const LONG foot = std::clamp(cell.bottom, std::min(client.top + 1, client.bottom), client.bottom);
-    // One pixel high: only its foot matters, and it is never shown.
-    if (ui::CaretOwner() != grid)
-        CreateCaret(grid, nullptr, 1, 1);
-    SetCaretPos(left, foot - 1);
-}
-
-void DropCellCaret(HWND grid) {
-    if (grid && ui::CaretOwner() == grid)
-        DestroyCaret();
 }
 
 COLORREF SelectionBackground(bool active) {

@@ -23,12 +23,6 @@ void PaintOffScreen(HDC dc, const RECT& area, const std::function<void(HDC memor
 // editor's list). A grid without it paints its current cell and selection in the inactive
 // colours, so that the user sees which window the keys go to.
 bool HoldsKeyboard(HWND grid);
-// The grid with the keyboard keeps a hidden caret at the foot of its current cell (the cell's
-// rectangle in its client area), so that an input method opens its candidates beside the cell
-// that takes what is typed; a cell out of sight keeps it inside the grid. The caret goes when
-// the keyboard leaves the grid (its in-place editor has a caret of its own).
-void PlaceCellCaret(HWND grid, const RECT& cell);
-void DropCellCaret(HWND grid);
 // The colours of selected cells: the highlight while the grid holds the keyboard, else the
 // button face with the window text.
 COLORREF SelectionBackground(bool active);

@@ -656,7 +656,7 @@ private:
     void ShowCellTip(POINT point);
     void HideTitleTip();
     void InvalidateFocus();
-    // Keeps the hidden caret at the foot of the current cell (griddraw::PlaceCellCaret).
+    // Keeps the hidden caret at the foot of the current cell (ui::PlaceTypingSpot).
     void PlaceCaret();
     void FitColumn(CGridHeaderSection* section);
 

@@ -3,7 +3,6 @@
 #include "app/grid/VirtualGrid.h"
 
 #include "app/grid/EditEnding.h"
-#include "app/grid/GridDrawing.h"
 #include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
@@ -12,6 +11,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
@@ -711,7 +711,7 @@ void CVirtualGridCtrl::OnSetFocus() {
 }
 
 void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
-    griddraw::DropCellCaret(m_hWnd);
+    ui::RemoveTypingSpot(m_hWnd);
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();

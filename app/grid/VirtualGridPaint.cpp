@@ -14,6 +14,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Painting.h"
 
@@ -57,12 +58,12 @@ void CVirtualGridCtrl::OnPaint() {
 
 void CVirtualGridCtrl::PlaceCaret() {
     if (m_focus.row >= 0 && m_pColumns->GetCount() > 0) {
-        griddraw::PlaceCellCaret(m_hWnd, GetCellRect(m_focus));
+        ui::PlaceTypingSpot(m_hWnd, GetCellRect(m_focus));
         return;
     }
     // No current cell: where the first row's first cell comes.
     const RECT data = GetDataRect();
-    griddraw::PlaceCellCaret(m_hWnd,
+    ui::PlaceTypingSpot(m_hWnd,
                              RECT{data.left, data.top, data.left, data.top + m_pRows->m_nHeight});
 }
 

@@ -175,29 +175,14 @@ TEST_F(GridCtrlTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
     Click(1, kName);
     const auto expectAtCell = [&](const char* what) {
         SCOPED_TRACE(what);
-        ASSERT_EQ(GetFocus(), grid.m_hWnd);
-        EXPECT_EQ(told.top, parent.Window());
         const CGridCellPos current = grid.GetFocusCell();
         RECT cell;
         ASSERT_TRUE(grid.GetCellRect(current.row, current.col, &cell));
-        ++cell.bottom;
-        const POINT foot = CellFoot(grid.m_hWnd, cell);
-        EXPECT_EQ(told.foot.x, foot.x);
-        EXPECT_EQ(told.foot.y, foot.y);
+        ++cell.bottom; // the rectangle leaves out the cell's last row of pixels
+        ExpectToldAtCell(told, grid.m_hWnd, cell);
     };
     expectAtCell("clicked");
-    struct Step {
-        const char* what;
-        UINT key;
-        int modifiers;
-    };
-    const Step steps[] = {
-        {"Down", VK_DOWN, ui::TestDriver::None},
-        {"Right", VK_RIGHT, ui::TestDriver::None},
-        {"Ctrl+End, scrolled", VK_END, ui::TestDriver::Ctrl},
-        {"Ctrl+Home, scrolled back", VK_HOME, ui::TestDriver::Ctrl},
-    };
-    for (const Step& step : steps) {
+    for (const CellKey& step : CellMovingKeys()) {
         driver.Press(step.key, step.modifiers);
         expectAtCell(step.what);
     }

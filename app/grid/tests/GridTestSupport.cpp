@@ -2,6 +2,7 @@
 
 #include "app/grid/GridCtrl.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/WindowClass.h"
@@ -241,6 +242,25 @@ POINT CellFoot(HWND grid, const RECT& cell) {
     RECT top{0, 0, 0, 0};
     GetWindowRect(GetAncestor(grid, GA_ROOT), &top);
     return POINT{foot.x - top.left, foot.y - top.top};
+}
+
+void ExpectToldAtCell(const ToldCaret& told, HWND grid, const RECT& cell) {
+    ASSERT_EQ(GetFocus(), grid);
+    EXPECT_EQ(told.top, GetAncestor(grid, GA_ROOT));
+    const POINT foot = CellFoot(grid, cell);
+    EXPECT_EQ(told.foot.x, foot.x);
+    EXPECT_EQ(told.foot.y, foot.y);
+}
+
+const std::vector<CellKey>& CellMovingKeys() {
+    static const std::vector<CellKey> keys = {
+        {"Down", VK_DOWN, ui::TestDriver::None},
+        {"Right", VK_RIGHT, ui::TestDriver::None},
+        {"End", VK_END, ui::TestDriver::None},
+        {"Ctrl+End, scrolled", VK_END, ui::TestDriver::Ctrl},
+        {"Ctrl+Home, scrolled back", VK_HOME, ui::TestDriver::Ctrl},
+    };
+    return keys;
 }
 
 } // namespace gridtest

@@ -98,5 +98,14 @@ public:
 };
 // The foot of a cell (its rectangle in the grid's client area) in the grid's top-level window.
 POINT CellFoot(HWND grid, const RECT& cell);
+// Expects the caret told last at the foot of the grid's current cell, the grid with the keyboard.
+void ExpectToldAtCell(const ToldCaret& told, HWND grid, const RECT& cell);
+// Keys that move the current cell, some scrolling the grid under it.
+struct CellKey {
+    const char* what;
+    UINT key;
+    int modifiers; // ui::TestDriver::Modifiers
+};
+const std::vector<CellKey>& CellMovingKeys();
 
 } // namespace gridtest

@@ -373,25 +373,10 @@ TEST_F(VirtualGridTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
     Click(kName, 0);
     const auto expectAtCell = [&](const char* what) {
         SCOPED_TRACE(what);
-        ASSERT_EQ(GetFocus(), grid.m_hWnd);
-        EXPECT_EQ(told.top, parent.Window());
-        const POINT cell = CellFoot(grid.m_hWnd, grid.GetCellRect(Focus()));
-        EXPECT_EQ(told.foot.x, cell.x);
-        EXPECT_EQ(told.foot.y, cell.y);
+        ExpectToldAtCell(told, grid.m_hWnd, grid.GetCellRect(Focus()));
     };
     expectAtCell("clicked");
-    struct Step {
-        const char* what;
-        UINT key;
-        int modifiers;
-    };
-    const Step steps[] = {
-        {"Down", VK_DOWN, ui::TestDriver::None},
-        {"End", VK_END, ui::TestDriver::None},
-        {"Ctrl+End, scrolled", VK_END, ui::TestDriver::Ctrl},
-        {"Ctrl+Home, scrolled back", VK_HOME, ui::TestDriver::Ctrl},
-    };
-    for (const Step& step : steps) {
+    for (const CellKey& step : CellMovingKeys()) {
         driver.Press(step.key, step.modifiers);
         expectAtCell(step.what);
     }

@@ -110,12 +110,25 @@ protected:
         ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
     }
     void StopInputMethod() { m_inputMethod.Stop(); }
+    // The case runs on the real clock (a modal loop that waits for the screen), the tests' clock
+    // back after it.
+    void InRealTime() {
+        virtualclock::Disable();
+        m_realTime = true;
+    }
     void StartPresenter() {
         ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
         ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
     }
     void TearDown() override {
         ui::SetPresenter(ui::CreateNullPresenter());
+        if (m_realTime) {
+            SYSTEMTIME start{};
+            start.wYear = 2024;
+            start.wMonth = 1;
+            start.wDay = 1;
+            virtualclock::Enable(start);
+        }
         if (m_keyboard)
             XCloseDisplay(m_keyboard);
         if (m_hadModifiers)
@@ -276,6 +289,7 @@ private:
     xvfbtest::XvfbServer m_server;
     xvfbtest::InputMethodProcess m_inputMethod;
     Display* m_keyboard = nullptr;
+    bool m_realTime = false;
     std::string m_savedModifiers;
     bool m_hadModifiers = false;
 };
@@ -361,16 +375,7 @@ TEST_F(X11InputMethodTest, AnOpenMenuTakesTheKeysWhilePinyinIsOn) {
     StartInputMethod();
     StartPresenter();
     // The menu's loop waits for the screen in real time, as a person's menu does.
-    virtualclock::Disable();
-    struct ClockBack {
-        ~ClockBack() {
-            SYSTEMTIME start{};
-            start.wYear = 2024;
-            start.wMonth = 1;
-            start.wDay = 1;
-            virtualclock::Enable(start);
-        }
-    } clockBack;
+    InRealTime();
     constexpr UINT kOpen = 101;
     constexpr UINT kSave = 102;
     HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
@@ -469,16 +474,7 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
     StartInputMethod();
     StartPresenter();
     // The dialog's loop waits for the screen in real time, as a person's dialog does.
-    virtualclock::Disable();
-    struct ClockBack {
-        ~ClockBack() {
-            SYSTEMTIME start{};
-            start.wYear = 2024;
-            start.wMonth = 1;
-            start.wDay = 1;
-            virtualclock::Enable(start);
-        }
-    } clockBack;
+    InRealTime();
     HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
     HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 320, 44},
                        WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);

@@ -6,7 +6,6 @@
 #include "platform/base/CrtFormat.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RecordingContext.h"
-#include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ScrollBar.h"
@@ -188,10 +187,7 @@ TEST_F(GridCtrlTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
     }
     driver.Type("a");
     ASSERT_TRUE(Editor());
-    RECT caret;
-    ASSERT_EQ(ui::CaretInTopLevel(&caret), parent.Window());
-    EXPECT_EQ(told.foot.x, caret.left);
-    EXPECT_EQ(told.foot.y, caret.bottom);
+    ExpectToldAtCaret(told);
     driver.Press(VK_ESCAPE);
     expectAtCell("the editor closed");
 }

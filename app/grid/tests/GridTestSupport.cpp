@@ -2,6 +2,7 @@
 
 #include "app/grid/GridCtrl.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Presenter.h"
@@ -250,6 +251,13 @@ void ExpectToldAtCell(const ToldCaret& told, HWND grid, const RECT& cell) {
     const POINT foot = CellFoot(grid, cell);
     EXPECT_EQ(told.foot.x, foot.x);
     EXPECT_EQ(told.foot.y, foot.y);
+}
+
+void ExpectToldAtCaret(const ToldCaret& told) {
+    RECT caret;
+    ASSERT_EQ(ui::CaretInTopLevel(&caret), told.top);
+    EXPECT_EQ(told.foot.x, caret.left);
+    EXPECT_EQ(told.foot.y, caret.bottom);
 }
 
 const std::vector<CellKey>& CellMovingKeys() {

@@ -100,6 +100,8 @@ public:
 POINT CellFoot(HWND grid, const RECT& cell);
 // Expects the caret told last at the foot of the grid's current cell, the grid with the keyboard.
 void ExpectToldAtCell(const ToldCaret& told, HWND grid, const RECT& cell);
+// Expects the caret told last to be the caret of the window with the keyboard (an open editor's).
+void ExpectToldAtCaret(const ToldCaret& told);
 // Keys that move the current cell, some scrolling the grid under it.
 struct CellKey {
     const char* what;

@@ -14,7 +14,6 @@
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
-#include "platform/ui/Caret.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -397,10 +396,7 @@ TEST_F(VirtualGridTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
     // Typing opens the editor, whose caret stands after what was typed; Enter closes it.
     driver.Type("a");
     ASSERT_TRUE(grid.IsEditing());
-    RECT caret;
-    ASSERT_EQ(ui::CaretInTopLevel(&caret), parent.Window());
-    EXPECT_EQ(told.foot.x, caret.left);
-    EXPECT_EQ(told.foot.y, caret.bottom);
+    ExpectToldAtCaret(told);
     driver.Press(VK_ESCAPE);
     expectAtCell("the editor closed");
 }

@@ -245,6 +245,16 @@ protected:
         Settle();
     }
 
+    // A box in the window, clicked: it has the keyboard.
+    HWND ClickedBox(HWND main, const RECT& place) {
+        HWND box = Control("EDIT", main, "", 1, place,
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+        Settle();
+        Click(main, POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+        EXPECT_EQ(GetFocus(), box);
+        return box;
+    }
+
     // Types "ni" and chooses the first candidate (你) with Space, as a person does.
     RECT TypeNiAndChoose() {
         Key(XK_n);
@@ -448,10 +458,7 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
             StartInputMethod();
         StartPresenter();
         HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
-        HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 300, 44},
-                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
-        Settle();
-        Click(main, POINT{100, 32});
+        HWND box = ClickedBox(main, RECT{20, 20, 300, 44});
         ASSERT_EQ(GetFocus(), box);
         if (runningAtStart)
             StopInputMethod();
@@ -476,10 +483,7 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
     // The dialog's loop waits for the screen in real time, as a person's dialog does.
     InRealTime();
     HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
-    HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 320, 44},
-                       WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
-    Settle();
-    Click(main, POINT{120, 32});
+    HWND box = ClickedBox(main, RECT{20, 20, 320, 44});
     ASSERT_EQ(GetFocus(), box);
     Key(XK_space, XK_Control_L);
     TypeNiAndChoose();

@@ -408,6 +408,8 @@ private:
     static bool FitsLimits(int rows, int cols);
 
     void OnPaint();
+    // Keeps the hidden caret at the foot of the current cell (ui::PlaceTypingSpot).
+    void PlaceCaret();
     void EraseBkgnd(HDC dc);
     void OnSize();
     void OnHScroll(UINT code);

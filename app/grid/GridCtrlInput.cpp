@@ -9,6 +9,7 @@
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
 #include "platform/gdi/Rects.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/ScrollBar.h"
@@ -140,6 +141,10 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         // The focus cell and the selection change colour with the keyboard (DrawCell).
         InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (message == WM_SETFOCUS)
+            PlaceCaret();
+        else
+            ui::RemoveTypingSpot(m_hWnd);
         return DefWindowProc(message, wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);

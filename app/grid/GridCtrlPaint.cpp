@@ -16,6 +16,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -467,6 +468,22 @@ void CGridCtrl::OnPaint() {
             griddraw::PaintOffScreen(dc, clip, [this](HDC memory) { OnDraw(memory); });
     }
     EndPaint(m_hWnd, &ps);
+    // Whatever moved the current cell or scrolled the grid painted it anew.
+    PlaceCaret();
+}
+
+void CGridCtrl::PlaceCaret() {
+    RECT cell;
+    if (GetCellRect(m_idCurrentCell.row, m_idCurrentCell.col, &cell)) {
+        ++cell.bottom; // the cell's rectangle leaves out its last row of pixels
+        ui::PlaceTypingSpot(m_hWnd, cell);
+        return;
+    }
+    // No current cell, or one out of sight: the first cell below and beside the fixed ones.
+    const LONG left = GetFixedColumnWidth();
+    const LONG top = GetFixedRowHeight();
+    const LONG height = GetRowCount() > GetFixedRowCount() ? GetRowHeight(GetFixedRowCount()) : 0;
+    ui::PlaceTypingSpot(m_hWnd, RECT{left, top, left, top + height});
 }
 
 void CGridCtrl::EraseBkgnd(HDC dc) {

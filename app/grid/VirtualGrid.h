@@ -656,6 +656,8 @@ private:
     void ShowCellTip(POINT point);
     void HideTitleTip();
     void InvalidateFocus();
+    // Keeps the hidden caret at the foot of the current cell (ui::PlaceTypingSpot).
+    void PlaceCaret();
     void FitColumn(CGridHeaderSection* section);
 
     // Column sizing and section clicks.

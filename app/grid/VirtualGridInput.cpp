@@ -11,6 +11,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
@@ -699,6 +700,7 @@ void CVirtualGridCtrl::OnEditorLostFocus() {
 // The selection turns from the inactive to the active colours and back as the keyboard comes
 // and goes (PrepareCellColors), so its rows are repainted with the focus.
 void CVirtualGridCtrl::OnSetFocus() {
+    PlaceCaret();
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();
@@ -709,6 +711,7 @@ void CVirtualGridCtrl::OnSetFocus() {
 }
 
 void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
+    ui::RemoveTypingSpot(m_hWnd);
     if (m_pRows->GetCount() == 0)
         return;
     InvalidateFocus();

@@ -14,6 +14,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Painting.h"
 
@@ -51,6 +52,19 @@ void CVirtualGridCtrl::OnPaint() {
                                      [this, &area](HDC memory) { PaintAll(memory, area); });
     }
     EndPaint(m_hWnd, &ps);
+    // Whatever moved the current cell or scrolled the grid painted it anew.
+    PlaceCaret();
+}
+
+void CVirtualGridCtrl::PlaceCaret() {
+    if (m_focus.row >= 0 && m_pColumns->GetCount() > 0) {
+        ui::PlaceTypingSpot(m_hWnd, GetCellRect(m_focus));
+        return;
+    }
+    // No current cell: where the first row's first cell comes.
+    const RECT data = GetDataRect();
+    ui::PlaceTypingSpot(m_hWnd,
+                             RECT{data.left, data.top, data.left, data.top + m_pRows->m_nHeight});
 }
 
 void CVirtualGridCtrl::PaintAll(HDC dc, const RECT& area) {

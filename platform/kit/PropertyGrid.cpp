@@ -3,6 +3,7 @@
 #include "platform/kit/KitResources.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
@@ -557,7 +558,21 @@ LRESULT CXTPPropertyGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     // in sight, a resize): the windows over the list go with the selected row.
     if (message != WM_DESTROY && message != WM_NCDESTROY)
         FollowSelectedRow();
+    if (message == WM_KILLFOCUS)
+        ui::RemoveTypingSpot(m_hWnd);
+    else if (message != WM_DESTROY && message != WM_NCDESTROY)
+        PlaceTypingSpot();
     return result;
+}
+
+void CXTPPropertyGridView::PlaceTypingSpot() {
+    if (!m_pSelected || m_bFollowing || ::GetFocus() != m_hWnd)
+        return;
+    // Asking the list for the row's place comes back here.
+    m_bFollowing = true;
+    const CRect value = m_pSelected->GetValueRect();
+    m_bFollowing = false;
+    ui::PlaceTypingSpot(m_hWnd, value);
 }
 
 LRESULT CXTPPropertyGridView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -170,6 +170,9 @@ private:
     // Moves the windows over the list by as much as the selected item's value moved since they
     // were placed.
     void FollowSelectedRow();
+    // With the keyboard on the list, typing opens the selected item's editor over its value: the
+    // input method is told that place (ui::PlaceTypingSpot).
+    void PlaceTypingSpot();
     void CloseEditor();
     // Commits the editor's text (or the picked entry); false when the editor was not open.
     bool CommitEditor();

@@ -1,9 +1,12 @@
 #include "platform/ui/Caret.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/impl/Core.h"
 #include "platform/ui/impl/OverlayDrawing.h"
+
+#include <algorithm>
 
 using namespace ui::impl;
 
@@ -215,6 +218,25 @@ HWND CaretInTopLevel(RECT* rect) {
     if (rect)
         *rect = place;
     return top;
+}
+
+void PlaceTypingSpot(HWND window, const RECT& place) {
+    if (!window || GetFocus() != window)
+        return;
+    RECT client{0, 0, 0, 0};
+    GetClientRect(window, &client);
+    const LONG left = std::clamp(place.left, client.left, std::max(client.left, client.right - 1));
+    const LONG foot =
+        std::clamp(place.bottom, std::min(client.top + 1, client.bottom), client.bottom);
+    // One pixel high: only its foot matters, and it is never shown.
+    if (Caret().owner != window)
+        CreateCaret(window, nullptr, 1, 1);
+    SetCaretPos(left, foot - 1);
+}
+
+void RemoveTypingSpot(HWND window) {
+    if (window && Caret().owner == window)
+        DestroyCaret();
 }
 
 } // namespace ui

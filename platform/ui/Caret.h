@@ -35,4 +35,11 @@ HWND CaretOwner();
 // coordinates (whether the caret is hidden or not); null while no shown window owns it. The
 // presenter tells an input method where the caret is from it.
 HWND CaretInTopLevel(RECT* rect);
+// A window that takes typing without a caret of its own (a grid's current cell, a list's selected
+// value, whose editor opens with the first key) keeps a hidden caret at the foot of the place the
+// text goes (client coordinates), so that an input method opens its candidates there. Only while
+// the window has the keyboard; a place out of sight keeps it inside the client area.
+void PlaceTypingSpot(HWND window, const RECT& place);
+// The keyboard left the window: its hidden caret goes (an editor that takes over has its own).
+void RemoveTypingSpot(HWND window);
 } // namespace ui

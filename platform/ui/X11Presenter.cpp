@@ -786,7 +786,7 @@ private:
         // The input method places what it shows by the caret as it is when the key reaches it.
         if (event.type == KeyPress)
             TellCaret(event.xkey.window);
-        if (XFilterEvent(&event, None))
+        if (m_inputMethod->Filter(event))
             return;
         if (m_clipboard->Handle(event))
             return;

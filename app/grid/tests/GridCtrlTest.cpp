@@ -165,6 +165,33 @@ void ExpectPlainGeometry(CGridCtrl& grid) {
 
 // ---- Structure -------------------------------------------------------------------------------
 
+// With only a cell selected, the grid tells the input method the foot of its current cell, so
+// that its candidates open beside the cell that takes the text: as the keys move the cell and
+// scroll the grid; the open editor tells its own caret, the grid its cell again after.
+TEST_F(GridCtrlTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
+    grid.SetRowCount(40);
+    ToldCaret told;
+    Click(1, kName);
+    const auto expectAtCell = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const CGridCellPos current = grid.GetFocusCell();
+        RECT cell;
+        ASSERT_TRUE(grid.GetCellRect(current.row, current.col, &cell));
+        ++cell.bottom; // the rectangle leaves out the cell's last row of pixels
+        ExpectToldAtCell(told, grid.m_hWnd, cell);
+    };
+    expectAtCell("clicked");
+    for (const CellKey& step : CellMovingKeys()) {
+        driver.Press(step.key, step.modifiers);
+        expectAtCell(step.what);
+    }
+    driver.Type("a");
+    ASSERT_TRUE(Editor());
+    ExpectToldAtCaret(told);
+    driver.Press(VK_ESCAPE);
+    expectAtCell("the editor closed");
+}
+
 TEST_F(GridCtrlTest, SizesAndCountsFromCallersAreChecked) {
     CGridCtrl other;
     EXPECT_FALSE(other.SetRowCount(-1));

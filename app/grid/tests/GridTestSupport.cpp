@@ -2,10 +2,14 @@
 
 #include "app/grid/GridCtrl.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/WindowClass.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace gridtest {
@@ -201,6 +205,70 @@ void TableParent::AnswerVirtualGrid(NMVGRID& record) {
     default:
         break;
     }
+}
+
+namespace {
+
+class CaretRecorder final : public ui::Presenter {
+public:
+    explicit CaretRecorder(ToldCaret& told) : m_told(told) {}
+    const char* Name() const override { return "caret recorder"; }
+    SIZE ScreenSize() const override { return m_null->ScreenSize(); }
+    bool Wait(long timeoutMs, std::span<pollfd> others) override {
+        return m_null->Wait(timeoutMs, others);
+    }
+    void CaretMoved(HWND topLevel, const RECT& caret) override {
+        m_told.top = topLevel;
+        m_told.foot = POINT{caret.left, caret.bottom};
+    }
+
+private:
+    ToldCaret& m_told;
+    std::unique_ptr<ui::Presenter> m_null = ui::CreateNullPresenter();
+};
+
+} // namespace
+
+ToldCaret::ToldCaret() {
+    ui::SetPresenter(std::make_unique<CaretRecorder>(*this));
+}
+
+ToldCaret::~ToldCaret() {
+    ui::SetPresenter(ui::CreateNullPresenter());
+}
+
+POINT CellFoot(HWND grid, const RECT& cell) {
+    POINT foot{cell.left, cell.bottom};
+    ClientToScreen(grid, &foot);
+    RECT top{0, 0, 0, 0};
+    GetWindowRect(GetAncestor(grid, GA_ROOT), &top);
+    return POINT{foot.x - top.left, foot.y - top.top};
+}
+
+void ExpectToldAtCell(const ToldCaret& told, HWND grid, const RECT& cell) {
+    ASSERT_EQ(GetFocus(), grid);
+    EXPECT_EQ(told.top, GetAncestor(grid, GA_ROOT));
+    const POINT foot = CellFoot(grid, cell);
+    EXPECT_EQ(told.foot.x, foot.x);
+    EXPECT_EQ(told.foot.y, foot.y);
+}
+
+void ExpectToldAtCaret(const ToldCaret& told) {
+    RECT caret;
+    ASSERT_EQ(ui::CaretInTopLevel(&caret), told.top);
+    EXPECT_EQ(told.foot.x, caret.left);
+    EXPECT_EQ(told.foot.y, caret.bottom);
+}
+
+const std::vector<CellKey>& CellMovingKeys() {
+    static const std::vector<CellKey> keys = {
+        {"Down", VK_DOWN, ui::TestDriver::None},
+        {"Right", VK_RIGHT, ui::TestDriver::None},
+        {"End", VK_END, ui::TestDriver::None},
+        {"Ctrl+End, scrolled", VK_END, ui::TestDriver::Ctrl},
+        {"Ctrl+Home, scrolled back", VK_HOME, ui::TestDriver::Ctrl},
+    };
+    return keys;
 }
 
 } // namespace gridtest

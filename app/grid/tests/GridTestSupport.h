@@ -83,4 +83,31 @@ struct ListOpener {
 };
 const std::vector<ListOpener>& ListOpeners();
 
+// Where the windows tell the screen the caret is, which an input method opens its candidates
+// beside: a presenter that writes down the foot of the caret it was told last (left edge and
+// bottom, in its top-level window), for the life of the object.
+class ToldCaret {
+public:
+    ToldCaret();
+    ~ToldCaret();
+    ToldCaret(const ToldCaret&) = delete;
+    ToldCaret& operator=(const ToldCaret&) = delete;
+
+    HWND top = nullptr;
+    POINT foot{-1, -1};
+};
+// The foot of a cell (its rectangle in the grid's client area) in the grid's top-level window.
+POINT CellFoot(HWND grid, const RECT& cell);
+// Expects the caret told last at the foot of the grid's current cell, the grid with the keyboard.
+void ExpectToldAtCell(const ToldCaret& told, HWND grid, const RECT& cell);
+// Expects the caret told last to be the caret of the window with the keyboard (an open editor's).
+void ExpectToldAtCaret(const ToldCaret& told);
+// Keys that move the current cell, some scrolling the grid under it.
+struct CellKey {
+    const char* what;
+    UINT key;
+    int modifiers; // ui::TestDriver::Modifiers
+};
+const std::vector<CellKey>& CellMovingKeys();
+
 } // namespace gridtest

@@ -363,6 +363,44 @@ TEST_F(VirtualGridTest, AButtonHeldOnARowNumberRepaintsNothingWhenNothingScrolls
     EXPECT_EQ(grid.GetSelectionRect().top, 2) << "the press chose the row";
 }
 
+// With only a cell selected, the grid tells the input method the foot of its current cell, so
+// that its candidates open beside the cell that takes the text: as the keys move the cell, as
+// the grid scrolls under it (a cell out of sight keeps the spot in the grid); the open editor
+// tells its own caret; the grid tells it again once the editor closes.
+TEST_F(VirtualGridTest, TheInputMethodIsToldTheFootOfTheCurrentCell) {
+    ToldCaret told;
+    Click(kName, 0);
+    const auto expectAtCell = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ExpectToldAtCell(told, grid.m_hWnd, grid.GetCellRect(Focus()));
+    };
+    expectAtCell("clicked");
+    for (const CellKey& step : CellMovingKeys()) {
+        driver.Press(step.key, step.modifiers);
+        expectAtCell(step.what);
+    }
+
+    // The wheel scrolls the current cell (row 0) out of sight: the spot stays in the grid, at
+    // the top of its rows.
+    driver.Wheel(grid.m_hWnd, At(kName, 2), -WHEEL_DELTA * 2);
+    ASSERT_GT(grid.GetTopRow(), 0);
+    RECT client;
+    GetClientRect(grid.m_hWnd, &client);
+    const POINT gridTop = CellFoot(grid.m_hWnd, client);
+    EXPECT_EQ(told.foot.x, CellFoot(grid.m_hWnd, grid.GetCellRect(Focus())).x);
+    EXPECT_GT(told.foot.y, gridTop.y - (client.bottom - client.top));
+    EXPECT_LE(told.foot.y, gridTop.y);
+    driver.Press(VK_DOWN);
+    expectAtCell("Down, back in sight");
+
+    // Typing opens the editor, whose caret stands after what was typed; Enter closes it.
+    driver.Type("a");
+    ASSERT_TRUE(grid.IsEditing());
+    ExpectToldAtCaret(told);
+    driver.Press(VK_ESCAPE);
+    expectAtCell("the editor closed");
+}
+
 TEST_F(VirtualGridTest, WholeRowFocusHighlightsTheRowAndMovesByRows) {
     grid.SetRowSelect(TRUE);
     EXPECT_FALSE(grid.GetAllowEdit()) << "whole-row focus and editing exclude each other";

@@ -5,6 +5,7 @@
 #include "KitTestSupport.h"
 
 #include "platform/kit/PropertyGrid.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Keys.h"
@@ -169,6 +170,38 @@ TEST_F(PropertyGridTest, TextIsCommittedWithEnterOrByLeavingAndEscapePutsItBack)
     ClickValue(price);
     EXPECT_EQ(name->GetValue(), "导线架设");
     EXPECT_EQ(owner.heard, std::vector<std::string>{"3:定额名称=导线架设"});
+}
+
+// With only a row selected, the keyboard on the list, typing opens the row's editor over its
+// value: the input method is told the foot of that value, as the selection moves; the open
+// editor tells its own caret.
+TEST_F(PropertyGridTest, TheInputMethodIsToldTheFootOfTheSelectedValue) {
+    CXTPPropertyGridView& view = grid.GetGridView();
+    const auto expectAtValue = [&](CXTPPropertyGridItem* item, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(item->IsSelected());
+        ASSERT_EQ(::GetFocus(), view.m_hWnd);
+        const CRect value = item->GetValueRect();
+        CPoint foot(value.left, value.bottom);
+        view.ClientToScreen(&foot);
+        CRect top;
+        owner.GetWindowRect(&top);
+        RECT caret;
+        ASSERT_EQ(ui::CaretInTopLevel(&caret), owner.m_hWnd);
+        EXPECT_EQ(caret.left, foot.x - top.left);
+        EXPECT_EQ(caret.bottom, foot.y - top.top);
+    };
+    const CRect row = name->GetItemRect();
+    driver.Click(view.m_hWnd, CPoint(row.left + 20, row.CenterPoint().y));
+    expectAtValue(name, "the caption clicked");
+    driver.Press(VK_DOWN);
+    expectAtValue(price, "Down");
+    driver.Type("1");
+    HWND edit = Editor("EDIT");
+    ASSERT_EQ(::GetFocus(), edit);
+    RECT caret;
+    ASSERT_EQ(ui::CaretInTopLevel(&caret), owner.m_hWnd);
+    EXPECT_EQ(ui::CaretOwner(), edit);
 }
 
 TEST_F(PropertyGridTest, AListItemTakesOnlyAPickedEntry) {

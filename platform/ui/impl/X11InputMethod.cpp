@@ -248,6 +248,17 @@ void X11InputMethod::TellSpot() {
     m_toldSpot = spot;
 }
 
+bool X11InputMethod::Filter(XEvent& event) {
+    // Every key passes the input context where it is now, also a key the input method sent back
+    // for a window the keyboard has left since, or that is gone (the Escape that closed a dialog,
+    // released): Xlib marks a key sent back until it passes the input context, and while the mark
+    // stays it takes the next key typed for that one, which then goes past the input method.
+    ::Window through = None;
+    if (m_ic && (event.type == KeyPress || event.type == KeyRelease))
+        through = m_focus;
+    return XFilterEvent(&event, through);
+}
+
 std::string X11InputMethod::Lookup(XKeyEvent& key, KeySym* sym) {
     *sym = NoSymbol;
     if (!m_ic) {

@@ -50,6 +50,9 @@ public:
     void KeyboardLoop(bool running);
     void Forget(::Window window);
 
+    // Whether the input method takes the event: a key it composes, or its own messages.
+    bool Filter(XEvent& event);
+
     // The text a key press types (UTF-8) and its key symbol; the input method's commits come as
     // key presses without a key of their own.
     std::string Lookup(XKeyEvent& key, KeySym* sym);

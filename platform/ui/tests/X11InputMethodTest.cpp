@@ -2,14 +2,15 @@
 // own, with the keys and clicks of XTest as a person types: the candidates open beside the caret
 // of the box being typed in, whichever box, window or dialog that is, also after the box moved;
 // the pinyin the user switched on in the main window is still on in a dialog; what is chosen
-// lands once, and Escape while composing goes to the input method, not to the dialog; while a menu
-// is open its keys go to the menu.
+// lands once, and Escape while composing goes to the input method, not to the dialog; the first
+// key after a dialog closes reaches it too; while a menu is open its keys go to the menu.
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 
 #include "platform/base/Clock.h"
 #include "platform/gdi/Rects.h"
 #include "platform/ui/Caret.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
@@ -109,12 +110,25 @@ protected:
         ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
     }
     void StopInputMethod() { m_inputMethod.Stop(); }
+    // The case runs on the real clock (a modal loop that waits for the screen), the tests' clock
+    // back after it.
+    void InRealTime() {
+        virtualclock::Disable();
+        m_realTime = true;
+    }
     void StartPresenter() {
         ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
         ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
     }
     void TearDown() override {
         ui::SetPresenter(ui::CreateNullPresenter());
+        if (m_realTime) {
+            SYSTEMTIME start{};
+            start.wYear = 2024;
+            start.wMonth = 1;
+            start.wDay = 1;
+            virtualclock::Enable(start);
+        }
         if (m_keyboard)
             XCloseDisplay(m_keyboard);
         if (m_hadModifiers)
@@ -231,6 +245,16 @@ protected:
         Settle();
     }
 
+    // A box in the window, clicked: it has the keyboard.
+    HWND ClickedBox(HWND main, const RECT& place) {
+        HWND box = Control("EDIT", main, "", 1, place,
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+        Settle();
+        Click(main, POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+        EXPECT_EQ(GetFocus(), box);
+        return box;
+    }
+
     // Types "ni" and chooses the first candidate (你) with Space, as a person does.
     RECT TypeNiAndChoose() {
         Key(XK_n);
@@ -275,6 +299,7 @@ private:
     xvfbtest::XvfbServer m_server;
     xvfbtest::InputMethodProcess m_inputMethod;
     Display* m_keyboard = nullptr;
+    bool m_realTime = false;
     std::string m_savedModifiers;
     bool m_hadModifiers = false;
 };
@@ -360,16 +385,7 @@ TEST_F(X11InputMethodTest, AnOpenMenuTakesTheKeysWhilePinyinIsOn) {
     StartInputMethod();
     StartPresenter();
     // The menu's loop waits for the screen in real time, as a person's menu does.
-    virtualclock::Disable();
-    struct ClockBack {
-        ~ClockBack() {
-            SYSTEMTIME start{};
-            start.wYear = 2024;
-            start.wMonth = 1;
-            start.wDay = 1;
-            virtualclock::Enable(start);
-        }
-    } clockBack;
+    InRealTime();
     constexpr UINT kOpen = 101;
     constexpr UINT kSave = 102;
     HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
@@ -442,10 +458,7 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
             StartInputMethod();
         StartPresenter();
         HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
-        HWND box = Control("EDIT", main, "", 1, RECT{20, 20, 300, 44},
-                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
-        Settle();
-        Click(main, POINT{100, 32});
+        HWND box = ClickedBox(main, RECT{20, 20, 300, 44});
         ASSERT_EQ(GetFocus(), box);
         if (runningAtStart)
             StopInputMethod();
@@ -459,6 +472,69 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
         EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a你");
         ui::DestroyAllWindows();
     }
+}
+
+// The Escape that cancels Save As goes through pinyin, which sends it back; the first key typed
+// into the main window afterwards still reaches pinyin: "ni" composes, and what is chosen lands
+// once, also after the dialog opened and closed again.
+TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
+    StartInputMethod();
+    StartPresenter();
+    // The dialog's loop waits for the screen in real time, as a person's dialog does.
+    InRealTime();
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
+    HWND box = ClickedBox(main, RECT{20, 20, 320, 44});
+    ASSERT_EQ(GetFocus(), box);
+    Key(XK_space, XK_Control_L);
+    TypeNiAndChoose();
+    ASSERT_STREQ(ui::GetWindowText(box).c_str(), "你");
+
+    // The dialog runs as the user sees it: shown, it waits for the person's Escape.
+    std::atomic<bool> shown = false;
+    const ui::CommonDialogHook answering =
+        ui::SetCommonDialogHook([&](ui::CommonDialogKind, HWND) { shown = true; });
+    char file[260] = "";
+    std::string typed = "你";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        shown = false;
+        std::atomic<bool> done = false;
+        std::thread person([&] {
+            while (!shown)
+                std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(300ms);
+            Press(XK_Escape, NoSymbol);
+            std::this_thread::sleep_for(300ms);
+            done = true;
+        });
+        bool saved = true;
+        RunFromLoop(main, [&] {
+            OPENFILENAME request;
+            request.hwndOwner = main;
+            request.lpstrFilter = "预算文件 (*.tnd)\0*.tnd\0";
+            request.lpstrFile = file;
+            request.nMaxFile = sizeof(file);
+            saved = GetSaveFileName(&request) != FALSE;
+        });
+        while (!done) {
+            driver.Pump();
+            std::this_thread::sleep_for(10ms);
+        }
+        person.join();
+        Settle();
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(GetFocus(), box);
+        Key(XK_n);
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), typed.c_str()) << "n went past pinyin";
+        Key(XK_i);
+        const RECT candidates = Candidates();
+        EXPECT_FALSE(IsRectEmpty(&candidates));
+        Key(XK_space);
+        EXPECT_TRUE(CandidatesGone());
+        typed += "你";
+        EXPECT_STREQ(ui::GetWindowText(box).c_str(), typed.c_str());
+    }
+    ui::SetCommonDialogHook(answering);
 }
 
 #endif

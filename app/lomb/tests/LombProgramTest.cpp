@@ -201,6 +201,16 @@ bool WaitForWindow(const std::string& displayName, const std::string& title) {
     return found;
 }
 
+// A server on a display of a high number: the servers other tests start take the lowest free
+// one, so none takes this name while the server is away.
+bool StartAside(XvfbServer& server) {
+    const std::string xvfb = FindProgram("Xvfb");
+    for (int number = 400 + ::getpid() % 400, tries = 0; tries < 20; ++number, ++tries)
+        if (server.Start(xvfb, "1024x768x24", ":" + std::to_string(number)))
+            return true;
+    return false;
+}
+
 // Start-up asks about a copy an earlier run left before the main loop runs. A logout or a lost
 // screen under that question ends the program: nothing was changed, so nothing is written, the
 // copy stays for the next start, and the display's one-instance channel is let go, so that the
@@ -220,12 +230,16 @@ TEST_F(LombProgramTest, AnEndingUnderTheStartsQuestionEndsItAndTheNextStartOpens
         const std::set<std::string> copies = LeaveACopy(world);
         ASSERT_FALSE(copies.empty());
 
-        const pid_t asking = world.Start({world.Sample().string()}, {"DISPLAY=" + server.Name()});
+        XvfbServer screen;
+        ASSERT_TRUE(StartAside(screen));
+        const pid_t asking = world.Start({world.Sample().string()}, {"DISPLAY=" + screen.Name()});
         ASSERT_GT(asking, 0);
-        ASSERT_TRUE(WaitForWindow(server.Name(), "lomb")) << "no question\n" << world.Errors();
-        const std::string displayName = server.Name();
+        ASSERT_TRUE(WaitForWindow(screen.Name(), "lomb")) << "no question\n" << world.Errors();
+        // The question is up and painted: the end comes while it waits for its answer.
+        std::this_thread::sleep_for(1s);
+        const std::string displayName = screen.Name();
         if (ending.loseTheScreen) {
-            server.Stop();
+            screen.Stop();
         } else {
             ASSERT_EQ(::kill(asking, SIGTERM), 0);
         }
@@ -234,16 +248,16 @@ TEST_F(LombProgramTest, AnEndingUnderTheStartsQuestionEndsItAndTheNextStartOpens
         EXPECT_EQ(FilesIn(world.Home() / "AuSave"), copies);
 
         if (ending.loseTheScreen) {
-            ASSERT_TRUE(server.Start(FindProgram("Xvfb"), "1024x768x24", displayName));
+            ASSERT_TRUE(screen.Start(FindProgram("Xvfb"), "1024x768x24", displayName));
         }
         const fs::path picture = world.Dir() / "next.png";
         const pid_t next =
             world.Start({world.Sample().string()},
-                        {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+                        {"DISPLAY=" + screen.Name(), "LOMB_SCREENSHOT=" + picture.string()});
         ASSERT_GT(next, 0);
         // The copy is offered again; Escape keeps it, and the file opens.
-        ASSERT_TRUE(WaitForWindow(server.Name(), "lomb")) << world.Errors();
-        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(WaitForWindow(screen.Name(), "lomb")) << world.Errors();
+        Display* display = XOpenDisplay(screen.Name().c_str());
         ASSERT_TRUE(display);
         Key(display, XK_Escape, true);
         Key(display, XK_Escape, false);

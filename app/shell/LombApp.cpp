@@ -154,6 +154,13 @@ BOOL CLombApp::InitInstance() {
         TellUnknownOptions(commandLine.m_unknownOptions);
         return FALSE;
     }
+    // From here the program holds the display and the display's one-instance channel: a lost
+    // screen and the session's end must end it also while a question of the start is up, or the
+    // program would stay without a screen and take every later start's files.
+    ui::SetScreenLostHandler([this] { OnScreenLost(); });
+    ui::ListenToSession({[this] { WriteCopiesForSession(); },
+                         [this](const std::string& why) { EndWithCopies(why.c_str()); }},
+                        m_argc > 0 && m_argv ? m_argv[0] : "lomb");
     // Documents open once the frame is up and the system data is read: a new, empty document is
     // never made at start-up. Every document named opens, in order.
     std::vector<CString> documentsToOpen;
@@ -171,7 +178,12 @@ BOOL CLombApp::InitInstance() {
 
     splash->SetStatus(kSplashReading);
     LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(),
-                   [](const CString& message) { AfxMessageBox(message); });
+                   [this](const CString& message) {
+                       if (!m_bEnding)
+                           AfxMessageBox(message);
+                   });
+    if (m_bEnding)
+        return FALSE;
     splash->SetStatus(kSplashWelcome);
     g_docTimerList.Start(1000, ID_AUTOSAVE_TICK);
 
@@ -180,14 +192,17 @@ BOOL CLombApp::InitInstance() {
         ::Sleep(m_nSplashMs);
     splash.reset();
 
-    ui::SetScreenLostHandler([this] { OnScreenLost(); });
-    ui::ListenToSession({[this] { WriteCopiesForSession(); },
-                         [this](const std::string& why) { EndWithCopies(why.c_str()); }},
-                        m_argc > 0 && m_argv ? m_argv[0] : "lomb");
     TellUnknownOptions(commandLine.m_unknownOptions);
     OfferRecovery();
-    for (const CString& document : documentsToOpen)
+    for (const CString& document : documentsToOpen) {
+        if (m_bEnding)
+            break;
         OpenDocumentFile(document);
+    }
+    // Ended while a question of the start was up: the copies not yet answered stay for the next
+    // start, and the start ends here.
+    if (m_bEnding)
+        return FALSE;
     if (const char* picture = std::getenv("LOMB_SCREENSHOT"); picture && *picture)
         ScheduleScreenshot(picture);
     return TRUE;
@@ -233,6 +248,8 @@ int CLombApp::OfferRecovery() {
     int opened = 0;
     std::set<long> endedMeanwhile;
     for (const AutoSaveCopy& copy : FindAutoSaveCopies()) {
+        if (m_bEnding)
+            break;
         if (!copy.writerRuns)
             opened += OfferCopy(copy) ? 1 : 0;
         else if (!WatchCopyWriter(copy.process))
@@ -287,9 +304,12 @@ bool CLombApp::WatchCopyWriter(long process) {
 }
 
 void CLombApp::OfferCopiesOf(long process) {
-    for (const AutoSaveCopy& copy : FindAutoSaveCopies())
+    for (const AutoSaveCopy& copy : FindAutoSaveCopies()) {
+        if (m_bEnding)
+            return;
         if (copy.process == process && !copy.writerRuns)
             OfferCopy(copy);
+    }
 }
 
 void CLombApp::StopWatchingCopyWriters() {
@@ -360,6 +380,7 @@ void CLombApp::EndWithCopies(const CString& why) {
     if (m_bEnding)
         return;
     m_bEnding = true;
+    DisableShellOpen();
     const std::vector<CLombDoc*> documents = DocumentsWithChanges(m_pLombTemplate);
     if (documents.empty())
         std::fprintf(stderr, "lomb: ended by %s; no estimate had changes to keep\n", why.c_str());
@@ -384,8 +405,9 @@ void CLombApp::EndWithCopies(const CString& why) {
     // ends, none is left for the exit to tear down after the libraries' tables are gone.
     if (m_pMainWnd && m_pMainWnd->m_hWnd)
         m_pMainWnd->DestroyWindow();
-    else
-        ::PostQuitMessage(0);
+    // The quit also ends a question of the start, asked before the main loop runs, and any
+    // question still to come there; the start then stops (InitInstance).
+    ::PostQuitMessage(0);
 }
 
 void CLombApp::OnShellOpen(LPCSTR path) {

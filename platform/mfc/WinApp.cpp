@@ -374,6 +374,10 @@ BOOL CWinApp::EnableShellOpen() {
     return TRUE;
 }
 
+void CWinApp::DisableShellOpen() {
+    m_pInstanceChannel.reset();
+}
+
 void CWinApp::ShellOpenLater(const CString& path) {
     m_shellOpenFiles.push_back(path);
     // The application of the time opens them: one that ended meanwhile left none waiting.

@@ -88,6 +88,9 @@ public:
     // is up, or while a command runs, waits until it is over (ui::RunAtTopLevel): it would take
     // the keyboard from the question, and a quit would close it unasked.
     BOOL EnableShellOpen();
+    // Later starts no longer hand their files here, but open them themselves: a program that is
+    // ending would take them and open none.
+    void DisableShellOpen();
     // Opens a file handed to the running instance; the main window comes to the front.
     virtual void OnShellOpen(LPCSTR path);
     // Whether files handed over wait to be opened: the main window stays for them.

@@ -25,6 +25,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -36,6 +38,15 @@ using lombtest::Key;
 using lombtest::LombWorld;
 using lombtest::QuitThroughTheMenu;
 using lombtest::WaitForFile;
+
+// The names in a folder (none when there is no folder).
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+    return names;
+}
 
 // lomb on an X server of its own, typed at through XTest.
 class LombProgramTest : public ::testing::Test {
@@ -72,6 +83,18 @@ protected:
         }
         std::this_thread::sleep_for(500ms);
         XCloseDisplay(display);
+    }
+
+    // Leaves in the world the automatic copy of a modified sample, as a logout under it leaves
+    // one; the names in the copies' folder then.
+    std::set<std::string> LeaveACopy(const LombWorld& world) {
+        const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
+        if (lomb <= 0)
+            return {};
+        TypeOverTheProjectName();
+        ::kill(lomb, SIGTERM);
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        return FilesIn(world.Home() / "AuSave");
     }
 
     XvfbServer server;
@@ -161,6 +184,112 @@ TEST_F(LombProgramTest, EachEndingSignalKeepsTheModifiedEstimateForTheNextStart)
         ::kill(next, SIGTERM);
         EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
     }
+}
+
+// Waits up to a minute for a window of the title on the display.
+bool WaitForWindow(const std::string& displayName, const std::string& title) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display)
+        return false;
+    bool found = false;
+    for (int i = 0; i < 1200 && !found; ++i) {
+        found = FindTitled(display, title) != 0;
+        if (!found)
+            std::this_thread::sleep_for(50ms);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+// A server on a display of a high number: the servers other tests start take the lowest free
+// one, so none takes this name while the server is away.
+bool StartAside(XvfbServer& server) {
+    const std::string xvfb = FindProgram("Xvfb");
+    for (int number = 400 + ::getpid() % 400, tries = 0; tries < 20; ++number, ++tries)
+        if (server.Start(xvfb, "1024x768x24", ":" + std::to_string(number)))
+            return true;
+    return false;
+}
+
+// Start-up asks about a copy an earlier run left before the main loop runs. A logout or a lost
+// screen under that question ends the program: nothing was changed, so nothing is written, the
+// copy stays for the next start, and the display's one-instance channel is let go, so that the
+// next start on that display (after a lost screen, a new X server of the same name) shows its
+// own window with its file instead of handing the file to a program nobody sees.
+TEST_F(LombProgramTest, AnEndingUnderTheStartsQuestionEndsItAndTheNextStartOpensItsFile) {
+    struct Case {
+        const char* name;
+        bool loseTheScreen;
+        const char* said;
+    };
+    const Case cases[] = {{"SIGTERM", false, "ended by SIGTERM"},
+                          {"lost", true, "ended by the loss of the screen"}};
+    for (const Case& ending : cases) {
+        SCOPED_TRACE(ending.name);
+        LombWorld world(std::string("lomb-asking-") + ending.name);
+        const std::set<std::string> copies = LeaveACopy(world);
+        ASSERT_FALSE(copies.empty());
+
+        XvfbServer screen;
+        ASSERT_TRUE(StartAside(screen));
+        const pid_t asking = world.Start({world.Sample().string()}, {"DISPLAY=" + screen.Name()});
+        ASSERT_GT(asking, 0);
+        ASSERT_TRUE(WaitForWindow(screen.Name(), "lomb")) << "no question\n" << world.Errors();
+        // The question is up and painted: the end comes while it waits for its answer.
+        std::this_thread::sleep_for(1s);
+        const std::string displayName = screen.Name();
+        if (ending.loseTheScreen) {
+            screen.Stop();
+        } else {
+            ASSERT_EQ(::kill(asking, SIGTERM), 0);
+        }
+        EXPECT_EQ(WaitFor(asking, 60s), 0) << world.Errors();
+        EXPECT_NE(world.Errors().find(ending.said), std::string::npos) << world.Errors();
+        EXPECT_EQ(FilesIn(world.Home() / "AuSave"), copies);
+
+        if (ending.loseTheScreen) {
+            ASSERT_TRUE(screen.Start(FindProgram("Xvfb"), "1024x768x24", displayName));
+        }
+        const fs::path picture = world.Dir() / "next.png";
+        const pid_t next =
+            world.Start({world.Sample().string()},
+                        {"DISPLAY=" + screen.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+        ASSERT_GT(next, 0);
+        // The copy is offered again; Escape keeps it, and the file opens.
+        ASSERT_TRUE(WaitForWindow(screen.Name(), "lomb")) << world.Errors();
+        Display* display = XOpenDisplay(screen.Name().c_str());
+        ASSERT_TRUE(display);
+        Key(display, XK_Escape, true);
+        Key(display, XK_Escape, false);
+        EXPECT_TRUE(WaitForFile(picture)) << world.Errors();
+        QuitThroughTheMenu(display);
+        XCloseDisplay(display);
+        EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
+        EXPECT_EQ(FilesIn(world.Home() / "AuSave"), copies);
+    }
+}
+
+// A later start hands its file to the running program, which does not answer (stopped here, as
+// a stuck or busy one would be): the start does not end in silence but opens the file itself.
+TEST_F(LombProgramTest, AStartWhoseHandOverIsNotAnsweredOpensItsFileItself) {
+    LombWorld world("lomb-unanswered");
+    const pid_t first = StartWithTheSample(world, world.Dir() / "first.png");
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+
+    const fs::path picture = world.Dir() / "second.png";
+    const pid_t second =
+        world.Start({world.Sample().string()},
+                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(WaitForFile(picture)) << world.Errors();
+    EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0) << "the second start ended";
+
+    ::kill(second, SIGTERM);
+    EXPECT_EQ(WaitFor(second, 60s), 0) << world.Errors();
+    ::kill(first, SIGCONT);
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(WaitFor(first, 60s), 0) << world.Errors();
 }
 
 // Under a window manager, as a desktop has one, on the screens cost engineers have: the main

@@ -19,6 +19,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 
@@ -178,6 +179,9 @@ void AppTest::TearDown() {
     if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
         app.m_pMainWnd->DestroyWindow();
     app.ExitInstance();
+    // A program the test ended left its quit in the queue; the next test starts without it.
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     ClearSystemData();
     ::setenv("LOMB_HOME", m_builtHome.c_str(), 1);
     std::error_code ignored;

@@ -19,6 +19,7 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <chrono>
@@ -840,6 +841,32 @@ TEST_F(AutoSaveFolderTest, ACopyIsNeverWrittenThroughALink) {
 namespace {
 
 class RecoveryTest : public AppTest {};
+
+// The session ends (a logout, a lost screen) while start-up asks about the first of two copies,
+// before the main loop runs: the start stops there and the program ends, the second copy is not
+// asked about, both stay for the next start, and a later start opens its files itself instead
+// of handing them to the ending program.
+TEST_F(RecoveryTest, AnEndUnderTheStartsQuestionStopsTheStartAndKeepsEveryCopy) {
+    fs::create_directories(AutoSaveFolder());
+    for (const char* copy : {"/~lo999999999-abcdef", "/~lo999999998-abcdef"})
+        fs::copy_file(SavedDocument("甲.tnd", "未保存的工作"), AutoSaveFolder() + copy);
+    const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
+    int questions = 0;
+    // The question shows and waits in its own loop, as it does for the user.
+    ui::MessageBoxHook answers = ui::SetMessageBoxHook([&](HWND, const char*, const char*, UINT) {
+        ++questions;
+        return 0;
+    });
+    driver.WhenStalled([this] { app.EndWithCopies("SIGTERM"); });
+
+    EXPECT_FALSE(Start());
+    ui::SetMessageBoxHook(std::move(answers));
+
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()), copies);
+    EXPECT_FALSE(SecondStart({}));
+}
 
 TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     // The copies of a run that ended abnormally: their process no longer runs.

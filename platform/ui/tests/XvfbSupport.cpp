@@ -212,13 +212,16 @@ ScreenRect WorkArea(Display* display) {
     return ScreenRect{area[0], area[1], area[0] + area[2], area[1] + area[3]};
 }
 
-bool XvfbServer::Start(const std::string& binary, const std::string& screen) {
+bool XvfbServer::Start(const std::string& binary, const std::string& screen,
+                       const std::string& display) {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
-    m_pid = Spawn({binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                   "-nolisten", "tcp"},
-                  {}, fds[0]);
+    std::vector<std::string> args{binary, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                  screen, "-nolisten", "tcp"};
+    if (!display.empty())
+        args.insert(args.begin() + 1, display);
+    m_pid = Spawn(args, {}, fds[0]);
     close(fds[1]);
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + 20s;

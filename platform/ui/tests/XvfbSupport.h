@@ -63,7 +63,9 @@ ScreenRect WorkArea(_XDisplay* display);
 // tests running side by side never share a server.
 class XvfbServer {
 public:
-    bool Start(const std::string& binary, const std::string& screen = "1024x768x24");
+    // A display of its own choosing, or the named one (":7"), as a new server of an earlier name.
+    bool Start(const std::string& binary, const std::string& screen = "1024x768x24",
+               const std::string& display = "");
     void Stop();
     ~XvfbServer() { Stop(); }
     const std::string& Name() const { return m_name; }

@@ -42,7 +42,8 @@ public:
     // manager; `why` names it): every modified estimate, and every one with typing under way,
     // writes its automatic copy at once, holding the typing, and keeps it for the next start to
     // offer; standard error says which copies were written, or why one could not be; then the
-    // program ends.
+    // program ends. It is heard from the moment the program holds the display's one-instance
+    // channel: an end under a question of the start lets the channel go and stops the start.
     void EndWithCopies(const CString& why);
     // The session manager asks for the work to be kept: every estimate that has changes writes
     // its automatic copy, and the program runs on.

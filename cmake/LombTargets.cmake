@@ -25,7 +25,13 @@ function(lomb_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LOMB_TEST_BIN_DIR}
                                            BUILD_RPATH "${LOMB_BIN_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(NOT TARGET lomb_test_main)
+    # GoogleTest's main with a watchdog that names a test running far past its time.
+    add_library(lomb_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+    target_link_libraries(lomb_test_main PUBLIC GTest::gtest)
+    set_target_properties(lomb_test_main PROPERTIES UNITY_BUILD OFF)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock lomb_test_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set(timeout 600)

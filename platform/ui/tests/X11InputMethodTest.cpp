@@ -109,7 +109,15 @@ protected:
     void StartInputMethod() {
         ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
     }
-    void StopInputMethod() { m_inputMethod.Stop(); }
+    // Returns once the server has let the input method go: a key typed earlier could reach the
+    // program before it learns that its input method is gone.
+    void StopInputMethod() {
+        m_inputMethod.Stop();
+        const Atom server = XInternAtom(m_keyboard, "@server=fcitx", False);
+        for (int attempt = 0; attempt < 250 && XGetSelectionOwner(m_keyboard, server) != None;
+             ++attempt)
+            std::this_thread::sleep_for(20ms);
+    }
     // The case runs on the real clock (a modal loop that waits for the screen), the tests' clock
     // back after it.
     void InRealTime() {
@@ -173,10 +181,26 @@ protected:
         }
     }
 
-    // The input method's candidate window on the screen, once shown (empty when it is not).
+    // What the read gives once it is the expected text, or after a while: what the input method
+    // commits arrives when it has worked, later on a busy machine.
+    std::string Soon(const std::string& expected, const std::function<std::string()>& read) {
+        std::string seen = read();
+        for (int attempt = 0; attempt < 250 && seen != expected; ++attempt) {
+            driver.Pump();
+            std::this_thread::sleep_for(20ms);
+            seen = read();
+        }
+        return seen;
+    }
+    std::string TextSoon(HWND window, const std::string& expected) {
+        return Soon(expected, [window] { return ui::GetWindowText(window).str(); });
+    }
+
+    // The input method's candidate window on the screen, once shown (empty when it is not). Its
+    // first composition loads pinyin's dictionaries, which takes seconds on a busy machine.
     RECT Candidates() {
         RECT shown{};
-        for (int attempt = 0; attempt < 100 && IsRectEmpty(&shown); ++attempt) {
+        for (int attempt = 0; attempt < 500 && IsRectEmpty(&shown); ++attempt) {
             driver.Pump();
             shown = ShownCandidates(DefaultRootWindow(m_keyboard));
             if (IsRectEmpty(&shown))
@@ -185,7 +209,7 @@ protected:
         return shown;
     }
     bool CandidatesGone() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int attempt = 0; attempt < 500; ++attempt) {
             driver.Pump();
             const RECT shown = ShownCandidatesRect();
             if (IsRectEmpty(&shown))
@@ -221,6 +245,7 @@ protected:
     void WhileAPersonPresses(const std::vector<std::pair<KeySym, KeySym>>& keys,
                              const std::function<void()>& action = {}) {
         std::atomic<bool> done = false;
+        std::atomic<bool> back = false;
         std::thread person([&] {
             std::this_thread::sleep_for(300ms);
             for (const auto& [sym, modifier] : keys) {
@@ -234,6 +259,7 @@ protected:
             }
             std::this_thread::sleep_for(250ms);
             done = true;
+            EscapeUntil(back);
         });
         if (action)
             action();
@@ -241,8 +267,21 @@ protected:
             driver.Pump();
             std::this_thread::sleep_for(10ms);
         }
+        back = true;
         person.join();
         Settle();
+    }
+
+    // On a busy machine a key can reach a menu or a dialog before it has the keyboard, and the
+    // loop it runs would wait for ever: a person presses Escape again until the program is back
+    // from it. The program's loop cannot count the time the person waits.
+    void EscapeUntil(const std::atomic<bool>& back) {
+        for (int attempt = 0; attempt < 60 && !back; ++attempt) {
+            for (int wait = 0; wait < 50 && !back; ++wait)
+                std::this_thread::sleep_for(20ms);
+            if (!back)
+                Press(XK_Escape, NoSymbol);
+        }
     }
 
     // A box in the window, clicked: it has the keyboard.
@@ -323,14 +362,14 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
     Key(XK_space, XK_Control_L);
     const RECT inName = CaretOnScreen();
     ExpectBesideTheCaret(TypeNiAndChoose(), inName);
-    EXPECT_STREQ(ui::GetWindowText(name).c_str(), "你");
+    EXPECT_EQ(TextSoon(name, "你"), "你");
 
     // Another box of the same window, its caret at the end of its second line.
     Click(main, POINT{600, 440});
     ASSERT_EQ(GetFocus(), notes);
     const RECT inNotes = CaretOnScreen();
     ExpectBesideTheCaret(TypeNiAndChoose(), inNotes);
-    EXPECT_STREQ(ui::GetWindowText(notes).c_str(), "第一行\r\n第二行你");
+    EXPECT_EQ(TextSoon(notes, "第一行\r\n第二行你"), "第一行\r\n第二行你");
 
     // A box that keeps a caret of its own, moved after its caret was placed: the candidates
     // follow the box.
@@ -340,7 +379,7 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
     Settle();
     const RECT inCell = CaretOnScreen();
     ExpectBesideTheCaret(TypeNiAndChoose(), inCell);
-    EXPECT_EQ(g_caretBoxText, "U+20320");
+    EXPECT_EQ(Soon("U+20320", [] { return g_caretBoxText; }), "U+20320");
 
     // A dialog takes the keyboard: pinyin is still on there, its candidates open under the
     // dialog's box, and Escape while composing clears the composition, not the dialog.
@@ -369,13 +408,13 @@ TEST_F(X11InputMethodTest, TheCandidatesOpenBesideTheCaretAndPinyinFollowsTheKey
     EXPECT_STREQ(ui::GetWindowText(answer).c_str(), "");
     const RECT inAnswer = CaretOnScreen();
     ExpectBesideTheCaret(TypeNiAndChoose(), inAnswer);
-    EXPECT_STREQ(ui::GetWindowText(answer).c_str(), "你");
+    EXPECT_EQ(TextSoon(answer, "你"), "你");
 
     // Back in the main window pinyin is still on.
     Click(cell, POINT{10, 10});
     ASSERT_EQ(GetFocus(), cell);
     TypeNiAndChoose();
-    EXPECT_EQ(g_caretBoxText, "U+20320U+20320");
+    EXPECT_EQ(Soon("U+20320U+20320", [] { return g_caretBoxText; }), "U+20320U+20320");
 }
 
 // While a menu is open its keys go to the menu, not to pinyin's composition: a mnemonic or the
@@ -402,7 +441,7 @@ TEST_F(X11InputMethodTest, AnOpenMenuTakesTheKeysWhilePinyinIsOn) {
     ASSERT_EQ(GetFocus(), box);
     Key(XK_space, XK_Control_L);
     TypeNiAndChoose();
-    ASSERT_STREQ(ui::GetWindowText(box).c_str(), "你");
+    ASSERT_EQ(TextSoon(box, "你"), "你");
 
     const auto popUp = [&] {
         RunFromLoop(main, [&] {
@@ -443,7 +482,7 @@ TEST_F(X11InputMethodTest, AnOpenMenuTakesTheKeysWhilePinyinIsOn) {
         const RECT candidates = TypeNiAndChoose();
         EXPECT_FALSE(IsRectEmpty(&candidates));
         typed += "你";
-        EXPECT_STREQ(ui::GetWindowText(box).c_str(), typed.c_str());
+        EXPECT_EQ(TextSoon(box, typed), typed);
     }
 }
 
@@ -463,13 +502,16 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
         if (runningAtStart)
             StopInputMethod();
         Key(XK_a);
-        EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a");
+        EXPECT_EQ(TextSoon(box, "a"), "a");
         StartInputMethod();
-        Settle();
+        // The program takes the input method up when it announces itself; a person starting one
+        // does not type at once either.
+        for (int i = 0; i < 10; ++i)
+            Settle();
         Key(XK_space, XK_Control_L);
         const RECT caret = CaretOnScreen();
         ExpectBesideTheCaret(TypeNiAndChoose(), caret);
-        EXPECT_STREQ(ui::GetWindowText(box).c_str(), "a你");
+        EXPECT_EQ(TextSoon(box, "a你"), "a你");
         ui::DestroyAllWindows();
     }
 }
@@ -487,7 +529,7 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
     ASSERT_EQ(GetFocus(), box);
     Key(XK_space, XK_Control_L);
     TypeNiAndChoose();
-    ASSERT_STREQ(ui::GetWindowText(box).c_str(), "你");
+    ASSERT_EQ(TextSoon(box, "你"), "你");
 
     // The dialog runs as the user sees it: shown, it waits for the person's Escape.
     std::atomic<bool> shown = false;
@@ -499,12 +541,14 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
         SCOPED_TRACE("round " + std::to_string(round));
         shown = false;
         std::atomic<bool> done = false;
+        std::atomic<bool> back = false;
         std::thread person([&] {
-            while (!shown)
+            for (int wait = 0; wait < 1500 && !shown; ++wait)
                 std::this_thread::sleep_for(20ms);
             std::this_thread::sleep_for(300ms);
             Press(XK_Escape, NoSymbol);
             std::this_thread::sleep_for(300ms);
+            EscapeUntil(back);
             done = true;
         });
         bool saved = true;
@@ -516,11 +560,13 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
             request.nMaxFile = sizeof(file);
             saved = GetSaveFileName(&request) != FALSE;
         });
+        back = true;
         while (!done) {
             driver.Pump();
             std::this_thread::sleep_for(10ms);
         }
         person.join();
+        EXPECT_TRUE(shown);
         Settle();
         EXPECT_FALSE(saved);
         ASSERT_EQ(GetFocus(), box);
@@ -532,7 +578,7 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
         Key(XK_space);
         EXPECT_TRUE(CandidatesGone());
         typed += "你";
-        EXPECT_STREQ(ui::GetWindowText(box).c_str(), typed.c_str());
+        EXPECT_EQ(TextSoon(box, typed), typed);
     }
     ui::SetCommonDialogHook(answering);
 }

@@ -25,8 +25,10 @@
 #include <string>
 #include <thread>
 
-// Present when the executable is built with a sanitizer: prints the calling thread's stack.
+// Present when the executable is built with a sanitizer: prints the calling thread's stack; sets
+// what runs when a sanitizer ends the process.
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace {
 
@@ -159,13 +161,15 @@ int main(int argc, char** argv) {
     // Line by line, so that what a test printed before an end reaches the log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     testing::InitGoogleTest(&argc, argv);
+    // However the executable ends (a library that calls exit on an error, a sanitizer's report),
+    // the processes its tests started end with it.
+    std::atexit([] { EndDescendants(getpid()); });
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback([] { EndDescendants(getpid()); });
     const long limit = LimitSeconds();
-    if (limit == 0)
-        return RUN_ALL_TESTS();
-    Watchdog watchdog{std::chrono::seconds(limit)};
-    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
-    listeners.Append(&watchdog);
-    const int result = RUN_ALL_TESTS();
-    listeners.Release(&watchdog);
-    return result;
+    // The listeners own it, and delete it also when a test calls exit.
+    if (limit > 0)
+        testing::UnitTest::GetInstance()->listeners().Append(
+            new Watchdog{std::chrono::seconds(limit)});
+    return RUN_ALL_TESTS();
 }

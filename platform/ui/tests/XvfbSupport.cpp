@@ -27,6 +27,18 @@ namespace xvfbtest {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The tests read windows that other clients make and destroy meanwhile (a walk of the window
+// tree meets a window just destroyed): an error for a window gone is an answer, not a fault, and
+// Xlib's own handler would end the whole test executable. The program's presenter sets its own.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+const bool kErrorsIgnored = (XSetErrorHandler(IgnoreXError), true);
+
+} // namespace
+
 std::string FindProgram(const char* name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");

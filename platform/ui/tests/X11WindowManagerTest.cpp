@@ -192,9 +192,14 @@ TEST_F(X11WindowManagerTest, AMaximisedWindowFillsTheWorkAreaWithItsFrame) {
                               Describe(whole), [&] { return Describe(OnScreen(client)); }, pump),
                           Describe(whole));
             }
-            RECT inMemory;
-            GetWindowRect(window, &inMemory);
-            EXPECT_EQ(Describe(inMemory), Describe(OnScreen(client)));
+            // The program learns where the window manager put it from the event that follows.
+            const std::string onScreen = Describe(OnScreen(client));
+            const auto inMemory = [&] {
+                RECT rect;
+                GetWindowRect(window, &rect);
+                return Describe(rect);
+            };
+            EXPECT_EQ(Eventually(onScreen, inMemory, pump), onScreen);
             EXPECT_TRUE(IsZoomed(window));
         };
         if (c.dialog) {

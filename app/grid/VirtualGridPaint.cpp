@@ -64,7 +64,7 @@ void CVirtualGridCtrl::PlaceCaret() {
     // No current cell: where the first row's first cell comes.
     const RECT data = GetDataRect();
     ui::PlaceTypingSpot(m_hWnd,
-                             RECT{data.left, data.top, data.left, data.top + m_pRows->m_nHeight});
+                        RECT{data.left, data.top, data.left, data.top + m_pRows->m_nHeight});
 }
 
 void CVirtualGridCtrl::PaintAll(HDC dc, const RECT& area) {

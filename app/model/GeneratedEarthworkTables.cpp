@@ -350,16 +350,19 @@ CString BlockRowsText(const EarthworkTableCheck& check, const gt* tower,
 
 // "杆塔“ZM1-24”的土石方量在表中有 2 份（第 1、13 行起），方量重复计算".
 CString RepeatText(const EarthworkTableCheck& check, const gt& tower) {
-    const auto copies = std::count_if(check.blocks.begin(), check.blocks.end(),
-                                      [&tower](const EarthworkBlock& each) { return each.tower == &tower; });
+    const auto copies =
+        std::count_if(check.blocks.begin(), check.blocks.end(),
+                      [&tower](const EarthworkBlock& each) { return each.tower == &tower; });
     return CString(crt::Format("杆塔“%s”的土石方量在表中有 %td 份（%s），方量重复计算",
-                               tower.m_strName.c_str(), copies, BlockRowsText(check, &tower).c_str()));
+                               tower.m_strName.c_str(), copies,
+                               BlockRowsText(check, &tower).c_str()));
 }
 
 bool HasRepeats(const EarthworkTableCheck& check, const gt* tower) {
-    return tower && std::any_of(check.blocks.begin(), check.blocks.end(), [tower](const EarthworkBlock& each) {
-               return each.tower == tower && each.repeats >= 0;
-           });
+    return tower && std::any_of(check.blocks.begin(), check.blocks.end(),
+                                [tower](const EarthworkBlock& each) {
+                                    return each.tower == tower && each.repeats >= 0;
+                                });
 }
 
 CString BlockDifference(const EarthworkBlock& block) {
@@ -411,9 +414,9 @@ std::vector<CString> BlocksReplacements(const tsfb& table, const EarthworkTableC
         if (!block.tower || !chosen(block.tower))
             continue;
         if (block.repeats >= 0) {
-            replaced.push_back(CString(crt::Format("第 %d 行起杆塔“%s”的又一份土石方量（%d 行）将删去",
-                                                   block.caption + 1, block.tower->m_strName.c_str(),
-                                                   block.end - block.caption)));
+            replaced.push_back(CString(
+                crt::Format("第 %d 行起杆塔“%s”的又一份土石方量（%d 行）将删去", block.caption + 1,
+                            block.tower->m_strName.c_str(), block.end - block.caption)));
             continue;
         }
         if (BlockMatches(block))
@@ -651,7 +654,8 @@ std::vector<int> RowsNotRemade(const tsfb& table, const EarthworkBlock& block,
 // name when the tower is gone).
 CString DroppedTowerText(const EarthworkTableCheck& check, const EarthworkBlock& block) {
     const CString& name = block.tower ? block.tower->m_strName : block.towerName;
-    return "杆塔" + InQuotes(name) + "的土石方量（" + BlockRowsText(check, block.tower, block.towerName) + "）";
+    return "杆塔" + InQuotes(name) + "的土石方量（" +
+           BlockRowsText(check, block.tower, block.towerName) + "）";
 }
 
 } // namespace generatedtables
@@ -665,7 +669,8 @@ std::vector<CString> EarthworkTableTypedData(const tsfb& table, const EarthworkT
         if (!SameItem(ItemAt(table, row), empty))
             lost.push_back(RowText(table, row));
     };
-    const int firstCaption = check.blocks.empty() ? table.m_arrTsf.GetSize() : check.blocks.front().caption;
+    const int firstCaption =
+        check.blocks.empty() ? table.m_arrTsf.GetSize() : check.blocks.front().caption;
     for (int row = 0; row < firstCaption; ++row)
         typedRow(row);
     TowerItems items;

@@ -22,8 +22,8 @@ struct EarthworkBlock {
     int caption = 0; // the caption's index in the table's items
     int end = 0;     // one past the block's last row
     CString towerName;
-    int bases = 0;          // the base count the caption names
-    int towerId = 0;        // the tower's id the caption holds; 0 in a caption made without one
+    int bases = 0;             // the base count the caption names
+    int towerId = 0;           // the tower's id the caption holds; 0 in a caption made without one
     const gt* tower = nullptr; // the tower it was made from; null when there is none
     bool captionStale = false;
     int missingItems = 0; // the tower's items the block does not hold as they are now

@@ -26,10 +26,10 @@ CString MoreText(size_t more, const char* what) {
 bool SameItem(const tsf& a, const tsf& b) {
     auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
     auto figures = [&bits](const tsf& item) {
-        return std::array<std::uint32_t, 8>{bits(item.m_fLength),      bits(item.m_fWidth),
-                                            bits(item.m_fHeight),      bits(item.m_fPitVolume),
-                                            bits(item.m_fRampVolume),  bits(item.m_fBaseVolume),
-                                            bits(item.m_fPeakVolume),  bits(item.m_fTotalVolume)};
+        return std::array<std::uint32_t, 8>{bits(item.m_fLength),     bits(item.m_fWidth),
+                                            bits(item.m_fHeight),     bits(item.m_fPitVolume),
+                                            bits(item.m_fRampVolume), bits(item.m_fBaseVolume),
+                                            bits(item.m_fPeakVolume), bits(item.m_fTotalVolume)};
     };
     return a.m_strCalcType == b.m_strCalcType && a.m_strVolumeType == b.m_strVolumeType &&
            a.m_nReserved == b.m_nReserved && a.m_strName == b.m_strName &&

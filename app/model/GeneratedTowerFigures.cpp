@@ -129,7 +129,8 @@ TerrainBases StoredTerrainBases(const gt& tower) {
 } // namespace generatedtables
 
 const char* TerrainKindName(int kind) {
-    static constexpr const char* kNames[kTerrainKinds] = {"平地", "丘陵", "山地", "高山", "泥沼", "河网"};
+    static constexpr const char* kNames[kTerrainKinds] = {"平地", "丘陵", "山地",
+                                                          "高山", "泥沼", "河网"};
     return kind >= 0 && kind < kTerrainKinds ? kNames[kind] : "";
 }
 
@@ -166,9 +167,8 @@ TerrainBases SplitByTerrain(int bases, const dxxsb& terrain) {
         given += split[size_t(t)];
     }
     std::array<int, kTerrainKinds> order{0, 1, 2, 3, 4, 5};
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return remainders[size_t(a)] > remainders[size_t(b)];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return remainders[size_t(a)] > remainders[size_t(b)]; });
     for (size_t k = 0; given < bases; k = (k + 1) % order.size(), ++given)
         ++split[size_t(order[k])];
     return split;
@@ -192,8 +192,8 @@ std::vector<CString> TerrainBasesReplacements(const gt& tower, const dxxsb& terr
     const TerrainBases split = SplitByTerrain(tower.m_nBaseCount, terrain);
     if (stored == TerrainBases{} || stored == split)
         return {};
-    return {CString("杆塔") + InQuotes(tower.m_strName) + "的分地形基数 " + TerrainBasesText(stored) +
-            " → " + TerrainBasesText(split)};
+    return {CString("杆塔") + InQuotes(tower.m_strName) + "的分地形基数 " +
+            TerrainBasesText(stored) + " → " + TerrainBasesText(split)};
 }
 
 void UpdateTerrainBases(gt& tower, const dxxsb& terrain) {

@@ -33,8 +33,8 @@ using model::AddClamped;
 // ---- Weights
 
 constexpr int kWorkTypes = 7;
-constexpr const char* kWorkTypeNames[kWorkTypes] = {"土石方工程", "基础工程", "杆塔工程", "架线工程",
-                                                    "附件工程",   "电缆工程", "光缆工程"};
+constexpr const char* kWorkTypeNames[kWorkTypes] = {
+    "土石方工程", "基础工程", "杆塔工程", "架线工程", "附件工程", "电缆工程", "光缆工程"};
 using Weights = std::array<int, kWorkTypes>;
 
 // Weights per transport category, in the order the categories are first met.
@@ -359,7 +359,9 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
         if (caption || std::any_of(kept.begin(), kept.end(),
                                    [&](const Kept& k) { return k.category == line.m_strCategory; }))
             continue;
-        kept.push_back({line.m_strCategory, line.m_strStation, line.m_fPackingCoef,
+        kept.push_back({line.m_strCategory,
+                        line.m_strStation,
+                        line.m_fPackingCoef,
                         {line.m_fManpowerDistance, line.m_fTruckDistance, line.m_fTractorDistance,
                          line.m_fShipDistance}});
     }
@@ -391,7 +393,8 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     }
 }
 
-std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check, const std::vector<clb*>& chosen) {
+std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check,
+                                     const std::vector<clb*>& chosen) {
     std::vector<clb*> held;
     for (clb* table : chosen)
         if (std::find(check.sources.begin(), check.sources.end(), table) != check.sources.end())
@@ -458,13 +461,15 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
     }
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        if (HoldsTransport(line) && AnyWeight(line.m_nWeights) && !FindWeights(after, line.m_strCategory))
+        if (HoldsTransport(line) && AnyWeight(line.m_nWeights) &&
+            !FindWeights(after, line.m_strCategory))
             lines.push_back(InQuotes(line.m_strCategory) + "一行（材料表没有这一类材料）将删去");
     }
     return lines;
 }
 
-std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTableLookups& lookups) {
+std::vector<CString> WeightTableTypedData(const zlyslb& table,
+                                          const TransportTableLookups& lookups) {
     using namespace generatedtables;
     std::vector<CString> typed;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {

@@ -61,7 +61,8 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
 
 // "生成重量计算表" adding material tables to a table that already holds some of them.
 // The tables of `chosen` that the table holds (among its sources), in the document's order.
-std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check, const std::vector<clb*>& chosen);
+std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check,
+                                     const std::vector<clb*>& chosen);
 // Adds the chosen tables, those the table holds in place of their weights: the weight column of
 // each held table made again from the tables of its component type among the sources and the
 // chosen; the other chosen tables added as "追加方式生成" adds them. Every line keeps its
@@ -76,7 +77,8 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
 // What the regenerating mode throws away that a person typed, one line for each transport line:
 // its material station, its distances and a packing coefficient other than its category's
 // ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km").
-std::vector<CString> WeightTableTypedData(const zlyslb& table, const TransportTableLookups& lookups);
+std::vector<CString> WeightTableTypedData(const zlyslb& table,
+                                          const TransportTableLookups& lookups);
 
 // ---- Group rows of weight-and-transport tables (IsGroupRow)
 

@@ -1,5 +1,6 @@
 #include "platform/kit/PropertyGrid.h"
 
+#include "platform/gdi/ScreenScale.h"
 #include "platform/kit/KitResources.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/Dc.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/OwnerDraw.h"
 #include "platform/ui/Keys.h"
-#include "platform/gdi/ScreenScale.h"
 
 #include <algorithm>
 

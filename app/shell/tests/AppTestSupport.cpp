@@ -12,10 +12,10 @@
 #include "app/shell/ShellResources.h"
 #include "app/views/FirstPropertyView.h"
 
+#include "platform/kit/CommandBars.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Mdi.h"
-#include "platform/kit/CommandBars.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Keys.h"

@@ -286,8 +286,8 @@ protected:
 
     // A box in the window, clicked: it has the keyboard.
     HWND ClickedBox(HWND main, const RECT& place) {
-        HWND box = Control("EDIT", main, "", 1, place,
-                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+        HWND box =
+            Control("EDIT", main, "", 1, place, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
         Settle();
         Click(main, POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
         EXPECT_EQ(GetFocus(), box);

@@ -229,8 +229,8 @@ bool XvfbServer::Start(const std::string& binary, const std::string& screen,
     int fds[2];
     if (pipe(fds) != 0)
         return false;
-    std::vector<std::string> args{binary, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                  screen, "-nolisten", "tcp"};
+    std::vector<std::string> args{
+        binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
     if (!display.empty())
         args.insert(args.begin() + 1, display);
     m_pid = Spawn(args, {}, fds[0]);

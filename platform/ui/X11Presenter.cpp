@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -251,6 +252,7 @@ public:
         XSetIOErrorExitHandler(display, ConnectionLost, this);
         m_screen = DefaultScreen(display);
         m_root = RootWindow(display, m_screen);
+        m_putsPixels = TakesPixelsAsTheyAre(display, m_screen);
         Bool supported = False;
         XkbSetDetectableAutoRepeat(display, True, &supported);
         m_deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -750,6 +752,10 @@ private:
         if (!part)
             return;
         impl::DrawOverlay(entry.hwnd, part, POINT{-area.left, -area.top});
+        if (m_putsPixels) {
+            PutPixels(entry.window, *part, POINT{area.left, area.top});
+            return;
+        }
         Visual* visual = DefaultVisual(m_display, m_screen);
         cairo_surface_t* target =
             cairo_xlib_surface_create(m_display, entry.window, visual, entry.width, entry.height);
@@ -760,6 +766,49 @@ private:
         cairo_destroy(cr);
         cairo_surface_flush(target);
         cairo_surface_destroy(target);
+    }
+
+    // Puts the opaque picture on the window as it is, in a request that waits for no answer: a
+    // connection that breaks meanwhile ends in the exit handler, and the call returns. (Drawn
+    // through cairo, a large picture goes through shared memory, and cairo waits for the server
+    // to say it took it: for ever, once the server is gone.)
+    void PutPixels(::Window window, const gdi::Image& picture, POINT at) {
+        cairo_surface_t* pixels = picture.Surface();
+        cairo_surface_flush(pixels);
+        XImage* image = XCreateImage(
+            m_display, DefaultVisual(m_display, m_screen), DefaultDepth(m_display, m_screen),
+            ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(pixels)),
+            static_cast<unsigned>(picture.Width()), static_cast<unsigned>(picture.Height()), 32,
+            cairo_image_surface_get_stride(pixels));
+        if (!image)
+            return;
+        // cairo's pixels are 32-bit words in the machine's order; Xlib swaps them for a server
+        // of the other order.
+        const uint32_t one = 1;
+        image->byte_order = *reinterpret_cast<const unsigned char*>(&one) ? LSBFirst : MSBFirst;
+        XPutImage(m_display, window, DefaultGC(m_display, m_screen), image, 0, 0, at.x, at.y,
+                  static_cast<unsigned>(picture.Width()), static_cast<unsigned>(picture.Height()));
+        image->data = nullptr; // cairo's
+        XDestroyImage(image);
+    }
+
+    // Whether the screen takes cairo's opaque pixels as they are: 24-bit true colour, red highest,
+    // in 32-bit pixels (every usual server); other screens are drawn to through cairo.
+    static bool TakesPixelsAsTheyAre(Display* display, int screen) {
+        const Visual* visual = DefaultVisual(display, screen);
+        const int depth = DefaultDepth(display, screen);
+        if (visual->c_class != TrueColor || visual->red_mask != 0xff0000 ||
+            visual->green_mask != 0xff00 || visual->blue_mask != 0xff || depth != 24)
+            return false;
+        int count = 0;
+        XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+        bool wide = false;
+        for (int i = 0; formats && i < count; ++i)
+            if (formats[i].depth == depth)
+                wide = formats[i].bits_per_pixel == 32;
+        if (formats)
+            XFree(formats);
+        return wide;
     }
 
     ::Cursor GlyphCursor(unsigned glyph) {
@@ -964,6 +1013,7 @@ private:
     Atom m_utf8 = 0;
     Atom m_netWmName = 0;
     bool m_lost = false;
+    bool m_putsPixels = false; // the screen takes cairo's pixels as they are (PutPixels)
     std::string m_program;
     std::unique_ptr<impl::X11Clipboard> m_clipboard;
     std::unique_ptr<impl::X11WindowManager> m_manager;

@@ -1,5 +1,6 @@
 // The X11 presenter: each top-level window is an X window (override-redirect for pop-ups without
-// a caption: menus, drop-down lists, tooltips), drawn from the window's surface through cairo and
+// a caption: menus, drop-down lists, tooltips), its pixels put from the window's surface in
+// requests that wait for no answer (through cairo on a screen that is not 24-bit true colour) and
 // stacked as the window list stacks them (a window raised brings the windows in front of it in the
 // list up again after it). A window activated gets the keyboard: a window manager that activates
 // windows on request (EWMH _NET_ACTIVE_WINDOW) is asked to, otherwise the focus is set directly.

@@ -491,6 +491,27 @@ TEST_F(X11ScreenLossTest, TheProgramOutlivesItsXServer) {
     ui::SetScreenLostHandler(nullptr);
 }
 
+// The server goes while a large window waits to be drawn: drawing it is where the loss shows,
+// and the program goes on without a screen rather than waiting there for an answer.
+TEST_F(X11ScreenLossTest, TheServerGoneWhileAWindowWaitsToBeDrawn) {
+    int notices = 0;
+    ui::SetScreenLostHandler([&notices] { ++notices; });
+    HWND top = Top("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700});
+    driver.Pump();
+
+    server.Stop();
+    // Painted before the loop next looks at the screen: the picture is sent first.
+    InvalidateRect(top, nullptr, TRUE);
+    UpdateWindow(top);
+    for (int i = 0; i < 100 && notices == 0; ++i) {
+        driver.Pump();
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_STREQ(ui::GetPresenter().Name(), "null");
+    EXPECT_EQ(notices, 1);
+    ui::SetScreenLostHandler(nullptr);
+}
+
 // A click made while a timer is always due (its work outlasts its period, and each tick asks for a
 // repaint) is still taken: the screen is read before the next paint or tick.
 using X11BusyLoopTest = X11WindowTest;

@@ -523,8 +523,12 @@ std::vector<CString> WeightTableTypedData(const zlyslb& table,
             parts.push_back(crt::Format("包装系数 %.2f", double(line.m_fPackingCoef)));
         if (parts.empty())
             continue;
-        std::string text =
-            (group ? "分组行" + InQuotes(GroupRowName(line)) : line.m_strCategory).str() + "：";
+        // A line made by hand may have no category yet: its row number names it.
+        const CString name = group ? "分组行" + InQuotes(GroupRowName(line))
+                             : line.m_strCategory.IsEmpty()
+                                 ? CString(crt::Format("第 %d 行", i + 1))
+                                 : line.m_strCategory;
+        std::string text = name.str() + "：";
         for (size_t p = 0; p < parts.size(); ++p)
             text += (p ? "，" : "") + parts[p];
         typed.push_back(CString(std::move(text)));

@@ -375,12 +375,15 @@ TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     ysl& masonry = *LineOf(table, "    砖、砂、石、土、水、水泥、石灰");
     masonry.m_strStation = "东岭砂石场";
     masonry.m_fPackingCoef = 1.2f; // not a group row's figure: not named
+    ysl* handMade = new ysl;
+    handMade->m_fShipDistance = 3;
+    table.m_arrYsl.Add(handMade);
     EXPECT_EQ(
         Texts(WeightTableTypedData(table, lookups)),
         (std::vector<std::string>{"分组行“金具、绝缘子、零星钢材”：人力运距 0.70 km",
                                   "塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km",
                                   "分组行“砖、砂、石、土、水、水泥、石灰”：材料站“东岭砂石场”",
-                                  "水泥：包装系数 1.20"}));
+                                  "水泥：包装系数 1.20", "第 6 行：船舶运距 3.00 km"}));
     std::vector<CString> lost;
     for (int i = 1; i <= 7; ++i)
         lost.push_back(CString(("线" + std::to_string(i)).c_str()));

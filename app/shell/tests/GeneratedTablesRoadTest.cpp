@@ -30,6 +30,7 @@
 #include "platform/kit/CommandBars.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>

@@ -59,13 +59,6 @@ bool AnyWeight(const Weights& weights) {
     return std::any_of(weights.begin(), weights.end(), [](int w) { return w != 0; });
 }
 
-// Whether the line holds a material station or a distance: what a person types into a line and
-// no material table gives.
-bool HoldsTransport(const ysl& line) {
-    return !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
-           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
-}
-
 int TotalOf(const Weights& weights) {
     int total = 0;
     for (int w : weights)
@@ -227,6 +220,23 @@ void FindRepeatedSources(const std::vector<const TableWeights*>& sources, Weight
     }
 }
 
+// The group rows of `before` holding a station or a distance of which `after` has no row: the
+// arrangement makes no caption for a group without lines.
+void AddDroppedGroupRows(const zlyslb& before, const zlyslb& after, std::vector<CString>& lines) {
+    for (int i = 0; i < before.m_arrYsl.GetSize(); ++i) {
+        const ysl& row = *before.m_arrYsl[i];
+        if (!IsGroupRow(row) || !HoldsStationOrDistance(row))
+            continue;
+        bool made = false;
+        for (int j = 0; j < after.m_arrYsl.GetSize() && !made; ++j)
+            made = IsGroupRow(*after.m_arrYsl[j]) &&
+                   after.m_arrYsl[j]->m_strCategory == row.m_strCategory;
+        if (!made)
+            lines.push_back("分组行" + InQuotes(GroupRowName(row)) +
+                            "（材料表没有这一组材料）将删去");
+    }
+}
+
 // ---- Texts
 
 CString WeightText(int kilograms) {
@@ -326,7 +336,8 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
         // A group row is made again with its lines.
-        const bool held = (AnyWeight(line.m_nWeights) || HoldsTransport(line)) && !IsGroupRow(line);
+        const bool held =
+            (AnyWeight(line.m_nWeights) || HoldsStationOrDistance(line)) && !IsGroupRow(line);
         if (held && !FindWeights(made, line.m_strCategory) &&
             std::find(leaving.begin(), leaving.end(), line.m_strCategory) == leaving.end())
             leaving.push_back(line.m_strCategory);
@@ -339,6 +350,9 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     }
     for (const CString& category : leaving)
         replaced.push_back(InQuotes(category) + "一行（材料表没有这一类材料）将删去");
+    zlyslb updated(0, table);
+    UpdateWeightTable(updated, check, lookups);
+    AddDroppedGroupRows(table, updated, replaced);
     return replaced;
 }
 
@@ -355,7 +369,7 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     std::vector<Kept> kept;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        const bool caption = !AnyWeight(line.m_nWeights) && !HoldsTransport(line);
+        const bool caption = !AnyWeight(line.m_nWeights) && !HoldsStationOrDistance(line);
         if (caption || std::any_of(kept.begin(), kept.end(),
                                    [&](const Kept& k) { return k.category == line.m_strCategory; }))
             continue;
@@ -422,10 +436,15 @@ void ReplaceMaterialTables(zlyslb& table, const WeightTableCheck& check,
                            const std::vector<clb*>& chosen, const TransportTableLookups& lookups) {
     using namespace generatedtables;
     const std::array<bool, kWorkTypes> remade = RemadeColumns(check, chosen, lookups);
-    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+    // The lines that held weights: one that holds none once the tables are added again is of a
+    // category the material tables no longer give, and goes.
+    std::vector<bool> weighed;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        weighed.push_back(AnyWeight(table.m_arrYsl[i]->m_nWeights));
         for (int c = 0; c < kWorkTypes; ++c)
             if (remade[size_t(c)])
                 table.m_arrYsl[i]->m_nWeights[size_t(c)] = 0;
+    }
     std::vector<clb*> tables = check.sources;
     for (clb* each : chosen)
         if (std::find(tables.begin(), tables.end(), each) == tables.end())
@@ -435,6 +454,13 @@ void ReplaceMaterialTables(zlyslb& table, const WeightTableCheck& check,
         const bool isChosen = std::find(chosen.begin(), chosen.end(), each) != chosen.end();
         if (column >= 0 ? remade[size_t(column)] || isChosen : isChosen)
             table.AddMaterialTable(*each, lookups);
+    }
+    // The tables add lines at the end only: the first lines are those that were weighed.
+    for (int i = int(weighed.size()) - 1; i >= 0; --i) {
+        if (!weighed[size_t(i)] || AnyWeight(table.m_arrYsl[i]->m_nWeights))
+            continue;
+        delete table.m_arrYsl[i];
+        table.m_arrYsl.RemoveAt(i);
     }
     table.ArrangeLines(lookups);
 }
@@ -461,10 +487,11 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
     }
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        if (HoldsTransport(line) && AnyWeight(line.m_nWeights) &&
+        if (HoldsStationOrDistance(line) && AnyWeight(line.m_nWeights) &&
             !FindWeights(after, line.m_strCategory))
             lines.push_back(InQuotes(line.m_strCategory) + "一行（材料表没有这一类材料）将删去");
     }
+    AddDroppedGroupRows(table, replaced, lines);
     return lines;
 }
 
@@ -474,10 +501,9 @@ std::vector<CString> WeightTableTypedData(const zlyslb& table,
     std::vector<CString> typed;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
-        // A group caption ("    线材") is made again with the lines; the distances the distance
-        // dialog gave it with every line are no one's typing.
-        if (!AnyWeight(line.m_nWeights) && line.m_strCategory.str().starts_with(' '))
-            continue;
+        // A group row's figures are the sums of its lines: its station and distances alone are
+        // typed.
+        const bool group = IsGroupRow(line);
         std::vector<std::string> parts;
         if (!line.m_strStation.IsEmpty())
             parts.push_back(crt::Format("材料站“%s”", line.m_strStation.c_str()));
@@ -493,11 +519,16 @@ std::vector<CString> WeightTableTypedData(const zlyslb& table,
                 parts.push_back(crt::Format("%s %.2f km", each.caption, double(each.distance)));
         const float packing =
             lookups.GetPackingCoefficient(lookups.GetTransportCategoryCode(line.m_strCategory));
-        if (line.m_fPackingCoef != packing)
+        if (!group && line.m_fPackingCoef != packing)
             parts.push_back(crt::Format("包装系数 %.2f", double(line.m_fPackingCoef)));
         if (parts.empty())
             continue;
-        std::string text = line.m_strCategory.str() + "：";
+        // A line made by hand may have no category yet: its row number names it.
+        const CString name = group ? "分组行" + InQuotes(GroupRowName(line))
+                             : line.m_strCategory.IsEmpty()
+                                 ? CString(crt::Format("第 %d 行", i + 1))
+                                 : line.m_strCategory;
+        std::string text = name.str() + "：";
         for (size_t p = 0; p < parts.size(); ++p)
             text += (p ? "，" : "") + parts[p];
         typed.push_back(CString(std::move(text)));

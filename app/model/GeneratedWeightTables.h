@@ -49,8 +49,9 @@ constexpr int kMostWeightSources = 12;
 // In step when the system tables hold no transport categories: nothing can be made again then.
 WeightTableCheck CheckWeightTable(const zlyslb& table, const CLombDoc& doc,
                                   const TransportTableLookups& lookups);
-// What an update would write over, one line each: the stored weights it changes and the lines
-// (with their material station and distances) it leaves out.
+// What an update would write over, one line each: the stored weights it changes, the lines
+// (with their material station and distances) it leaves out, and the group rows holding a station
+// or a distance whose group it leaves without lines.
 std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTableCheck& check,
                                              const TransportTableLookups& lookups);
 // Makes the lines again from the sources, as "生成重量计算表" makes them in its regenerating
@@ -66,17 +67,22 @@ std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check,
 // Adds the chosen tables, those the table holds in place of their weights: the weight column of
 // each held table made again from the tables of its component type among the sources and the
 // chosen; the other chosen tables added as "追加方式生成" adds them. Every line keeps its
-// material station, distances and packing coefficient; the lines are arranged again.
+// material station, distances and packing coefficient, and every group row that still has lines
+// its station and distances; a line whose weights were all of the held tables and that they no
+// longer give goes. The lines are arranged again.
 void ReplaceMaterialTables(zlyslb& table, const WeightTableCheck& check,
                            const std::vector<clb*>& chosen, const TransportTableLookups& lookups);
 // What that writes over: each weight it changes and each line it drops, as
-// WeightTableReplacements says them.
+// WeightTableReplacements says them, and each group row with a station or a distance that no
+// longer has lines.
 std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const WeightTableCheck& check,
                                                 const std::vector<clb*>& chosen,
                                                 const TransportTableLookups& lookups);
 // What the regenerating mode throws away that a person typed, one line for each transport line:
 // its material station, its distances and a packing coefficient other than its category's
-// ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km").
+// ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km"); for a group row, whose
+// figures are the sums of its lines, its station and distances ("分组行“金具、绝缘子、零星钢材”：
+// 人力运距 0.70 km").
 std::vector<CString> WeightTableTypedData(const zlyslb& table,
                                           const TransportTableLookups& lookups);
 

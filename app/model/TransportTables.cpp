@@ -8,6 +8,9 @@
 
 #include "platform/base/CrtFormat.h"
 
+#include <memory>
+#include <vector>
+
 IMPLEMENT_SERIAL(clzl, CObject, 0)
 IMPLEMENT_SERIAL(ysl, CObject, 0)
 IMPLEMENT_SERIAL(zlyslb, CObject, 0)
@@ -160,6 +163,9 @@ struct GroupState {
     int weight = 0;
     float tonnes = 0;
     bool inserted = false;
+    // The caption of an earlier arrangement that held a station or a distance, for the caption
+    // made again.
+    const ysl* typed = nullptr;
 };
 
 // The weight class of a wire code (31 to 37), or kGroupCount.
@@ -231,16 +237,24 @@ Group GroupOfRow(const ysl& line) {
 
 void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
     GroupState groups[kGroupCount];
+    std::vector<std::unique_ptr<ysl>> removed; // kept until the captions are made again
     for (int i = 0; i < m_arrYsl.GetSize();) {
         ysl* line = m_arrYsl[i];
         line->CalcWeight();
-        if (line->m_nTotalWeight == 0) {
-            m_arrYsl.RemoveAt(i);
-            delete line;
+        if (line->m_nTotalWeight != 0) {
+            AddToGroups(groups, *line, lookups);
+            ++i;
             continue;
         }
-        AddToGroups(groups, *line, lookups);
-        ++i;
+        const Group caption = GroupOfRow(*line);
+        if (caption == kGroupCount && HoldsStationOrDistance(*line)) {
+            ++i;
+            continue;
+        }
+        if (caption != kGroupCount && !groups[caption].typed && HoldsStationOrDistance(*line))
+            groups[caption].typed = line;
+        m_arrYsl.RemoveAt(i);
+        removed.emplace_back(line);
     }
 
     auto insertCaption = [&](int at, Group group) {
@@ -248,6 +262,13 @@ void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
         caption->m_strCategory = kCaptions[group];
         caption->m_nTotalWeight = groups[group].weight;
         caption->m_fTransportWeight = groups[group].tonnes;
+        if (const ysl* typed = groups[group].typed) {
+            caption->m_strStation = typed->m_strStation;
+            caption->m_fManpowerDistance = typed->m_fManpowerDistance;
+            caption->m_fTruckDistance = typed->m_fTruckDistance;
+            caption->m_fTractorDistance = typed->m_fTractorDistance;
+            caption->m_fShipDistance = typed->m_fShipDistance;
+        }
         m_arrYsl.InsertAt(at, caption);
         groups[group].inserted = true;
     };
@@ -288,6 +309,11 @@ std::vector<int> zlyslb::SumGroupRows(const TransportTableLookups& lookups) {
 }
 
 // ---- Group rows
+
+bool HoldsStationOrDistance(const ysl& line) {
+    return !line.m_strStation.IsEmpty() || line.m_fManpowerDistance != 0 ||
+           line.m_fTruckDistance != 0 || line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
+}
 
 bool IsGroupRow(const ysl& line) {
     return GroupOfRow(line) != kGroupCount;

@@ -80,6 +80,10 @@ public:
     float m_fShipDistance = 0;     // 船舶运距
 };
 
+// Whether the line holds a material station or a distance: what a person types into a line (or
+// the distance dialog gives every line) and no material table gives.
+bool HoldsStationOrDistance(const ysl& line);
+
 class zlyslb : public CObject {
     DECLARE_SERIAL(zlyslb)
 public:
@@ -95,7 +99,9 @@ public:
     // in the weight column of the table's component type; a category without a line gets one.
     void AddMaterialTable(clb& table, const TransportTableLookups& lookups);
     // Recomputes every line, drops the empty ones (captions of an earlier arrangement among
-    // them) and inserts the group captions before the first line of each group.
+    // them) and inserts the group captions before the first line of each group. A line without
+    // weight that holds a material station or a distance is typing, not empty: it stays. A
+    // caption made again takes the station and distances its group's caption held.
     void ArrangeLines(const TransportTableLookups& lookups);
     // Brings every group row to the sums of its lines (GroupRowSums); the rows that changed.
     std::vector<int> SumGroupRows(const TransportTableLookups& lookups);

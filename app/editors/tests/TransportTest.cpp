@@ -19,7 +19,6 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -180,20 +179,17 @@ TEST_F(TransportViewTest, GeneratedFromMaterialTablesAndGivenDistances) {
     EXPECT_FLOAT_EQ(last.m_fTruckDistance, 12.5f);
     EXPECT_EQ(view->m_transportGrid.GetItemText(2, 6), TransportCellText(*table->m_arrYsl[0], 6));
 
-    // Regenerating now throws the distances away: the question names them first, and Cancel keeps
-    // the table as it is.
+    // Regenerating now throws the distances away, the group rows' among them: the question names
+    // them first, in the table's order, and Cancel keeps the table as it is.
     last.m_strStation = "石湾材料站";
     AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
     Answer(IDCANCEL);
     Click(IDC_ZLYSLB_GENERATE);
-    const ysl* first = nullptr; // the first line of weights: the captions above it are made again
-    for (int i = 0; i < table->m_arrYsl.GetSize() && !first; ++i)
-        if (table->m_arrYsl[i]->m_nWeights != std::array<int, 7>{})
-            first = table->m_arrYsl[i];
-    ASSERT_NE(first, nullptr);
+    const ysl& first = *table->m_arrYsl[0];
+    ASSERT_TRUE(IsGroupRow(first));
     const std::string& asked = driver.MessageBoxes().back().text;
-    EXPECT_EQ(asked.rfind("重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n" +
-                              first->m_strCategory.str() + "：汽车运距 12.50 km\n",
+    EXPECT_EQ(asked.rfind("重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n分组行“" +
+                              GroupRowName(first).str() + "”：汽车运距 12.50 km\n",
                           0),
               0u)
         << asked;

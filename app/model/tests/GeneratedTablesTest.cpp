@@ -225,6 +225,65 @@ TEST(WeightTableCheck, ChosenTablesTheWeightsHoldAreReplacedNotCountedTwice) {
     EXPECT_EQ(after.sources, (std::vector<clb*>{towers, footing, more}));
 }
 
+// A station and a distance typed on the group row of 金具: appending a table and arranging again
+// keeps them on the group's row made again, and a line typed without weight stays. Once 塔材's
+// lines are of 水泥, replacing 塔材 and the update leave the group without lines: each names the
+// group row before it goes, and the lines the replacement leaves without weight go.
+TEST(GroupRows, AGroupRowKeepsItsTypingWhileItsGroupHasLines) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}});
+    clb* footing = AddMaterialTable(doc, "基础材料", "基础工程", {{61, 5000}});
+    zlyslb& table = *Generate(doc, {towers});
+    const char* const fittings = "    金具、绝缘子、零星钢材";
+    LineOf(table, fittings)->m_strStation = "石湾材料站";
+    LineOf(table, fittings)->m_fManpowerDistance = 0.7f;
+    ysl* handMade = new ysl;
+    handMade->m_strStation = "东岭砂石场";
+    table.m_arrYsl.Add(handMade);
+
+    table.AddMaterialTable(*footing, lookups);
+    table.ArrangeLines(lookups);
+    std::vector<std::string> arranged;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        arranged.clear();
+        for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+            arranged.push_back(table.m_arrYsl[i]->m_strCategory.str());
+        EXPECT_EQ(arranged,
+                  (std::vector<std::string>{fittings, "塔材", "金具", "",
+                                            "    砖、砂、石、土、水、水泥、石灰", "水泥"}));
+        const ysl& group = *LineOf(table, fittings);
+        EXPECT_EQ(group.m_strStation, "石湾材料站");
+        EXPECT_FLOAT_EQ(group.m_fManpowerDistance, 0.7f);
+        EXPECT_FLOAT_EQ(float(group.GetManpowerLoad()), 3.22f * 0.7f); // 金具 packed at 1.1
+        EXPECT_EQ(LineOf(table, "")->m_strStation, "东岭砂石场");
+        EXPECT_EQ(LineOf(table, "    砖、砂、石、土、水、水泥、石灰")->m_strStation, "");
+        table.ArrangeLines(lookups);
+    }
+
+    const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+    ASSERT_EQ(check.sources, (std::vector<clb*>{towers, footing}));
+    for (int i = 0; i < towers->m_arrZzcl.GetSize(); ++i)
+        towers->m_arrZzcl[i]->m_nTransportCategory = 61;
+    const std::string groupGoes = "分组行“金具、绝缘子、零星钢材”（材料表没有这一组材料）将删去";
+    const std::vector<CString> replaced =
+        MaterialTablesReplacements(table, check, {towers}, lookups);
+    EXPECT_EQ(Texts(replaced),
+              (std::vector<std::string>{"塔材的杆塔工程重量 3000 kg → 0 kg",
+                                        "金具的杆塔工程重量 200 kg → 0 kg", groupGoes}));
+    const std::vector<CString> updated =
+        WeightTableReplacements(table, CheckWeightTable(table, doc, lookups), lookups);
+    EXPECT_EQ(Texts(updated).back(), groupGoes);
+    ReplaceMaterialTables(table, check, {towers}, lookups);
+    arranged.clear();
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+        arranged.push_back(table.m_arrYsl[i]->m_strCategory.str());
+    EXPECT_EQ(arranged,
+              (std::vector<std::string>{"", "    砖、砂、石、土、水、水泥、石灰", "水泥"}));
+    EXPECT_EQ(LineOf(table, "水泥")->m_nTotalWeight, 8200);
+}
+
 // A group row stored apart from the sums of its lines (a packing coefficient, then a weight changed
 // on a line, the group left as the arrangement made it) is named with the figures that differ;
 // SumGroupRows brings the document's tables to the sums, and nothing is said then.
@@ -299,7 +358,8 @@ TEST(WeightTableCheck, ATableHeldTwiceIsNamed) {
 }
 
 // What regenerating throws away: each line's station, distances and a packing coefficient other
-// than its category's; lines holding none of them are not named.
+// than its category's, and a group row's station and distances, in the table's order; lines
+// holding none of them are not named.
 TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     CLombDoc doc;
     const Lookups lookups;
@@ -311,9 +371,19 @@ TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     steel.m_fManpowerDistance = 0.6f;
     steel.m_fTruckDistance = 15;
     LineOf(table, "水泥")->m_fPackingCoef = 1.2f;
-    EXPECT_EQ(Texts(WeightTableTypedData(table, lookups)),
-              (std::vector<std::string>{"塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km",
-                                        "水泥：包装系数 1.20"}));
+    LineOf(table, "    金具、绝缘子、零星钢材")->m_fManpowerDistance = 0.7f;
+    ysl& masonry = *LineOf(table, "    砖、砂、石、土、水、水泥、石灰");
+    masonry.m_strStation = "东岭砂石场";
+    masonry.m_fPackingCoef = 1.2f; // not a group row's figure: not named
+    ysl* handMade = new ysl;
+    handMade->m_fShipDistance = 3;
+    table.m_arrYsl.Add(handMade);
+    EXPECT_EQ(
+        Texts(WeightTableTypedData(table, lookups)),
+        (std::vector<std::string>{"分组行“金具、绝缘子、零星钢材”：人力运距 0.70 km",
+                                  "塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km",
+                                  "分组行“砖、砂、石、土、水、水泥、石灰”：材料站“东岭砂石场”",
+                                  "水泥：包装系数 1.20", "第 6 行：船舶运距 3.00 km"}));
     std::vector<CString> lost;
     for (int i = 1; i <= 7; ++i)
         lost.push_back(CString(("线" + std::to_string(i)).c_str()));

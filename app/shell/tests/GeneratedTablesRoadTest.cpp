@@ -5,7 +5,8 @@
 // says so and its button brings the table up to date, asking first where it writes over what the
 // table holds; then "计算" says nothing again. Generating towers or material tables a table holds
 // asks before counting them twice; a table that holds them twice is named; regenerating the
-// weights names the stations and distances it throws away.
+// weights names the stations and distances it throws away, a group row's among them, which
+// appending keeps, as the printing desk's form shows.
 #include "AppTestSupport.h"
 
 #include "app/editors/EarthworkRules.h"
@@ -19,16 +20,23 @@
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
+#include "app/printing/PrintingIds.h"
+#include "app/printing/ReportEventSink.h"
+#include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
 
+#include "platform/gdi/Printer.h"
 #include "platform/kit/CommandBars.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -128,6 +136,62 @@ protected:
             return dynamic_cast<GtView*>(frame->GetDataView());
         }
         tower = nullptr;
+        return nullptr;
+    }
+    // Ctrl+P opens the printing desk on the estimate; the row of 工地运输量计算表 double-clicked,
+    // the table chosen as what it prints, the form printed to a PDF file and the desk closed. The
+    // text printed, without blanks and line breaks.
+    std::string PrintedTransportForm(const char* file) {
+        const std::string pdf = Folder() + "/" + file;
+        ::setenv("LOMB_PRINT_OUTPUT", pdf.c_str(), 1);
+        gdi::SetCupsEnabled(false);
+        CReportPrintDlg* desk = nullptr;
+        driver.WhenStalled([this, &desk] {
+            HWND window = VisibleWindowCaptioned("报表打印");
+            ASSERT_TRUE(window);
+            desk = dynamic_cast<CReportPrintDlg*>(CWnd::FromHandlePermanent(window));
+            int row = 0;
+            while (row < doc->m_arrPrintList.GetSize() &&
+                   doc->m_arrPrintList[row]->m_nReportKind != kTransportTable)
+                ++row;
+            ASSERT_LT(row, doc->m_arrPrintList.GetSize());
+            HWND list = GetDlgItem(window, IDC_REPORT_LIST);
+            SendMessage(list, LB_SETTOPINDEX, WPARAM(row), 0); // scrolled to, as a person scrolls
+            RECT rect{};
+            SendMessage(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect));
+            driver.DoubleClick(list, Centre(rect));
+        });
+        driver.WhenStalled([] {
+            HWND picker = VisibleWindowCaptioned("选择打印对象");
+            ASSERT_TRUE(picker);
+            HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
+            auto root = HTREEITEM(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(root));
+            PostMessage(picker, WM_COMMAND, IDOK, 0);
+        });
+        driver.WhenStalled([&desk] {
+            ASSERT_TRUE(desk && desk->IsEntryShown());
+            EXPECT_EQ(desk->PrintViewer()->Print(FALSE), S_OK);
+            desk->PostMessage(WM_COMMAND, IDCANCEL);
+        });
+        driver.Press('P', ui::TestDriver::Ctrl);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        ::unsetenv("LOMB_PRINT_OUTPUT");
+        std::string text;
+        if (FILE* pipe = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                text.append(buffer, n);
+            pclose(pipe);
+        }
+        EXPECT_NE(text.find("工地运输量计算表"), std::string::npos) << pdf;
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+        return text;
+    }
+    static HWND VisibleWindowCaptioned(const char* caption) {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+                return window;
         return nullptr;
     }
     // The weight-and-transport view of the estimate's table, on its weights page.
@@ -366,6 +430,70 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     const size_t asked = MessageTexts().size();
     Calculate();
     EXPECT_EQ(MessageTexts().size(), asked);
+}
+
+// 人力运距 0.7 typed on the group row "金具、绝缘子、零星钢材" of 工地运输工程量 and Enter: the row
+// shows its t·km at once and the desk prints them. "重新生成数据" names the group row's distance
+// among what it would throw away; Cancel keeps it. Generating the four tables again in the
+// appending mode, "是" replacing their weights, keeps it on the group row made again.
+// "重新生成数据" and OK: the distance is gone from the row and from the printed form.
+TEST_F(GeneratedTablesRoadTest,
+       ADistanceTypedOnAGroupRowIsNamedByTheRegenerationAndKeptByAppending) {
+    ZlyslbView& weights = OpenWeights();
+    frame->MDIMaximize();
+    driver.Pump();
+    const auto showPage = [&](int page) {
+        RECT tab;
+        weights.m_tab.GetItemRect(page, &tab);
+        driver.Click(weights.m_tab.GetSafeHwnd(), Centre(tab));
+        driver.Pump();
+    };
+    showPage(ZlyslbView::kTransportPage);
+    const zlyslb& table = *doc->m_arrZlyslb[0];
+    const char* const fittings = "    金具、绝缘子、零星钢材";
+    const int group = RowOf(table, fittings);
+    TypeIntoCell(weights.m_transportGrid, group, 4, "0.7");
+    ASSERT_FLOAT_EQ(LineOf(table, fittings)->m_fManpowerDistance, 0.7f);
+    EXPECT_EQ(weights.m_transportGrid.GetItemText(group, 4), "0.70");
+    EXPECT_EQ(weights.m_transportGrid.GetItemText(group, 5), "301.594");
+    const std::string typed = PrintedTransportForm("typed.pdf");
+    // The group's transport weight, its distance and its t·km.
+    EXPECT_NE(typed.find("金具、绝缘子、零星钢材430.8480.70301.594"), std::string::npos) << typed;
+
+    // 生成重量计算表 is a button of the weights page.
+    showPage(ZlyslbView::kWeightPage);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 0, IDCANCEL);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts().back(),
+              "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n"
+              "线材(每件4000kg以内)：材料站“石湾材料站”，人力运距 0.40 km，汽车运距 15.00 km\n"
+              "分组行“金具、绝缘子、零星钢材”：人力运距 0.70 km\n"
+              "金具、绝缘子：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+              "零星钢材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+              "塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+              "另有 6 行。\n\n确实要重新生成吗？");
+    EXPECT_FLOAT_EQ(LineOf(table, fittings)->m_fManpowerDistance, 0.7f);
+
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 1, IDYES);
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(MessageTexts().back().rfind("本表中已有下列材料表的重量：", 0), 0u);
+    ASSERT_NE(LineOf(table, fittings), nullptr);
+    EXPECT_FLOAT_EQ(LineOf(table, fittings)->m_fManpowerDistance, 0.7f);
+    showPage(ZlyslbView::kTransportPage);
+    EXPECT_EQ(weights.m_transportGrid.GetItemText(RowOf(table, fittings), 5), "301.594");
+
+    showPage(ZlyslbView::kWeightPage);
+    Generate(weights, IDC_ZLYSLB_GENERATE, "生成工地运输重量计算表", {0, 1, 2, 3}, 0, IDOK);
+    ASSERT_EQ(MessageTexts().size(), 3u);
+    EXPECT_EQ(MessageTexts()[2], MessageTexts()[0]);
+    ASSERT_NE(LineOf(table, fittings), nullptr);
+    EXPECT_EQ(LineOf(table, fittings)->m_fManpowerDistance, 0.0f);
+    showPage(ZlyslbView::kTransportPage);
+    EXPECT_EQ(weights.m_transportGrid.GetItemText(RowOf(table, fittings), 5), "");
+    const std::string regenerated = PrintedTransportForm("regenerated.pdf");
+    EXPECT_NE(regenerated.find("金具、绝缘子、零星钢材430.848金具、绝缘子12.721"),
+              std::string::npos)
+        << regenerated;
 }
 
 // The group row "金具、绝缘子、零星钢材" follows its lines at once: 塔材's 包装系数 typed as 1.10

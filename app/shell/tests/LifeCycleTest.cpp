@@ -544,6 +544,10 @@ TEST_F(LifeCycleTest, AModifiedDocumentIsCopiedEverySixtyTicks) {
     ASSERT_EQ(copies.size(), 2u); // the copy and the note of where it came from
     EXPECT_EQ(copies[0].rfind("~lo", 0), 0u);
     EXPECT_EQ(copies[1], copies[0] + ".from");
+    for (const std::string& file : copies) // the user's alone
+        EXPECT_EQ(fs::status(AutoSaveFolder() + "/" + file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << file;
     CLombDoc copy;
     ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
     EXPECT_EQ(copy.m_docinfo.m_strProjectName, "自动存盘");

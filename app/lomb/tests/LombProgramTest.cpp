@@ -196,8 +196,11 @@ TEST_F(LombProgramTest, ASecondSignalDuringTheEndIsIgnoredAndTheCopyIsWhole) {
         std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
         ::kill(lomb, SIGHUP); // it may have ended already
         EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
-        EXPECT_NE(world.Errors().find("ended by SIGTERM; the automatic copy of"), std::string::npos)
-            << world.Errors();
+        // Both pending at once, the kernel hands over the hangup first.
+        const std::string said = world.Errors();
+        EXPECT_TRUE(said.find("ended by SIGTERM; the automatic copy of") != std::string::npos ||
+                    said.find("ended by SIGHUP; the automatic copy of") != std::string::npos)
+            << said;
         const std::set<std::string> files = FilesIn(world.Home() / "AuSave");
         ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
         EXPECT_EQ(files.rbegin()->substr(files.begin()->size()), ".from");

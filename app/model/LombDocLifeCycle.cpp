@@ -294,6 +294,12 @@ CLombDoc::FinalCopy CLombDoc::WriteFinalCopy() {
     if (!written) {
         for (const CopyFolderFault& fault : faults)
             result.fault += (result.fault.IsEmpty() ? "" : "; ") + fault.folder + ": " + fault.cause;
+        // The program ends: the copy of before is the work's last trace, left for the next start.
+        if (!m_strAutoSavePath.IsEmpty() && CFile::Exists(m_strAutoSavePath)) {
+            result.fault += "; the earlier copy " + m_strAutoSavePath +
+                            ", without the latest changes, stays for the next start";
+            KeepAutoSaveCopy();
+        }
         return result;
     }
     WriteAutoSaveTypingLeftOut(m_strAutoSavePath, result.typingLeftOut);

@@ -86,6 +86,9 @@ struct Session {
     bool handled[std::size(kEndSignals)] = {};
     // The end has begun: further signals are only noted.
     bool ending = false;
+    // The file-size signal's earlier action, while it is ignored.
+    struct sigaction fileSizePrevious {};
+    bool fileSizeIgnored = false;
     SmcConn manager = nullptr;
     int managerWatch = 0;
     std::string program;
@@ -108,6 +111,9 @@ void RestoreSignals() {
             ::sigaction(kEndSignals[i], &session.previous[i], nullptr);
         session.handled[i] = false;
     }
+    if (session.fileSizeIgnored)
+        ::sigaction(SIGXFSZ, &session.fileSizePrevious, nullptr);
+    session.fileSizeIgnored = false;
 }
 
 // The signals the pipe holds, in the order they came.
@@ -181,6 +187,13 @@ void InstallSignals() {
         session.handled[i] = true;
     }
     SetSignalsInterruptWaits(false);
+    // A write past the file-size limit (ulimit -f) would end the program by SIGXFSZ, its work
+    // unkept: ignored, such a write fails as on a full disk, and is told so.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (!session.fileSizeIgnored)
+        session.fileSizeIgnored = ::sigaction(SIGXFSZ, &ignore, &session.fileSizePrevious) == 0;
 }
 
 // For the time of one call into a library that may wait without a limit: from the deadline on,

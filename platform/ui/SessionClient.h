@@ -7,7 +7,8 @@
 // twos (a closed terminal hangs up its shell, which passes the hangup on to its jobs): once the
 // end has begun, further ones are noted on standard error and ignored until the program has
 // ended, so that the work `end` keeps is never cut short. Should the end hang, a further signal
-// once it has lasted `hungEndSeconds` ends the program at once.
+// once it has lasted `hungEndSeconds` ends the program at once. A write past the file-size limit
+// fails as on a full disk instead of ending the program (SIGXFSZ is ignored).
 //
 // Where the desktop's session manager speaks the X session management protocol (SESSION_MANAGER
 // names it), the program is also its client: a request to save ("SaveYourself") calls `save`

@@ -590,6 +590,27 @@ TEST_F(LifeCycleTest, ALostScreenSavesEveryModifiedDocumentsCopyForTheNextStart)
     EXPECT_EQ(g_docTimerList.m_nTimerId, 0u);
 }
 
+// The disk is full when the program ends: the end's copy cannot be written in any folder, and the
+// copy written a minute before stays, whole, for the next start instead of going with the
+// document.
+TEST_F(LifeCycleTest, AnEndOnAFullDiskKeepsTheCopyWrittenBefore) {
+    CLombDoc* document = NewDocument("空白文档", "一分钟前");
+    document->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
+    ASSERT_EQ(copies.size(), 2u); // the copy and its note
+    document->m_docinfo.m_strProjectName = "写不下的";
+    {
+        filetest::FileSizeLimit full(64);
+        app.OnScreenLost();
+    }
+    app.CloseAllDocuments(TRUE);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()), copies);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
+    EXPECT_EQ(copy.m_docinfo.m_strProjectName, "一分钟前");
+}
+
 TEST_F(LifeCycleTest, ADamagedDocumentGivesTheMessageAndLeavesTheOpenOnes) {
     CLombDoc* open = Open(SavedDocument("好的.tnd", "好的工程"));
     ASSERT_TRUE(open);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -71,6 +73,31 @@ TEST_F(SessionClientDeathTest, ASignalEndsAnEndThatHangs) {
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGHUP), "still ending\n.*its end hangs\n$");
+}
+
+// Writes past a small file-size limit and says whether the write failed as too large.
+void WritePastTheFileSizeLimit() {
+    rlimit small{};
+    small.rlim_cur = 16;
+    small.rlim_max = RLIM_INFINITY;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::FILE* file = std::tmpfile();
+    const char bytes[64] = {};
+    const bool failed =
+        std::fwrite(bytes, 1, sizeof bytes, file) < sizeof bytes || std::fflush(file) != 0;
+    std::fprintf(stderr, "%s\n", failed && errno == EFBIG ? "too large" : "written");
+}
+
+// Past the file-size limit (ulimit -f) a write fails as on a full disk, and the program goes on
+// to say so and keep its work.
+TEST_F(SessionClientDeathTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+    EXPECT_EXIT(
+        {
+            ui::ListenToSession({}, "session-client-test");
+            WritePastTheFileSizeLimit();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "too large\n");
 }
 
 } // namespace

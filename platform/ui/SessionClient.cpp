@@ -27,7 +27,7 @@ namespace {
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // How long joining the session manager waits for its answer.
 constexpr int kJoinSeconds = 3;
-// How often a wait past its limit is interrupted again (a library may retry once).
+// How often a wait past its limit is interrupted again (a library may retry what was cut short).
 constexpr long kInterruptEveryNanoseconds = 100'000'000;
 
 // The pipe's writing end, for the handler.

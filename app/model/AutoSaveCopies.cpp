@@ -21,7 +21,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,7 +38,7 @@ constexpr const char* kOriginSuffix = ".from";
 constexpr const char* kTypingSuffix = ".typing";
 // The notes kept beside a copy: they go with it when it is adopted or deleted.
 constexpr const char* kNoteSuffixes[] = {kOriginSuffix, kTypingSuffix};
-constexpr size_t kCopyRandomPart = 6; // the unique part CreateTempFile makes
+constexpr size_t kCopyRandomPart = 6; // the unique part of a copy's name
 // The longest note beside a copy read back: a path, or a few typed texts.
 constexpr off_t kMostNoteBytes = 4096;
 // The most typed texts left out that an offer names.
@@ -182,19 +184,94 @@ std::optional<CString> ReadCopyNote(const CString& copy, const char* suffix) {
     return origin;
 }
 
-CString ProjectNameOfCopy(const CString& copy) {
+// The project name of the estimate the file holds; none when it does not read as one.
+std::optional<CString> ProjectNameIn(const CString& file) {
     CLombDoc document;
     try {
-        CFile file(copy, CFile::modeRead | CFile::typeBinary);
-        CArchive ar(&file, CArchive::load);
+        CFile in(file, CFile::modeRead | CFile::typeBinary);
+        CArchive ar(&in, CArchive::load);
         ar.m_pDocument = &document;
         document.Serialize(ar);
         ar.Close();
     } catch (const CException&) {
-        return "（副本读不出）";
+        return std::nullopt;
     }
-    const CString& name = document.m_docinfo.m_strProjectName;
-    return name.IsEmpty() ? CString("（没有工程名称）") : name;
+    return document.m_docinfo.m_strProjectName;
+}
+
+CString ProjectNameOfCopy(const CString& copy) {
+    const std::optional<CString> name = ProjectNameIn(copy);
+    if (!name)
+        return "（副本读不出）";
+    return name->IsEmpty() ? CString("（没有工程名称）") : *name;
+}
+
+// The unique part of a new copy's name: six letters and digits.
+std::string RandomCopyPart() {
+    static constexpr char kCharacters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device source;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kCharacters - 2);
+    std::string part;
+    for (size_t i = 0; i < kCopyRandomPart; ++i)
+        part += kCharacters[pick(source)];
+    return part;
+}
+
+// The copy whose note the file is, or the file itself.
+std::string CopyOfNote(std::string name) {
+    for (const char* suffix : kNoteSuffixes) {
+        const std::string_view end(suffix);
+        if (name.size() > end.size() &&
+            name.compare(name.size() - end.size(), end.size(), end) == 0)
+            return name.substr(0, name.size() - end.size());
+    }
+    return name;
+}
+
+struct timespec ModifiedTime(const CString& path) {
+    struct stat st {};
+    return ::lstat(path, &st) == 0 ? st.st_mtim : timespec{};
+}
+
+bool IsEarlier(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// What killed writes of copies left in the folder, once their writer has ended: the newest whole
+// copy (it reads as an estimate) written after the copy of its name takes that copy's place; the
+// rest, and notes cut short, are removed.
+void TakeInAbandonedWrites(const CString& folder) {
+    std::map<std::string, std::vector<CString>> writesOfCopy;
+    for (const CFile::AbandonedWrite& write : CFile::FindAbandonedWrites(folder)) {
+        const std::string target = GetFileNamePart(write.target).str();
+        const std::string copy = CopyOfNote(target);
+        const long process = ProcessOfCopy(copy);
+        if (process <= 0 || process == ::getpid() ||
+            CopyWriterRuns(process, ModifiedTime(write.path).tv_sec))
+            continue;
+        if (copy != target)
+            DeleteFile(write.path);
+        else
+            writesOfCopy[copy].push_back(write.path);
+    }
+    for (auto& [name, writes] : writesOfCopy) {
+        const CString copy = JoinPath(folder, CString(name));
+        std::sort(writes.begin(), writes.end(), [](const CString& a, const CString& b) {
+            return IsEarlier(ModifiedTime(b), ModifiedTime(a));
+        });
+        struct stat st {};
+        const bool hasCopy = ::lstat(copy, &st) == 0 && st.st_size > 0;
+        bool taken = false;
+        for (const CString& write : writes) {
+            if (!taken && (!hasCopy || !IsEarlier(ModifiedTime(write), st.st_mtim)) &&
+                ProjectNameIn(write) && std::rename(write, copy) == 0) {
+                taken = true;
+                continue;
+            }
+            DeleteFile(write);
+        }
+    }
 }
 
 CString LocalTimeText(std::time_t time) {
@@ -236,39 +313,41 @@ std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
     return folders;
 }
 
-CString CreateAutoSaveCopy(const CString& folder, CString* cause, const CString& previous) {
+CString NewAutoSaveCopyName(const CString& folder, CString* cause, const CString& previous) {
+    // A name is free when nothing of it is there; a folder that cannot be looked into says why.
+    int lookError = 0;
+    auto isFree = [&](const CString& name) {
+        struct stat st {};
+        if (::lstat(name, &st) == 0)
+            return false;
+        if (errno != ENOENT)
+            lookError = errno;
+        return lookError == 0;
+    };
     if (!previous.IsEmpty()) {
         const CString copy = JoinPath(folder, GetFileNamePart(previous));
-        const int fd = ::open(copy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
+        if (isFree(copy))
             return copy;
-        }
-        if (errno != EEXIST) {
-            if (cause)
-                *cause = CauseOfFolderError(errno, copy);
-            return CString();
-        }
     }
-    const CString prefix = (kCopyPrefix + std::to_string(::getpid()) + "-").c_str();
-    int osError = 0;
-    const CString copy = CreateTempFile(folder, prefix, &osError);
-    if (copy.IsEmpty() && cause)
-        *cause = CauseOfFolderError(osError, JoinPath(folder, prefix));
-    return copy;
+    // The process's number makes the name its own: only this process makes names of it.
+    const std::string prefix = kCopyPrefix + std::to_string(::getpid()) + "-";
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts && !lookError; ++attempt) {
+        const CString copy = JoinPath(folder, CString(prefix + RandomCopyPart()));
+        if (isFree(copy))
+            return copy;
+    }
+    if (cause)
+        *cause = CauseOfFolderError(lookError ? lookError : EEXIST, folder);
+    return CString();
 }
 
 namespace {
 
 void WriteCopyNote(const CString& copy, const char* suffix, const CString& text) {
-    // Made for the user alone, as the copy is; a write keeps the mode of the note it replaces.
-    const int made =
-        ::open(copy + suffix, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (made >= 0)
-        ::close(made);
     try {
-        CFile note(copy + suffix,
-                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeNoFollow);
+        CFile note(copy + suffix, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
+                                      CFile::modeNoFollow | CFile::modePrivate);
         note.Write(text.c_str(), static_cast<UINT>(text.GetLength()));
         note.Close();
     } catch (const CException&) {
@@ -295,18 +374,28 @@ void WriteAutoSaveTypingLeftOut(const CString& copy, const std::vector<CString>&
 }
 
 CString AdoptAutoSaveCopy(const CString& copy) {
-    const CString adopted = CreateAutoSaveCopy(GetFolderPart(copy));
-    if (adopted.IsEmpty())
-        return copy;
-    if (std::rename(copy, adopted) != 0) {
-        DeleteFile(adopted);
-        return copy;
+    // Renamed without replacing: a name taken meanwhile is passed over for another.
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const CString adopted = NewAutoSaveCopyName(GetFolderPart(copy));
+        if (adopted.IsEmpty())
+            return copy;
+        try {
+            CFile::Rename(copy, adopted);
+        } catch (const CFileException& e) {
+            if (e.m_lOsError == EEXIST)
+                continue;
+            return copy;
+        }
+        for (const char* suffix : kNoteSuffixes) {
+            if (std::rename(copy + suffix, adopted + suffix) != 0)
+                DeleteFile(adopted + suffix);
+            CFile::RemoveAbandonedWrites(copy + suffix);
+        }
+        CFile::RemoveAbandonedWrites(copy);
+        return adopted;
     }
-    for (const char* suffix : kNoteSuffixes)
-        if (std::rename(copy + suffix, adopted + suffix) != 0)
-            DeleteFile(adopted + suffix);
-    CFile::RemoveAbandonedWrites(copy);
-    return adopted;
+    return copy;
 }
 
 void DeleteAutoSaveCopy(const CString& copy) {
@@ -327,6 +416,7 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
     for (const AutoSaveFolder& folder : GetAutoSaveFolders(false)) {
         if (!folder.fault.IsEmpty())
             continue;
+        TakeInAbandonedWrites(folder.path);
         DIR* entries = ::opendir(folder.path);
         if (!entries)
             continue;
@@ -342,6 +432,11 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
                 continue;
             copy.written = st.st_mtime;
             copy.writerRuns = CopyWriterRuns(copy.process, copy.written);
+            // An empty file is no copy: its writer ended before it was written.
+            if (st.st_size == 0 && !copy.writerRuns) {
+                DeleteAutoSaveCopy(copy.path);
+                continue;
+            }
             found.push_back({std::move(copy), st.st_mtim});
         }
         ::closedir(entries);

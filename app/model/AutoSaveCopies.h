@@ -7,8 +7,8 @@
 // number of the process that writes it ("~lo<process>-XXXXXX"), so a copy whose process has ended
 // is known to be left over from a run that ended abnormally; beside it "<copy>.from" holds the
 // path of the file the estimate came from (empty for one never saved). Copies and their notes
-// are created and written without following links, and only the user's own regular files are
-// ever offered.
+// are written aside and renamed into place, made for the user alone and never through a link,
+// and only the user's own regular files are ever offered.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -28,12 +28,13 @@ struct AutoSaveFolder {
 // own always. Missing folders are made when `make` is set.
 std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make);
 
-// A new empty copy file of this process in the folder; empty on failure, with why in *cause.
-// Given the copy it takes over from (in another folder), it takes that copy's name where it is
-// free: an estimate's copies share one name, so that a copy left behind where it could not be
-// deleted is known as the older copy of the same estimate.
-CString CreateAutoSaveCopy(const CString& folder, CString* cause = nullptr,
-                           const CString& previous = CString());
+// A name for a new copy of this process in the folder, one no file has: the copy is written
+// aside and renamed to it, so that no copy is ever seen empty or half written. Given the copy it
+// takes over from (in another folder), that copy's name where it is free: an estimate's copies
+// share one name, so that a copy left behind where it could not be deleted is known as the older
+// copy of the same estimate. Empty on failure, with why in *cause.
+CString NewAutoSaveCopyName(const CString& folder, CString* cause = nullptr,
+                            const CString& previous = CString());
 // Notes the file a copy came from beside it (empty: an estimate never saved).
 void WriteAutoSaveOrigin(const CString& copy, const CString& origin);
 // Notes beside the copy ("<copy>.typing") what was being typed and is not in it, one line per
@@ -56,7 +57,10 @@ struct AutoSaveCopy {
 };
 // The copies other processes wrote in the copy folders, oldest first, each estimate's newest
 // alone: an older copy of the same name in another folder, left where it could not be deleted,
-// is never offered, and is deleted once its writer has ended.
+// is never offered, and is deleted once its writer has ended. What a killed write of an ended
+// writer left is taken in first: a whole copy written after the copy of its name (it reads as an
+// estimate) takes that copy's place, anything else of it is removed, and an empty copy is never
+// offered but removed.
 std::vector<AutoSaveCopy> FindAutoSaveCopies();
 
 // The copy as an offer to recover names it: the estimate's project name, the file it came from

@@ -111,7 +111,8 @@ public:
         std::vector<CString> typingLeftOut; // typed texts their cells refused
     };
     // The copy written as the program ends (the screen lost, the session over): quietly, and kept
-    // for the next start to offer.
+    // for the next start to offer. When it cannot be written, the copy written before it (without
+    // the latest changes) is kept instead, and the fault names it.
     FinalCopy WriteFinalCopy();
     // Forgets the copy file without deleting it, so that it outlives the document.
     void KeepAutoSaveCopy() { m_strAutoSavePath.Empty(); }

@@ -30,9 +30,10 @@ constexpr int kPasswordAttempts = 3;
 // Writes the document into its copy file without following links; the cause when it fails.
 CString WriteCopyOf(CLombDoc& document, const CString& copy) {
     try {
-        // Written beside the copy and renamed over it: a failed write keeps the previous copy.
-        CFile file(copy,
-                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeNoFollow);
+        // Written beside the copy and renamed over it: a failed or killed write keeps the previous
+        // copy, and a new copy appears only whole.
+        CFile file(copy, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
+                             CFile::modeNoFollow | CFile::modePrivate);
         CArchive ar(&file, CArchive::store, 4096);
         ar.m_pDocument = &document;
         document.Serialize(ar);
@@ -53,14 +54,11 @@ CString WriteCopyOf(CLombDoc& document, const CString& copy) {
 // empty with the cause.
 CString WriteNewCopyOf(CLombDoc& document, const CString& folder, const CString& previous,
                        CString& cause) {
-    const CString copy = CreateAutoSaveCopy(folder, &cause, previous);
+    const CString copy = NewAutoSaveCopyName(folder, &cause, previous);
     if (copy.IsEmpty())
         return copy;
     cause = WriteCopyOf(document, copy);
-    if (cause.IsEmpty())
-        return copy;
-    DeleteAutoSaveCopy(copy);
-    return CString();
+    return cause.IsEmpty() ? copy : CString();
 }
 
 using CopyFolderFault = CLombDoc::CopyFault;
@@ -296,6 +294,12 @@ CLombDoc::FinalCopy CLombDoc::WriteFinalCopy() {
     if (!written) {
         for (const CopyFolderFault& fault : faults)
             result.fault += (result.fault.IsEmpty() ? "" : "; ") + fault.folder + ": " + fault.cause;
+        // The program ends: the copy of before is the work's last trace, left for the next start.
+        if (!m_strAutoSavePath.IsEmpty() && CFile::Exists(m_strAutoSavePath)) {
+            result.fault += "; the earlier copy " + m_strAutoSavePath +
+                            ", without the latest changes, stays for the next start";
+            KeepAutoSaveCopy();
+        }
         return result;
     }
     WriteAutoSaveTypingLeftOut(m_strAutoSavePath, result.typingLeftOut);

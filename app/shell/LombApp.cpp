@@ -161,6 +161,9 @@ BOOL CLombApp::InitInstance() {
     ui::ListenToSession({[this] { WriteCopiesForSession(); },
                          [this](const std::string& why) { EndWithCopies(why.c_str()); }},
                         m_argc > 0 && m_argv ? m_argv[0] : "lomb");
+    // Ended by a signal while the session was being joined.
+    if (m_bEnding)
+        return FALSE;
     // Documents open once the frame is up and the system data is read: a new, empty document is
     // never made at start-up. Every document named opens, in order.
     std::vector<CString> documentsToOpen;

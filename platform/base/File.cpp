@@ -72,11 +72,11 @@ mode_t CurrentUmask() {
 
 // The mode a committed file gets: the target's own when it exists (a link's target's only when
 // the write follows links).
-mode_t CommitMode(const char* target, bool followLinks) {
+mode_t CommitMode(const char* target, bool followLinks, bool userAlone) {
     struct stat st {};
     if ((followLinks ? ::stat(target, &st) : ::lstat(target, &st)) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
-    return 0644 & ~CurrentUmask();
+    return (userAlone ? 0600 : 0644) & ~CurrentUmask();
 }
 
 // The temporary file a writer of a file named `name` writes: ".<name>.XXXXXX".
@@ -391,7 +391,8 @@ void CFile::Close() {
     // A write that failed left the copy incomplete, even if the caller went on.
     int error = std::exchange(m_writeError, 0);
     const bool followLinks = (m_openFlags & modeNoFollow) == 0;
-    if (!error && ::fchmod(fd, CommitMode(m_strCommitPath, followLinks)) != 0)
+    const bool userAlone = (m_openFlags & modePrivate) != 0;
+    if (!error && ::fchmod(fd, CommitMode(m_strCommitPath, followLinks, userAlone)) != 0)
         error = errno;
     if (!error && ::fsync(fd) != 0)
         error = errno;
@@ -540,6 +541,43 @@ FileStamp CFile::GetStamp() const {
     return ::fstat(m_fd, &st) == 0 ? StampOf(st) : FileStamp();
 }
 
+namespace {
+
+// A hidden file of the writers' naming, of this user, that no living writer holds.
+bool IsAbandonedWrite(DIR* entries, const char* name) {
+    const int fd = ::openat(::dirfd(entries), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool abandoned = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                           st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return abandoned;
+}
+
+} // namespace
+
+std::vector<CFile::AbandonedWrite> CFile::FindAbandonedWrites(const char* folder) {
+    std::vector<AbandonedWrite> found;
+    DIR* entries = ::opendir(folder && *folder ? folder : ".");
+    if (!entries)
+        return found;
+    constexpr size_t kRandomPart = 6;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        // ".<target>.XXXXXX", the target's name whole only when shorter than the cut.
+        if (name.size() < 2 + 1 + kRandomPart || name[0] != '.')
+            continue;
+        const std::string_view target = name.substr(1, name.size() - 2 - kRandomPart);
+        if (target.size() >= kMaxTempNameBase || !IsTempNameOf(name, TempNamePrefix(target)) ||
+            !IsAbandonedWrite(entries, entry->d_name))
+            continue;
+        found.push_back({JoinPath(folder, CString(name)), JoinPath(folder, CString(target))});
+    }
+    ::closedir(entries);
+    return found;
+}
+
 void CFile::RemoveAbandonedWrites(const char* path) {
     const std::string_view target(path ? path : "");
     const std::string_view name = FileNameOf(target);
@@ -552,18 +590,9 @@ void CFile::RemoveAbandonedWrites(const char* path) {
         return;
     const std::string prefix = TempNamePrefix(name);
     while (const dirent* entry = ::readdir(entries)) {
-        if (!IsTempNameOf(entry->d_name, prefix))
-            continue;
-        const int fd = ::openat(::dirfd(entries), entry->d_name,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
         // Another user's file, or one a writer still holds, stays.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (IsTempNameOf(entry->d_name, prefix) && IsAbandonedWrite(entries, entry->d_name))
             ::unlinkat(::dirfd(entries), entry->d_name, 0);
-        ::close(fd);
     }
     ::closedir(entries);
 }

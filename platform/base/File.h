@@ -85,6 +85,9 @@ public:
         // A writer that replaces a symbolic link of the target's name instead of the file it
         // names, for files in folders that must never lead elsewhere.
         modeNoFollow = 0x100000,
+        // A writer whose new file is the user's alone (read and write for the user only); a file
+        // it replaces keeps its mode.
+        modePrivate = 0x200000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
@@ -130,6 +133,13 @@ public:
     // Removes the temporary files that writes of path killed midway left beside it: hidden
     // files of the writer's naming, of this user, that no living writer holds.
     static void RemoveAbandonedWrites(const char* path);
+    struct AbandonedWrite {
+        CString path;   // the temporary file
+        CString target; // the file it was to replace
+    };
+    // The temporary files that killed writes left in the folder, as RemoveAbandonedWrites knows
+    // them, whose target's name is whole in theirs.
+    static std::vector<AbandonedWrite> FindAbandonedWrites(const char* folder);
 
 protected:
     bool IsWriter() const { return !m_strTempPath.IsEmpty(); }

@@ -13,22 +13,53 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// How long joining the session manager waits for its answer.
+constexpr int kJoinSeconds = 3;
+// How often a wait past its limit is interrupted again (a library may retry what was cut short).
+constexpr long kInterruptEveryNanoseconds = 100'000'000;
 
 // The pipe's writing end, for the handler.
 volatile sig_atomic_t g_wakeDescriptor = -1;
+// When the end began, in seconds of the monotonic clock (0: it has not); and how long it may
+// last before a further signal ends the program at once.
+volatile sig_atomic_t g_endBegan = 0;
+volatile sig_atomic_t g_hungEndSeconds = 10;
+// The last ending signal caught, for a wait it cut short.
+volatile sig_atomic_t g_lastSignal = 0;
+
+// Never 0, so that 0 can mean "not yet". Async-signal-safe.
+int MonotonicSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int>(now.tv_sec) + 1;
+}
 
 extern "C" void WakeTheLoop(int signal) {
     const int saved = errno;
+    g_lastSignal = signal;
+    // Whole seconds on both sides: more than the limit apart is at least the limit.
+    if (g_endBegan && MonotonicSeconds() - g_endBegan > g_hungEndSeconds) {
+        // The end hangs: the signal takes its default action once this handler returns.
+        constexpr char kSaid[] = "a further ending signal ends the program: its end hangs\n";
+        [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        ::sigaction(signal, &standard, nullptr);
+        ::raise(signal);
+    }
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_wakeDescriptor, &number, 1);
     errno = saved;
@@ -53,6 +84,11 @@ struct Session {
     int pipeWatch = 0;
     struct sigaction previous[std::size(kEndSignals)] = {};
     bool handled[std::size(kEndSignals)] = {};
+    // The end has begun: further signals are only noted.
+    bool ending = false;
+    // The file-size signal's earlier action, while it is ignored.
+    struct sigaction fileSizePrevious {};
+    bool fileSizeIgnored = false;
     SmcConn manager = nullptr;
     int managerWatch = 0;
     std::string program;
@@ -75,20 +111,59 @@ void RestoreSignals() {
             ::sigaction(kEndSignals[i], &session.previous[i], nullptr);
         session.handled[i] = false;
     }
+    if (session.fileSizeIgnored)
+        ::sigaction(SIGXFSZ, &session.fileSizePrevious, nullptr);
+    session.fileSizeIgnored = false;
+}
+
+// The signals the pipe holds, in the order they came.
+std::vector<int> TakeHeardSignals() {
+    std::vector<int> heard;
+    const int fd = TheSession().pipe[0];
+    unsigned char numbers[16];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, numbers, sizeof numbers)) > 0;)
+        heard.insert(heard.end(), numbers, numbers + got);
+    return heard;
+}
+
+void BeginEnd() {
+    TheSession().ending = true;
+    if (!g_endBegan)
+        g_endBegan = MonotonicSeconds();
 }
 
 void OnSignalHeard() {
     Session& session = TheSession();
-    unsigned char numbers[16];
-    int first = 0;
-    for (ssize_t got; (got = ::read(session.pipe[0], numbers, sizeof numbers)) > 0;)
-        if (!first)
-            first = numbers[0];
-    if (!first)
+    std::vector<int> heard = TakeHeardSignals();
+    if (heard.empty())
         return;
-    RestoreSignals();
-    if (session.handlers.end)
-        session.handlers.end(SignalName(first));
+    size_t ignoredFrom = 0;
+    if (!session.ending) {
+        BeginEnd();
+        if (session.handlers.end)
+            session.handlers.end(SignalName(heard.front()));
+        ignoredFrom = 1;
+        const std::vector<int> meanwhile = TakeHeardSignals();
+        heard.insert(heard.end(), meanwhile.begin(), meanwhile.end());
+    }
+    for (size_t i = ignoredFrom; i < heard.size(); ++i)
+        std::fprintf(stderr, "%s heard while ending: ignored, the end goes on\n",
+                     SignalName(heard[i]));
+}
+
+// Whether the ending signals interrupt a call that waits (a connect, a read) instead of letting
+// it go on: only for the time of a wait that must not outlast them.
+void SetSignalsInterruptWaits(bool interrupt) {
+    Session& session = TheSession();
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+        if (!session.handled[i])
+            continue;
+        struct sigaction wake {};
+        wake.sa_handler = WakeTheLoop;
+        wake.sa_flags = interrupt ? 0 : SA_RESTART;
+        sigemptyset(&wake.sa_mask);
+        ::sigaction(kEndSignals[i], &wake, nullptr);
+    }
 }
 
 void InstallSignals() {
@@ -104,18 +179,75 @@ void InstallSignals() {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
         if (session.handled[i])
             continue;
-        struct sigaction wake {};
-        wake.sa_handler = WakeTheLoop;
-        wake.sa_flags = SA_RESTART;
-        sigemptyset(&wake.sa_mask);
         if (::sigaction(kEndSignals[i], nullptr, &session.previous[i]) != 0)
             continue;
         // A signal the program was started to ignore (nohup, a background job) stays ignored.
         if (session.previous[i].sa_handler == SIG_IGN)
             continue;
-        session.handled[i] = ::sigaction(kEndSignals[i], &wake, nullptr) == 0;
+        session.handled[i] = true;
     }
+    SetSignalsInterruptWaits(false);
+    // A write past the file-size limit (ulimit -f) would end the program by SIGXFSZ, its work
+    // unkept: ignored, such a write fails as on a full disk, and is told so.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (!session.fileSizeIgnored)
+        session.fileSizeIgnored = ::sigaction(SIGXFSZ, &ignore, &session.fileSizePrevious) == 0;
 }
+
+// For the time of one call into a library that may wait without a limit: from the deadline on,
+// a timer interrupts the calling thread's waits every tenth of a second (the call's read or
+// connect fails, and a retry fails too), and an ending signal interrupts them at once.
+class LimitedWait {
+public:
+    explicit LimitedWait(int seconds) {
+        s_timedOut = 0;
+        g_lastSignal = 0;
+        struct sigaction interrupt {};
+        interrupt.sa_handler = NoteTimedOut;
+        sigemptyset(&interrupt.sa_mask);
+        m_installed = ::sigaction(SIGALRM, &interrupt, &m_previousAction) == 0;
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        ::pthread_sigmask(SIG_UNBLOCK, &alarm, &m_previousMask);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = ::gettid(); // this thread, the one that waits
+        m_armed = m_installed && ::timer_create(CLOCK_MONOTONIC, &event, &m_timer) == 0;
+        if (m_armed) {
+            const itimerspec when{{0, kInterruptEveryNanoseconds}, {seconds, 0}};
+            ::timer_settime(m_timer, 0, &when, nullptr);
+        }
+        SetSignalsInterruptWaits(true);
+    }
+    ~LimitedWait() {
+        SetSignalsInterruptWaits(false);
+        // A tick the timer sent is taken before its call returns: none is left to come once the
+        // timer is gone and the earlier action is back.
+        if (m_armed)
+            ::timer_delete(m_timer);
+        ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+        if (m_installed)
+            ::sigaction(SIGALRM, &m_previousAction, nullptr);
+    }
+    LimitedWait(const LimitedWait&) = delete;
+    LimitedWait& operator=(const LimitedWait&) = delete;
+
+    static bool TimedOut() { return s_timedOut != 0; }
+
+private:
+    static void NoteTimedOut(int) { s_timedOut = 1; }
+
+    static inline volatile sig_atomic_t s_timedOut = 0;
+    struct sigaction m_previousAction {};
+    sigset_t m_previousMask{};
+    timer_t m_timer{};
+    bool m_installed = false;
+    bool m_armed = false;
+};
 
 // ---- The session manager -----------------------------------------------------------------------
 
@@ -200,6 +332,9 @@ void OnManagerReadable() {
     if (session.dieAsked) {
         session.dieAsked = false;
         CloseManager();
+        if (session.ending)
+            return;
+        BeginEnd();
         if (session.handlers.end)
             session.handlers.end("the session manager");
         return;
@@ -244,15 +379,33 @@ void ConnectToManager() {
     char* clientId = nullptr;
     char error[256] = {};
     HeldBrokenPipe held;
-    session.manager = SmcOpenConnection(
-        nullptr, nullptr, SmProtoMajor, SmProtoMinor,
-        SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask |
-            SmcShutdownCancelledProcMask,
-        &callbacks, nullptr, &clientId, sizeof error, error);
+    bool timedOut = false;
+    int cutShortBy = 0;
+    {
+        LimitedWait wait(kJoinSeconds);
+        session.manager =
+            SmcOpenConnection(nullptr, nullptr, SmProtoMajor, SmProtoMinor,
+                              SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask |
+                                  SmcShutdownCancelledProcMask,
+                              &callbacks, nullptr, &clientId, sizeof error, error);
+        timedOut = wait.TimedOut();
+        cutShortBy = g_lastSignal;
+    }
     std::free(clientId);
     if (!session.manager) {
-        std::fprintf(stderr, "the session manager (SESSION_MANAGER) cannot be reached: %s\n",
-                     *error ? error : "no answer");
+        if (cutShortBy)
+            std::fprintf(stderr,
+                         "joining the session manager (SESSION_MANAGER) was cut short by "
+                         "%s\n",
+                         SignalName(cutShortBy));
+        else if (timedOut)
+            std::fprintf(stderr,
+                         "the session manager (SESSION_MANAGER) did not answer within %d "
+                         "seconds; the program goes on without it\n",
+                         kJoinSeconds);
+        else
+            std::fprintf(stderr, "the session manager (SESSION_MANAGER) cannot be reached: %s\n",
+                         *error ? error : "no answer");
         return;
     }
     if (const passwd* entry = ::getpwuid(::getuid()))
@@ -269,8 +422,10 @@ void ListenToSession(SessionHandlers handlers, const std::string& program) {
     Session& session = TheSession();
     session.handlers = std::move(handlers);
     session.program = program;
+    g_hungEndSeconds = session.handlers.hungEndSeconds;
     InstallSignals();
     ConnectToManager();
+    OnSignalHeard();
 }
 
 void StopListeningToSession() {
@@ -285,6 +440,8 @@ void StopListeningToSession() {
         session.pipe[0] = session.pipe[1] = -1;
     }
     session.handlers = {};
+    session.ending = false;
+    g_endBegan = 0;
 }
 
 bool HasSessionManager() {

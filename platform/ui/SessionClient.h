@@ -3,15 +3,19 @@
 // A logout, a shutdown or a service manager ends a program with SIGTERM, a lost terminal or
 // session leader with SIGHUP, Ctrl+C in the terminal with SIGINT. Their handler only writes the
 // signal's number into a pipe the message loops wait on (async-signal-safe, nothing else); the
-// loop then calls the program's `end`, as it would handle a posted message. Once the first of
-// them was heard, they take their default action again: a second one ends the program at once,
-// should ending hang.
+// loop then calls the program's `end`, as it would handle a posted message. Signals often come in
+// twos (a closed terminal hangs up its shell, which passes the hangup on to its jobs): once the
+// end has begun, further ones are noted on standard error and ignored until the program has
+// ended, so that the work `end` keeps is never cut short. Should the end hang, a further signal
+// once it has lasted `hungEndSeconds` ends the program at once. A write past the file-size limit
+// fails as on a full disk instead of ending the program (SIGXFSZ is ignored).
 //
 // Where the desktop's session manager speaks the X session management protocol (SESSION_MANAGER
 // names it), the program is also its client: a request to save ("SaveYourself") calls `save`
 // and is answered as soon as it returns, without asking to interact with the user, so that a
-// logout is never held up longer than the saving; the manager's "Die" calls `end`. A manager
-// that cannot be reached is passed over with a line on standard error.
+// logout is never held up longer than the saving; the manager's "Die" calls `end`. Joining the
+// manager waits a few seconds at most: a manager that cannot be reached or does not answer in
+// time is passed over with a line on standard error, and an ending signal cuts the wait short.
 #pragma once
 
 #include <functional>
@@ -23,13 +27,17 @@ struct SessionHandlers {
     // Keep the user's work where the next start finds it; the program runs on.
     std::function<void()> save;
     // The session ends the program: keep the work and end. `why` names the cause ("SIGTERM",
-    // "the session manager").
+    // "the session manager"). When it returns the work is kept; the program ends once its loops
+    // have ended.
     std::function<void(const std::string& why)> end;
+    // How long an end may take before a further signal ends the program at once.
+    int hungEndSeconds = 10;
 };
 
 // Starts hearing the session: the signals always, the session manager where there is one.
 // `program` is the command that starts the program again (the session manager's restart
-// command). Calling it again replaces the handlers.
+// command). Calling it again replaces the handlers. A signal that came while the manager was being
+// joined is carried out (`end` is called) before this returns.
 void ListenToSession(SessionHandlers handlers, const std::string& program);
 // Stops hearing it: the signals take their default action again and the session manager is
 // left.

@@ -37,6 +37,7 @@ using namespace xvfbtest;
 using lombtest::Key;
 using lombtest::LombWorld;
 using lombtest::QuitThroughTheMenu;
+using lombtest::WaitForErrors;
 using lombtest::WaitForFile;
 
 // The names in a folder (none when there is no folder).
@@ -147,13 +148,6 @@ TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
     EXPECT_NE(world.Errors().find("the automatic copy of"), std::string::npos) << world.Errors();
 }
 
-// Waits up to a minute until standard error holds the text; what it holds then.
-std::string WaitForErrors(const LombWorld& world, const std::string& text) {
-    for (int i = 0; i < 1200 && world.Errors().find(text) == std::string::npos; ++i)
-        std::this_thread::sleep_for(50ms);
-    return world.Errors();
-}
-
 // A logout (SIGTERM), a lost terminal (SIGHUP) and Ctrl+C (SIGINT) under a modified estimate:
 // lomb writes the estimate's copy, says on standard error where, and ends. The next start (here
 // without a screen, where its question goes to standard error and takes its default answer)
@@ -181,6 +175,40 @@ TEST_F(LombProgramTest, EachEndingSignalKeepsTheModifiedEstimateForTheNextStart)
             << offered;
         EXPECT_NE(offered.find("工程名称：x\n"), std::string::npos) << offered;
         EXPECT_NE(offered.find("/Samples/sample.tnd\n副本时间"), std::string::npos) << offered;
+        ::kill(next, SIGTERM);
+        EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
+    }
+}
+
+// A closed terminal sends two signals (the shell passes its hangup on to its job), as does a
+// logout followed by a hangup: the second, at any moment of the first one's end, is noted and
+// ignored; the program ends normally with its copy whole and nothing half written beside it,
+// and the next start offers that copy with the edit in it.
+TEST_F(LombProgramTest, ASecondSignalDuringTheEndIsIgnoredAndTheCopyIsWhole) {
+    for (int gapMs : {0, 1, 2, 3, 5, 8, 10, 15}) {
+        SCOPED_TRACE("SIGHUP " + std::to_string(gapMs) + " ms after SIGTERM");
+        LombWorld world("lomb-twice-" + std::to_string(gapMs));
+        const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
+        ASSERT_GT(lomb, 0);
+        TypeOverTheProjectName();
+
+        ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        ::kill(lomb, SIGHUP); // it may have ended already
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        // Both pending at once, the kernel hands over the hangup first.
+        const std::string said = world.Errors();
+        EXPECT_TRUE(said.find("ended by SIGTERM; the automatic copy of") != std::string::npos ||
+                    said.find("ended by SIGHUP; the automatic copy of") != std::string::npos)
+            << said;
+        const std::set<std::string> files = FilesIn(world.Home() / "AuSave");
+        ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+        EXPECT_EQ(files.rbegin()->substr(files.begin()->size()), ".from");
+
+        const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
+        ASSERT_GT(next, 0);
+        const std::string offered = WaitForErrors(world, "副本时间");
+        EXPECT_NE(offered.find("工程名称：x\n"), std::string::npos) << offered;
         ::kill(next, SIGTERM);
         EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
     }

@@ -1,7 +1,9 @@
 // lomb under an X session manager: a small manager of the test's own, built on libSM's manager
 // side and listening on a local socket only, takes lomb in as its client, asks it to save for a
 // logout (any interaction allowed) and then tells it to die. lomb writes the modified estimate's
-// copy and answers at once without asking to interact, then ends, keeping the copy.
+// copy and answers at once without asking to interact, then ends, keeping the copy. A copy
+// written for the manager stays whole when the next one is killed midway; and a manager that
+// takes the connection and never answers holds the start up a few seconds at most.
 
 #include "LombWorld.h"
 
@@ -18,6 +20,10 @@
 #endif
 
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using lombtest::LombWorld;
+using lombtest::WaitForErrors;
 using lombtest::WaitForFile;
 
 // The manager's side of the session protocol, for one client at a time.
@@ -192,6 +199,47 @@ void Key(Display* display, KeySym sym) {
 #endif
 }
 
+// Where a session manager would listen: a local socket that takes connections and never
+// answers them.
+class SilentManager {
+public:
+    explicit SilentManager(const fs::path& socketPath) {
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 8) != 0)
+            return;
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        m_address = "local/" + std::string(host) + ":" + socketPath.string();
+    }
+    ~SilentManager() {
+        for (int taken : m_taken)
+            ::close(taken);
+        ::close(m_listener);
+    }
+    SilentManager(const SilentManager&) = delete;
+    SilentManager& operator=(const SilentManager&) = delete;
+
+    // SESSION_MANAGER for the client; empty when the socket could not listen.
+    const std::string& Address() const { return m_address; }
+    // Takes the next connection, keeping it open; false when none came in time.
+    bool TakeConnection() {
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 60'000) != 1)
+            return false;
+        m_taken.push_back(::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC));
+        return m_taken.back() >= 0;
+    }
+
+private:
+    int m_listener = -1;
+    std::vector<int> m_taken;
+    std::string m_address;
+};
+
 int CopiesIn(const fs::path& folder) {
     int copies = 0;
     if (fs::exists(folder))
@@ -247,6 +295,130 @@ TEST(LombSessionManagerTest, ASaveRequestWritesTheCopyAtOnceAndDieEndsTheProgram
               std::string::npos)
         << world.Errors();
     EXPECT_EQ(CopiesIn(world.Home() / "AuSave"), 1);
+}
+
+// The program is killed (SIGKILL, which nothing can hold off) as soon as the end's copy begins to
+// be written aside: as the estimate's first copy, or over the one written for the manager's save
+// request. No copy is ever left empty or torn: the next start offers the copy before (or what the
+// killed write finished), never one that cannot be read, and removes what the write left.
+TEST(LombSessionManagerTest, AKillDuringACopysWriteLeavesNoEmptyOrTornCopy) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#endif
+    const std::string xvfb = xvfbtest::FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    xvfbtest::XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    for (bool copiedBefore : {false, true}) {
+        SCOPED_TRACE(copiedBefore ? "over the copy of a save request" : "the first copy");
+        SessionManager manager;
+        ASSERT_FALSE(manager.Address().empty()) << "the test's session manager cannot listen";
+        LombWorld world("lomb-killed-write");
+        const fs::path copies = world.Home() / "AuSave";
+        fs::create_directory(copies);
+        fs::permissions(copies, fs::perms::owner_all, fs::perm_options::replace);
+        const int created = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(created, 0);
+        ASSERT_GE(::inotify_add_watch(created, copies.c_str(), IN_CREATE), 0);
+
+        const fs::path picture = world.Dir() / "shown.png";
+        const pid_t lomb =
+            world.Start({world.Sample().string()},
+                        {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string(),
+                         "SESSION_MANAGER=" + manager.Address()});
+        ASSERT_GT(lomb, 0);
+        ASSERT_TRUE(manager.RunUntil([&] { return manager.registered; })) << world.Errors();
+        ASSERT_TRUE(WaitForFile(picture)) << world.Errors();
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        Key(display, XK_x);
+        Key(display, XK_Tab);
+        std::this_thread::sleep_for(500ms);
+        XCloseDisplay(display);
+        if (copiedBefore) {
+            manager.SaveYourselfForLogout();
+            ASSERT_TRUE(manager.RunUntil([&] { return manager.saveDone; }, 30s)) << world.Errors();
+            ASSERT_EQ(CopiesIn(copies), 1);
+        }
+        alignas(inotify_event) char events[4096];
+        while (::read(created, events, sizeof events) > 0) {
+        }
+
+        // The end writes the estimate's copy, aside first: killed as that file appears.
+        ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+        bool killed = false;
+        for (pollfd ready{created, POLLIN, 0}; !killed && ::poll(&ready, 1, 60'000) == 1;) {
+            const ssize_t got = ::read(created, events, sizeof events);
+            for (ssize_t at = 0; at < got && !killed;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len && event->name[0] == '.')
+                    killed = ::kill(lomb, SIGKILL) == 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(created);
+        ASSERT_TRUE(killed) << world.Errors();
+        EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), -1);
+
+        const fs::path started = world.Dir() / "next.png";
+        const pid_t next =
+            world.Start({}, {"LOMB_PRESENTER=null", "LOMB_SCREENSHOT=" + started.string()});
+        ASSERT_GT(next, 0);
+        ASSERT_TRUE(WaitForFile(started)) << world.Errors();
+        const std::string offered = world.Errors();
+        EXPECT_EQ(offered.find("副本读不出"), std::string::npos) << offered;
+        if (copiedBefore || offered.find("副本时间") != std::string::npos) {
+            EXPECT_NE(offered.find("工程名称：x\n"), std::string::npos) << offered;
+        }
+        for (const auto& entry : fs::directory_iterator(copies))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        ::kill(next, SIGTERM);
+        EXPECT_EQ(xvfbtest::WaitFor(next, 60s), 0) << world.Errors();
+    }
+}
+
+// A session manager that takes the connection and never answers: joining it waits a few seconds
+// at most, then the program shows itself without it and says so; an ending signal while it
+// waits ends the start there, as it would end the program later.
+TEST(LombSessionManagerTest, AManagerThatNeverAnswersHoldsTheStartUpAFewSecondsAtMost) {
+    const std::string xvfb = xvfbtest::FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    xvfbtest::XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    for (bool endWhileJoining : {false, true}) {
+        SCOPED_TRACE(endWhileJoining ? "SIGTERM while joining" : "left to wait");
+        LombWorld world("lomb-silent-manager");
+        SilentManager manager(world.Dir() / "manager");
+        ASSERT_FALSE(manager.Address().empty());
+        const fs::path picture = world.Dir() / "shown.png";
+        const pid_t lomb =
+            world.Start({world.Sample().string()},
+                        {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string(),
+                         "SESSION_MANAGER=" + manager.Address()});
+        ASSERT_GT(lomb, 0);
+        ASSERT_TRUE(manager.TakeConnection()) << world.Errors();
+        if (endWhileJoining) {
+            ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+            EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
+            const std::string said = world.Errors();
+            EXPECT_NE(said.find("joining the session manager (SESSION_MANAGER) was cut short by "
+                                "SIGTERM"),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("ended by SIGTERM"), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(picture));
+            continue;
+        }
+        ASSERT_TRUE(WaitForFile(picture)) << world.Errors();
+        EXPECT_NE(world.Errors().find("the session manager (SESSION_MANAGER) did not answer "
+                                      "within 3 seconds; the program goes on without it"),
+                  std::string::npos)
+            << world.Errors();
+        ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+        EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
+    }
 }
 
 } // namespace

@@ -64,6 +64,12 @@ bool WaitForFile(const fs::path& file) {
     return fs::exists(file);
 }
 
+std::string WaitForErrors(const LombWorld& world, const std::string& text) {
+    for (int i = 0; i < 1200 && world.Errors().find(text) == std::string::npos; ++i)
+        std::this_thread::sleep_for(50ms);
+    return world.Errors();
+}
+
 void Key(Display* display, unsigned long keysym, bool down) {
 #ifdef LOMB_HAVE_XTEST
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, 0);

@@ -39,6 +39,8 @@ private:
 
 // Waits up to a minute for the file to appear.
 bool WaitForFile(const std::filesystem::path& file);
+// Waits up to a minute until lomb's standard error holds the text; what it holds then.
+std::string WaitForErrors(const LombWorld& world, const std::string& text);
 
 // A key pressed or released on the X display through XTest, as a person types it (nothing when
 // built without XTest).

@@ -11,11 +11,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,15 +281,100 @@ TEST_F(AutoSaveCopiesTest, EachEstimatesNewestCopyIsOfferedOnceAndTheOneLeftBehi
     EXPECT_FALSE(fs::exists(behind.string() + ".from"));
     EXPECT_TRUE(fs::exists(moved));
 
-    // A new copy taking over from one in another folder takes its name there.
-    const CString mine = CreateAutoSaveCopy(InProgram().c_str());
+    // A new copy's name is this process's and only a name: the copy appears once written whole.
+    const CString mine = NewAutoSaveCopyName(InProgram().c_str());
     ASSERT_FALSE(mine.IsEmpty());
-    EXPECT_EQ(CreateAutoSaveCopy(InData().c_str(), nullptr, mine).str(),
-              (InData() / GetFileNamePart(mine).str()).string());
+    EXPECT_EQ(GetFileNamePart(mine).str().rfind("~lo" + std::to_string(::getpid()) + "-", 0), 0u);
+    EXPECT_FALSE(fs::exists(mine.str()));
+    // A new copy taking over from one in another folder takes its name there.
+    const CString taking = NewAutoSaveCopyName(InData().c_str(), nullptr, mine);
+    EXPECT_EQ(taking.str(), (InData() / GetFileNamePart(mine).str()).string());
     // Where that name is taken, another.
-    const CString again = CreateAutoSaveCopy(InData().c_str(), nullptr, mine);
+    WriteCopy(taking.str(), "已有");
+    const CString again = NewAutoSaveCopyName(InData().c_str(), nullptr, mine);
     ASSERT_FALSE(again.IsEmpty());
     EXPECT_NE(GetFileNamePart(again), GetFileNamePart(mine));
+}
+
+// A write of a copy is made aside (".<copy>.XXXXXX") and renamed over the copy. What a write
+// killed midway left is taken in at the next look for copies once its writer has ended: a whole
+// copy written after the copy of its name takes that copy's place, a torn one goes; an empty copy
+// (its writer ended before writing it) is never offered; a write a living writer holds stays.
+TEST_F(AutoSaveCopiesTest, WhatAKilledWriteLeftIsTakenInOrRemovedAndNoEmptyCopyIsOffered) {
+    enum class Content { none, empty, older, newer, torn };
+    struct Case {
+        const char* name;
+        Content copy;
+        Content write;       // left beside the copy
+        bool writeHeld;      // a living writer holds it
+        const char* offered; // the project name offered, none: nothing offered
+    };
+    const Case cases[] = {
+        {"an empty copy and its whole write", Content::empty, Content::newer, false, "新的工作"},
+        {"an empty copy and its torn write", Content::empty, Content::torn, false, nullptr},
+        {"an empty copy alone", Content::empty, Content::none, false, nullptr},
+        {"a whole write and no copy", Content::none, Content::newer, false, "新的工作"},
+        {"a copy and its newer whole write", Content::older, Content::newer, false, "新的工作"},
+        {"a copy and an older whole write", Content::newer, Content::older, false, "新的工作"},
+        {"a copy and its torn write", Content::older, Content::torn, false, "旧的工作"},
+        {"a copy and a write still held", Content::older, Content::newer, true, "旧的工作"},
+    };
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    const auto now = fs::file_time_type::clock::now();
+    auto write = [&](const fs::path& path, Content content, int ageSeconds) {
+        if (content == Content::none)
+            return;
+        if (content == Content::empty) {
+            std::ofstream{path};
+        } else {
+            WriteCopy(path, content == Content::older ? "旧的工作" : "新的工作");
+            if (content == Content::torn)
+                fs::resize_file(path, fs::file_size(path) / 2);
+        }
+        fs::last_write_time(path, now - std::chrono::seconds(ageSeconds));
+    };
+    std::vector<int> heldWrites;
+    int process = 999999980;
+    for (const Case& c : cases) {
+        const std::string name = "~lo" + std::to_string(++process) + "-killed";
+        const bool writeIsNewer = c.copy != Content::newer;
+        write(InData() / name, c.copy, writeIsNewer ? 60 : 30);
+        const fs::path aside = InData() / ("." + name + ".a1B2c3");
+        write(aside, c.write, writeIsNewer ? 30 : 60);
+        if (c.writeHeld) {
+            heldWrites.push_back(::open(aside.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(heldWrites.back(), LOCK_EX | LOCK_NB), 0);
+        }
+    }
+    // A note's write cut short is no help: it goes.
+    std::ofstream(InData() / ".~lo999999981-killed.from.d4E5f6") << "/home/u/半";
+
+    std::map<std::string, std::string> offered;
+    for (const AutoSaveCopy& copy : FindAutoSaveCopies())
+        offered[GetFileNamePart(copy.path).str()] = DescribeAutoSaveCopy(copy).str();
+    process = 999999980;
+    std::set<std::string> expectedFiles;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "~lo" + std::to_string(++process) + "-killed";
+        if (c.writeHeld)
+            expectedFiles.insert("." + name + ".a1B2c3");
+        if (!c.offered) {
+            EXPECT_EQ(offered.count(name), 0u);
+            continue;
+        }
+        expectedFiles.insert(name);
+        ASSERT_EQ(offered.count(name), 1u);
+        EXPECT_NE(offered[name].find(std::string("工程名称：") + c.offered), std::string::npos)
+            << offered[name];
+    }
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(InData()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, expectedFiles);
+    for (int held : heldWrites)
+        ::close(held);
 }
 
 TEST_F(AutoSaveCopiesTest, ACopyIsLeftOverOnceItsWriterHasEnded) {

@@ -544,6 +544,10 @@ TEST_F(LifeCycleTest, AModifiedDocumentIsCopiedEverySixtyTicks) {
     ASSERT_EQ(copies.size(), 2u); // the copy and the note of where it came from
     EXPECT_EQ(copies[0].rfind("~lo", 0), 0u);
     EXPECT_EQ(copies[1], copies[0] + ".from");
+    for (const std::string& file : copies) // the user's alone
+        EXPECT_EQ(fs::status(AutoSaveFolder() + "/" + file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << file;
     CLombDoc copy;
     ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
     EXPECT_EQ(copy.m_docinfo.m_strProjectName, "自动存盘");
@@ -584,6 +588,27 @@ TEST_F(LifeCycleTest, ALostScreenSavesEveryModifiedDocumentsCopyForTheNextStart)
     app.CloseAllDocuments(TRUE);
     EXPECT_EQ(FilesIn(AutoSaveFolder()), copies);
     EXPECT_EQ(g_docTimerList.m_nTimerId, 0u);
+}
+
+// The disk is full when the program ends: the end's copy cannot be written in any folder, and the
+// copy written a minute before stays, whole, for the next start instead of going with the
+// document.
+TEST_F(LifeCycleTest, AnEndOnAFullDiskKeepsTheCopyWrittenBefore) {
+    CLombDoc* document = NewDocument("空白文档", "一分钟前");
+    document->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
+    ASSERT_EQ(copies.size(), 2u); // the copy and its note
+    document->m_docinfo.m_strProjectName = "写不下的";
+    {
+        filetest::FileSizeLimit full(64);
+        app.OnScreenLost();
+    }
+    app.CloseAllDocuments(TRUE);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()), copies);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
+    EXPECT_EQ(copy.m_docinfo.m_strProjectName, "一分钟前");
 }
 
 TEST_F(LifeCycleTest, ADamagedDocumentGivesTheMessageAndLeavesTheOpenOnes) {

@@ -342,9 +342,14 @@ bool DesktopProcess::Launch(const std::vector<std::string>& args, const std::str
     return m_pid > 0;
 }
 
+std::string DesktopProcess::Log() const {
+    return m_home.empty() ? std::string() : ReadAll(m_home + "/log");
+}
+
 void DesktopProcess::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
+        kill(m_pid, SIGCONT);
         WaitFor(m_pid, 5s);
     }
     m_pid = -1;
@@ -427,7 +432,5 @@ bool InputMethodProcess::Start(const std::string& display) {
         Stop();
     return ready;
 }
-
-
 
 } // namespace xvfbtest

@@ -79,8 +79,12 @@ private:
 // its own (none of the user's configuration or session), removed when it stops.
 class DesktopProcess {
 public:
+    // Ends the program, also one stopped with SIGSTOP.
     void Stop();
     ~DesktopProcess() { Stop(); }
+    // The running program's process (-1: none), and what it wrote on its standard error.
+    pid_t Pid() const { return m_pid; }
+    std::string Log() const;
 
 protected:
     // The home folder (made on the first call); empty when it cannot be made.

@@ -120,19 +120,30 @@ protected:
     Display* display = nullptr;
 };
 
+// Stopped before the start: lomb shows its window, the keys type, and the end of the session or
+// the loss of the screen writes the copy with them.
 TEST_F(LombInputMethodTest, AnInputMethodStoppedBeforeTheStartHoldsNothing) {
     SignalInputMethod(SIGSTOP);
-    LombWorld world("lomb-im-stopped");
-    const pid_t lomb = StartWithTheSample(world);
-    ASSERT_GT(lomb, 0);
-    // The project's name has the keyboard: "x" typed over it and Tab modify the estimate.
-    Type({{XK_x, NoSymbol}, {XK_Tab, NoSymbol}});
-    std::this_thread::sleep_for(1s);
-    ASSERT_EQ(::kill(lomb, SIGTERM), 0);
-    EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
-    EXPECT_NE(world.Errors().find("/Samples/sample.tnd was written to"), std::string::npos)
-        << world.Errors();
-    EXPECT_EQ(NameInTheCopy(world), "x");
+    for (const bool loseTheScreen : {false, true}) {
+        SCOPED_TRACE(loseTheScreen ? "the screen lost" : "SIGTERM");
+        LombWorld world("lomb-im-stopped");
+        const pid_t lomb = StartWithTheSample(world);
+        ASSERT_GT(lomb, 0);
+        // The project's name has the keyboard: "x" typed over it and Tab modify the estimate.
+        Type({{XK_x, NoSymbol}, {XK_Tab, NoSymbol}});
+        std::this_thread::sleep_for(1s);
+        if (loseTheScreen) {
+            XCloseDisplay(display);
+            display = nullptr;
+            server.Stop();
+        } else {
+            ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+        }
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        EXPECT_NE(world.Errors().find("/Samples/sample.tnd was written to"), std::string::npos)
+            << world.Errors();
+        EXPECT_EQ(NameInTheCopy(world), "x");
+    }
 }
 
 TEST_F(LombInputMethodTest, AnInputMethodStoppedWhileTypingHoldsNothingAndComposesOnceContinued) {

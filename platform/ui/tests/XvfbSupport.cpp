@@ -402,16 +402,17 @@ bool InputMethodProcess::Start(const std::string& display) {
                         "fcitx4frontend,notificationitem,kimpanel"},
                 display))
         return false;
-    // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin.
+    // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin. A
+    // busy machine can take its time.
     bool ready = false;
-    for (int attempt = 0; attempt < 600 && !ready; ++attempt) {
+    for (int attempt = 0; attempt < 1200 && !ready; ++attempt) {
         ready = ReadAll(Home() + "/log").find("Loaded addon pinyin") != std::string::npos;
         if (!ready)
             std::this_thread::sleep_for(50ms);
     }
     Display* connection = ready ? XOpenDisplay(display.c_str()) : nullptr;
     ready = false;
-    for (int attempt = 0; connection && attempt < 200 && !ready; ++attempt) {
+    for (int attempt = 0; connection && attempt < 1200 && !ready; ++attempt) {
         const Atom servers = XInternAtom(connection, "XIM_SERVERS", False);
         Atom type = None;
         int format = 0;

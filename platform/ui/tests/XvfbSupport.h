@@ -109,7 +109,7 @@ public:
 // An input method on the server, as users of Chinese run one: fcitx5 with its pinyin, reached
 // through XIM (XMODIFIERS "@im=fcitx"), with a profile of its own: the US keyboard, and pinyin
 // switched on and off with Ctrl+Space. Start returns once pinyin is ready; false when fcitx5 is
-// not installed or did not come up.
+// not installed or did not come up within a minute and a half (Log() then says why).
 class InputMethodProcess : public DesktopProcess {
 public:
     bool Start(const std::string& display);

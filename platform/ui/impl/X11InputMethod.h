@@ -15,13 +15,14 @@
 // XSetICValues and for every key it filters) and nothing from outside can end such a wait
 // without breaking its state, so the program talks to the input method through xcb-imdkit
 // instead, on a connection of its own: every request is sent without waiting, answers come as
-// events the presenter's loop reads, and the program judges how long an answer may take. An
+// events the presenter's loop reads, and the program judges how long an answer may take. Keys
+// go to the input method in the order typed, followed by a request it must answer, so that one
+// that takes keys in silence (the letters of a composition) shows it worked through them. An
 // input method that leaves a request or a key unanswered for kAnswerLimit is given up: the keys
-// it did not answer and the keys typed from then on are looked up as plain keys, the presenter is
-// told once, and the input method is taken up again (with a new input context) as soon as it
-// answers or another one starts. An input method that ends is given up quietly and taken up again
-// when one starts. Keys go to the input method in the order typed, and each one it does not
-// answer by itself is followed by a request it must answer, so that a silent one shows.
+// it did not answer and the keys typed from then on are typed as they are, the presenter is told
+// once, and the input method is taken up again, with a new input context (pinyin off until the
+// user switches it on), as soon as it answers or another one starts. An input method that ends is
+// given up quietly and taken up again when one starts.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -29,13 +30,10 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-
-struct xcb_connection_t;
 
 namespace ui::impl {
 

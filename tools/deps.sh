@@ -5,7 +5,7 @@ set -euo pipefail
 
 common=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libgmock-dev
   libbenchmark-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libgdk-pixbuf-2.0-dev
-  libx11-dev libxtst-dev libxfixes-dev libsm-dev libice-dev libsqlite3-dev libcups2-dev libxlsxwriter-dev libharfbuzz-dev
+  libx11-dev libxtst-dev libxfixes-dev libsm-dev libice-dev libxcb-imdkit-dev libsqlite3-dev libcups2-dev libxlsxwriter-dev libharfbuzz-dev
   zlib1g-dev libdeflate-dev fonts-noto-cjk fonts-liberation2 fonts-hanazono shared-mime-info
   desktop-file-utils xdg-utils tango-icon-theme)
 testing=(xvfb poppler-utils clang lld libclang-rt-14-dev python3-xlrd python3-olefile python3-openpyxl

@@ -73,6 +73,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
     ON_COMMAND(ID_HELP_MAIL, &CMainFrame::OnHelpMail)
     ON_COMMAND(ID_HELP_WELCOME, &CMainFrame::OnHelpWelcome)
     ON_COMMAND(XTP_ID_CUSTOMIZE, &CMainFrame::OnCustomize)
+    ON_MESSAGE(WM_INPUTMETHODNOTICE, &CMainFrame::OnInputMethodNotice)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -186,6 +187,12 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
     GetClientRect(&client);
     dc->FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
     return TRUE;
+}
+
+LRESULT CMainFrame::OnInputMethodNotice(WPARAM answers, LPARAM) {
+    SetMessageText(answers == INPUTMETHOD_ANSWERS ? "输入法又有响应了，按键重新交给输入法"
+                                                  : "输入法没有响应，按键暂按原样输入");
+    return 0;
 }
 
 void CMainFrame::OnTheme(UINT id) {

@@ -55,6 +55,8 @@ protected:
     void OnHelpMail();
     void OnHelpWelcome();
     void OnCustomize();
+    // The input method stopped answering or answers again: the status bar says so.
+    LRESULT OnInputMethodNotice(WPARAM answers, LPARAM);
 
 private:
     void RunWorkspaceCommand(UINT id);

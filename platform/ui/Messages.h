@@ -135,6 +135,12 @@ constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_PRINT = 0x0317;
 constexpr UINT WM_PRINTCLIENT = 0x0318;
 constexpr UINT WM_THEMECHANGED = 0x031A;
+// Posted to every top-level window when the input method the keys go through stops answering
+// (wParam INPUTMETHOD_NOTANSWERING: keys are typed as they are until it answers again) or
+// answers again (INPUTMETHOD_ANSWERS); the application tells the user.
+constexpr UINT WM_INPUTMETHODNOTICE = 0x03F0;
+constexpr WPARAM INPUTMETHOD_NOTANSWERING = 0;
+constexpr WPARAM INPUTMETHOD_ANSWERS = 1;
 // Private messages of a window class start at WM_USER; private messages of an application at
 // WM_APP.
 constexpr UINT WM_USER = 0x0400;

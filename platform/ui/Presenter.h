@@ -91,6 +91,9 @@ public:
     // loop, not to an input method's composition; the input method has the keyboard again, in
     // the state the user left it, once the last loop ended. Loops may nest.
     virtual void KeyboardLoop(bool /*running*/) {}
+    // Whether the keys go through an input method that answers: one took the program up and has
+    // not stopped answering since (WM_INPUTMETHODNOTICE tells the windows when that changes).
+    virtual bool InputMethodAnswers() const { return false; }
 
     virtual void CursorChanged(HICON__* /*cursor*/) {}
     virtual void CaptureChanged(HWND /*capture*/) {}

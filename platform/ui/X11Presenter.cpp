@@ -264,10 +264,12 @@ public:
         m_clipboard = std::make_unique<impl::X11Clipboard>(display, m_utility, m_lost);
         m_manager = std::make_unique<impl::X11WindowManager>(display, m_root, m_lost);
         m_program = ProgramName();
-        m_inputMethod = std::make_unique<impl::X11InputMethod>(display, m_root, m_lost,
-                                                               [this] { SelectInputAgain(); });
-        // An input method that starts while the program runs lists itself on the root.
-        XSelectInput(display, m_root, PropertyChangeMask);
+        m_inputMethod = std::make_unique<impl::X11InputMethod>(
+            display, m_lost,
+            impl::X11InputMethod::Delivery{
+                [this](XKeyEvent& key) { KeyFromInputMethod(key); },
+                [this](const std::string& text) { TextFromInputMethod(text); },
+                [](bool answers) { TellInputMethodAnswers(answers); }});
     }
 
     ~X11Presenter() override {
@@ -311,6 +313,8 @@ public:
         if (!m_lost)
             m_inputMethod->KeyboardLoop(running);
     }
+
+    bool InputMethodAnswers() const override { return !m_lost && m_inputMethod->Ready(); }
 
     RECT WorkArea() override { return m_lost ? ScreenRect() : m_manager->WorkArea(); }
 
@@ -554,17 +558,23 @@ public:
         Flush();
         if (m_lost)
             return true;
-        // One poll for the connection and the other descriptors; events Xlib already read need
-        // no waiting, but the others are still looked at.
-        const bool queued = XPending(m_display) > 0;
+        // One poll for the connection, the input method's and the other descriptors; events
+        // Xlib or the input method already read need no waiting, but the others are still looked
+        // at.
+        const bool delivered = m_inputMethod->Dispatch();
+        const bool queued = delivered || (!m_lost && XPending(m_display) > 0);
         if (!m_lost) {
             std::vector<pollfd> descriptors(others.begin(), others.end());
             descriptors.push_back(pollfd{ConnectionNumber(m_display), POLLIN, 0});
-            // A transfer to another program that stalls is given up in time.
-            const long transfers = m_clipboard->DropStalledTransfers();
+            if (const int inputMethod = m_inputMethod->Descriptor(); inputMethod >= 0)
+                descriptors.push_back(pollfd{inputMethod, POLLIN, 0});
             long wait = queued ? 0 : timeoutMs;
-            if (transfers >= 0 && (wait < 0 || transfers < wait))
-                wait = transfers;
+            // A transfer to another program that stalls is given up in time, and so is an input
+            // method that does not answer.
+            for (const long limit :
+                 {m_clipboard->DropStalledTransfers(), m_inputMethod->MillisecondsToDeadline()})
+                if (limit >= 0 && (wait < 0 || limit < wait))
+                    wait = limit;
             poll(descriptors.data(), descriptors.size(), wait < 0 ? -1 : static_cast<int>(wait));
             for (size_t i = 0; i < others.size(); ++i)
                 others[i].revents = descriptors[i].revents;
@@ -575,7 +585,7 @@ public:
             Handle(event);
         }
         if (!m_lost)
-            m_inputMethod->TakeUp();
+            m_inputMethod->Dispatch();
         Flush();
         return true;
     }
@@ -587,18 +597,44 @@ private:
         static_cast<X11Presenter*>(presenter)->m_lost = true;
     }
 
-    // The events every top-level X window selects: the presenter's and the input method's.
-    long EventMask() const {
-        return ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-               ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
-               EnterWindowMask | LeaveWindowMask | PropertyChangeMask |
-               m_inputMethod->EventMask();
+    // The events every top-level X window selects.
+    static long EventMask() {
+        return ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+               PointerMotionMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask |
+               LeaveWindowMask | PropertyChangeMask;
     }
 
-    // A new input method may need other events of the windows.
-    void SelectInputAgain() {
-        for (const auto& [window, entry] : m_windows)
-            XSelectInput(m_display, window, EventMask());
+    // Where nothing is typed the input method has no say: the keys of a question's buttons
+    // answer it, whatever the input method would compose of them.
+    static bool FocusTypesText() {
+        const HWND focus = GetFocus();
+        if (!focus)
+            return false;
+        const LRESULT code = SendMessage(focus, WM_GETDLGCODE, 0, 0);
+        return !(code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON |
+                         DLGC_RADIOBUTTON | DLGC_STATIC));
+    }
+
+    // A key the input method sent back, or one it left unanswered: a plain key for its window.
+    void KeyFromInputMethod(XKeyEvent& key) {
+        if (m_lost || !EntryOf(key.window))
+            return;
+        Key(key);
+    }
+
+    void TextFromInputMethod(const std::string& text) {
+        InputEvent input;
+        input.kind = InputEvent::Kind::Text;
+        input.text = text;
+        PostInput(input);
+    }
+
+    // Every top-level window hears that the input method stopped answering or answers again:
+    // the application's frame tells the user.
+    static void TellInputMethodAnswers(bool answers) {
+        for (HWND hwnd : TopLevelWindows())
+            PostMessage(hwnd, WM_INPUTMETHODNOTICE,
+                        answers ? INPUTMETHOD_ANSWERS : INPUTMETHOD_NOTANSWERING, 0);
     }
 
     // What the window manager is told the window is: a dialog (an owned window, or one made from
@@ -835,14 +871,15 @@ private:
         // The input method places what it shows by the caret as it is when the key reaches it.
         if (event.type == KeyPress)
             TellCaret(event.xkey.window);
+        if ((event.type == KeyPress || event.type == KeyRelease) && EntryOf(event.xkey.window) &&
+            m_inputMethod->TakeKey(event.xkey, FocusTypesText())) {
+            m_userTime = event.xkey.time;
+            return;
+        }
         if (m_inputMethod->Filter(event))
             return;
         if (m_clipboard->Handle(event))
             return;
-        if (event.type == PropertyNotify && event.xproperty.window == m_root) {
-            m_inputMethod->RootPropertyChanged(event.xproperty.atom);
-            return;
-        }
         XWin* entry = EntryOf(event.xany.window);
         if (!entry)
             return;

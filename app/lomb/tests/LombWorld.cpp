@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -46,8 +47,11 @@ pid_t LombWorld::Start(const std::vector<std::string>& arguments,
                            "XDG_CONFIG_HOME=" + (m_dir / "config").string(),
                            "XDG_DATA_HOME=" + (m_dir / "data").string(),
                            "XDG_CACHE_HOME=" + (m_dir / "cache").string(),
-                           "XDG_RUNTIME_DIR=" + (m_dir / "runtime").string(), "LOMB_SPLASH_MS=0",
-                           "XMODIFIERS=@im=absent"});
+                           "XDG_RUNTIME_DIR=" + (m_dir / "runtime").string(), "LOMB_SPLASH_MS=0"});
+    // No input method of the desktop's unless the start names one.
+    if (std::none_of(variables.begin(), variables.end(),
+                     [](const std::string& entry) { return entry.rfind("XMODIFIERS=", 0) == 0; }))
+        env.push_back("XMODIFIERS=@im=absent");
     xvfbtest::SpawnOptions options;
     options.errorsFile = (m_dir / "stderr.txt").string();
     options.directory = (m_dir / "cwd").string();

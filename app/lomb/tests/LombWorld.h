@@ -26,8 +26,8 @@ public:
     std::filesystem::path Home() const { return m_dir / "home"; }
     std::filesystem::path Sample() const { return Home() / "Samples/sample.tnd"; }
 
-    // Starts lomb with the arguments and the further variables (DISPLAY, ...); -1 when it could
-    // not start.
+    // Starts lomb with the arguments and the further variables (DISPLAY, XMODIFIERS, ...); -1
+    // when it could not start. Without XMODIFIERS it reaches no input method.
     pid_t Start(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& variables) const;
     // What lomb wrote on its standard error.

@@ -91,6 +91,20 @@ TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsAndNoDocument) {
     EXPECT_TRUE(MessageTexts().empty()); // every system data file was there
 }
 
+// The window system tells the windows that the input method stopped answering or answers again;
+// the status bar says so.
+TEST_F(MainFrameTest, TheStatusBarSaysWhenTheInputMethodStopsAndAnswersAgain) {
+    ASSERT_TRUE(Start());
+    driver.Idle();
+    auto status = [this] { return MainFrame()->GetStatusBar().GetPaneText(0).str(); };
+    MainFrame()->PostMessage(WM_INPUTMETHODNOTICE, INPUTMETHOD_NOTANSWERING);
+    driver.Pump();
+    EXPECT_EQ(status(), "输入法没有响应，按键暂按原样输入");
+    MainFrame()->PostMessage(WM_INPUTMETHODNOTICE, INPUTMETHOD_ANSWERS);
+    driver.Pump();
+    EXPECT_EQ(status(), "输入法又有响应了，按键重新交给输入法");
+}
+
 // The grids' context menu shows each record command with its maintenance toolbar button's picture,
 // pixel for pixel.
 TEST_F(MainFrameTest, TheGridContextMenuShowsTheMaintenanceBarsPictures) {

@@ -3,7 +3,10 @@
 // of the box being typed in, whichever box, window or dialog that is, also after the box moved;
 // the pinyin the user switched on in the main window is still on in a dialog; what is chosen
 // lands once, and Escape while composing goes to the input method, not to the dialog; the first
-// key after a dialog closes reaches it too; while a menu is open its keys go to the menu.
+// key after a dialog closes reaches it too; while a menu is open its keys go to the menu, and the
+// letters of a question's buttons answer it. An input method that stops answering holds nothing:
+// the keys go on as plain keys, the windows hear it once, and it is taken up again once it
+// answers or starts again.
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 
@@ -15,6 +18,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/X11Presenter.h"
 
@@ -26,6 +30,8 @@
 #ifdef LOMB_HAVE_XTEST
 #include <X11/extensions/XTest.h>
 #endif
+
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -107,7 +113,24 @@ protected:
         ASSERT_TRUE(m_keyboard);
     }
     void StartInputMethod() {
-        ASSERT_TRUE(m_inputMethod.Start(m_server.Name())) << "fcitx5 did not come up";
+        ASSERT_TRUE(m_inputMethod.Start(m_server.Name()))
+            << "fcitx5 did not come up on " << m_server.Name() << "; its log:\n"
+            << m_inputMethod.Log();
+    }
+    // Stops the input method as a hung or swapped-out one is, or lets it go on.
+    void SignalInputMethod(int signal) { ASSERT_EQ(::kill(m_inputMethod.Pid(), signal), 0); }
+    // The program has taken the input method up: it answered and gave the program its input
+    // context. A person types once the input method shows itself ready, too.
+    void WaitUntilTheInputMethodAnswers() {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!ui::GetPresenter().InputMethodAnswers() &&
+               std::chrono::steady_clock::now() < deadline) {
+            driver.Pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(ui::GetPresenter().InputMethodAnswers())
+            << "fcitx5 on " << m_server.Name() << " did not answer the program in 60 s; its log:\n"
+            << m_inputMethod.Log();
     }
     // Returns once the server has let the input method go: a key typed earlier could reach the
     // program before it learns that its input method is gone.
@@ -124,9 +147,12 @@ protected:
         virtualclock::Disable();
         m_realTime = true;
     }
+    // With the input method running, returns once the program has taken it up.
     void StartPresenter() {
         ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
         ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+        if (m_inputMethod.Pid() > 0)
+            WaitUntilTheInputMethodAnswers();
     }
     void TearDown() override {
         ui::SetPresenter(ui::CreateNullPresenter());
@@ -194,6 +220,16 @@ protected:
     }
     std::string TextSoon(HWND window, const std::string& expected) {
         return Soon(expected, [window] { return ui::GetWindowText(window).str(); });
+    }
+    // The input method's notices to the windows once there are as many, or after a while (the
+    // program gives an input method that does not answer a couple of seconds).
+    std::vector<uitest::Logged> NoticesSoon(size_t count) {
+        for (int attempt = 0; attempt < 500 && log.Of(WM_INPUTMETHODNOTICE).size() < count;
+             ++attempt) {
+            driver.Pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        return log.Of(WM_INPUTMETHODNOTICE);
     }
 
     // The input method's candidate window on the screen, once shown (empty when it is not). Its
@@ -304,8 +340,15 @@ protected:
         return shown;
     }
 
-private:
     RECT ShownCandidatesRect() { return ShownCandidates(DefaultRootWindow(m_keyboard)); }
+    bool FindTitledOnScreen(const char* title) {
+        return xvfbtest::FindTitled(m_keyboard, title) != 0;
+    }
+
+    xvfbtest::XvfbServer m_server;
+    xvfbtest::InputMethodProcess m_inputMethod;
+
+private:
     // The input method's window (class "fcitx") that is shown and wide enough for candidates:
     // not the mark of the input method just switched to, which it shows at the spot a while.
     RECT ShownCandidates(::Window parent) {
@@ -335,8 +378,6 @@ private:
         return found;
     }
 
-    xvfbtest::XvfbServer m_server;
-    xvfbtest::InputMethodProcess m_inputMethod;
     Display* m_keyboard = nullptr;
     bool m_realTime = false;
     std::string m_savedModifiers;
@@ -506,8 +547,7 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStartsLaterIsTakenUp) {
         StartInputMethod();
         // The program takes the input method up when it announces itself; a person starting one
         // does not type at once either.
-        for (int i = 0; i < 10; ++i)
-            Settle();
+        WaitUntilTheInputMethodAnswers();
         Key(XK_space, XK_Control_L);
         const RECT caret = CaretOnScreen();
         ExpectBesideTheCaret(TypeNiAndChoose(), caret);
@@ -581,6 +621,133 @@ TEST_F(X11InputMethodTest, TheFirstKeyAfterADialogClosesReachesTheInputMethod) {
         EXPECT_EQ(TextSoon(box, typed), typed);
     }
     ui::SetCommonDialogHook(answering);
+}
+
+// A question that asks before closing (the save question of Alt+F4) while pinyin is on: its
+// buttons' letters answer it, as with pinyin off; no composition opens. Pinyin is still on in the
+// box afterwards.
+TEST_F(X11InputMethodTest, AQuestionsButtonLettersAnswerItWhilePinyinIsOn) {
+    StartInputMethod();
+    StartPresenter();
+    // The question's loop waits for the screen in real time, as a person's question does.
+    InRealTime();
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 760, 500});
+    HWND box = ClickedBox(main, RECT{20, 20, 320, 44});
+    ASSERT_EQ(GetFocus(), box);
+    Key(XK_space, XK_Control_L);
+    TypeNiAndChoose();
+    ASSERT_EQ(TextSoon(box, "你"), "你");
+
+    constexpr const char* kCaption = "lomb";
+    std::atomic<bool> back = false;
+    std::atomic<bool> sawCandidates = false;
+    std::thread person([&] {
+        for (int wait = 0; wait < 1500 && !FindTitledOnScreen(kCaption); ++wait)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(300ms);
+        Press(XK_n, NoSymbol);
+        // A composition would open its candidates now.
+        for (int look = 0; look < 25 && !back; ++look) {
+            const RECT shown = ShownCandidatesRect();
+            sawCandidates = sawCandidates || !IsRectEmpty(&shown);
+            std::this_thread::sleep_for(20ms);
+        }
+        EscapeUntil(back);
+    });
+    // The question shows, as a person's does, instead of being answered by the test driver.
+    auto answering = ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return 0; });
+    int answer = 0;
+    RunFromLoop(main, [&] {
+        answer = MessageBox(main, "是否保存对 sample.tnd 的更改?", kCaption,
+                            MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    });
+    back = true;
+    person.join();
+    ui::SetMessageBoxHook(std::move(answering));
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_FALSE(sawCandidates) << "N went to pinyin";
+
+    Settle();
+    ASSERT_EQ(GetFocus(), box);
+    TypeNiAndChoose();
+    EXPECT_EQ(TextSoon(box, "你你"), "你你");
+}
+
+// An input method that stops answering (stopped, as a hung or swapped-out one is) before the
+// program starts or while the user types holds nothing: the program starts at once, a click
+// that moves the caret returns, and once the input method has left a key unanswered for a while
+// the keys it had and those typed after go into the box as plain keys; the windows hear so once.
+// Continued, or restarted, it is taken up again, and composes again.
+TEST_F(X11InputMethodTest, AnInputMethodThatStopsAnsweringIsGivenUpAndTakenUpAgain) {
+    struct Case {
+        const char* what;
+        bool stoppedBeforeTheStart;
+        bool restarted;
+    };
+    const Case cases[] = {
+        {"stopped before the start, continued", true, false},
+        {"stopped while typing, continued", false, false},
+        {"stopped while typing, restarted", false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        StartScreen();
+        log.Clear();
+        StartInputMethod();
+        HWND main = nullptr;
+        HWND box = nullptr;
+        std::string typed;
+        if (test.stoppedBeforeTheStart) {
+            SignalInputMethod(SIGSTOP);
+            const auto started = std::chrono::steady_clock::now();
+            ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
+            main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+            Settle();
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the start waited";
+            box = ClickedBox(main, RECT{20, 20, 300, 44});
+        } else {
+            StartPresenter();
+            main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+            HWND first = ClickedBox(main, RECT{20, 20, 300, 44});
+            Key(XK_space, XK_Control_L);
+            TypeNiAndChoose();
+            ASSERT_EQ(TextSoon(first, "你"), "你");
+            SignalInputMethod(SIGSTOP);
+            // The click moves the caret: the input method is told where, and does not answer.
+            const auto clicked = std::chrono::steady_clock::now();
+            box = ClickedBox(main, RECT{20, 80, 300, 104});
+            EXPECT_LT(std::chrono::steady_clock::now() - clicked, 5s) << "the click waited";
+        }
+        ASSERT_TRUE(box);
+        Key(XK_a);
+        Key(XK_b);
+        typed = "ab";
+        EXPECT_EQ(TextSoon(box, typed), typed);
+        EXPECT_FALSE(ui::GetPresenter().InputMethodAnswers());
+        Key(XK_c);
+        typed += "c";
+        EXPECT_EQ(TextSoon(box, typed), typed);
+        const auto notices = NoticesSoon(1);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].wParam, INPUTMETHOD_NOTANSWERING);
+
+        if (test.restarted) {
+            m_inputMethod.Stop();
+            StartInputMethod();
+        } else {
+            SignalInputMethod(SIGCONT);
+        }
+        WaitUntilTheInputMethodAnswers();
+        const auto after = NoticesSoon(2);
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after[1].wParam, INPUTMETHOD_ANSWERS);
+        // A new input context: pinyin is switched on again.
+        Key(XK_space, XK_Control_L);
+        ExpectBesideTheCaret(TypeNiAndChoose(), CaretOnScreen());
+        typed += "你";
+        EXPECT_EQ(TextSoon(box, typed), typed);
+        ui::DestroyAllWindows();
+    }
 }
 
 #endif

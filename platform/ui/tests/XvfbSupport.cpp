@@ -342,9 +342,14 @@ bool DesktopProcess::Launch(const std::vector<std::string>& args, const std::str
     return m_pid > 0;
 }
 
+std::string DesktopProcess::Log() const {
+    return m_home.empty() ? std::string() : ReadAll(m_home + "/log");
+}
+
 void DesktopProcess::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
+        kill(m_pid, SIGCONT);
         WaitFor(m_pid, 5s);
     }
     m_pid = -1;
@@ -397,16 +402,17 @@ bool InputMethodProcess::Start(const std::string& display) {
                         "fcitx4frontend,notificationitem,kimpanel"},
                 display))
         return false;
-    // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin.
+    // Its XIM server is up before pinyin is loaded; keys typed before then reach no pinyin. A
+    // busy machine can take its time.
     bool ready = false;
-    for (int attempt = 0; attempt < 600 && !ready; ++attempt) {
+    for (int attempt = 0; attempt < 1200 && !ready; ++attempt) {
         ready = ReadAll(Home() + "/log").find("Loaded addon pinyin") != std::string::npos;
         if (!ready)
             std::this_thread::sleep_for(50ms);
     }
     Display* connection = ready ? XOpenDisplay(display.c_str()) : nullptr;
     ready = false;
-    for (int attempt = 0; connection && attempt < 200 && !ready; ++attempt) {
+    for (int attempt = 0; connection && attempt < 1200 && !ready; ++attempt) {
         const Atom servers = XInternAtom(connection, "XIM_SERVERS", False);
         Atom type = None;
         int format = 0;
@@ -427,7 +433,5 @@ bool InputMethodProcess::Start(const std::string& display) {
         Stop();
     return ready;
 }
-
-
 
 } // namespace xvfbtest

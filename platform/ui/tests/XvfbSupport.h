@@ -79,8 +79,12 @@ private:
 // its own (none of the user's configuration or session), removed when it stops.
 class DesktopProcess {
 public:
+    // Ends the program, also one stopped with SIGSTOP.
     void Stop();
     ~DesktopProcess() { Stop(); }
+    // The running program's process (-1: none), and what it wrote on its standard error.
+    pid_t Pid() const { return m_pid; }
+    std::string Log() const;
 
 protected:
     // The home folder (made on the first call); empty when it cannot be made.
@@ -105,7 +109,7 @@ public:
 // An input method on the server, as users of Chinese run one: fcitx5 with its pinyin, reached
 // through XIM (XMODIFIERS "@im=fcitx"), with a profile of its own: the US keyboard, and pinyin
 // switched on and off with Ctrl+Space. Start returns once pinyin is ready; false when fcitx5 is
-// not installed or did not come up.
+// not installed or did not come up within a minute and a half (Log() then says why).
 class InputMethodProcess : public DesktopProcess {
 public:
     bool Start(const std::string& display);

@@ -32,6 +32,7 @@
 namespace {
 
 constexpr const char* kCopyPrefix = "~lo";
+constexpr const char* kOwnReportCopyPrefix = "~lr";
 constexpr const char* kOriginSuffix = ".from";
 constexpr const char* kTypingSuffix = ".typing";
 // The notes kept beside a copy: they go with it when it is adopted or deleted.
@@ -102,11 +103,16 @@ CString UserDataFolder() {
     return CString();
 }
 
-// The process number in a copy's name ("~lo<process>-XXXXXX"), or 0 when the name is not a
-// copy's.
-long ProcessOfCopy(const std::string& name) {
-    const size_t prefix = std::char_traits<char>::length(kCopyPrefix);
-    if (name.rfind(kCopyPrefix, 0) != 0)
+const char* PrefixOf(AutoSaveKind kind) {
+    return kind == AutoSaveKind::OwnReport ? kOwnReportCopyPrefix : kCopyPrefix;
+}
+
+// The process number in the name of a copy of the kind ("~lo<process>-XXXXXX"), or 0 when the
+// name is not such a copy's.
+long ProcessOfCopy(const std::string& name, AutoSaveKind kind) {
+    const char* copyPrefix = PrefixOf(kind);
+    const size_t prefix = std::char_traits<char>::length(copyPrefix);
+    if (name.rfind(copyPrefix, 0) != 0)
         return 0;
     const size_t dash = name.find('-', prefix);
     if (dash == std::string::npos || dash == prefix || name.size() != dash + 1 + kCopyRandomPart)
@@ -236,7 +242,8 @@ std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
     return folders;
 }
 
-CString CreateAutoSaveCopy(const CString& folder, CString* cause, const CString& previous) {
+CString CreateAutoSaveCopy(const CString& folder, CString* cause, const CString& previous,
+                           AutoSaveKind kind) {
     if (!previous.IsEmpty()) {
         const CString copy = JoinPath(folder, GetFileNamePart(previous));
         const int fd = ::open(copy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -250,7 +257,7 @@ CString CreateAutoSaveCopy(const CString& folder, CString* cause, const CString&
             return CString();
         }
     }
-    const CString prefix = (kCopyPrefix + std::to_string(::getpid()) + "-").c_str();
+    const CString prefix = (PrefixOf(kind) + std::to_string(::getpid()) + "-").c_str();
     int osError = 0;
     const CString copy = CreateTempFile(folder, prefix, &osError);
     if (copy.IsEmpty() && cause)
@@ -294,8 +301,8 @@ void WriteAutoSaveTypingLeftOut(const CString& copy, const std::vector<CString>&
     WriteCopyNote(copy, kTypingSuffix, text);
 }
 
-CString AdoptAutoSaveCopy(const CString& copy) {
-    const CString adopted = CreateAutoSaveCopy(GetFolderPart(copy));
+CString AdoptAutoSaveCopy(const CString& copy, AutoSaveKind kind) {
+    const CString adopted = CreateAutoSaveCopy(GetFolderPart(copy), nullptr, CString(), kind);
     if (adopted.IsEmpty())
         return copy;
     if (std::rename(copy, adopted) != 0) {
@@ -318,7 +325,7 @@ void DeleteAutoSaveCopy(const CString& copy) {
     }
 }
 
-std::vector<AutoSaveCopy> FindAutoSaveCopies() {
+std::vector<AutoSaveCopy> FindAutoSaveCopies(AutoSaveKind kind) {
     struct Found {
         AutoSaveCopy copy;
         std::timespec written{}; // to the nanosecond, to tell the newer of two copies apart
@@ -332,7 +339,7 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
             continue;
         while (const dirent* entry = ::readdir(entries)) {
             AutoSaveCopy copy;
-            copy.process = ProcessOfCopy(entry->d_name);
+            copy.process = ProcessOfCopy(entry->d_name, kind);
             if (copy.process <= 0 || copy.process == ::getpid())
                 continue;
             copy.path = JoinPath(folder.path, entry->d_name);

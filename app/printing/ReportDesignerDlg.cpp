@@ -100,6 +100,13 @@ bool CReportDesignerDlg::RunActionOfKey(const MSG& msg) {
     return true;
 }
 
+bool CReportDesignerDlg::KeepDesign() {
+    BOOL dirty = FALSE;
+    if (!m_designer || !IsReady() || FAILED(m_designer->get_Dirty(&dirty)) || !dirty)
+        return false;
+    return SUCCEEDED(m_designer->Post());
+}
+
 // Runs on every way out, the close box included.
 void CReportDesignerDlg::OnDestroy() {
     if (m_designer && IsReady())

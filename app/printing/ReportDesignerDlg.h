@@ -21,6 +21,10 @@ public:
     ~CReportDesignerDlg() override;
 
     IFVDesigner* Designer() const { return m_designer; }
+    // The design being changed written into the report now, as closing the dialog writes it
+    // (the program is ending under the dialog): true when there was a change and it went in.
+    // Nothing is asked or shown; the design and the dialog stay as they are.
+    bool KeepDesign();
 
     BOOL PreTranslateMessage(MSG* msg) override;
 

@@ -37,6 +37,12 @@
 
 namespace {
 
+// The desks open now, whose work the program's end keeps.
+std::vector<CReportPrintDlg*>& OpenDesks() {
+    static std::vector<CReportPrintDlg*> desks;
+    return desks;
+}
+
 constexpr int kPreviewTab = 0;
 constexpr int kBrowseTab = 1;
 // The page-number edits of the dialog and what their spins offer.
@@ -200,6 +206,7 @@ bool CReportPrintDlg::CreateViewers() {
 }
 
 BOOL CReportPrintDlg::OnInitDialog() {
+    OpenDesks().push_back(this);
     const bool viewers = CreateViewers();
     // Forms printed on the PDF printer (from the preview, continuously, or exported) say where
     // their file went.
@@ -501,6 +508,7 @@ void CReportPrintDlg::LayoutViewers() {
 }
 
 void CReportPrintDlg::OnDestroy() {
+    std::erase(OpenDesks(), this);
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_nPdfHandler = 0;
     gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
@@ -570,7 +578,25 @@ void CReportPrintDlg::DeleteReportEntries() {
 
 // ---- Showing entries
 
-void CReportPrintDlg::WriteBackLayout() {
+bool CReportPrintDlg::KeepWork(bool withDesign) {
+    // The viewers stand stopped while the designer runs: the report, not the screen, holds the
+    // layout then.
+    const bool designing = m_pDesigner != nullptr;
+    const bool designKept = withDesign && designing && m_pDesigner->KeepDesign();
+    KeepNotes();
+    WriteBackLayout(!designing);
+    return designKept;
+}
+
+std::vector<KeptDesign> KeepDeskWork(bool withDesigns) {
+    std::vector<KeptDesign> kept;
+    for (CReportPrintDlg* desk : OpenDesks())
+        if (desk->KeepWork(withDesigns))
+            kept.push_back({desk->m_pDocument, desk->ShownName()});
+    return kept;
+}
+
+void CReportPrintDlg::WriteBackLayout(bool withScreenLayout) {
     if (!m_connection.IsConnected() || !m_pDocument || !m_displayViewer)
         return;
     auto& list =
@@ -580,7 +606,7 @@ void CReportPrintDlg::WriteBackLayout() {
         return;
     // The notes form shows no columns on screen; what the designer made of it goes back all the
     // same.
-    if (m_shown.m_nReportKind != kCompilationNotes)
+    if (withScreenLayout && m_shown.m_nReportKind != kCompilationNotes)
         m_displayViewer->PostColumnLayout();
     const CString layout = m_templateValues.TemplateText(m_report);
     if (layout == list[index]->m_strTemplate)
@@ -1376,7 +1402,9 @@ void CReportPrintDlg::OnReportDesigner() {
         return;
     StopViewers();
     CReportDesignerDlg designer(m_report, this);
+    m_pDesigner = &designer;
     designer.DoModal();
+    m_pDesigner = nullptr;
     if (m_displayViewer)
         m_displayViewer->Refresh();
     if (m_printViewer)

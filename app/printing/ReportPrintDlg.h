@@ -34,6 +34,7 @@
 #include <vector>
 
 class CLombDoc;
+class CReportDesignerDlg;
 class PrintList;
 
 class CReportPrintDlg : public CResizableDialog {
@@ -53,6 +54,12 @@ public:
     int ShownReportIndex() const { return m_nShownReport; }
     int ShownTaskIndex() const { return m_nShownTask; }
     bool IsEntryShown() const { return m_connection.IsConnected(); }
+
+    // The desk's work put into its document, as closing the desk puts it: the notes typed and
+    // the shown form's layout; with `withDesign` (the program ends under the desk) first the
+    // design being changed in the designer open on it, as closing the designer writes it. True
+    // when that design went into the shown form. Nothing is asked or shown.
+    bool KeepWork(bool withDesign);
 
 protected:
     BOOL OnInitDialog() override;
@@ -122,8 +129,9 @@ private:
     bool AskReportName(CString& name);
     void SwitchView(bool refresh);
 
-    // The common steps of showing an entry.
-    void WriteBackLayout();
+    // The common steps of showing an entry. The layout written back is the report's, with the
+    // columns as the display viewer shows them unless `withScreenLayout` is false.
+    void WriteBackLayout(bool withScreenLayout = true);
     void DisconnectSink();
     void ConnectSink(const PrintSelection& selection, const CString& name);
     void StopViewers();
@@ -207,6 +215,7 @@ private:
 
     int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
     int m_nQueuedHandler = 0; // the handler told of jobs CUPS printers' queues took meanwhile
+    CReportDesignerDlg* m_pDesigner = nullptr; // while the designer runs on the shown form
     bool m_bFirstPreview = true;
     bool m_bInitialised = false;
     int m_nShownReport = -1;
@@ -219,3 +228,12 @@ private:
 
 // Opens the print dialog for the document, modally; what the child frame's print command calls.
 INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent);
+
+// A design the program's end found being changed, kept in the form of its desk's document.
+struct KeptDesign {
+    CLombDoc* document = nullptr;
+    CString form; // the form's name on the desk
+};
+// Every open desk keeps its work in its document (CReportPrintDlg::KeepWork); the designs that
+// went in.
+std::vector<KeptDesign> KeepDeskWork(bool withDesigns);

@@ -465,7 +465,10 @@ void CLombApp::EndWithCopies(const CString& why) {
     // runs do the windows go, as when the main window closes: no code a loop returns to finds
     // its window gone, and none is left for the exit to tear down.
     ::PostQuitMessage(0);
-    ui::RunAtTopLevel([this] { DestroyMainWindows(); });
+    ui::RunAtTopLevel([] {
+        if (auto* app = dynamic_cast<CLombApp*>(AfxGetApp()))
+            app->DestroyMainWindows();
+    });
 }
 
 // A preview that stands in for the main window gives it back as it goes: the main frame then

@@ -109,6 +109,8 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         ASSERT_GT(lomb, 0);
         Display* display = XOpenDisplay(server.Name().c_str());
         ASSERT_TRUE(display);
+        ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                    << world.Errors();
         TypeText(display, "TERMFG");
         Chord(display, {XK_Tab});
         std::string why;
@@ -155,6 +157,8 @@ TEST_F(LombEndKeepsWorkTest, TheReportGeneratorsTableIsKeptInACopyOfItsOwn) {
     ASSERT_TRUE(WaitForFile(picture)) << world.Errors();
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(display);
+    ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                << world.Errors();
     std::string why;
     const bool added = AddAColumnInTheReportGenerator(display, &why);
     std::this_thread::sleep_for(2s);

@@ -294,6 +294,8 @@ TEST(LombSessionManagerTest, DieKeepsTheDesignBeingChangedInTheEstimatesCopy) {
     ASSERT_GT(lomb, 0);
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(display);
+    ASSERT_TRUE(lombtest::WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                          << world.Errors();
     lombtest::TypeText(display, "TERMFG");
     lombtest::Chord(display, {XK_Tab});
     std::string why;
@@ -335,6 +337,8 @@ TEST(LombSessionManagerTest, ASaveRequestKeepsTheReportGeneratorsTableAndDieKeep
     ASSERT_GT(lomb, 0);
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(display);
+    ASSERT_TRUE(lombtest::WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                          << world.Errors();
     std::string why;
     ASSERT_TRUE(lombtest::AddAColumnInTheReportGenerator(display, &why)) << why;
     std::this_thread::sleep_for(2s);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace lombtest {
@@ -145,18 +147,53 @@ namespace {
     return found;
 }
 
+// The window that has the keyboard, or its nearest ancestor for which `is` holds; 0 for none.
+::Window KeyboardWindow(Display* display, const std::function<bool(::Window)>& is) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus > PointerRoot) {
+        if (is(focus))
+            return focus;
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return 0;
+        focus = parent;
+    }
+    return 0;
+}
+
 } // namespace
 
 unsigned long WaitForTitled(Display* display, const std::string& title) {
     const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     for (int i = 0; i < 1200; ++i) {
-        if (const ::Window window =
-                FindNamed(display, DefaultRootWindow(display), name, utf8, title))
+        const ::Window window = FindNamed(display, DefaultRootWindow(display), name, utf8, title);
+        if (window && KeyboardWindow(display, [&](::Window w) { return w == window; }))
             return window;
         std::this_thread::sleep_for(50ms);
     }
     return 0;
+}
+
+bool WaitForKeyboard(Display* display, pid_t process) {
+    auto ofProcess = [&](::Window window) {
+        return xvfbtest::PropertyItems(display, window, "_NET_WM_PID", XA_CARDINAL) ==
+               std::vector<long>{process};
+    };
+    for (int i = 0; i < 1200; ++i) {
+        if (KeyboardWindow(display, ofProcess))
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
 }
 
 void QuitThroughTheMenu(Display* display) {

@@ -49,8 +49,11 @@ void Chord(Display* display, const std::vector<unsigned long>& keysyms);
 void TypeText(Display* display, const std::string& text);
 // A click of the left button at a point of the screen.
 void ClickAt(Display* display, int x, int y);
-// Waits up to a minute for a window of the title; 0 when none came.
+// Waits up to a minute for a window of the title to have the keyboard (where keys typed go); 0
+// when none came.
 unsigned long WaitForTitled(Display* display, const std::string& title);
+// Waits up to a minute for a window of the process to have the keyboard; false when none did.
+bool WaitForKeyboard(Display* display, pid_t process);
 // Quits lomb through its menu: Alt+F, then X for "退出(&X)".
 void QuitThroughTheMenu(Display* display);
 

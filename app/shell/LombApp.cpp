@@ -416,6 +416,12 @@ void CLombApp::EndWithCopies(const CString& why) {
         return;
     m_bEnding = true;
     DisableShellOpen();
+    // The program is ending from here: no question or dialog holds up the copies (each takes the
+    // answer Escape gives, MessageLoop.h), and the loops the end arrived in (a dialog, a
+    // question, a menu, a drag) end once this handler returns, innermost first, each as the quit
+    // reaches it. The quit also ends a question of the start, asked before the main loop runs,
+    // and the start then stops (InitInstance).
+    ::PostQuitMessage(0);
     // What the printing windows hold goes into the estimates first, as closing them would put it.
     const std::vector<KeptDesign> designs = KeepDeskWork(true);
     const std::vector<KeptOwnReport> reports = KeepOwnReports();
@@ -459,12 +465,8 @@ void CLombApp::EndWithCopies(const CString& why) {
                          why.c_str(), name.c_str(), FileNameForDisplay(report.copy).c_str());
     }
     g_docTimerList.Stop();
-    // The loops the end arrived in (a dialog, a question, a menu, a drag) end first, innermost
-    // first, each as the quit reaches it; the quit also ends a question of the start, asked
-    // before the main loop runs, and the start then stops (InitInstance). Only once no handler
-    // runs do the windows go, as when the main window closes: no code a loop returns to finds
-    // its window gone, and none is left for the exit to tear down.
-    ::PostQuitMessage(0);
+    // Only once no handler runs do the windows go, as when the main window closes: no code a
+    // loop returns to finds its window gone, and none is left for the exit to tear down.
     ui::RunAtTopLevel([] {
         if (auto* app = dynamic_cast<CLombApp*>(AfxGetApp()))
             app->DestroyMainWindows();

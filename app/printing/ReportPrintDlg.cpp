@@ -596,6 +596,50 @@ std::vector<KeptDesign> KeepDeskWork(bool withDesigns) {
     return kept;
 }
 
+PrintList* CReportPrintDlg::DesignForCopy(CString* text) {
+    if (!m_pDesigner || !m_pDocument || !m_connection.IsConnected())
+        return nullptr;
+    auto& list =
+        m_origin == Origin::ReportList ? m_pDocument->m_arrPrintList : m_pDocument->m_arrPrintTask;
+    const int index = m_origin == Origin::ReportList ? m_nShownReport : m_nShownTask;
+    if (index < 0 || index >= list.GetSize())
+        return nullptr;
+    CComPtr<IUnknown> made;
+    CComPtr<IFolvoReport> copy;
+    if (FAILED(made.CoCreateInstance(kFolvoReportProgId)) ||
+        FAILED(made->QueryInterface(&copy.p)) || !m_pDesigner->CopyDesign(copy))
+        return nullptr;
+    *text = m_templateValues.TemplateText(copy);
+    return list[index];
+}
+
+bool CReportPrintDlg::IsDesignChanged() const {
+    return m_pDesigner && m_pDesigner->IsDesignChanged();
+}
+
+bool HasDesignBeingChanged(const CLombDoc& document) {
+    for (CReportPrintDlg* desk : OpenDesks())
+        if (desk->m_pDocument == &document && desk->IsDesignChanged())
+            return true;
+    return false;
+}
+
+CDesignsInCopy::CDesignsInCopy(CLombDoc& document) {
+    for (CReportPrintDlg* desk : OpenDesks()) {
+        CString text;
+        PrintList* entry = desk->m_pDocument == &document ? desk->DesignForCopy(&text) : nullptr;
+        if (!entry)
+            continue;
+        m_previous.emplace_back(entry, entry->m_strTemplate);
+        entry->m_strTemplate = text;
+    }
+}
+
+CDesignsInCopy::~CDesignsInCopy() {
+    for (auto it = m_previous.rbegin(); it != m_previous.rend(); ++it)
+        it->first->m_strTemplate = it->second;
+}
+
 void CReportPrintDlg::WriteBackLayout(bool withScreenLayout) {
     if (!m_connection.IsConnected() || !m_pDocument || !m_displayViewer)
         return;

@@ -31,6 +31,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/ui/HostedControl.h"
 
+#include <utility>
 #include <vector>
 
 class CLombDoc;
@@ -60,6 +61,12 @@ public:
     // design being changed in the designer open on it, as closing the designer writes it. True
     // when that design went into the shown form. Nothing is asked or shown.
     bool KeepWork(bool withDesign);
+    // The entry of the shown form and its text as closing the designer open on it, and then the
+    // desk, would leave it, the designer staying open with its undo; null when the designer
+    // holds no change.
+    PrintList* DesignForCopy(CString* text);
+    // Whether the designer open on the desk holds a change.
+    bool IsDesignChanged() const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -237,3 +244,20 @@ struct KeptDesign {
 // Every open desk keeps its work in its document (CReportPrintDlg::KeepWork); the designs that
 // went in.
 std::vector<KeptDesign> KeepDeskWork(bool withDesigns);
+
+// Whether a designer on a desk of the document holds a change: a change a copy holds.
+bool HasDesignBeingChanged(const CLombDoc& document);
+// For the time of a copy of the document, its forms hold the designs being changed on its
+// desks, as closing the designers would write them; the designers stay open with their undo,
+// and the forms get their own texts back when the object goes, unless kept (the program ends).
+class CDesignsInCopy {
+public:
+    explicit CDesignsInCopy(CLombDoc& document);
+    ~CDesignsInCopy();
+    CDesignsInCopy(const CDesignsInCopy&) = delete;
+    CDesignsInCopy& operator=(const CDesignsInCopy&) = delete;
+    void Keep() { m_previous.clear(); }
+
+private:
+    std::vector<std::pair<PrintList*, CString>> m_previous;
+};

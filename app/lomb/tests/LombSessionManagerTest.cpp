@@ -279,9 +279,10 @@ pid_t StartUnder(SessionManager& manager, const LombWorld& world,
     return lomb;
 }
 
-// The manager's Die while the report designer holds a change to the summary form: the estimate's
-// copy holds the change, and standard error names it.
-TEST(LombSessionManagerTest, DieKeepsTheDesignBeingChangedInTheEstimatesCopy) {
+// The manager's save request, then its Die, while the report designer holds a change to the
+// summary form: the copy written for the request holds the change while the designer stays
+// open, and so does the copy of the end, which standard error names.
+TEST(LombSessionManagerTest, ASaveRequestAndDieKeepTheDesignBeingChanged) {
 #ifndef LOMB_HAVE_XTEST
     GTEST_SKIP() << "built without the XTest library";
 #endif
@@ -303,6 +304,20 @@ TEST(LombSessionManagerTest, DieKeepsTheDesignBeingChangedInTheEstimatesCopy) {
     std::this_thread::sleep_for(2s);
     XCloseDisplay(display);
 
+    // The estimate's copy, with the design in it.
+    auto copied = [&] {
+        std::string bytes;
+        if (fs::exists(world.Home() / "AuSave"))
+            for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
+                if (entry.path().extension().empty())
+                    bytes += xvfbtest::ReadAll(entry.path().string());
+        return bytes;
+    };
+    manager.SaveYourselfForLogout();
+    ASSERT_TRUE(manager.RunUntil([&] { return manager.saveDone; }, 30s)) << world.Errors();
+    EXPECT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
+    EXPECT_NE(copied().find("DESIGNTITLE"), std::string::npos);
+
     manager.Die();
     EXPECT_TRUE(manager.RunUntil([&] { return manager.closed; }, 30s));
     EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
@@ -314,12 +329,7 @@ TEST(LombSessionManagerTest, DieKeepsTheDesignBeingChangedInTheEstimatesCopy) {
               std::string::npos)
         << said;
     ASSERT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
-    for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave")) {
-        if (entry.path().extension().empty()) {
-            EXPECT_NE(xvfbtest::ReadAll(entry.path().string()).find("DESIGNTITLE"),
-                      std::string::npos);
-        }
-    }
+    EXPECT_NE(copied().find("DESIGNTITLE"), std::string::npos);
 }
 
 // A save request while the report generator holds a new table: its copy is written before the

@@ -13,9 +13,11 @@
 #include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/Report.h"
+#include "app/printing/ReportDesignerDlg.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/shell/ChildFrameIds.h"
 
+#include "platform/base/Clock.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/Menu.h"
 #include "platform/ui/CommonDialogs.h"
@@ -92,7 +94,8 @@ const LoopCase kLoops[] = {
     {Loop::Menu, "AnOpenMenu"},
 };
 
-class EndInLoopsTest : public SampleAppTest, public ::testing::WithParamInterface<LoopCase> {
+// The sample open with its project's name typed over; the roads to the loops.
+class EstimateAtWorkTest : public SampleAppTest {
 protected:
     void SetUp() override {
         SampleAppTest::SetUp();
@@ -149,8 +152,8 @@ protected:
 
     // In the desk: the summary form chosen in the report list (which has the keyboard), and
     // "报表设计器"; in the designer the Inspector's rows walked down to the report's "文档标题",
-    // DESIGNTITLE typed there and Enter, then the end.
-    void DesignTheSummaryAndEnd() {
+    // DESIGNTITLE typed there and Enter, then the step given, in the designer.
+    void DesignTheSummary(std::function<void()> then) {
         driver.WhenStalled([this] {
             HWND desk = VisibleWindowCaptioned("报表打印");
             ASSERT_TRUE(desk);
@@ -173,6 +176,7 @@ protected:
             driver.Click(m_inspector->grid, POINT{24, 4});
             driver.WhenStalled(m_findTitleRow);
         });
+        m_afterDesign = std::move(then);
         m_findTitleRow = [this] {
             const std::string title = ui::GetWindowText(m_inspector->rowTitle).str();
             if (title != "文档标题" && ++m_rowsPassed < 80) {
@@ -188,7 +192,7 @@ protected:
                 driver.Press('A', ui::TestDriver::Ctrl);
                 driver.Type("DESIGNTITLE");
                 driver.Press(VK_RETURN);
-                driver.WhenStalled(End);
+                driver.WhenStalled(m_afterDesign);
             });
         };
         driver.Press('P', ui::TestDriver::Ctrl);
@@ -232,12 +236,15 @@ protected:
     std::vector<std::string> questions;
     std::unique_ptr<Inspector> m_inspector;
     std::function<void()> m_findTitleRow;
+    std::function<void()> m_afterDesign;
     int m_rowsPassed = 0;
 
 private:
     bool m_showsQuestions = false;
     ui::MessageBoxHook m_previousHook;
 };
+
+class EndInLoopsTest : public EstimateAtWorkTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
     switch (GetParam().loop) {
@@ -246,7 +253,7 @@ TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
         driver.Press('P', ui::TestDriver::Ctrl);
         break;
     case Loop::Designer:
-        DesignTheSummaryAndEnd();
+        DesignTheSummary(End);
         break;
     case Loop::ReportGenerator:
         AddAColumnAndEnd();
@@ -326,6 +333,54 @@ TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
         EXPECT_TRUE(Copies("~lr").empty());
         break;
     }
+}
+
+// The form's text in an estimate; empty when it has no such form.
+std::string FormText(const CLombDoc& document, const char* name) {
+    for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i)
+        if (document.m_arrPrintList[i]->m_strName == name)
+            return document.m_arrPrintList[i]->m_strTemplate.str();
+    return std::string();
+}
+
+// The program runs on with a change open in the designer while the minute's automatic copy is
+// written: the copy holds the design as closing the designer would write it, the estimate's form
+// keeps its own text until the designer closes, and the designer keeps its undo.
+TEST_F(EstimateAtWorkTest, TheMinutesCopyHoldsTheDesignWhileTheDesignerStaysOpen) {
+    std::string copied;
+    std::string formMeanwhile;
+    bool undoMeanwhile = false;
+    int seconds = 0;
+    std::function<void()> waitForTheCopy = [&] {
+        const std::vector<std::string> copies = Copies("~lo");
+        CLombDoc copy;
+        if (copies.size() == 1 && ReadEstimate(copies[0], copy))
+            copied = FormText(copy, "总预算表");
+        if (copied.find("DESIGNTITLE") == std::string::npos && ++seconds < 130) {
+            virtualclock::Advance(1000);
+            driver.WhenStalled(waitForTheCopy);
+            return;
+        }
+        formMeanwhile = FormText(*doc, "总预算表");
+        HWND designer = VisibleWindowCaptioned("报表设计器");
+        ASSERT_TRUE(designer);
+        auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designer));
+        ASSERT_TRUE(host && host->Designer());
+        BOOL enabled = FALSE;
+        host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
+        undoMeanwhile = enabled != FALSE;
+        PostMessage(designer, WM_SYSCOMMAND, SC_CLOSE, 0);
+        driver.WhenStalled([] { PressButton(VisibleWindowCaptioned("报表打印"), IDCANCEL); });
+    };
+    DesignTheSummary(waitForTheCopy);
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_NE(copied.find("DESIGNTITLE"), std::string::npos);
+    EXPECT_FALSE(formMeanwhile.empty());
+    EXPECT_EQ(formMeanwhile.find("DESIGNTITLE"), std::string::npos);
+    EXPECT_TRUE(undoMeanwhile);
+    // Closed, the designer and then the desk put the design into the estimate's form.
+    EXPECT_NE(FormText(*doc, "总预算表").find("DESIGNTITLE"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLoop, EndInLoopsTest, ::testing::ValuesIn(kLoops),

@@ -4,7 +4,8 @@
 // (the estimate's copy with the project name typed over, the design being changed in the
 // designer, the report generator's table in a copy of its own), then the loops unwind, and only
 // then do the windows go: no code a loop returns to runs on a destroyed window, which the
-// sanitizers of the test build would report.
+// sanitizers of the test build would report. Beside them: the minute's copy with a design open in
+// the designer, and a kept table of the report generator opened again at the next start.
 
 #include "AppTestSupport.h"
 
@@ -29,6 +30,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -381,6 +383,52 @@ TEST_F(EstimateAtWorkTest, TheMinutesCopyHoldsTheDesignWhileTheDesignerStaysOpen
     EXPECT_TRUE(undoMeanwhile);
     // Closed, the designer and then the desk put the design into the estimate's form.
     EXPECT_NE(FormText(*doc, "总预算表").find("DESIGNTITLE"), std::string::npos);
+}
+
+// A report generator's table an ended run kept, of a file's: the start offers it, "是" opens it
+// in the report generator once the start is over, as the file's unsaved table; closing asks to
+// save it, "是" writes it into that file, and the copy goes.
+class KeptTableTest : public AppTest {};
+
+TEST_F(KeptTableTest, OpensInTheReportGeneratorAsItsFilesUnsavedTable) {
+    fs::create_directories(AutoSaveFolder());
+    const std::string file = Folder() + "/工程量表.rep";
+    Report saved;
+    ASSERT_TRUE(WriteReportFile(saved, file.c_str(), nullptr));
+    Report unsaved;
+    unsaved.AddChildColumn(kReportRootId)->m_header.m_strText = "甲列";
+    const std::string copy = AutoSaveFolder() + "/~lr999999999-abcdef";
+    ASSERT_TRUE(WriteReportFile(unsaved, copy.c_str(), nullptr));
+    std::ofstream(copy + ".from") << file;
+
+    std::vector<std::string> shown;
+    driver.AnswerMessageBox(IDYES); // the offer: open it
+    driver.WhenStalled([&] {
+        HWND dialog = VisibleWindowCaptioned("报表明细设置");
+        ASSERT_TRUE(dialog);
+        auto* detail = dynamic_cast<CReportDetailDlg*>(CWnd::FromHandlePermanent(dialog));
+        ASSERT_TRUE(detail && detail->GetReport());
+        for (const auto& column : detail->GetReport()->m_columns)
+            shown.push_back(column->m_header.m_strText.str());
+        driver.AnswerMessageBox(IDYES); // the question on closing: save it
+        driver.Press(VK_ESCAPE);
+    });
+    ASSERT_TRUE(Start());
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(shown, std::vector<std::string>{"甲列"});
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("发现程序上次非正常结束时自动保存的报表生成器表格副本", 0), 0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find("原文件：" + file), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], "是否保存对 工程量表.rep 的更改?");
+    CString error;
+    const std::unique_ptr<Report> written = ReadReportFile(file.c_str(), &error);
+    ASSERT_TRUE(written) << error.str();
+    ASSERT_EQ(written->m_columns.size(), 1u);
+    EXPECT_EQ(written->m_columns[0]->m_header.m_strText.str(), "甲列");
+    EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLoop, EndInLoopsTest, ::testing::ValuesIn(kLoops),

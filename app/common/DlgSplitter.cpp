@@ -136,7 +136,14 @@ int CDlgSplitter::TrackDrag(CPoint click, const CRect& start) {
     ui::OverlayToggleDragRect(m_pParent->m_hWnd, shown, thickness);
     int offset = 0;
     MSG msg;
-    while (CWnd::GetCapture() == this && ::GetMessage(&msg, nullptr, 0, 0)) {
+    while (CWnd::GetCapture() == this) {
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            // The program is ending: the drag is dropped, and the loops around end in turn.
+            if (msg.message == WM_QUIT)
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+            offset = 0;
+            break;
+        }
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN ||
             (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE))
             break;

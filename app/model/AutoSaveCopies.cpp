@@ -34,6 +34,7 @@
 namespace {
 
 constexpr const char* kCopyPrefix = "~lo";
+constexpr const char* kOwnReportCopyPrefix = "~lr";
 constexpr const char* kOriginSuffix = ".from";
 constexpr const char* kTypingSuffix = ".typing";
 // The notes kept beside a copy: they go with it when it is adopted or deleted.
@@ -104,11 +105,16 @@ CString UserDataFolder() {
     return CString();
 }
 
-// The process number in a copy's name ("~lo<process>-XXXXXX"), or 0 when the name is not a
-// copy's.
-long ProcessOfCopy(const std::string& name) {
-    const size_t prefix = std::char_traits<char>::length(kCopyPrefix);
-    if (name.rfind(kCopyPrefix, 0) != 0)
+const char* PrefixOf(AutoSaveKind kind) {
+    return kind == AutoSaveKind::OwnReport ? kOwnReportCopyPrefix : kCopyPrefix;
+}
+
+// The process number in the name of a copy of the kind ("~lo<process>-XXXXXX"), or 0 when the
+// name is not such a copy's.
+long ProcessOfCopy(const std::string& name, AutoSaveKind kind) {
+    const char* copyPrefix = PrefixOf(kind);
+    const size_t prefix = std::char_traits<char>::length(copyPrefix);
+    if (name.rfind(copyPrefix, 0) != 0)
         return 0;
     const size_t dash = name.find('-', prefix);
     if (dash == std::string::npos || dash == prefix || name.size() != dash + 1 + kCopyRandomPart)
@@ -238,19 +244,19 @@ bool IsEarlier(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
-// What killed writes of copies left in the folder, once their writer has ended: the newest whole
-// copy (it reads as an estimate) written after the copy of its name takes that copy's place; the
-// rest, and notes cut short, are removed.
-void TakeInAbandonedWrites(const CString& folder) {
+// What killed writes of copies of the kind left in the folder, once their writer has ended: the
+// newest whole estimate (it reads as one) written after the copy of its name takes that copy's
+// place; the rest, notes cut short and the report generator's tables cut short, are removed.
+void TakeInAbandonedWrites(const CString& folder, AutoSaveKind kind) {
     std::map<std::string, std::vector<CString>> writesOfCopy;
     for (const CFile::AbandonedWrite& write : CFile::FindAbandonedWrites(folder)) {
         const std::string target = GetFileNamePart(write.target).str();
         const std::string copy = CopyOfNote(target);
-        const long process = ProcessOfCopy(copy);
+        const long process = ProcessOfCopy(copy, kind);
         if (process <= 0 || process == ::getpid() ||
             CopyWriterRuns(process, ModifiedTime(write.path).tv_sec))
             continue;
-        if (copy != target)
+        if (copy != target || kind != AutoSaveKind::Estimate)
             DeleteFile(write.path);
         else
             writesOfCopy[copy].push_back(write.path);
@@ -313,7 +319,8 @@ std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
     return folders;
 }
 
-CString NewAutoSaveCopyName(const CString& folder, CString* cause, const CString& previous) {
+CString NewAutoSaveCopyName(const CString& folder, CString* cause, const CString& previous,
+                            AutoSaveKind kind) {
     // A name is free when nothing of it is there; a folder that cannot be looked into says why.
     int lookError = 0;
     auto isFree = [&](const CString& name) {
@@ -330,7 +337,7 @@ CString NewAutoSaveCopyName(const CString& folder, CString* cause, const CString
             return copy;
     }
     // The process's number makes the name its own: only this process makes names of it.
-    const std::string prefix = kCopyPrefix + std::to_string(::getpid()) + "-";
+    const std::string prefix = PrefixOf(kind) + std::to_string(::getpid()) + "-";
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts && !lookError; ++attempt) {
         const CString copy = JoinPath(folder, CString(prefix + RandomCopyPart()));
@@ -373,11 +380,11 @@ void WriteAutoSaveTypingLeftOut(const CString& copy, const std::vector<CString>&
     WriteCopyNote(copy, kTypingSuffix, text);
 }
 
-CString AdoptAutoSaveCopy(const CString& copy) {
+CString AdoptAutoSaveCopy(const CString& copy, AutoSaveKind kind) {
     // Renamed without replacing: a name taken meanwhile is passed over for another.
     constexpr int kAttempts = 10;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const CString adopted = NewAutoSaveCopyName(GetFolderPart(copy));
+        const CString adopted = NewAutoSaveCopyName(GetFolderPart(copy), nullptr, CString(), kind);
         if (adopted.IsEmpty())
             return copy;
         try {
@@ -407,7 +414,7 @@ void DeleteAutoSaveCopy(const CString& copy) {
     }
 }
 
-std::vector<AutoSaveCopy> FindAutoSaveCopies() {
+std::vector<AutoSaveCopy> FindAutoSaveCopies(AutoSaveKind kind) {
     struct Found {
         AutoSaveCopy copy;
         std::timespec written{}; // to the nanosecond, to tell the newer of two copies apart
@@ -416,13 +423,13 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
     for (const AutoSaveFolder& folder : GetAutoSaveFolders(false)) {
         if (!folder.fault.IsEmpty())
             continue;
-        TakeInAbandonedWrites(folder.path);
+        TakeInAbandonedWrites(folder.path, kind);
         DIR* entries = ::opendir(folder.path);
         if (!entries)
             continue;
         while (const dirent* entry = ::readdir(entries)) {
             AutoSaveCopy copy;
-            copy.process = ProcessOfCopy(entry->d_name);
+            copy.process = ProcessOfCopy(entry->d_name, kind);
             if (copy.process <= 0 || copy.process == ::getpid())
                 continue;
             copy.path = JoinPath(folder.path, entry->d_name);

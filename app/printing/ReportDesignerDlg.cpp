@@ -100,6 +100,22 @@ bool CReportDesignerDlg::RunActionOfKey(const MSG& msg) {
     return true;
 }
 
+bool CReportDesignerDlg::IsDesignChanged() const {
+    BOOL dirty = FALSE;
+    return m_designer && IsReady() && SUCCEEDED(m_designer->get_Dirty(&dirty)) && dirty;
+}
+
+bool CReportDesignerDlg::KeepDesign() {
+    return IsDesignChanged() && SUCCEEDED(m_designer->Post());
+}
+
+bool CReportDesignerDlg::CopyDesign(IFolvoReport* copy) {
+    CComPtr<IDispatch> target;
+    if (!copy || !IsDesignChanged() || FAILED(copy->QueryInterface(&target.p)))
+        return false;
+    return SUCCEEDED(m_designer->_PostCopy(target));
+}
+
 // Runs on every way out, the close box included.
 void CReportDesignerDlg::OnDestroy() {
     if (m_designer && IsReady())

@@ -21,6 +21,16 @@ public:
     ~CReportDesignerDlg() override;
 
     IFVDesigner* Designer() const { return m_designer; }
+    // The design being changed written into the report now, as closing the dialog writes it
+    // (the program is ending under the dialog): true when there was a change and it went in.
+    // Nothing is asked or shown; the design and the dialog stay as they are.
+    bool KeepDesign();
+    // The design being changed written into another report as closing the dialog would write
+    // it into its own, the designer and its undo left as they are (a copy of the user's work
+    // while the program runs on): false when there is no change or it could not be written.
+    bool CopyDesign(IFolvoReport* copy);
+    // Whether the design changed since it was opened or last written.
+    bool IsDesignChanged() const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 

@@ -1,9 +1,12 @@
 #include "app/printing/ReportDetailDlg.h"
 
 #include "app/common/PreviewFrame.h"
+#include "app/model/AutoSaveCopies.h"
+#include "app/printing/OwnReportCopies.h"
 #include "app/printing/OwnReportIds.h"
 
 #include "platform/base/CheckedMath.h"
+#include "platform/base/Paths.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
@@ -71,6 +74,12 @@ bool LeavesEnterToTheDialog(HWND dialog, const MSG& msg) {
         return false;
     const auto code = UINT(::SendMessage(focus, WM_GETDLGCODE, msg.wParam, LPARAM(&msg)));
     return (code & DLGC_HASSETSEL) && !(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+}
+
+// The report generators open now, whose reports the program's end keeps.
+std::vector<CReportDetailDlg*>& OpenReportDialogs() {
+    static std::vector<CReportDetailDlg*> dialogs;
+    return dialogs;
 }
 
 // The scheme-1 frame's drawing callback for a view without a report: nothing to draw.
@@ -257,6 +266,7 @@ BEGIN_MESSAGE_MAP(CReportDetailDlg, CDialog)
     ON_COMMAND_RANGE(IDC_DETAIL_MAX_DEPTH, IDC_DETAIL_MAX_DEPTH, &CReportDetailDlg::OnReportFigure)
     ON_COMMAND_RANGE(IDC_DETAIL_TOTAL_COLS, IDC_DETAIL_TOTAL_COLS, &CReportDetailDlg::OnReportFigure)
     ON_MESSAGE(WM_KICKIDLE, &CReportDetailDlg::OnKickIdle)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CReportDetailDlg::CReportDetailDlg(CWnd* parent) : CDialog(IDD_REPORT_DETAIL, parent) {}
@@ -297,6 +307,26 @@ BOOL CReportDetailDlg::OnInitDialog() {
         for (const char* size : kReportSizes)
             SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(size));
     LoadItem(m_nSelectedData);
+    OpenReportDialogs().push_back(this);
+    if (!m_strRecoverFrom.IsEmpty()) {
+        CString error;
+        std::unique_ptr<Report> recovered = ReadOwnReportCopy(m_strRecoverFrom, &error);
+        if (!recovered) {
+            MessageBox("报表格式副本读不出，副本保留到下次启动。\n" + m_strRecoverFrom + "\n" +
+                           error,
+                       nullptr, MB_OK | MB_ICONERROR);
+            return TRUE;
+        }
+        // The table is the file's unsaved state: letting go of it asks, as before the end.
+        recovered->m_strFullFileName = m_strRecoveredOrigin;
+        recovered->m_strFileName = GetFileNamePart(m_strRecoveredOrigin);
+        ShowReport(std::move(recovered));
+        m_savedImage.clear();
+        if (!m_strRecoveredOrigin.IsEmpty())
+            if (std::unique_ptr<Report> saved = ReadReportFile(m_strRecoveredOrigin, nullptr))
+                m_savedImage = ReportBytes(*saved);
+        m_strCopyPath = m_strRecoverFrom;
+    }
     return TRUE;
 }
 
@@ -495,9 +525,54 @@ void CReportDetailDlg::OnTextChanged() {
         m_tree.SetItemText(selected, text);
 }
 
+void CReportDetailDlg::RecoverFrom(const CString& copy, const CString& origin) {
+    m_strRecoverFrom = copy;
+    m_strRecoveredOrigin = origin;
+}
+
+// The dialog no longer holds a report the program's end would keep; a copy is left behind
+// only when the dialog went with the program (the end's quit ended its loop).
+void CReportDetailDlg::OnDestroy() {
+    std::erase(OpenReportDialogs(), this);
+    CDialog::OnDestroy();
+}
+
+void CReportDetailDlg::DropCopy() {
+    if (m_strCopyPath.IsEmpty())
+        return;
+    DeleteAutoSaveCopy(m_strCopyPath);
+    m_strCopyPath.Empty();
+}
+
+bool CReportDetailDlg::KeepInCopy(KeptOwnReport* kept) {
+    if (!IsReportChanged()) {
+        DropCopy();
+        return false;
+    }
+    const OwnReportCopyWrite written =
+        WriteOwnReportCopy(*m_pReport, m_strCopyPath, m_pReport->m_strFullFileName);
+    if (!written.path.IsEmpty())
+        m_strCopyPath = written.path;
+    kept->file = m_pReport->m_strFullFileName;
+    kept->copy = written.path;
+    kept->fault = written.fault;
+    return true;
+}
+
+std::vector<KeptOwnReport> KeepOwnReports() {
+    std::vector<KeptOwnReport> kept;
+    for (CReportDetailDlg* dialog : OpenReportDialogs()) {
+        KeptOwnReport report;
+        if (dialog->KeepInCopy(&report))
+            kept.push_back(report);
+    }
+    return kept;
+}
+
 // The new report's tree has no item selected: the panel shows none. The report as given is the
-// one its file holds.
+// one its file holds; the copy of the one it replaces goes.
 void CReportDetailDlg::ShowReport(std::unique_ptr<Report> report) {
+    DropCopy();
     m_tree.DeleteAllItems();
     m_pReport = std::move(report);
     m_nSelectedData = DWORD_PTR(-1);
@@ -521,14 +596,18 @@ BOOL CReportDetailDlg::PreTranslateMessage(MSG* msg) {
 
 // 确定, and Enter outside the panel's boxes.
 void CReportDetailDlg::OnOK() {
-    if (MayLetGoOfReport())
-        CDialog::OnOK();
+    if (!MayLetGoOfReport())
+        return;
+    DropCopy();
+    CDialog::OnOK();
 }
 
 // Escape and the close box.
 void CReportDetailDlg::OnCancel() {
-    if (MayLetGoOfReport())
-        CDialog::OnCancel();
+    if (!MayLetGoOfReport())
+        return;
+    DropCopy();
+    CDialog::OnCancel();
 }
 
 bool CReportDetailDlg::IsReportChanged() {
@@ -588,6 +667,7 @@ bool CReportDetailDlg::WriteReport(const CString& path, const CString& fileName)
     m_pReport->m_strFullFileName = path;
     m_pReport->m_strFileName = fileName;
     m_savedImage = ReportBytes(*m_pReport);
+    DropCopy();
     return true;
 }
 
@@ -729,5 +809,11 @@ void CReportDetailDlg::OnReportFigure(UINT id) {
 
 INT_PTR RunReportDetailDialog() {
     CReportDetailDlg dialog;
+    return dialog.DoModal();
+}
+
+INT_PTR RunRecoveredReportDetailDialog(const CString& copy, const CString& origin) {
+    CReportDetailDlg dialog;
+    dialog.RecoverFrom(copy, origin);
     return dialog.DoModal();
 }

@@ -6,7 +6,9 @@
 // The report is the user's work until it is written to its file: Enter in a box of the panel
 // takes the box's edit into the report and never closes the dialog, and whatever would let go of
 // a report that differs from its file (确定, Escape, the close box, "New file", "Open file")
-// asks first whether to save it, to leave it unsaved, or to keep it open.
+// asks first whether to save it, to leave it unsaved, or to keep it open. A report that differs
+// from its file when the program ends, or when the session asks for the work, is written to a
+// copy of its own (OwnReportCopies.h), which goes once the report is saved or let go of.
 #pragma once
 
 #include "app/printing/Report.h"
@@ -28,12 +30,29 @@ enum ReportTreeItem : int {
     kHeaderItem = kReportRootId,
 };
 
+// A report generator's table kept as the program ends or the session asks: the report's file
+// (empty: a new report), where its copy went, or why it could not be written.
+struct KeptOwnReport {
+    CString file;
+    CString copy;
+    CString fault;
+};
+
 class CReportDetailDlg : public CDialog {
 public:
     explicit CReportDetailDlg(CWnd* parent = nullptr);
     ~CReportDetailDlg() override;
 
     Report* GetReport() const { return m_pReport.get(); }
+    // The dialog opens on the report a copy kept (an earlier run's unsaved table), as the unsaved
+    // table of the file it came from (`origin`, empty for a new report); the copy is the
+    // dialog's own from then on.
+    void RecoverFrom(const CString& copy, const CString& origin);
+    // The copy that holds the report's unsaved state; empty while there is none.
+    const CString& CopyPath() const { return m_strCopyPath; }
+    // Writes the report to its copy when it differs from its file (with the selected item's
+    // edits, as Enter stores them); false when it does not differ, and then no copy is left.
+    bool KeepInCopy(KeptOwnReport* kept);
     // Shows this report instead of the one shown (as opening a file does).
     void ShowReport(std::unique_ptr<Report> report);
     CTreeCtrl& Tree() { return m_tree; }
@@ -45,6 +64,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     DECLARE_MESSAGE_MAP()
+    void OnDestroy();
 
     void OnSelChanging(NMHDR* header, LRESULT* result);
     void OnSelChanged(NMHDR* header, LRESULT* result);
@@ -90,6 +110,8 @@ private:
     bool SaveReport();
     bool SaveReportAs();
     bool WriteReport(const CString& path, const CString& fileName);
+    // The copy goes: the report it held was saved, or let go of.
+    void DropCopy();
     CString DialogText(int id) const;
     // Shows the message and says false when there is no report.
     bool HasReport(const char* missing);
@@ -99,6 +121,9 @@ private:
 
     std::unique_ptr<Report> m_pReport;
     std::vector<BYTE> m_savedImage; // the report as its file holds it, or as it was made new
+    CString m_strCopyPath;          // the copy of the unsaved report, once one was written
+    CString m_strRecoverFrom;       // the copy the dialog opens on, and the file it came from
+    CString m_strRecoveredOrigin;
     HMainFrame* m_pPrintFrame = nullptr; // not owned: the frame destroys itself
     int m_nHeaderAlign = -1;
     int m_nBodyAlign = -1;
@@ -112,3 +137,9 @@ private:
 
 // The child frame's report generator: runs the dialog modally, without a parent.
 INT_PTR RunReportDetailDialog();
+// The report generator on an earlier run's copy (RecoverFrom).
+INT_PTR RunRecoveredReportDetailDialog(const CString& copy, const CString& origin);
+
+// Every open report generator whose report differs from its file writes it to its copy; one
+// entry per such report.
+std::vector<KeptOwnReport> KeepOwnReports();

@@ -37,6 +37,12 @@
 
 namespace {
 
+// The desks open now, whose work the program's end keeps.
+std::vector<CReportPrintDlg*>& OpenDesks() {
+    static std::vector<CReportPrintDlg*> desks;
+    return desks;
+}
+
 constexpr int kPreviewTab = 0;
 constexpr int kBrowseTab = 1;
 // The page-number edits of the dialog and what their spins offer.
@@ -200,6 +206,7 @@ bool CReportPrintDlg::CreateViewers() {
 }
 
 BOOL CReportPrintDlg::OnInitDialog() {
+    OpenDesks().push_back(this);
     const bool viewers = CreateViewers();
     // Forms printed on the PDF printer (from the preview, continuously, or exported) say where
     // their file went.
@@ -501,6 +508,7 @@ void CReportPrintDlg::LayoutViewers() {
 }
 
 void CReportPrintDlg::OnDestroy() {
+    std::erase(OpenDesks(), this);
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_nPdfHandler = 0;
     gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
@@ -570,7 +578,69 @@ void CReportPrintDlg::DeleteReportEntries() {
 
 // ---- Showing entries
 
-void CReportPrintDlg::WriteBackLayout() {
+bool CReportPrintDlg::KeepWork(bool withDesign) {
+    // The viewers stand stopped while the designer runs: the report, not the screen, holds the
+    // layout then.
+    const bool designing = m_pDesigner != nullptr;
+    const bool designKept = withDesign && designing && m_pDesigner->KeepDesign();
+    KeepNotes();
+    WriteBackLayout(!designing);
+    return designKept;
+}
+
+std::vector<KeptDesign> KeepDeskWork(bool withDesigns) {
+    std::vector<KeptDesign> kept;
+    for (CReportPrintDlg* desk : OpenDesks())
+        if (desk->KeepWork(withDesigns))
+            kept.push_back({desk->m_pDocument, desk->ShownName()});
+    return kept;
+}
+
+PrintList* CReportPrintDlg::DesignForCopy(CString* text) {
+    if (!m_pDesigner || !m_pDocument || !m_connection.IsConnected())
+        return nullptr;
+    auto& list =
+        m_origin == Origin::ReportList ? m_pDocument->m_arrPrintList : m_pDocument->m_arrPrintTask;
+    const int index = m_origin == Origin::ReportList ? m_nShownReport : m_nShownTask;
+    if (index < 0 || index >= list.GetSize())
+        return nullptr;
+    CComPtr<IUnknown> made;
+    CComPtr<IFolvoReport> copy;
+    if (FAILED(made.CoCreateInstance(kFolvoReportProgId)) ||
+        FAILED(made->QueryInterface(&copy.p)) || !m_pDesigner->CopyDesign(copy))
+        return nullptr;
+    *text = m_templateValues.TemplateText(copy);
+    return list[index];
+}
+
+bool CReportPrintDlg::IsDesignChanged() const {
+    return m_pDesigner && m_pDesigner->IsDesignChanged();
+}
+
+bool HasDesignBeingChanged(const CLombDoc& document) {
+    for (CReportPrintDlg* desk : OpenDesks())
+        if (desk->m_pDocument == &document && desk->IsDesignChanged())
+            return true;
+    return false;
+}
+
+CDesignsInCopy::CDesignsInCopy(CLombDoc& document) {
+    for (CReportPrintDlg* desk : OpenDesks()) {
+        CString text;
+        PrintList* entry = desk->m_pDocument == &document ? desk->DesignForCopy(&text) : nullptr;
+        if (!entry)
+            continue;
+        m_previous.emplace_back(entry, entry->m_strTemplate);
+        entry->m_strTemplate = text;
+    }
+}
+
+CDesignsInCopy::~CDesignsInCopy() {
+    for (auto it = m_previous.rbegin(); it != m_previous.rend(); ++it)
+        it->first->m_strTemplate = it->second;
+}
+
+void CReportPrintDlg::WriteBackLayout(bool withScreenLayout) {
     if (!m_connection.IsConnected() || !m_pDocument || !m_displayViewer)
         return;
     auto& list =
@@ -580,7 +650,7 @@ void CReportPrintDlg::WriteBackLayout() {
         return;
     // The notes form shows no columns on screen; what the designer made of it goes back all the
     // same.
-    if (m_shown.m_nReportKind != kCompilationNotes)
+    if (withScreenLayout && m_shown.m_nReportKind != kCompilationNotes)
         m_displayViewer->PostColumnLayout();
     const CString layout = m_templateValues.TemplateText(m_report);
     if (layout == list[index]->m_strTemplate)
@@ -1376,7 +1446,9 @@ void CReportPrintDlg::OnReportDesigner() {
         return;
     StopViewers();
     CReportDesignerDlg designer(m_report, this);
+    m_pDesigner = &designer;
     designer.DoModal();
+    m_pDesigner = nullptr;
     if (m_displayViewer)
         m_displayViewer->Refresh();
     if (m_printViewer)

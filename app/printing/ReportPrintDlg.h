@@ -31,9 +31,11 @@
 #include "platform/mfc/Controls.h"
 #include "platform/ui/HostedControl.h"
 
+#include <utility>
 #include <vector>
 
 class CLombDoc;
+class CReportDesignerDlg;
 class PrintList;
 
 class CReportPrintDlg : public CResizableDialog {
@@ -53,6 +55,18 @@ public:
     int ShownReportIndex() const { return m_nShownReport; }
     int ShownTaskIndex() const { return m_nShownTask; }
     bool IsEntryShown() const { return m_connection.IsConnected(); }
+
+    // The desk's work put into its document, as closing the desk puts it: the notes typed and
+    // the shown form's layout; with `withDesign` (the program ends under the desk) first the
+    // design being changed in the designer open on it, as closing the designer writes it. True
+    // when that design went into the shown form. Nothing is asked or shown.
+    bool KeepWork(bool withDesign);
+    // The entry of the shown form and its text as closing the designer open on it, and then the
+    // desk, would leave it, the designer staying open with its undo; null when the designer
+    // holds no change.
+    PrintList* DesignForCopy(CString* text);
+    // Whether the designer open on the desk holds a change.
+    bool IsDesignChanged() const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -122,8 +136,9 @@ private:
     bool AskReportName(CString& name);
     void SwitchView(bool refresh);
 
-    // The common steps of showing an entry.
-    void WriteBackLayout();
+    // The common steps of showing an entry. The layout written back is the report's, with the
+    // columns as the display viewer shows them unless `withScreenLayout` is false.
+    void WriteBackLayout(bool withScreenLayout = true);
     void DisconnectSink();
     void ConnectSink(const PrintSelection& selection, const CString& name);
     void StopViewers();
@@ -207,6 +222,7 @@ private:
 
     int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
     int m_nQueuedHandler = 0; // the handler told of jobs CUPS printers' queues took meanwhile
+    CReportDesignerDlg* m_pDesigner = nullptr; // while the designer runs on the shown form
     bool m_bFirstPreview = true;
     bool m_bInitialised = false;
     int m_nShownReport = -1;
@@ -219,3 +235,29 @@ private:
 
 // Opens the print dialog for the document, modally; what the child frame's print command calls.
 INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent);
+
+// A design the program's end found being changed, kept in the form of its desk's document.
+struct KeptDesign {
+    CLombDoc* document = nullptr;
+    CString form; // the form's name on the desk
+};
+// Every open desk keeps its work in its document (CReportPrintDlg::KeepWork); the designs that
+// went in.
+std::vector<KeptDesign> KeepDeskWork(bool withDesigns);
+
+// Whether a designer on a desk of the document holds a change: a change a copy holds.
+bool HasDesignBeingChanged(const CLombDoc& document);
+// For the time of a copy of the document, its forms hold the designs being changed on its
+// desks, as closing the designers would write them; the designers stay open with their undo,
+// and the forms get their own texts back when the object goes, unless kept (the program ends).
+class CDesignsInCopy {
+public:
+    explicit CDesignsInCopy(CLombDoc& document);
+    ~CDesignsInCopy();
+    CDesignsInCopy(const CDesignsInCopy&) = delete;
+    CDesignsInCopy& operator=(const CDesignsInCopy&) = delete;
+    void Keep() { m_previous.clear(); }
+
+private:
+    std::vector<std::pair<PrintList*, CString>> m_previous;
+};

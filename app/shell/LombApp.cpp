@@ -5,6 +5,9 @@
 #include "app/model/LombDoc.h"
 #include "app/model/LombDocPrompts.h"
 #include "app/model/SystemData.h"
+#include "app/printing/OwnReportCopies.h"
+#include "app/printing/ReportDetailDlg.h"
+#include "app/printing/ReportPrintDlg.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/LombView.h"
@@ -227,6 +230,8 @@ void CLombApp::ScheduleScreenshot(const CString& path) {
 }
 
 int CLombApp::ExitInstance() {
+    // An end's windows go at the top level; a loop that ended before that leaves them here.
+    DestroyMainWindows();
     g_docTimerList.Stop();
     StopWatchingCopyWriters();
     ui::StopListeningToSession();
@@ -250,20 +255,23 @@ void CLombApp::OnAppAbout() {
 int CLombApp::OfferRecovery() {
     int opened = 0;
     std::set<long> endedMeanwhile;
-    for (const AutoSaveCopy& copy : FindAutoSaveCopies()) {
-        if (m_bEnding)
-            break;
-        if (!copy.writerRuns)
-            opened += OfferCopy(copy) ? 1 : 0;
-        else if (!WatchCopyWriter(copy.process))
-            endedMeanwhile.insert(copy.process);
-    }
+    for (AutoSaveKind kind : {AutoSaveKind::Estimate, AutoSaveKind::OwnReport})
+        for (const AutoSaveCopy& copy : FindAutoSaveCopies(kind)) {
+            if (m_bEnding)
+                break;
+            if (!copy.writerRuns)
+                opened += OfferCopy(copy, kind) ? 1 : 0;
+            else if (!WatchCopyWriter(copy.process))
+                endedMeanwhile.insert(copy.process);
+        }
     for (long process : endedMeanwhile)
         OfferCopiesOf(process);
     return opened;
 }
 
-bool CLombApp::OfferCopy(const AutoSaveCopy& copy) {
+bool CLombApp::OfferCopy(const AutoSaveCopy& copy, AutoSaveKind kind) {
+    if (kind == AutoSaveKind::OwnReport)
+        return OfferOwnReportCopy(copy);
     const CString question = "发现程序上次非正常结束时自动保存的预算文档副本：\n\n" +
                              DescribeAutoSaveCopy(copy) +
                              "\n\n[是] 作为新文档打开并恢复其中的工作；[否] 删除该副本；"
@@ -271,6 +279,28 @@ bool CLombApp::OfferCopy(const AutoSaveCopy& copy) {
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
         return OpenRecoveredDocument(copy.path, copy.origin.value_or(CString())) != nullptr;
+    case IDNO:
+        DeleteAutoSaveCopy(copy.path);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// A table of the report generator opens in it once the start is over (the dialog runs modally):
+// the copy becomes this run's, and goes when the table is saved or let go of.
+bool CLombApp::OfferOwnReportCopy(const AutoSaveCopy& copy) {
+    const CString question = "发现程序上次非正常结束时自动保存的报表生成器表格副本：\n\n" +
+                             DescribeOwnReportCopy(copy) +
+                             "\n\n[是] 在报表生成器中打开并恢复其中的工作；[否] 删除该副本；"
+                             "[取消] 保留到下次启动。";
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: {
+        const CString adopted = AdoptAutoSaveCopy(copy.path, AutoSaveKind::OwnReport);
+        const CString origin = copy.origin.value_or(CString());
+        ui::RunAtTopLevel([adopted, origin] { RunRecoveredReportDetailDialog(adopted, origin); });
+        return true;
+    }
     case IDNO:
         DeleteAutoSaveCopy(copy.path);
         return false;
@@ -307,12 +337,13 @@ bool CLombApp::WatchCopyWriter(long process) {
 }
 
 void CLombApp::OfferCopiesOf(long process) {
-    for (const AutoSaveCopy& copy : FindAutoSaveCopies()) {
-        if (m_bEnding)
-            return;
-        if (copy.process == process && !copy.writerRuns)
-            OfferCopy(copy);
-    }
+    for (AutoSaveKind kind : {AutoSaveKind::Estimate, AutoSaveKind::OwnReport})
+        for (const AutoSaveCopy& copy : FindAutoSaveCopies(kind)) {
+            if (m_bEnding)
+                return;
+            if (copy.process == process && !copy.writerRuns)
+                OfferCopy(copy, kind);
+        }
 }
 
 void CLombApp::StopWatchingCopyWriters() {
@@ -372,9 +403,13 @@ CString EstimateName(const CLombDoc& document) {
 
 } // namespace
 
+// The copies of the session's save request: the program runs on, so the designer keeps its
+// design (and its undo) to itself until it closes or the program ends.
 void CLombApp::WriteCopiesForSession() {
+    KeepDeskWork(false);
     for (CLombDoc* document : DocumentsWithChanges(m_pLombTemplate))
         document->AutoSave(true);
+    KeepOwnReports();
 }
 
 void CLombApp::EndWithCopies(const CString& why) {
@@ -384,6 +419,15 @@ void CLombApp::EndWithCopies(const CString& why) {
         return;
     m_bEnding = true;
     DisableShellOpen();
+    // The program is ending from here: no question or dialog holds up the copies (each takes the
+    // answer Escape gives, MessageLoop.h), and the loops the end arrived in (a dialog, a
+    // question, a menu, a drag) end once this handler returns, innermost first, each as the quit
+    // reaches it. The quit also ends a question of the start, asked before the main loop runs,
+    // and the start then stops (InitInstance).
+    ::PostQuitMessage(0);
+    // What the printing windows hold goes into the estimates first, as closing them would put it.
+    const std::vector<KeptDesign> designs = KeepDeskWork(true);
+    const std::vector<KeptOwnReport> reports = KeepOwnReports();
     const std::vector<CLombDoc*> documents = DocumentsWithChanges(m_pLombTemplate);
     if (documents.empty())
         std::fprintf(stderr, "lomb: ended by %s; no estimate had changes to keep\n", why.c_str());
@@ -399,18 +443,44 @@ void CLombApp::EndWithCopies(const CString& why) {
                      "lomb: ended by %s; the automatic copy of %s was written to %s, and the "
                      "next start offers it\n",
                      why.c_str(), name.c_str(), FileNameForDisplay(copy.path).c_str());
+        for (const KeptDesign& design : designs)
+            if (design.document == document)
+                std::fprintf(stderr,
+                             "lomb: in that copy: the form %s as changed in the report designer, "
+                             "which was still open\n",
+                             design.form.c_str());
         for (const CString& typing : copy.typingLeftOut)
             std::fprintf(stderr, "lomb: not in that copy (its cell refused it): %s\n",
                          typing.c_str());
     }
+    for (const KeptOwnReport& report : reports) {
+        const CString name = report.file.IsEmpty() ? CString("a new table never saved")
+                                                   : FileNameForDisplay(report.file);
+        if (report.copy.IsEmpty())
+            std::fprintf(stderr,
+                         "lomb: ended by %s; the report generator's unsaved table (%s) could not "
+                         "be kept: %s\n",
+                         why.c_str(), name.c_str(), report.fault.c_str());
+        else
+            std::fprintf(stderr,
+                         "lomb: ended by %s; the report generator's unsaved table (%s) was "
+                         "written to %s, and the next start offers it\n",
+                         why.c_str(), name.c_str(), FileNameForDisplay(report.copy).c_str());
+    }
     g_docTimerList.Stop();
-    // The program ends as when its main window closes: every window goes before the process
-    // ends, none is left for the exit to tear down after the libraries' tables are gone.
-    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+    // Only once no handler runs do the windows go, as when the main window closes: no code a
+    // loop returns to finds its window gone, and none is left for the exit to tear down.
+    ui::RunAtTopLevel([] {
+        if (auto* app = dynamic_cast<CLombApp*>(AfxGetApp()))
+            app->DestroyMainWindows();
+    });
+}
+
+// A preview that stands in for the main window gives it back as it goes: the main frame then
+// goes too.
+void CLombApp::DestroyMainWindows() {
+    for (int standIns = 0; standIns < 4 && m_pMainWnd && m_pMainWnd->m_hWnd; ++standIns)
         m_pMainWnd->DestroyWindow();
-    // The quit also ends a question of the start, asked before the main loop runs, and any
-    // question still to come there; the start then stops (InitInstance).
-    ::PostQuitMessage(0);
 }
 
 void CLombApp::OnShellOpen(LPCSTR path) {

@@ -1,10 +1,11 @@
 #include "app/shell/ShellDocPrompts.h"
 
 #include "app/grid/EditEnding.h"
+#include "app/model/LombDoc.h"
+#include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/NewDocDlg.h"
 #include "app/shell/PasswordDlg.h"
-#include "app/model/LombDoc.h"
 #include "app/views/DefaultLibDlg.h"
 #include "app/views/FirstPropertyView.h"
 
@@ -12,6 +13,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/WinApp.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -108,13 +110,18 @@ bool CShellDocPrompts::HasTyping(CLombDoc& document) {
     for (HWND window : EditingWindowsOf(document))
         if (HasTypingUnderWay(window))
             return true;
-    return false;
+    // A design being changed in the report designer is held by the copy as typing is.
+    return HasDesignBeingChanged(document);
 }
 
 bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<bool()>& write,
                                        bool keep, std::vector<CString>& leftOut) {
+    // The copy holds the designs being changed as closing their designers would write them.
+    CDesignsInCopy designs(document);
+    if (keep)
+        designs.Keep();
     const std::vector<HWND> windows = EditingWindowsOf(document);
-    if (!HasTyping(document))
+    if (std::none_of(windows.begin(), windows.end(), HasTypingUnderWay))
         return write();
     const BOOL wasModified = document.IsModified();
     const std::vector<BYTE> before = keep ? std::vector<BYTE>() : ImageOf(document);

@@ -240,6 +240,26 @@ void CFVDesigner::PostDesign() {
     m_dirty = 0;
 }
 
+HRESULT CFVDesigner::_PostCopy(IDispatch* report) {
+    CComPtr<IFolvoReport> copy;
+    if (!report || FAILED(report->QueryInterface(&copy.p)) || !copy)
+        return E_INVALIDARG;
+    if (!m_report || !m_root)
+        return S_OK;
+    CComPtr<IUnknown> self(GetUnknown());
+    try {
+        CComBSTR name;
+        m_report->get_Name(&name);
+        m_root->Save(copy, kWithChildren);
+        copy->put_Name(name);
+    } catch (const FVEngineFailure& failure) {
+        return failure.result;
+    } catch (...) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
 HRESULT CFVDesigner::PrepareInsertControl(SHORT controlType) {
     return Guard([&] {
         m_core->PrepareInsertControl(controlType);

@@ -73,6 +73,7 @@ public:
     HRESULT DoAction(FVDesignerAction action) override;
     HRESULT IsActionEnabled(FVDesignerAction action, BOOL* enabled) override;
     HRESULT Reload() override;
+    HRESULT _PostCopy(IDispatch* report) override;
     // Every member by name and by DISPID, as late-bound callers and containers reach them.
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
                           DISPID* ids) override;

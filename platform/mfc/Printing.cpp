@@ -145,8 +145,9 @@ void CView::OnFilePrint() {
         CString page;
         page.Format("%u", info.m_nCurPage);
         status.SetDlgItemText(102, AfxFormatString(AFX_IDS_PRINTPAGENUM, page));
-        // The user may press Cancel between pages.
-        ui::PumpMessages();
+        // The user may press Cancel between pages; a program that is ending prints no more.
+        if (!ui::PumpMessages())
+            status.m_bCancelled = true;
         if (status.m_bCancelled)
             break;
         info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));

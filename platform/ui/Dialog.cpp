@@ -590,7 +590,8 @@ void GiveFocusBack(const std::vector<HWND>& chain, HWND owner) {
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* source, HWND parent,
                                DialogProc proc, LPARAM init) {
-    if (!source)
+    // The program is ending: the loops around unwind, and no dialog is made meanwhile.
+    if (!source || ui::IsQuitPending())
         return -1;
     const std::vector<HWND> focusBefore = FocusAndAncestors();
     ui::DialogTemplate hidden = *source;

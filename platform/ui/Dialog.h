@@ -121,7 +121,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const ui::DialogTemplate* sou
 // Modal: the owner (the top-level window of parent) is disabled while the dialog runs. When it is
 // gone the focus goes back to the window that had it when it opened, or to that window's nearest
 // ancestor still shown and enabled. Returns the value given to EndDialog, or -1 when the dialog
-// could not be made.
+// could not be made, and when the program is ending (a quit waits, MessageLoop.h): then no dialog
+// is made, and one that runs ends with -1 as its loop reaches the quit.
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DialogProc proc,
                        LPARAM init);
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* source, HWND parent,

@@ -246,6 +246,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         text = "";
     if (!caption)
         caption = "Error";
+    // The program is ending (MessageLoop.h): no box is asked, and each takes Escape's answer.
+    if (ui::IsQuitPending())
+        return EscapeAnswer(type);
     if (Hook()) {
         // A hook answers, or declines with 0 and lets the box show, with or without a screen.
         ui::MessageBoxHook hook = Hook();

@@ -1,6 +1,8 @@
 // Message boxes. MessageBox shows the text with the buttons and the icon the type asks for and
 // returns the button chosen. A hook answers instead (tests answer message boxes this way); with no
 // hook and no display the box is written to standard error and answered with its default button.
+// While the program is ending (a quit waits, MessageLoop.h) no box is shown, asked of a hook or
+// written: each takes the answer Escape gives.
 // A box never grows past the work area: a text taller than it allows scrolls in a read-only box
 // above the buttons, and Ctrl+C copies the whole message.
 #pragma once

@@ -668,7 +668,7 @@ int RunMessageLoop() {
 }
 
 INT_PTR RunModalLoop(HWND window) {
-    if (!IsWindow(window))
+    if (!IsWindow(window) || IsQuitPending())
         return -1;
     Queue& queue = TheQueue();
     queue.modal.push_back(ModalFrame{window, false, -1});
@@ -742,6 +742,10 @@ bool IsInModalLoop(HWND window) {
         if (frame.window == window && !frame.ended)
             return true;
     return false;
+}
+
+bool IsQuitPending() {
+    return TheQueue().quitPending;
 }
 
 bool PumpMessages() {

@@ -82,9 +82,16 @@ int RunMessageLoop();
 // Runs a nested loop until EndModalLoop(window) and returns its result. The window's owner is
 // disabled for the time of the loop and enabled again before it returns; the window is shown
 // when it is hidden. WM_QUIT ends the loop (result -1) and is posted again for the outer loop.
+// While a quit waits, no loop starts: the result is -1 at once and the window stays as it is.
 INT_PTR RunModalLoop(HWND window);
 void EndModalLoop(HWND window, INT_PTR result);
 bool IsInModalLoop(HWND window);
+
+// Whether a quit waits (PostQuitMessage): the program is ending. Every loop ends as it reaches
+// the quit, innermost first, each posting it again for the loop around it; until the loop at the
+// top has taken it, no modal loop starts (RunModalLoop), no dialog is made and no message box
+// shown, so that the loops unwind before the program's windows go.
+bool IsQuitPending();
 
 // Handles everything that is ready (posted and input messages, paints, due timers) without
 // waiting. Returns false when WM_QUIT was taken (it is posted again).

@@ -23,6 +23,7 @@
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -419,6 +420,127 @@ TEST(LombSessionManagerTest, AManagerThatNeverAnswersHoldsTheStartUpAFewSecondsA
         ASSERT_EQ(::kill(lomb, SIGTERM), 0);
         EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
     }
+}
+
+} // namespace
+
+namespace {
+
+int CountCopiesOfKind(const fs::path& folder, const std::string& prefix) {
+    int copies = 0;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            copies += entry.path().filename().string().rfind(prefix, 0) == 0 &&
+                      entry.path().extension().empty();
+    return copies;
+}
+
+// lomb on the sample under the test's manager, registered and shown; -1 when it was not.
+pid_t StartUnder(SessionManager& manager, const LombWorld& world,
+                 const xvfbtest::XvfbServer& server) {
+    const fs::path picture = world.Dir() / "shown.png";
+    const pid_t lomb =
+        world.Start({world.Sample().string()},
+                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string(),
+                     "SESSION_MANAGER=" + manager.Address()});
+    if (lomb <= 0 || !manager.RunUntil([&] { return manager.registered; }) ||
+        !WaitForFile(picture)) {
+        ADD_FAILURE() << "lomb did not start under the manager\n" << world.Errors();
+        return -1;
+    }
+    return lomb;
+}
+
+// The manager's save request, then its Die, while the report designer holds a change to the
+// summary form: the copy written for the request holds the change while the designer stays
+// open, and so does the copy of the end, which standard error names.
+TEST(LombSessionManagerTest, ASaveRequestAndDieKeepTheDesignBeingChanged) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#endif
+    xvfbtest::XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfbtest::FindProgram("Xvfb"))) << "Xvfb did not start";
+    SessionManager manager;
+    ASSERT_FALSE(manager.Address().empty()) << "the test's session manager cannot listen";
+    LombWorld world("lomb-xsmp-design");
+    const pid_t lomb = StartUnder(manager, world, server);
+    ASSERT_GT(lomb, 0);
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(lombtest::WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                          << world.Errors();
+    lombtest::TypeText(display, "TERMFG");
+    lombtest::Chord(display, {XK_Tab});
+    std::string why;
+    const bool designed = lombtest::DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
+    std::this_thread::sleep_for(2s);
+    XCloseDisplay(display);
+
+    // The estimate's copy, with the design in it.
+    auto copied = [&] {
+        std::string bytes;
+        if (fs::exists(world.Home() / "AuSave"))
+            for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
+                if (entry.path().extension().empty())
+                    bytes += xvfbtest::ReadAll(entry.path().string());
+        return bytes;
+    };
+    manager.SaveYourselfForLogout();
+    ASSERT_TRUE(manager.RunUntil([&] { return manager.saveDone; }, 30s)) << world.Errors();
+    EXPECT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
+    EXPECT_NE(copied().find("DESIGNTITLE"), std::string::npos);
+
+    manager.Die();
+    EXPECT_TRUE(manager.RunUntil([&] { return manager.closed; }, 30s));
+    EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
+    ASSERT_TRUE(designed) << why << "\n" << world.Errors();
+    const std::string said = world.Errors();
+    EXPECT_NE(said.find("ended by the session manager; the automatic copy of"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("in that copy: the form 总预算表 as changed in the report designer"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
+    EXPECT_NE(copied().find("DESIGNTITLE"), std::string::npos);
+}
+
+// A save request while the report generator holds a new table: its copy is written before the
+// request is answered, and the program runs on; the Die that follows keeps it.
+TEST(LombSessionManagerTest, ASaveRequestKeepsTheReportGeneratorsTableAndDieKeepsItToo) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#endif
+    xvfbtest::XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfbtest::FindProgram("Xvfb"))) << "Xvfb did not start";
+    SessionManager manager;
+    ASSERT_FALSE(manager.Address().empty()) << "the test's session manager cannot listen";
+    LombWorld world("lomb-xsmp-table");
+    const pid_t lomb = StartUnder(manager, world, server);
+    ASSERT_GT(lomb, 0);
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(lombtest::WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                          << world.Errors();
+    std::string why;
+    ASSERT_TRUE(lombtest::AddAColumnInTheReportGenerator(display, &why)) << why;
+    std::this_thread::sleep_for(2s);
+    XCloseDisplay(display);
+
+    manager.SaveYourselfForLogout();
+    ASSERT_TRUE(manager.RunUntil([&] { return manager.saveDone; }, 30s)) << world.Errors();
+    EXPECT_TRUE(manager.saveSucceeded);
+    EXPECT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lr"), 1);
+    EXPECT_EQ(::waitpid(lomb, nullptr, WNOHANG), 0) << "the program ended on the save request";
+
+    manager.Die();
+    EXPECT_TRUE(manager.RunUntil([&] { return manager.closed; }, 30s));
+    EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
+    const std::string said = world.Errors();
+    EXPECT_NE(said.find("ended by the session manager; the report generator's unsaved table (a "
+                        "new table never saved) was written to"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lr"), 1);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #ifdef LOMB_HAVE_XTEST
 #include <X11/extensions/XTest.h>
@@ -13,7 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace lombtest {
@@ -31,6 +35,10 @@ LombWorld::LombWorld(const std::string& name)
     for (const char* folder : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
         if (fs::exists(fs::path(LOMB_BIN_DIR) / folder))
             fs::create_directory_symlink(fs::path(LOMB_BIN_DIR) / folder, Home() / folder);
+    // The registered report engine and designer, for the printing desk.
+    for (const char* file : {"components.reg", "libfvegn30.so", "libfvdes30.so"})
+        if (fs::exists(fs::path(LOMB_BIN_DIR) / file))
+            fs::create_symlink(fs::path(LOMB_BIN_DIR) / file, Home() / file);
 }
 
 LombWorld::~LombWorld() {
@@ -84,6 +92,119 @@ void Key(Display* display, unsigned long keysym, bool down) {
 #endif
 }
 
+void Chord(Display* display, const std::vector<unsigned long>& keysyms) {
+    for (unsigned long keysym : keysyms)
+        Key(display, keysym, true);
+    for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it)
+        Key(display, *it, false);
+}
+
+void TypeText(Display* display, const std::string& text) {
+    for (char c : text) {
+        const char lower[2] = {char(std::tolower(static_cast<unsigned char>(c))), 0};
+        const KeySym key = XStringToKeysym(lower);
+        if (std::isupper(static_cast<unsigned char>(c)))
+            Chord(display, {XK_Shift_L, key});
+        else
+            Chord(display, {key});
+    }
+}
+
+void ClickAt(Display* display, int x, int y) {
+#ifdef LOMB_HAVE_XTEST
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+    for (Bool down : {True, False}) {
+        XTestFakeButtonEvent(display, 1, down, 0);
+        XSync(display, False);
+        std::this_thread::sleep_for(50ms);
+    }
+#else
+    (void)display, (void)x, (void)y;
+#endif
+}
+
+namespace {
+
+// The window under `parent` whose _NET_WM_NAME (UTF-8, as Chinese titles are given) is the title.
+::Window FindNamed(Display* display, ::Window parent, Atom name, Atom utf8,
+                   const std::string& title) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, parent, name, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &value) == Success &&
+        value) {
+        const bool same =
+            format == 8 && title == std::string(reinterpret_cast<char*>(value), items);
+        XFree(value);
+        if (same)
+            return parent;
+    }
+    ::Window root = 0, up = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return 0;
+    ::Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = FindNamed(display, children[i], name, utf8, title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window that has the keyboard, or its nearest ancestor for which `is` holds; 0 for none.
+::Window KeyboardWindow(Display* display, const std::function<bool(::Window)>& is) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus > PointerRoot) {
+        if (is(focus))
+            return focus;
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return 0;
+        focus = parent;
+    }
+    return 0;
+}
+
+} // namespace
+
+unsigned long WaitForTitled(Display* display, const std::string& title) {
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (int i = 0; i < 1200; ++i) {
+        const ::Window window = FindNamed(display, DefaultRootWindow(display), name, utf8, title);
+        if (window && KeyboardWindow(display, [&](::Window w) { return w == window; }))
+            return window;
+        std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+}
+
+bool WaitForKeyboard(Display* display, pid_t process) {
+    auto ofProcess = [&](::Window window) {
+        return xvfbtest::PropertyItems(display, window, "_NET_WM_PID", XA_CARDINAL) ==
+               std::vector<long>{process};
+    };
+    for (int i = 0; i < 1200; ++i) {
+        if (KeyboardWindow(display, ofProcess))
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 void QuitThroughTheMenu(Display* display) {
     Key(display, XK_Alt_L, true);
     Key(display, XK_f, true);
@@ -92,6 +213,101 @@ void QuitThroughTheMenu(Display* display) {
     std::this_thread::sleep_for(300ms);
     Key(display, XK_x, true);
     Key(display, XK_x, false);
+}
+
+namespace {
+
+// The band the Inspector highlights its current row with (the system's selection colour), found
+// in the right part of the window as a person finds it on the screen: its right end and middle.
+bool FindCurrentRow(Display* display, ::Window window, int* right, int* middle) {
+    const xvfbtest::ScreenRect place = xvfbtest::OnScreen(display, window);
+    const int width = int(place.right - place.left);
+    const int height = int(place.bottom - place.top);
+    XImage* image =
+        XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    constexpr unsigned long kSelection = 0x3399FF;
+    int found = 0, top = height, bottom = -1, rightmost = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = width * 2 / 3; x < width; ++x)
+            if ((XGetPixel(image, x, y) & 0xFFFFFF) == kSelection) {
+                ++found;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                rightmost = std::max(rightmost, x);
+            }
+    XDestroyImage(image);
+    if (found < 50)
+        return false;
+    *right = int(place.left) + rightmost;
+    *middle = int(place.top) + (top + bottom) / 2;
+    return true;
+}
+
+} // namespace
+
+bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why) {
+    Chord(display, {XK_Control_L, XK_p});
+    if (!WaitForTitled(display, "报表打印")) {
+        *why = "the printing desk did not open";
+        return false;
+    }
+    // The report list has the keyboard on its first form; the designer's button is two Tabs on.
+    std::this_thread::sleep_for(1s);
+    for (KeySym key : {XK_Down, XK_Tab, XK_Tab, XK_space})
+        Chord(display, {key});
+    const ::Window designer = WaitForTitled(display, "报表设计器");
+    if (!designer) {
+        *why = "the designer did not open";
+        return false;
+    }
+    std::this_thread::sleep_for(2s);
+    // The Inspector takes the lower part of the designer's right third: a click where no row
+    // stands gives it the keyboard, and the arrows walk its rows from the first.
+    const xvfbtest::ScreenRect place = xvfbtest::OnScreen(display, designer);
+    ClickAt(display, int(place.left + (place.right - place.left) * 85 / 100),
+            int(place.top + (place.bottom - place.top) * 88 / 100));
+    for (int row = 0; row < 6; ++row)
+        Chord(display, {XK_Down});
+    std::this_thread::sleep_for(500ms);
+    int right = 0, middle = 0;
+    if (!FindCurrentRow(display, designer, &right, &middle)) {
+        *why = "the Inspector shows no current row";
+        return false;
+    }
+    // The row's value, right of its highlighted name, takes the typing.
+    ClickAt(display, right + 40, middle);
+    std::this_thread::sleep_for(500ms);
+    Chord(display, {XK_Control_L, XK_a});
+    TypeText(display, title);
+    Chord(display, {XK_Return});
+    return true;
+}
+
+bool AddAColumnInTheReportGenerator(Display* display, std::string* why) {
+    Chord(display, {XK_Alt_L, XK_f});
+    std::this_thread::sleep_for(500ms);
+    // 报表生成器... is the ninth command of the document's 文件 menu.
+    for (int i = 0; i < 8; ++i)
+        Chord(display, {XK_Down});
+    Chord(display, {XK_Return});
+    if (!WaitForTitled(display, "报表明细设置")) {
+        *why = "the report generator did not open";
+        return false;
+    }
+    std::this_thread::sleep_for(1s);
+    // The tree has the keyboard, New file is the next stop; 表头 is the tree's last item, and
+    // 新建子列 four stops after it (the panel stands disabled for the root items).
+    Chord(display, {XK_Tab});
+    Chord(display, {XK_space});
+    std::this_thread::sleep_for(500ms);
+    Chord(display, {XK_Shift_L, XK_Tab});
+    Chord(display, {XK_End});
+    for (int i = 0; i < 4; ++i)
+        Chord(display, {XK_Tab});
+    Chord(display, {XK_space});
+    return true;
 }
 
 } // namespace lombtest

@@ -45,7 +45,27 @@ std::string WaitForErrors(const LombWorld& world, const std::string& text);
 // A key pressed or released on the X display through XTest, as a person types it (nothing when
 // built without XTest).
 void Key(Display* display, unsigned long keysym, bool down);
+// The keys pressed together, in order, and released in reverse (Control_L and p for Ctrl+P).
+void Chord(Display* display, const std::vector<unsigned long>& keysyms);
+// ASCII letters and digits typed, capitals with Shift.
+void TypeText(Display* display, const std::string& text);
+// A click of the left button at a point of the screen.
+void ClickAt(Display* display, int x, int y);
+// Waits up to a minute for a window of the title to have the keyboard (where keys typed go); 0
+// when none came.
+unsigned long WaitForTitled(Display* display, const std::string& title);
+// Waits up to a minute for a window of the process to have the keyboard; false when none did.
+bool WaitForKeyboard(Display* display, pid_t process);
 // Quits lomb through its menu: Alt+F, then X for "退出(&X)".
 void QuitThroughTheMenu(Display* display);
+
+// Work no file holds yet, made as a person makes it in the window where an estimate opened, by
+// keys and clicks; false, with why, when a window did not come or could not be found.
+// The printing desk (Ctrl+P), its second form (总预算表), "报表设计器"; in the designer's
+// Inspector, whose rows list the report's properties, the report's "文档标题" (its sixth row)
+// set to `title` and Enter.
+bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why);
+// 文件 → 报表生成器..., "New file", the column tree's "表头" and "新建子列".
+bool AddAColumnInTheReportGenerator(Display* display, std::string* why);
 
 } // namespace lombtest

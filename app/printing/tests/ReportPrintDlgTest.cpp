@@ -224,6 +224,7 @@ public:
         return m_designer->IsActionEnabled(action, enabled);
     }
     HRESULT Reload() override { return m_designer->Reload(); }
+    HRESULT _PostCopy(IDispatch* report) override { return m_designer->_PostCopy(report); }
 
     HRESULT SetControlSite(IControlSite* site) override { return m_hosted->SetControlSite(site); }
     HRESULT GetControlSite(IControlSite** site) override { return m_hosted->GetControlSite(site); }

@@ -161,8 +161,8 @@ void AppTest::SetUp() {
     for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report", "manual"})
         if (fs::exists(fs::path(built) / name))
             fs::create_directory_symlink(fs::path(built) / name, fs::path(Home()) / name);
-    // The registered report engine, for the printing desk.
-    for (const char* name : {"components.reg", "libfvegn30.so"})
+    // The registered report engine and designer, for the printing desk.
+    for (const char* name : {"components.reg", "libfvegn30.so", "libfvdes30.so"})
         if (fs::exists(fs::path(built) / name))
             fs::create_symlink(fs::path(built) / name, fs::path(Home()) / name);
     ::setenv("LOMB_HOME", Home().c_str(), 1);

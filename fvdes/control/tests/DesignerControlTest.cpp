@@ -11,6 +11,7 @@
 
 #include "reuse/FVException.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
@@ -403,6 +404,35 @@ TEST(DesignerControl, PostReloadAndDirty) {
     EXPECT_EQ(designer->put_Dirty(-1), S_OK);
     designer->get_Dirty(&dirty);
     EXPECT_EQ(dirty, -1); // stored as given
+}
+
+// A copy of the design, for a copy of the user's work, goes into another report while the
+// designer stays open: its own report, Dirty and the undo history stay as they were.
+TEST(DesignerControl, PostCopyLeavesItsReportDirtyAndUndoAsTheyWere) {
+    DesignerHost host;
+    CComPtr<IFolvoReport> report = ReportFromTemplate(ReportText(""));
+    report->put_Name(CComBSTR("总预算表"));
+    const std::string original = TemplateOf(report);
+    ASSERT_EQ(host.Host(report), S_OK);
+    IFVDesigner* designer = host.Interface();
+    designer->DoAction(fvdaInsertReportHeader);
+    CComPtr<IFolvoReport> copy = ReportFromTemplate(ReportText("", "Title='Other'\n"));
+    EXPECT_EQ(designer->_PostCopy(copy), S_OK);
+    EXPECT_NE(TemplateOf(copy).find("ReportHeader1"), std::string::npos);
+    EXPECT_EQ(TemplateOf(copy).find("Other"), std::string::npos);
+    CComBSTR name;
+    copy->get_Name(&name);
+    EXPECT_EQ(name.view(), "总预算表");
+    EXPECT_EQ(TemplateOf(report), original);
+    BOOL dirty = 0;
+    designer->get_Dirty(&dirty);
+    EXPECT_EQ(dirty, 1);
+    BOOL enabled = FALSE;
+    designer->IsActionEnabled(fvdaEditUndo, &enabled);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(designer->_PostCopy(nullptr), E_INVALIDARG);
+    CComPtr<IDispatch> notAReport(designer);
+    EXPECT_EQ(designer->_PostCopy(notAReport), E_INVALIDARG);
 }
 
 TEST(DesignerControl, PostThatFailsHalfWayLeavesTheReportWhole) {

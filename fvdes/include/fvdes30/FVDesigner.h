@@ -128,6 +128,12 @@ struct IFVDesigner : IDispatch {
     virtual HRESULT IsActionEnabled(FVDesignerAction action, BOOL* enabled) = 0;
     // Builds the design anew from the report, dropping the undo history.
     virtual HRESULT Reload() = 0;
+    // Writes the design into another engine report as Post writes it into its own (with its own
+    // report's name), leaving its own report, the design, the undo history and Dirty as they
+    // are: what a copy of the user's work holds while the designer stays open. Hidden: no
+    // IDispatch name reaches it. E_INVALIDARG for null or no engine report; a failure is
+    // returned, never shown.
+    virtual HRESULT _PostCopy(IDispatch* report) = 0;
 };
 
 // The designer's events, delivered to IDispatch sinks: the context menus of its three panes,

@@ -1,8 +1,10 @@
 #include "TestWindows.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
@@ -179,6 +181,56 @@ TEST_F(MessageLoopTest, ModalLoopsNestAndQuitReachesTheOuterLoop) {
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+// The program ends while a dialog runs inside a command: the quit ends the dialog's loop, and
+// until the loop at the top takes it the command that goes on makes no dialog, shows no box
+// (each takes Escape's answer, its hook not asked) and starts no loop, so that it returns at once
+// to a window that still stands.
+TEST_F(MessageLoopTest, WhileAQuitWaitsNoDialogIsMadeNoBoxAskedAndNoLoopStarted) {
+    HWND owner = Top("owner");
+    ui::DialogTemplate question;
+    question.cx = 100;
+    question.cy = 40;
+    question.caption = "问题";
+    int made = 0;
+    int hooked = 0;
+    const ui::MessageBoxHook previous =
+        ui::SetMessageBoxHook([&](HWND, const char*, const char*, UINT) {
+            ++hooked;
+            return IDYES;
+        });
+    std::vector<INT_PTR> answers;
+    SetHandler(owner, [&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message != WM_USER)
+            return false;
+        auto proc = [&](HWND, UINT dialogMessage, WPARAM, LPARAM) -> INT_PTR {
+            made += dialogMessage == WM_INITDIALOG;
+            return FALSE;
+        };
+        driver.WhenStalled([] { PostQuitMessage(5); });
+        answers.push_back(DialogBoxIndirectParam(nullptr, &question, owner, proc, 0));
+        answers.push_back(DialogBoxIndirectParam(nullptr, &question, owner, proc, 0));
+        answers.push_back(MessageBox(owner, "是否保存?", "lomb", MB_YESNOCANCEL));
+        HWND other = Top("other", WS_POPUP, RECT{0, 0, 50, 50}, owner);
+        answers.push_back(ui::RunModalLoop(other));
+        EXPECT_FALSE(IsWindowVisible(other));
+        EXPECT_TRUE(IsWindow(owner));
+        return true;
+    });
+    PostMessage(owner, WM_USER, 0, 0);
+    driver.Pump();
+    ui::SetMessageBoxHook(previous);
+    EXPECT_EQ(answers, (std::vector<INT_PTR>{-1, -1, IDCANCEL, -1}));
+    EXPECT_EQ(made, 1); // the first dialog, which the quit ended
+    EXPECT_EQ(hooked, 0);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_TRUE(ui::IsQuitPending());
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(ui::IsQuitPending());
 }
 
 TEST_F(MessageLoopTest, AModalLoopWithNothingToWaitForEnds) {

@@ -1,0 +1,189 @@
+// Work no file holds yet, kept by every end of the session. lomb runs under an X server of its
+// own on a copy of the sample estimate, whose project name is typed over (TERMFG); then the
+// printing desk's summary form is changed in the report designer (its title set to DESIGNTITLE
+// in the Inspector) and left open, or a new table is made in the report generator. The session
+// ends with SIGTERM, SIGHUP, SIGINT or the X server killed: the copies hold the work, standard
+// error names it and where it went, the program ends cleanly (under the sanitizers of the test
+// build), and the next start offers the copies.
+
+#include "LombWorld.h"
+
+#include "platform/ui/tests/XvfbSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstring>
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace xvfbtest;
+using namespace lombtest;
+
+// The copies of a kind ("~lo" estimates, "~lr" the report generator's tables) in a folder.
+std::vector<fs::path> CopiesOfKind(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> copies;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && entry.path().extension().empty())
+                copies.push_back(entry.path());
+        }
+    return copies;
+}
+
+bool Holds(const fs::path& file, const std::string& bytes) {
+    return ReadAll(file.string()).find(bytes) != std::string::npos;
+}
+
+// What the next start (without a screen, where its questions go to standard error and take their
+// default answer) says until the offer ends; it is ended then.
+std::string NextStartOffers(const LombWorld& world) {
+    const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
+    if (next <= 0)
+        return "(the next start did not start)";
+    std::string said;
+    for (int i = 0; i < 1200 && (said = world.Errors()).find("副本时间") == std::string::npos; ++i)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(500ms);
+    said = world.Errors();
+    ::kill(next, SIGTERM);
+    EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
+    return said;
+}
+
+class LombEndKeepsWorkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef LOMB_HAVE_XTEST
+        GTEST_SKIP() << "built without the XTest library";
+#endif
+        if (FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "no Xvfb binary";
+    }
+
+    // lomb on the server with a.tnd, a copy of the sample, until its main window is pictured;
+    // then TERMFG typed over the project's name, which has the keyboard, and Tab.
+    pid_t StartOnAModifiedEstimate(const LombWorld& world, XvfbServer& server) {
+        fs::copy_file(world.Sample(), world.Dir() / "cwd/a.tnd");
+        const fs::path picture = world.Dir() / "shown.png";
+        const pid_t lomb = world.Start(
+            {"a.tnd"}, {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+        if (lomb <= 0 || !WaitForFile(picture)) {
+            ADD_FAILURE() << "lomb did not show its main window\n" << world.Errors();
+            return -1;
+        }
+        return lomb;
+    }
+};
+
+struct Ending {
+    const char* name;
+    int signal; // 0: the X server is killed
+    const char* said;
+};
+
+TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
+    const Ending endings[] = {{"SIGTERM", SIGTERM, "ended by SIGTERM"},
+                              {"SIGHUP", SIGHUP, "ended by SIGHUP"},
+                              {"SIGINT", SIGINT, "ended by SIGINT"},
+                              {"lost", 0, "ended by the loss of the screen"}};
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        XvfbServer server;
+        ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
+        LombWorld world(std::string("lomb-design-") + ending.name);
+        const pid_t lomb = StartOnAModifiedEstimate(world, server);
+        ASSERT_GT(lomb, 0);
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                    << world.Errors();
+        TypeText(display, "TERMFG");
+        Chord(display, {XK_Tab});
+        std::string why;
+        const bool designed = DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
+        // The program takes in what was typed before the end arrives.
+        std::this_thread::sleep_for(2s);
+        XCloseDisplay(display);
+        if (ending.signal)
+            ::kill(lomb, ending.signal);
+        else
+            server.Stop();
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        ASSERT_TRUE(designed) << why << "\n" << world.Errors();
+
+        const std::string said = world.Errors();
+        EXPECT_NE(said.find(ending.said + std::string("; the automatic copy of")),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("in that copy: the form 总预算表 as changed in the report designer"),
+                  std::string::npos)
+            << said;
+        const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
+        ASSERT_EQ(copies.size(), 1u) << said;
+        EXPECT_NE(said.find(copies[0].string()), std::string::npos) << said;
+        EXPECT_TRUE(Holds(copies[0], "TERMFG"));
+        EXPECT_TRUE(Holds(copies[0], "DESIGNTITLE"));
+
+        const std::string offered = NextStartOffers(world);
+        EXPECT_NE(offered.find("工程名称：TERMFG\n"), std::string::npos) << offered;
+    }
+}
+
+// A new table with one column, left in the report generator: SIGTERM writes it to a copy of its
+// own and says where; nothing of the estimate had changed. The next start offers it.
+TEST_F(LombEndKeepsWorkTest, TheReportGeneratorsTableIsKeptInACopyOfItsOwn) {
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
+    LombWorld world("lomb-own-report");
+    const fs::path picture = world.Dir() / "shown.png";
+    const pid_t lomb =
+        world.Start({world.Sample().string()},
+                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+    ASSERT_GT(lomb, 0);
+    ASSERT_TRUE(WaitForFile(picture)) << world.Errors();
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                << world.Errors();
+    std::string why;
+    const bool added = AddAColumnInTheReportGenerator(display, &why);
+    std::this_thread::sleep_for(2s);
+    XCloseDisplay(display);
+    ::kill(lomb, SIGTERM);
+    EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+    ASSERT_TRUE(added) << why << "\n" << world.Errors();
+
+    const std::string said = world.Errors();
+    const std::vector<fs::path> tables = CopiesOfKind(world.Home() / "AuSave", "~lr");
+    ASSERT_EQ(tables.size(), 1u) << said;
+    EXPECT_NE(said.find("ended by SIGTERM; the report generator's unsaved table (a new table never "
+                        "saved) was written to " +
+                        tables[0].string() + ", and the next start offers it"),
+              std::string::npos)
+        << said;
+    // The new column's caption, 新建列, as the table's file keeps it (GB18030).
+    EXPECT_TRUE(Holds(tables[0], "\xD0\xC2\xBD\xA8\xC1\xD0"));
+    EXPECT_TRUE(CopiesOfKind(world.Home() / "AuSave", "~lo").empty());
+
+    const std::string offered = NextStartOffers(world);
+    EXPECT_NE(offered.find("发现程序上次非正常结束时自动保存的报表生成器表格副本"),
+              std::string::npos)
+        << offered;
+    EXPECT_NE(offered.find("原文件：（未保存过的新报表格式）"), std::string::npos) << offered;
+}
+
+} // namespace

@@ -1,0 +1,439 @@
+// The session's end (SIGTERM, sent to the program itself) arriving while a loop of the program's
+// own runs inside a command: the printing desk, the report designer on it, the report
+// generator, a question, the print dialog, a file dialog, an open menu. The work is kept first
+// (the estimate's copy with the project name typed over, the design being changed in the
+// designer, the report generator's table in a copy of its own), then the loops unwind, and only
+// then do the windows go: no code a loop returns to runs on a destroyed window, which the
+// sanitizers of the test build would report. Beside them: the minute's copy with a design open in
+// the designer, and a kept table of the report generator opened again at the next start.
+
+#include "AppTestSupport.h"
+
+#include "app/model/AutoSaveCopies.h"
+#include "app/model/LombDoc.h"
+#include "app/printing/OwnReportIds.h"
+#include "app/printing/PrintingIds.h"
+#include "app/printing/Report.h"
+#include "app/printing/ReportDesignerDlg.h"
+#include "app/printing/ReportDetailDlg.h"
+#include "app/shell/ChildFrameIds.h"
+
+#include "platform/base/Clock.h"
+#include "platform/gdi/Printer.h"
+#include "platform/mfc/Menu.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+HWND VisibleWindowCaptioned(const std::string& caption) {
+    for (HWND window : ui::TopLevelWindows())
+        if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+            return window;
+    return nullptr;
+}
+
+// The Inspector of the designer's control as a person finds it: its property grid (beside its
+// toolbar), the title of the row's description, and the editor of the grid's current row.
+struct Inspector {
+    explicit Inspector(HWND control) {
+        ::EnumChildWindows(control, [&](HWND window) {
+            if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                panel = ::GetParent(window);
+            return true;
+        });
+        for (HWND child = panel ? ::GetWindow(panel, GW_CHILD) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const std::string kind = ui::GetClassName(child).str();
+            if (kind == "STATIC" && !rowTitle)
+                rowTitle = child;
+            else if (kind != "STATIC" && kind != "COMBOBOX" && kind != TOOLBARCLASSNAME)
+                grid = child;
+        }
+    }
+    HWND RowEditor() const {
+        for (HWND child = ::GetWindow(grid, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (::IsWindowVisible(child))
+                return child;
+        return nullptr;
+    }
+    HWND panel = nullptr;
+    HWND grid = nullptr;
+    HWND rowTitle = nullptr;
+};
+
+// The loops an end can arrive in, each reached with the keyboard and the mouse.
+enum class Loop { Desk, Designer, ReportGenerator, Question, PrintDialog, FileDialog, Menu };
+
+struct LoopCase {
+    Loop loop;
+    const char* name;
+};
+
+const LoopCase kLoops[] = {
+    {Loop::Desk, "TheDesk"},
+    {Loop::Designer, "TheDesigner"},
+    {Loop::ReportGenerator, "TheReportGenerator"},
+    {Loop::Question, "AQuestion"},
+    {Loop::PrintDialog, "ThePrintDialog"},
+    {Loop::FileDialog, "AFileDialog"},
+    {Loop::Menu, "AnOpenMenu"},
+};
+
+// The sample open with its project's name typed over; the roads to the loops.
+class EstimateAtWorkTest : public SampleAppTest {
+protected:
+    void SetUp() override {
+        SampleAppTest::SetUp();
+        gdi::SetCupsEnabled(false);
+        driver.Idle();
+        // The project's name has the keyboard: typed over, and Tab stores it.
+        driver.Type("TERMFG");
+        driver.Press(VK_TAB);
+        ASSERT_EQ(doc->m_docinfo.m_strProjectName.str(), "TERMFG");
+        ASSERT_TRUE(doc->IsModified());
+    }
+    void TearDown() override {
+        if (m_showsQuestions)
+            ui::SetMessageBoxHook(std::move(m_previousHook));
+        SampleAppTest::TearDown();
+    }
+
+    // Boxes show and wait for their answer, as they do for the user.
+    void ShowQuestions() {
+        m_showsQuestions = true;
+        m_previousHook = ui::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+            questions.push_back(text);
+            return 0;
+        });
+    }
+    // The session's end, as the desktop sends it.
+    static void End() { ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); }
+
+    // Alt+F opens the document window's "文件" menu on its first item, the arrows go down to the
+    // command and Enter chooses it; the steps run at the next stalls, in the command's dialog.
+    void ChooseFileMenuCommand(UINT id, std::vector<std::function<void()>> then) {
+        CMenu* bar = CMenu::FromHandle(::GetMenu(MainFrame()->m_hWnd));
+        ASSERT_TRUE(bar);
+        CMenu* file = bar->GetSubMenu(0);
+        ASSERT_TRUE(file);
+        int downs = -1;
+        for (int i = 0; i < file->GetMenuItemCount(); ++i) {
+            const UINT item = file->GetMenuItemID(i);
+            if (item == 0) // a separator takes no highlight
+                continue;
+            ++downs;
+            if (item == id)
+                break;
+        }
+        driver.WhenStalled([this, downs] {
+            for (int i = 0; i < downs; ++i)
+                driver.Press(VK_DOWN);
+            driver.Press(VK_RETURN);
+        });
+        for (std::function<void()>& step : then)
+            driver.WhenStalled(std::move(step));
+        driver.Press('F', ui::TestDriver::Alt);
+    }
+
+    // In the desk: the summary form chosen in the report list (which has the keyboard), and
+    // "报表设计器"; in the designer the Inspector's rows walked down to the report's "文档标题",
+    // DESIGNTITLE typed there and Enter, then the step given, in the designer.
+    void DesignTheSummary(std::function<void()> then) {
+        driver.WhenStalled([this] {
+            HWND desk = VisibleWindowCaptioned("报表打印");
+            ASSERT_TRUE(desk);
+            // The desk lists the estimate's forms (the catalogue's, for an estimate without).
+            int row = -1;
+            for (int i = 0; i < doc->m_arrPrintList.GetSize(); ++i)
+                if (doc->m_arrPrintList[i]->m_strName == "总预算表")
+                    row = i;
+            ASSERT_GE(row, 0);
+            driver.Press(VK_HOME);
+            for (int i = 0; i < row; ++i)
+                driver.Press(VK_DOWN);
+            driver.Click(::GetDlgItem(desk, IDC_REPORT_DESIGNER));
+        });
+        driver.WhenStalled([this] {
+            HWND designer = VisibleWindowCaptioned("报表设计器");
+            ASSERT_TRUE(designer);
+            m_inspector = std::make_unique<Inspector>(::GetDlgItem(designer, 1011));
+            ASSERT_TRUE(m_inspector->grid);
+            driver.Click(m_inspector->grid, POINT{24, 4});
+            driver.WhenStalled(m_findTitleRow);
+        });
+        m_afterDesign = std::move(then);
+        m_findTitleRow = [this] {
+            const std::string title = ui::GetWindowText(m_inspector->rowTitle).str();
+            if (title != "文档标题" && ++m_rowsPassed < 80) {
+                driver.Press(VK_DOWN);
+                driver.WhenStalled(m_findTitleRow);
+                return;
+            }
+            ASSERT_EQ(title, "文档标题");
+            HWND editor = m_inspector->RowEditor();
+            ASSERT_TRUE(editor);
+            driver.Click(editor, POINT{8, 4});
+            driver.WhenStalled([this] {
+                driver.Press('A', ui::TestDriver::Ctrl);
+                driver.Type("DESIGNTITLE");
+                driver.Press(VK_RETURN);
+                driver.WhenStalled(m_afterDesign);
+            });
+        };
+        driver.Press('P', ui::TestDriver::Ctrl);
+    }
+
+    // The report generator on a new table: "表头" chosen and "新建子列" pressed, then the end.
+    void AddAColumnAndEnd() {
+        ChooseFileMenuCommand(ID_REPORT_GENERATOR,
+                              {[this] {
+                                   HWND dialog = VisibleWindowCaptioned("报表明细设置");
+                                   ASSERT_TRUE(dialog);
+                                   driver.Click(::GetDlgItem(dialog, IDC_DETAIL_NEW_FILE));
+                               },
+                               [this] {
+                                   HWND dialog = VisibleWindowCaptioned("报表明细设置");
+                                   auto* detail = dynamic_cast<CReportDetailDlg*>(
+                                       CWnd::FromHandlePermanent(dialog));
+                                   ASSERT_TRUE(detail && detail->GetReport());
+                                   CTreeCtrl& tree = detail->Tree();
+                                   HTREEITEM header = tree.GetRootItem();
+                                   while (header && tree.GetItemText(header) != "表头")
+                                       header = tree.GetNextItem(header, TVGN_NEXT);
+                                   ASSERT_TRUE(header);
+                                   CRect item;
+                                   tree.GetItemRect(header, &item, TRUE);
+                                   driver.Click(tree.m_hWnd, item.CenterPoint());
+                                   driver.Click(::GetDlgItem(dialog, IDC_DETAIL_ADD_CHILD));
+                               },
+                               End});
+    }
+
+    // The copies of the kind in the program's copy folder.
+    std::vector<std::string> Copies(const char* prefix) const {
+        std::vector<std::string> copies;
+        for (const std::string& name : FilesIn(AutoSaveFolder()))
+            if (name.rfind(prefix, 0) == 0 && fs::path(name).extension().empty())
+                copies.push_back(AutoSaveFolder() + "/" + name);
+        return copies;
+    }
+
+    std::vector<std::string> questions;
+    std::unique_ptr<Inspector> m_inspector;
+    std::function<void()> m_findTitleRow;
+    std::function<void()> m_afterDesign;
+    int m_rowsPassed = 0;
+
+private:
+    bool m_showsQuestions = false;
+    ui::MessageBoxHook m_previousHook;
+};
+
+class EndInLoopsTest : public EstimateAtWorkTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
+    switch (GetParam().loop) {
+    case Loop::Desk:
+        driver.WhenStalled(End);
+        driver.Press('P', ui::TestDriver::Ctrl);
+        break;
+    case Loop::Designer:
+        DesignTheSummary(End);
+        break;
+    case Loop::ReportGenerator:
+        AddAColumnAndEnd();
+        break;
+    case Loop::Question:
+        // Closing the estimate's window asks whether to save it.
+        ShowQuestions();
+        driver.WhenStalled(End);
+        driver.Press(VK_F4, ui::TestDriver::Ctrl);
+        break;
+    case Loop::PrintDialog:
+        // The report generator prints a new table directly: the print dialog stays up.
+        driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND) {});
+        ChooseFileMenuCommand(ID_REPORT_GENERATOR,
+                              {[this] {
+                                   HWND dialog = VisibleWindowCaptioned("报表明细设置");
+                                   ASSERT_TRUE(dialog);
+                                   driver.Click(::GetDlgItem(dialog, IDC_DETAIL_NEW_FILE));
+                               },
+                               [this] {
+                                   HWND dialog = VisibleWindowCaptioned("报表明细设置");
+                                   driver.Click(::GetDlgItem(dialog, IDC_DETAIL_PRINT2));
+                               },
+                               End});
+        break;
+    case Loop::FileDialog:
+        driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND) {});
+        driver.WhenStalled(End);
+        driver.Press('O', ui::TestDriver::Ctrl);
+        break;
+    case Loop::Menu:
+        driver.WhenStalled(End);
+        driver.Press('F', ui::TestDriver::Alt);
+        break;
+    }
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+
+    // Ended: the quit waits for the loop at the top, and every window is gone.
+    EXPECT_TRUE(ui::IsQuitPending());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    for (HWND window : ui::TopLevelWindows())
+        EXPECT_FALSE(::IsWindowVisible(window)) << ui::GetWindowText(window).str();
+
+    const std::vector<std::string> copies = Copies("~lo");
+    ASSERT_EQ(copies.size(), 1u);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    EXPECT_EQ(copy.m_docinfo.m_strProjectName.str(), "TERMFG");
+
+    switch (GetParam().loop) {
+    case Loop::Designer: {
+        bool designed = false;
+        for (int i = 0; i < copy.m_arrPrintList.GetSize(); ++i)
+            if (copy.m_arrPrintList[i]->m_strName == "总预算表")
+                designed = copy.m_arrPrintList[i]->m_strTemplate.Find("DESIGNTITLE") >= 0;
+        EXPECT_TRUE(designed);
+        break;
+    }
+    case Loop::ReportGenerator: {
+        const std::vector<std::string> tables = Copies("~lr");
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 4u); // each copy and the note of its file
+        CString error;
+        const std::unique_ptr<Report> table = ReadReportFile(tables[0].c_str(), &error);
+        ASSERT_TRUE(table) << error.str();
+        ASSERT_EQ(table->m_columns.size(), 1u);
+        EXPECT_EQ(table->m_columns[0]->m_header.m_strText.str(), "新建列");
+        EXPECT_EQ(table->m_columns[0]->m_nParentId, kReportRootId);
+        break;
+    }
+    case Loop::Question:
+        // The question took Escape's answer: the estimate was not closed unasked.
+        EXPECT_EQ(questions.size(), 1u);
+        break;
+    default:
+        EXPECT_TRUE(Copies("~lr").empty());
+        break;
+    }
+}
+
+// The form's text in an estimate; empty when it has no such form.
+std::string FormText(const CLombDoc& document, const char* name) {
+    for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i)
+        if (document.m_arrPrintList[i]->m_strName == name)
+            return document.m_arrPrintList[i]->m_strTemplate.str();
+    return std::string();
+}
+
+// The program runs on with a change open in the designer while the minute's automatic copy is
+// written: the copy holds the design as closing the designer would write it, the estimate's form
+// keeps its own text until the designer closes, and the designer keeps its undo.
+TEST_F(EstimateAtWorkTest, TheMinutesCopyHoldsTheDesignWhileTheDesignerStaysOpen) {
+    std::string copied;
+    std::string formMeanwhile;
+    bool undoMeanwhile = false;
+    int seconds = 0;
+    std::function<void()> waitForTheCopy = [&] {
+        const std::vector<std::string> copies = Copies("~lo");
+        CLombDoc copy;
+        if (copies.size() == 1 && ReadEstimate(copies[0], copy))
+            copied = FormText(copy, "总预算表");
+        if (copied.find("DESIGNTITLE") == std::string::npos && ++seconds < 130) {
+            virtualclock::Advance(1000);
+            driver.WhenStalled(waitForTheCopy);
+            return;
+        }
+        formMeanwhile = FormText(*doc, "总预算表");
+        HWND designer = VisibleWindowCaptioned("报表设计器");
+        ASSERT_TRUE(designer);
+        auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designer));
+        ASSERT_TRUE(host && host->Designer());
+        BOOL enabled = FALSE;
+        host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
+        undoMeanwhile = enabled != FALSE;
+        PostMessage(designer, WM_SYSCOMMAND, SC_CLOSE, 0);
+        driver.WhenStalled([] { PressButton(VisibleWindowCaptioned("报表打印"), IDCANCEL); });
+    };
+    DesignTheSummary(waitForTheCopy);
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_NE(copied.find("DESIGNTITLE"), std::string::npos);
+    EXPECT_FALSE(formMeanwhile.empty());
+    EXPECT_EQ(formMeanwhile.find("DESIGNTITLE"), std::string::npos);
+    EXPECT_TRUE(undoMeanwhile);
+    // Closed, the designer and then the desk put the design into the estimate's form.
+    EXPECT_NE(FormText(*doc, "总预算表").find("DESIGNTITLE"), std::string::npos);
+}
+
+// A report generator's table an ended run kept, of a file's: the start offers it, "是" opens it
+// in the report generator once the start is over, as the file's unsaved table; closing asks to
+// save it, "是" writes it into that file, and the copy goes.
+class KeptTableTest : public AppTest {};
+
+TEST_F(KeptTableTest, OpensInTheReportGeneratorAsItsFilesUnsavedTable) {
+    fs::create_directories(AutoSaveFolder());
+    const std::string file = Folder() + "/工程量表.rep";
+    Report saved;
+    ASSERT_TRUE(WriteReportFile(saved, file.c_str(), nullptr));
+    Report unsaved;
+    unsaved.AddChildColumn(kReportRootId)->m_header.m_strText = "甲列";
+    const std::string copy = AutoSaveFolder() + "/~lr999999999-abcdef";
+    ASSERT_TRUE(WriteReportFile(unsaved, copy.c_str(), nullptr));
+    std::ofstream(copy + ".from") << file;
+
+    std::vector<std::string> shown;
+    driver.AnswerMessageBox(IDYES); // the offer: open it
+    driver.WhenStalled([&] {
+        HWND dialog = VisibleWindowCaptioned("报表明细设置");
+        ASSERT_TRUE(dialog);
+        auto* detail = dynamic_cast<CReportDetailDlg*>(CWnd::FromHandlePermanent(dialog));
+        ASSERT_TRUE(detail && detail->GetReport());
+        for (const auto& column : detail->GetReport()->m_columns)
+            shown.push_back(column->m_header.m_strText.str());
+        driver.AnswerMessageBox(IDYES); // the question on closing: save it
+        driver.Press(VK_ESCAPE);
+    });
+    ASSERT_TRUE(Start());
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(shown, std::vector<std::string>{"甲列"});
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("发现程序上次非正常结束时自动保存的报表生成器表格副本", 0), 0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find("原文件：" + file), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], "是否保存对 工程量表.rep 的更改?");
+    CString error;
+    const std::unique_ptr<Report> written = ReadReportFile(file.c_str(), &error);
+    ASSERT_TRUE(written) << error.str();
+    ASSERT_EQ(written->m_columns.size(), 1u);
+    EXPECT_EQ(written->m_columns[0]->m_header.m_strText.str(), "甲列");
+    EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLoop, EndInLoopsTest, ::testing::ValuesIn(kLoops),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -83,9 +83,8 @@ FVSheetPlace PlaceOnSheet(double sheetWidth, double sheetHeight, const RECT& pri
     const double drawnHeight = drawn.bottom - drawn.top;
     if (drawnWidth <= 0 || drawnHeight <= 0)
         return place;
-    // A dot's tolerance for rounding.
     const auto inside = [&](double from, double to, LONG low, LONG high) {
-        return from >= low - 1.0 && to <= high + 1.0;
+        return from >= low && to <= high;
     };
     if (inside(place.left + drawn.left * scaleX, place.left + drawn.right * scaleX, printable.left,
                printable.right) &&

@@ -9,7 +9,10 @@
 
 #include <cups/cups.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,17 +56,56 @@ void UseServerOnThisThread(const ServerAddress& server) {
     cupsSetEncryption(static_cast<http_encryption_t>(server.encryption));
 }
 
+// Why no connection to the server can be made, as the system says it: libcups keeps only that
+// it failed. Each of the server's addresses is tried once, within the patience.
+int ConnectError(const ServerAddress& server, std::chrono::milliseconds patience) {
+    const std::string port = std::to_string(server.port);
+    http_addrlist_t* addresses = httpAddrGetList(server.host.c_str(), AF_UNSPEC, port.c_str());
+    if (!addresses)
+        return EHOSTUNREACH;
+    int error = ECONNREFUSED;
+    for (http_addrlist_t* address = addresses; address; address = address->next) {
+        const int socketId =
+            ::socket(address->addr.addr.sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socketId < 0)
+            continue;
+        error = 0;
+        if (::connect(socketId, &address->addr.addr,
+                      static_cast<socklen_t>(httpAddrLength(&address->addr))) != 0)
+            error = errno;
+        if (error == EINPROGRESS) {
+            pollfd ready{socketId, POLLOUT, 0};
+            socklen_t size = sizeof(error);
+            if (::poll(&ready, 1, static_cast<int>(patience.count())) <= 0)
+                error = ETIMEDOUT;
+            else if (::getsockopt(socketId, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+        }
+        ::close(socketId);
+        if (error != 0)
+            break;
+    }
+    httpAddrFreeList(addresses);
+    return error != 0 ? error : ECONNREFUSED;
+}
+
 class CupsConnection {
 public:
     CupsConnection(const ServerAddress& server, const std::atomic<bool>& cancel)
         : m_cancel(cancel), m_patience(PrintServerPatience()) {
         UseServerOnThisThread(server);
+        // Made without connecting, so that a connection that fails keeps its reason.
         errno = 0;
         m_http = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
-                              static_cast<http_encryption_t>(server.encryption), 1,
-                              static_cast<int>(m_patience.count()), nullptr);
+                              static_cast<http_encryption_t>(server.encryption), 1, 0, nullptr);
         if (!m_http) {
-            m_error = errno != 0 ? errno : ECONNREFUSED;
+            m_error = errno != 0 ? errno : EHOSTUNREACH;
+            return;
+        }
+        if (httpReconnect2(m_http, static_cast<int>(m_patience.count()), nullptr) != 0) {
+            m_error = ConnectError(server, m_patience);
+            httpClose(m_http);
+            m_http = nullptr;
             return;
         }
         httpSetTimeout(m_http, kCupsWaitSlice, KeepWaiting, this);

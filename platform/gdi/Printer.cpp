@@ -135,11 +135,11 @@ void StartFetch(Catalog& catalog) {
     }).detach();
 }
 
-// Waits (the lock held) until a fetch of this configuration has ended, within the time a
-// connection takes to give up.
-void WaitForFetch(Catalog& catalog, std::unique_lock<std::mutex>& lock) {
+// Waits (the lock held) until a fetch of this configuration has ended, or the time is up: a fetch
+// that takes longer lands later, in the background.
+void WaitForFetch(Catalog& catalog, std::unique_lock<std::mutex>& lock,
+                  std::chrono::milliseconds limit) {
     const int generation = catalog.generation;
-    const auto limit = PrintServerPatience() * 2 + std::chrono::seconds(2);
     catalog.fetchEnded.wait_for(lock, limit, [&] {
         return catalog.generation != generation || !catalog.cupsEnabled ||
                (!catalog.fetching && catalog.fetched);
@@ -152,8 +152,10 @@ std::vector<PrinterInfo> Printers() {
     std::vector<PrinterInfo> printers;
     if (catalog.cupsEnabled) {
         if (!catalog.fetched) {
+            // Only the first fetch is waited for, a few seconds at most: the server's patience
+            // and a moment.
             StartFetch(catalog);
-            WaitForFetch(catalog, lock);
+            WaitForFetch(catalog, lock, PrintServerPatience() + std::chrono::seconds(1));
         } else if (std::chrono::steady_clock::now() - catalog.fetchedAt >= kCatalogFreshFor) {
             StartFetch(catalog);
         }
@@ -309,11 +311,13 @@ void RefreshPrinters() {
     std::unique_lock lock(catalog.mutex);
     if (!catalog.cupsEnabled)
         return;
-    // A fetch under way may have started before what the caller wants to see.
+    // A fetch under way may have started before what the caller wants to see. Each is waited
+    // for as long as its connection may take to give up.
+    const auto limit = PrintServerPatience() * 2 + std::chrono::seconds(2);
     if (catalog.fetching)
-        WaitForFetch(catalog, lock);
+        WaitForFetch(catalog, lock, limit);
     StartFetch(catalog);
-    WaitForFetch(catalog, lock);
+    WaitForFetch(catalog, lock, limit);
 }
 
 void RefreshPrintersSoon() {

@@ -179,7 +179,7 @@ const std::vector<PaperInfo>& StandardPapers();
 // the server did not answer, or it answered before and cannot be reached now. Empty when the
 // last fetch was answered, and on a machine where no print server runs at all.
 std::string PrintServerProblem();
-// Fetches the printers again now and waits (within the patience) until they are fetched.
+// Fetches the printers again now and waits until they are fetched, or their fetch gave up.
 void RefreshPrinters();
 // Starts fetching the printers again unless a fetch is under way; returns at once.
 void RefreshPrintersSoon();

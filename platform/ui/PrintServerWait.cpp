@@ -1,7 +1,9 @@
 #include "platform/ui/PrintServerWait.h"
 
 #include "platform/gdi/PrintServer.h"
+#include "platform/ui/Controls/Static.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/Window.h"

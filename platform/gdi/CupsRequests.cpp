@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <system_error>
 
 namespace gdi::detail {
 
@@ -43,8 +44,13 @@ std::string ServerSilentCause(const ServerAddress& server) {
            "内没有应答";
 }
 
+// The system's words for an error; they are made per call, so that threads do not share them.
+std::string SystemWords(int error) {
+    return std::system_category().message(error);
+}
+
 std::string ServerUnreachableCause(const ServerAddress& server, int error) {
-    return "连不上打印服务器 " + server.Name() + "（" + std::strerror(error) + "）";
+    return "连不上打印服务器 " + server.Name() + "（" + SystemWords(error) + "）";
 }
 
 // libcups keeps its server per thread: a worker uses the asking thread's.
@@ -376,6 +382,9 @@ FetchedPrinters FetchPrinters(const ServerAddress& server, const std::atomic<boo
         }
         if (gaveUp())
             return fetched;
+        // A queue that names no paper prints any of the standard ones.
+        if (printer.papers.empty())
+            printer.papers = StandardPapers();
         fetched.printers.push_back(std::move(printer));
     }
     const std::map<std::string, QueueState> states = QueueStates(connection);
@@ -406,7 +415,7 @@ PrintJobOutcome SubmitJob(const ServerAddress& server, const JobSubmission& job,
     struct stat info {};
     if (!file || ::fstat(fileno(file.get()), &info) != 0) {
         outcome.failure = PrintJobFailure::TemporaryFile;
-        outcome.cause = std::string("打印文件读不出来（") + std::strerror(errno) + "）";
+        outcome.cause = "打印文件读不出来（" + SystemWords(errno) + "）";
         return outcome;
     }
     ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
@@ -452,7 +461,7 @@ PrintJobOutcome SubmitJob(const ServerAddress& server, const JobSubmission& job,
         } else if (status == HTTP_STATUS_ERROR) {
             outcome.failure = PrintJobFailure::Unreachable;
             outcome.cause = "与打印服务器 " + server.Name() + " 的连接中断了（" +
-                            std::strerror(error != 0 ? error : EPIPE) + "）";
+                            SystemWords(error != 0 ? error : EPIPE) + "）";
         } else {
             outcome.failure = PrintJobFailure::Refused;
             outcome.cause = WithServerWords("打印服务器没有接受这个任务", httpStatus(status));

@@ -73,7 +73,7 @@ struct Catalog {
     // Grows whenever CUPS is switched on or off, so that a fetch started before does not count.
     int configuration = 0;
     bool fetched = false; // a fetch of this configuration has ended
-    bool fetching = false;
+    int fetchingFor = -1; // the configuration a fetch under way is for, -1 when none is
     int generation = 0;
     std::chrono::steady_clock::time_point fetchedAt;
     std::vector<PrinterInfo> cupsPrinters; // the server's queues as last fetched
@@ -112,19 +112,22 @@ void TakeFetch(Catalog& catalog, detail::FetchedPrinters&& fetched) {
     catalog.problem = noServerEver ? std::string() : fetched.cause;
 }
 
-// Starts a fetch on a worker thread, for the server of the calling thread (the lock held).
+// Starts a fetch on a worker thread, for the server of the calling thread (the lock held),
+// unless one for this configuration is under way. A fetch for an earlier configuration may still
+// run: its printers are not taken.
 void StartFetch(Catalog& catalog) {
-    if (catalog.fetching)
+    if (catalog.fetchingFor == catalog.configuration)
         return;
-    catalog.fetching = true;
     const int configuration = catalog.configuration;
+    catalog.fetchingFor = configuration;
     const detail::ServerAddress server = detail::ServerAddress::OfThisThread();
     std::thread([server, configuration] {
         const std::atomic<bool> never{false};
         detail::FetchedPrinters fetched = detail::FetchPrinters(server, never);
         Catalog& catalog = TheCatalog();
         std::lock_guard lock(catalog.mutex);
-        catalog.fetching = false;
+        if (catalog.fetchingFor == configuration)
+            catalog.fetchingFor = -1;
         if (configuration == catalog.configuration) {
             TakeFetch(catalog, std::move(fetched));
             catalog.fetched = true;
@@ -135,15 +138,17 @@ void StartFetch(Catalog& catalog) {
     }).detach();
 }
 
-// Waits (the lock held) until a fetch of this configuration has ended, or the time is up: a fetch
-// that takes longer lands later, in the background.
-void WaitForFetch(Catalog& catalog, std::unique_lock<std::mutex>& lock,
+// Fetches the printers of this configuration and waits (the lock held) until that fetch has
+// ended, or the time is up: a fetch that takes longer lands later, in the background.
+void FetchAndWait(Catalog& catalog, std::unique_lock<std::mutex>& lock,
                   std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     const int generation = catalog.generation;
-    catalog.fetchEnded.wait_for(lock, limit, [&] {
-        return catalog.generation != generation || !catalog.cupsEnabled ||
-               (!catalog.fetching && catalog.fetched);
-    });
+    while (catalog.cupsEnabled && catalog.generation == generation &&
+           std::chrono::steady_clock::now() < deadline) {
+        StartFetch(catalog);
+        catalog.fetchEnded.wait_until(lock, deadline);
+    }
 }
 
 std::vector<PrinterInfo> Printers() {
@@ -154,8 +159,7 @@ std::vector<PrinterInfo> Printers() {
         if (!catalog.fetched) {
             // Only the first fetch is waited for, a few seconds at most: the server's patience
             // and a moment.
-            StartFetch(catalog);
-            WaitForFetch(catalog, lock, PrintServerPatience() + std::chrono::seconds(1));
+            FetchAndWait(catalog, lock, PrintServerPatience() + std::chrono::seconds(1));
         } else if (std::chrono::steady_clock::now() - catalog.fetchedAt >= kCatalogFreshFor) {
             StartFetch(catalog);
         }
@@ -311,13 +315,11 @@ void RefreshPrinters() {
     std::unique_lock lock(catalog.mutex);
     if (!catalog.cupsEnabled)
         return;
-    // A fetch under way may have started before what the caller wants to see. Each is waited
-    // for as long as its connection may take to give up.
+    // A fetch under way may have started before what the caller wants to see: the one waited for
+    // starts now, and is waited for as long as its connection may take to give up.
     const auto limit = PrintServerPatience() * 2 + std::chrono::seconds(2);
-    if (catalog.fetching)
-        WaitForFetch(catalog, lock, limit);
-    StartFetch(catalog);
-    WaitForFetch(catalog, lock, limit);
+    catalog.fetchEnded.wait_for(lock, limit, [&] { return catalog.fetchingFor == -1; });
+    FetchAndWait(catalog, lock, limit);
 }
 
 void RefreshPrintersSoon() {

@@ -59,6 +59,6 @@ std::optional<FormPageSetup> TemplatePageSetup(const CString& text);
 PartialPageSetup CommonPageSetup(const std::vector<FormPageSetup>& forms);
 
 // Sets the report's printer up for its form within a run: the form's own page, with what the run
-// sets in place of the form's values. A printer of the run is chosen first, since choosing a
-// printer takes that printer's own paper and orientation.
+// sets in place of the form's values. A printer of the run is chosen first; choosing it keeps the
+// form's paper where the printer has that paper, and its orientation.
 void PutPageSetup(IFolvoReport* report, const FormPageSetup& own, const PartialPageSetup& run);

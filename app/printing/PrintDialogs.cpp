@@ -85,12 +85,19 @@ BOOL CPrintObjectDlg::OnInitDialog() {
 void CPrintObjectDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
-    if (HTREEITEM node = m_tree.GetSelectedItem()) {
-        m_bObjectChosen = true;
-        m_nObjectId = static_cast<int>(m_tree.GetItemData(node));
-        m_bTopLevel = m_tree.GetParentItem(node) == nullptr ? 1 : 0;
-        m_strObjectCaption = m_tree.GetItemText(node);
+    HTREEITEM node = m_tree.GetSelectedItem();
+    // OK without an object chosen chooses nothing: the picker says so and stays.
+    if (!node) {
+        MessageBox("还没有选中打印对象。\n请在列表中点选要打印的对象，再按“确定”；"
+                   "不打印就按“取消”。",
+                   "选择打印对象", MB_OK | MB_ICONINFORMATION);
+        m_tree.SetFocus();
+        return;
     }
+    m_bObjectChosen = true;
+    m_nObjectId = static_cast<int>(m_tree.GetItemData(node));
+    m_bTopLevel = m_tree.GetParentItem(node) == nullptr ? 1 : 0;
+    m_strObjectCaption = m_tree.GetItemText(node);
     EndDialog(IDOK);
 }
 

@@ -450,3 +450,62 @@ CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalo
     std::unique_ptr<PrintList> shipped(report ? NewCatalogueEntry(report, *row) : nullptr);
     return shipped ? shipped->m_strTemplate : CString();
 }
+
+void PrintSetOutcome::Written(const std::string& path) {
+    m_files.push_back(path);
+}
+
+void PrintSetOutcome::Queued(const std::string& printer, int job) {
+    m_jobs.emplace_back(printer, job);
+}
+
+void PrintSetOutcome::Failed(const CString& form) {
+    m_failed.push_back(form);
+}
+
+CString PrintSetOutcome::StatusText() const {
+    std::vector<std::string> parts;
+    if (!m_files.empty()) {
+        // The files of one folder are named after it once.
+        const std::filesystem::path folder = std::filesystem::path(m_files.front()).parent_path();
+        const bool oneFolder = std::all_of(m_files.begin(), m_files.end(), [&](const auto& file) {
+            return std::filesystem::path(file).parent_path() == folder;
+        });
+        std::string names;
+        for (const std::string& file : m_files) {
+            names += names.empty() ? "" : "、";
+            names += oneFolder ? std::filesystem::path(file).filename().string() : file;
+        }
+        parts.push_back(std::to_string(m_files.size()) + " 个 PDF 文件已写入" +
+                        (oneFolder ? " " + folder.string() : std::string()) + "：" + names);
+    }
+    // The jobs by printer, in the order the printers first took one.
+    std::vector<std::string> printers;
+    for (const auto& [printer, job] : m_jobs)
+        if (std::find(printers.begin(), printers.end(), printer) == printers.end())
+            printers.push_back(printer);
+    for (const std::string& printer : printers) {
+        std::string numbers;
+        int count = 0;
+        for (const auto& [queue, job] : m_jobs) {
+            if (queue != printer)
+                continue;
+            ++count;
+            numbers += (numbers.empty() ? "" : "、") + std::to_string(job);
+        }
+        parts.push_back(std::to_string(count) + " 份送到打印机 " + printer + "（任务号 " + numbers +
+                        "）");
+    }
+    if (!m_failed.empty()) {
+        std::string names;
+        for (const CString& form : m_failed)
+            names += (names.empty() ? "" : "、") + form.str();
+        parts.push_back(std::to_string(m_failed.size()) + " 张没有送出：" + names);
+    }
+    if (parts.empty())
+        return "连续打印：没有打印任何报表";
+    std::string text = "连续打印：";
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : "；") + parts[i];
+    return CString(text);
+}

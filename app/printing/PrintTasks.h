@@ -1,7 +1,8 @@
 // The rules of the report print dialog's lists that do not need its window: the label of a
 // continuous-print task, whether an entry's print object still exists in the document, the page
 // parity of a form printed inside a numbered set, the page numbering put into a form's report,
-// the printed columns of a form, and a report-list entry made from a catalogue row.
+// what became of the forms of a set, the printed columns of a form, and a report-list entry made
+// from a catalogue row.
 #pragma once
 
 #include "app/printing/ReportCatalogue.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CLombDoc;
@@ -50,6 +52,25 @@ bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
 // The "页码" box's text for a format of the "页码" table and the total a single form is given:
 // a total of 0 is the form's own page count, which then stands for "总页号" in the format.
 CString PageNumberText(const CString& format, int totalPages);
+
+// What became of the forms of one continuous print, told job by job as each ends and said as one
+// at the set's end: every PDF file written and every job a queue took, not only the last, and the
+// forms that did not go.
+class PrintSetOutcome {
+public:
+    void Written(const std::string& path);
+    void Queued(const std::string& printer, int job);
+    void Failed(const CString& form);
+    const std::vector<CString>& FailedForms() const { return m_failed; }
+    // One line for the status bar: "连续打印：10 个 PDF 文件已写入 /home/u/文档：总预算表.pdf、
+    // ...；2 份送到打印机 Q-A4（任务号 17、18）；1 张没有送出：安装工程预算表".
+    CString StatusText() const;
+
+private:
+    std::vector<std::string> m_files;
+    std::vector<std::pair<std::string, int>> m_jobs;
+    std::vector<CString> m_failed;
+};
 
 // The values of a report's parameters as a template holds them, and the text of its notes box.
 // Every data run puts the document's figures into the parameters (project name, totals, the

@@ -83,16 +83,6 @@ void ShowInStatusBar(const std::string& text) {
     frame->SetMessageText(text.c_str());
 }
 
-// The main frame's status bar says where the PDF printer put a form's file.
-void ShowWrittenPdf(const std::string& path) {
-    ShowInStatusBar(crt::Format("PDF 文件已写入：%s", path.c_str()));
-}
-
-// The status bar says which printer's queue took a form printed on a CUPS printer.
-void ShowQueuedPrintJob(const std::string& printer, int job) {
-    ShowInStatusBar(crt::Format("打印任务已送往打印机：%s（任务号 %d）", printer.c_str(), job));
-}
-
 // A print list as it stood before a command, to tell afterwards whether the command changed it.
 class PrintListSnapshot {
 public:
@@ -156,8 +146,7 @@ END_MESSAGE_MAP()
 CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRINT, parent) {}
 
 CReportPrintDlg::~CReportPrintDlg() {
-    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
-    gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
+    RemoveJobHandlers();
     m_connection.Disconnect();
     m_hostedDisplay.Release();
     m_hostedPrint.Release();
@@ -208,10 +197,9 @@ bool CReportPrintDlg::CreateViewers() {
 BOOL CReportPrintDlg::OnInitDialog() {
     OpenDesks().push_back(this);
     const bool viewers = CreateViewers();
-    // Forms printed on the PDF printer (from the preview, continuously, or exported) say where
-    // their file went.
-    m_nPdfHandler = gdi::AddPdfWrittenHandler(ShowWrittenPdf);
-    m_nQueuedHandler = gdi::AddPrintJobQueuedHandler(ShowQueuedPrintJob);
+    // Every form printed (from the preview, continuously, or exported) says where it went, or
+    // why it did not.
+    AddJobHandlers();
     KeepDesignPlaces();
     CResizableDialog::OnInitDialog();
     // The tabs, the task list's check boxes and its horizontal scroll bar are there before the
@@ -509,10 +497,7 @@ void CReportPrintDlg::LayoutViewers() {
 
 void CReportPrintDlg::OnDestroy() {
     std::erase(OpenDesks(), this);
-    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
-    m_nPdfHandler = 0;
-    gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
-    m_nQueuedHandler = 0;
+    RemoveJobHandlers();
     KeepNotes();
     // However the desk closes, the shown form's layout and design go into its entry, as when
     // another form is shown: closing never loses them.
@@ -525,6 +510,61 @@ void CReportPrintDlg::OnDestroy() {
     if (m_displayViewer)
         m_displayViewer->put_Report(nullptr);
     m_report.Release();
+}
+
+void CReportPrintDlg::AddJobHandlers() {
+    m_nStartedHandler = gdi::AddPrintJobStartedHandler(
+        [this](const std::string& printer, const std::string& title) {
+            OnJobStarted(printer, title);
+        });
+    m_nPdfHandler =
+        gdi::AddPdfWrittenHandler([this](const std::string& path) { OnPdfWritten(path); });
+    m_nQueuedHandler = gdi::AddPrintJobQueuedHandler(
+        [this](const std::string& printer, int job) { OnJobQueued(printer, job); });
+    m_nFailedHandler = gdi::AddPrintJobFailedHandler([this](const gdi::PrintJobOutcome& outcome) {
+        OnJobFailed(gdi::PrintJobFailureText(outcome));
+    });
+}
+
+void CReportPrintDlg::RemoveJobHandlers() {
+    gdi::RemovePrintJobStartedHandler(m_nStartedHandler);
+    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
+    gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
+    gdi::RemovePrintJobFailedHandler(m_nFailedHandler);
+    m_nStartedHandler = m_nPdfHandler = m_nQueuedHandler = m_nFailedHandler = 0;
+}
+
+void CReportPrintDlg::OnJobStarted(const std::string& printer, const std::string& title) {
+    const std::string what = printer == gdi::kPdfPrinterName
+                                 ? "正在写“" + title + "”的 PDF 文件……"
+                                 : "正在把“" + title + "”送往打印机 " + printer + "……";
+    if (m_set)
+        ShowInStatusBar(crt::Format("连续打印第 %d 张（共 %d 张）：", m_nSetForm, m_nSetForms) +
+                        what);
+    else
+        ShowInStatusBar(what);
+}
+
+// The status bar says where the PDF printer put a form's file.
+void CReportPrintDlg::OnPdfWritten(const std::string& path) {
+    if (m_set)
+        m_set->Written(path);
+    else
+        ShowInStatusBar(crt::Format("PDF 文件已写入：%s", path.c_str()));
+}
+
+// The status bar says which printer's queue took a form printed on a CUPS printer.
+void CReportPrintDlg::OnJobQueued(const std::string& printer, int job) {
+    if (m_set)
+        m_set->Queued(printer, job);
+    else
+        ShowInStatusBar(crt::Format("打印任务已送往打印机：%s（任务号 %d）", printer.c_str(), job));
+}
+
+// A set names the forms that did not go at its end, and asks about each as it fails.
+void CReportPrintDlg::OnJobFailed(const std::string& text) {
+    if (!m_set)
+        ShowInStatusBar(text);
 }
 
 void CReportPrintDlg::KeepNotes() {
@@ -858,7 +898,11 @@ PrintList* CReportPrintDlg::NewEntryOfShownForm() {
 }
 
 void CReportPrintDlg::OnAddToTaskList() {
-    if (m_bFirstPreview || !IsEntryShown() || !m_pDocument || !m_report || !m_displayViewer)
+    if (!m_pDocument || !m_report || !m_displayViewer)
+        return;
+    // What goes in is the form the lists select, shown first when it is not on screen: the
+    // list, the preview and the new task are always one form.
+    if (!ShowChosenEntry({"加入打印列表", "没有加入打印列表", "加入打印列表"}))
         return;
     // The task keeps its own copy: later layouts of the shown entry do not reach it.
     PrintList* task = NewEntryOfShownForm();
@@ -867,6 +911,12 @@ void CReportPrintDlg::OnAddToTaskList() {
     m_pDocument->SetModifiedFlag();
     const int row = m_taskList.AddString(TaskLabel(*task));
     m_taskList.SetCheck(row, BST_CHECKED);
+    // The new row comes into sight at the bottom of the list.
+    CRect client;
+    m_taskList.GetClientRect(&client);
+    const int rowHeight = std::max(1, int(m_taskList.SendMessage(LB_GETITEMHEIGHT, 0, 0)));
+    m_taskList.SetTopIndex(std::max(0, row + 1 - std::max(1, int(client.Height()) / rowHeight)));
+    ShowInStatusBar("已加入连续打印任务列表：" + TaskLabel(*task).str());
 }
 
 void CReportPrintDlg::ShowTask(int row) {
@@ -1062,6 +1112,22 @@ void CReportPrintDlg::OnContinuousPrint() {
     if (!m_pDocument || !m_report)
         return;
     auto& tasks = m_pDocument->m_arrPrintTask;
+    if (tasks.GetSize() == 0) {
+        m_nShownTask = -1;
+        MessageBox("连续打印任务列表是空的，没有可打印的报表。\n"
+                   "请先预览要打印的报表，按“加入打印列表”把它加入任务列表，再按“连续打印”。",
+                   "连续打印", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    int checkedTasks = 0;
+    for (int i = 0; i < tasks.GetSize(); ++i)
+        checkedTasks += tasks[i]->m_bChecked ? 1 : 0;
+    if (checkedTasks == 0) {
+        MessageBox("连续打印任务列表中没有勾选的报表，没有打印。\n"
+                   "请勾选要打印的报表（或按“全选”），再按“连续打印”。",
+                   "连续打印", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     const int remembered = m_taskList.GetCurSel();
     // Every checked task must have a template that reads (no form is printed blank) and must
     // still find its object (a form never prints another object than the one it was set up for).
@@ -1075,10 +1141,6 @@ void CReportPrintDlg::OnContinuousPrint() {
             ReselectPrintObject(i);
             return;
         }
-    }
-    if (tasks.GetSize() == 0) {
-        m_nShownTask = -1;
-        return;
     }
     // Each form prints on the page its preview shows: the task on screen as its printer stands
     // (set up in the preview, maybe), every other task as its template sets it up.
@@ -1101,6 +1163,12 @@ void CReportPrintDlg::OnContinuousPrint() {
         m_nShownTask = -1;
         return;
     }
+    PrintSet(settings, shownTask, shownPage);
+}
+
+void CReportPrintDlg::PrintSet(const CContinuousPrintDlg& settings, int shownTask,
+                               const std::optional<FormPageSetup>& shownPage) {
+    auto& tasks = m_pDocument->m_arrPrintTask;
     WriteBackLayout();
     DisconnectSink();
     StopViewers();
@@ -1123,13 +1191,15 @@ void CReportPrintDlg::OnContinuousPrint() {
         CComPtr<IFVControl> box;
         return SUCCEEDED(m_report->ControlByName(CComBSTR("页码"), &box)) && box;
     };
+    std::vector<int> checked;
+    for (int i = 0; i < tasks.GetSize(); ++i)
+        if (tasks[i]->m_bChecked)
+            checked.push_back(i);
     int total = settings.m_nTotalPages;
     if (settings.m_nTotalPagesMode == 0) {
         // Counted as the run numbers them: a notes form takes part only with a "页码" box.
         total = 0;
-        for (int i = 0; i < tasks.GetSize(); ++i) {
-            if (!tasks[i]->m_bChecked)
-                continue;
+        for (int i : checked) {
             loadTask(i);
             if (tasks[i]->m_nReportKind == kCompilationNotes && !hasPageBox())
                 continue;
@@ -1137,12 +1207,17 @@ void CReportPrintDlg::OnContinuousPrint() {
             total += ShownPageCount();
         }
     }
+    // A form that does not reach its printer is said here, once, with the question whether the
+    // set goes on; every job's fate is said at the end as one.
+    m_report->put__ShowPrintFailure(FALSE);
+    m_set = std::make_unique<PrintSetOutcome>();
+    m_nSetForms = int(checked.size()) * settings.m_nCopies;
+    m_nSetForm = 0;
     int lastPrinted = -1;
-    for (int copy = 1; copy <= settings.m_nCopies; ++copy) {
+    bool stopped = false;
+    for (int copy = 1; copy <= settings.m_nCopies && !stopped; ++copy) {
         int offset = settings.m_nStartPage - 1;
-        for (int i = 0; i < tasks.GetSize(); ++i) {
-            if (!tasks[i]->m_bChecked)
-                continue;
+        for (int i : checked) {
             loadTask(i);
             const bool numbered =
                 ApplyPageNumbering(m_report, total, offset, settings.m_strPageNumberText);
@@ -1151,14 +1226,36 @@ void CReportPrintDlg::OnContinuousPrint() {
                 PageTypeForSelection(settings.m_nPageSelection, offset);
             if (printer)
                 printer->put_PrintPageType(pageType);
+            ++m_nSetForm;
+            lastPrinted = i;
             // A form none of whose pages has the chosen parity sends no (empty) job.
-            if (PagesTaken(pageType, ShownPageCount()) > 0)
-                m_report->Print(FALSE);
+            if (PagesTaken(pageType, ShownPageCount()) > 0 && FAILED(m_report->Print(FALSE))) {
+                const CString label = TaskLabel(*tasks[i]);
+                m_set->Failed(label);
+                CComBSTR failure;
+                m_report->get__PrintFailure(&failure);
+                const int left = m_nSetForms - m_nSetForm;
+                if (left > 0) {
+                    const CString why =
+                        failure.Length() > 0 ? failure.ToCString() : "“" + label + "”没有打印。";
+                    const CString question =
+                        crt::Format("%s\n\n这一套还有 %d 张报表没有打印，要继续打印吗？\n"
+                                    "选“是”接着打印下一张，选“否”停止连续打印。",
+                                    why.c_str(), left);
+                    if (MessageBox(question, "连续打印", MB_YESNO | MB_ICONWARNING) != IDYES) {
+                        stopped = true;
+                        break;
+                    }
+                }
+            }
             if (numbered || tasks[i]->m_nReportKind != kCompilationNotes)
                 offset += ShownPageCount();
-            lastPrinted = i;
         }
     }
+    m_report->put__ShowPrintFailure(TRUE);
+    std::unique_ptr<PrintSetOutcome> set = std::move(m_set);
+    const int notPrinted = m_nSetForms - m_nSetForm;
+    m_nSetForm = m_nSetForms = 0;
     if (printer)
         printer->put_PrintPageType(fvpptAllSelectionPages);
     if (lastPrinted >= 0) {
@@ -1169,6 +1266,16 @@ void CReportPrintDlg::OnContinuousPrint() {
     }
     m_nShownReport = -1;
     m_nShownTask = -1;
+    ShowInStatusBar(set->StatusText().str());
+    if (set->FailedForms().empty())
+        return;
+    CString text = stopped ? "连续打印已停止。" : "连续打印已结束，但有报表没有送出。";
+    text += "\n没有送出的报表：";
+    for (const CString& form : set->FailedForms())
+        text += "\n    " + form;
+    if (stopped && notPrinted > 0)
+        text += CString(crt::Format("\n停止时还有 %d 张报表没有打印。", notPrinted));
+    MessageBox(text, "连续打印", MB_OK | MB_ICONWARNING);
 }
 
 // ---- Report list commands

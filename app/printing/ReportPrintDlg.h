@@ -21,6 +21,7 @@
 
 #include "app/common/FormatRichEdit.h"
 #include "app/printing/FormConnection.h"
+#include "app/printing/FormPageSetup.h"
 #include "app/printing/PrintTasks.h"
 
 #include "fvegn30/FVViewers.h"
@@ -31,9 +32,13 @@
 #include "platform/mfc/Controls.h"
 #include "platform/ui/HostedControl.h"
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+class CContinuousPrintDlg;
 class CLombDoc;
 class CReportDesignerDlg;
 class PrintList;
@@ -220,8 +225,25 @@ private:
     int m_nReportListRoom = 0; // the height each list can give up
     int m_nTaskListRoom = 0;
 
-    int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
-    int m_nQueuedHandler = 0; // the handler told of jobs CUPS printers' queues took meanwhile
+    // What became of each print job while the desk is open: the main frame's status bar says it
+    // of the job (or the set) under way, and of no other.
+    void AddJobHandlers();
+    void RemoveJobHandlers();
+    void OnJobStarted(const std::string& printer, const std::string& title);
+    void OnPdfWritten(const std::string& path);
+    void OnJobQueued(const std::string& printer, int job);
+    void OnJobFailed(const std::string& text);
+    int m_nPdfHandler = 0;
+    int m_nQueuedHandler = 0;
+    int m_nStartedHandler = 0;
+    int m_nFailedHandler = 0;
+    // A continuous print under way: its forms' outcomes, said as one at its end.
+    std::unique_ptr<PrintSetOutcome> m_set;
+    int m_nSetForm = 0; // the form printing now, from 1, and of how many
+    int m_nSetForms = 0;
+    // Prints the checked tasks, each on its own page set-up, numbered as one set.
+    void PrintSet(const CContinuousPrintDlg& settings, int shownTask,
+                  const std::optional<FormPageSetup>& shownPage);
     CReportDesignerDlg* m_pDesigner = nullptr; // while the designer runs on the shown form
     bool m_bFirstPreview = true;
     bool m_bInitialised = false;

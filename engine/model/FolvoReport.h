@@ -238,6 +238,9 @@ public:
     HRESULT get_AllowDatabaseQuery(BOOL* allow) override;
     HRESULT put_AllowDatabaseQuery(BOOL allow) override;
     HRESULT _GetTemplateFolder(BSTR* folder) override;
+    HRESULT get__PrintFailure(BSTR* text) override;
+    HRESULT get__ShowPrintFailure(BOOL* show) override;
+    HRESULT put__ShowPrintFailure(BOOL show) override;
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
@@ -263,6 +266,9 @@ private:
     HRESULT PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog);
     // Generates all pages straight onto the printer.
     HRESULT PrintAsGenerated(FVPrintGenerateStyle style);
+    // A print's job did not reach its printer: kept for _PrintFailure and said unless the host
+    // says it itself.
+    void SayPrintFailure(const CString& text, bool show);
     // Generates all pages into the PDF file the option names.
     HRESULT ExportPdf(IFVExportOption* option);
     // The data run's parts.
@@ -278,6 +284,8 @@ private:
     // Settings of the object, not of its template: loads and Clear keep them.
     bool m_allowDatabaseQuery = true;
     CString m_templateFolder;
+    bool m_showPrintFailure = true;
+    CString m_printFailure;
 
     CString m_name;
     CString m_title;

@@ -8,10 +8,12 @@
 #include "platform/base/Gb18030.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace fvegn {
 
@@ -36,13 +38,81 @@ bool TakesPage(FVPrintPageType type, int page) {
            (type == fvpptEvenSelectionPages && page % 2 == 0);
 }
 
-void ShowFileFailure(const CString& path) {
-    FVReuse::ShowMessage(FVReuse::FormatMessageText(
-                             FVReuse::LoadModuleString(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE), path),
-                         FVReuse::MB_ICONERROR);
+// Two scales are the same shape's when they differ by no more than the rounding of a page's
+// size to whole pixels and hundredths of a millimetre.
+constexpr double kSameSheetShape = 0.005;
+
+// What the page draws, in its frame's units (hundredths of a millimetre from the frame's
+// corner); empty when it draws nothing.
+RECT DrawnAreaOf(const ENHMETAHEADER& header) {
+    const RECT& bounds = header.rclBounds;
+    if (bounds.right < bounds.left || bounds.bottom < bounds.top || header.szlMicrometers.cx <= 0 ||
+        header.szlMicrometers.cy <= 0)
+        return RECT{0, 0, 0, 0};
+    // The reference device's pixels in hundredths of a millimetre.
+    const double perPixelX =
+        header.szlMicrometers.cx / 10.0 / std::max<LONG>(1, header.szlDevice.cx);
+    const double perPixelY =
+        header.szlMicrometers.cy / 10.0 / std::max<LONG>(1, header.szlDevice.cy);
+    const auto toFrame = [](double value, LONG origin) {
+        return static_cast<LONG>(std::floor(value)) - origin;
+    };
+    return RECT{toFrame(bounds.left * perPixelX, header.rclFrame.left),
+                toFrame(bounds.top * perPixelY, header.rclFrame.top),
+                toFrame(std::ceil((bounds.right + 1) * perPixelX), header.rclFrame.left),
+                toFrame(std::ceil((bounds.bottom + 1) * perPixelY), header.rclFrame.top)};
 }
 
 } // namespace
+
+FVSheetPlace PlaceOnSheet(double sheetWidth, double sheetHeight, const RECT& printable,
+                          double pageWidth, double pageHeight, const RECT& drawn) {
+    FVSheetPlace place{0, 0, sheetWidth, sheetHeight};
+    if (pageWidth <= 0 || pageHeight <= 0 || sheetWidth <= 0 || sheetHeight <= 0)
+        return place;
+    double scaleX = sheetWidth / pageWidth;
+    double scaleY = sheetHeight / pageHeight;
+    if (std::fabs(scaleX - scaleY) > kSameSheetShape * std::max(scaleX, scaleY)) {
+        scaleX = scaleY = std::min(scaleX, scaleY);
+        place.width = pageWidth * scaleX;
+        place.height = pageHeight * scaleY;
+        place.left = (sheetWidth - place.width) / 2;
+        place.top = (sheetHeight - place.height) / 2;
+    }
+    const double drawnWidth = drawn.right - drawn.left;
+    const double drawnHeight = drawn.bottom - drawn.top;
+    if (drawnWidth <= 0 || drawnHeight <= 0)
+        return place;
+    const auto inside = [&](double from, double to, LONG low, LONG high) {
+        return from >= low && to <= high;
+    };
+    if (inside(place.left + drawn.left * scaleX, place.left + drawn.right * scaleX, printable.left,
+               printable.right) &&
+        inside(place.top + drawn.top * scaleY, place.top + drawn.bottom * scaleY, printable.top,
+               printable.bottom))
+        return place;
+    // What the page draws must go inside the printable area: the page is scaled evenly, no more
+    // than that needs, centred on the sheet and then moved in.
+    const double printableWidth = printable.right - printable.left;
+    const double printableHeight = printable.bottom - printable.top;
+    if (printableWidth <= 0 || printableHeight <= 0)
+        return place;
+    const double scale =
+        std::min({scaleX, scaleY, printableWidth / drawnWidth, printableHeight / drawnHeight});
+    place.width = pageWidth * scale;
+    place.height = pageHeight * scale;
+    place.left = (sheetWidth - place.width) / 2;
+    place.top = (sheetHeight - place.height) / 2;
+    const auto moveIn = [](double& origin, double from, double to, LONG low, LONG high) {
+        if (origin + from < low)
+            origin += low - (origin + from);
+        else if (origin + to > high)
+            origin -= origin + to - high;
+    };
+    moveIn(place.left, drawn.left * scale, drawn.right * scale, printable.left, printable.right);
+    moveIn(place.top, drawn.top * scale, drawn.bottom * scale, printable.top, printable.bottom);
+    return place;
+}
 
 HRESULT PrintSheet(IFVPrinter* printer, HENHMETAFILE page) {
     HDC dc = nullptr;
@@ -54,11 +124,25 @@ HRESULT PlaySheet(HDC dc, HENHMETAFILE page) {
     if (!dc || StartPage(dc) <= 0)
         return E_FAIL;
     const int saved = SaveDC(dc);
-    // The context's origin is the printable area's corner: the page starts at the sheet's.
+    // The context's origin is the printable area's corner; the page is placed from the sheet's.
     const int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
     const int offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-    const RECT sheet{-offsetX, -offsetY, GetDeviceCaps(dc, PHYSICALWIDTH) - offsetX,
-                     GetDeviceCaps(dc, PHYSICALHEIGHT) - offsetY};
+    const RECT printable{offsetX, offsetY, offsetX + GetDeviceCaps(dc, HORZRES),
+                         offsetY + GetDeviceCaps(dc, VERTRES)};
+    ENHMETAHEADER header;
+    RECT sheet{-offsetX, -offsetY, GetDeviceCaps(dc, PHYSICALWIDTH) - offsetX,
+               GetDeviceCaps(dc, PHYSICALHEIGHT) - offsetY};
+    if (GetEnhMetaFileHeader(page, sizeof(header), &header) == sizeof(header)) {
+        const double frameWidth = header.rclFrame.right - header.rclFrame.left;
+        const double frameHeight = header.rclFrame.bottom - header.rclFrame.top;
+        const FVSheetPlace place =
+            PlaceOnSheet(GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT),
+                         printable, frameWidth, frameHeight, DrawnAreaOf(header));
+        sheet = RECT{static_cast<LONG>(std::lround(place.left)) - offsetX,
+                     static_cast<LONG>(std::lround(place.top)) - offsetY,
+                     static_cast<LONG>(std::lround(place.left + place.width)) - offsetX,
+                     static_cast<LONG>(std::lround(place.top + place.height)) - offsetY};
+    }
     PlayEnhMetaFile(dc, page, &sheet);
     RestoreDC(dc, saved);
     return EndPage(dc) > 0 ? S_OK : E_FAIL;
@@ -99,16 +183,28 @@ CFVPrintDocument::~CFVPrintDocument() {
 }
 
 bool CFVPrintDocument::Start(CFVPrinter& printer, const CString& title) {
+    m_failure = Failure();
     printer._OpenPrinter();
     HDC dc = nullptr;
     printer.get__PrinterDC(&dc);
-    if (!dc) {
-        printer._ClosePrinter();
-        return false;
-    }
     // The document name is at most 127 bytes of the GB code page.
     const std::string name(title.IsEmpty() ? std::string_view("FolvoReport")
                                            : gb::CutToBytes(title.view(), 127));
+    if (!dc) {
+        printer._ClosePrinter();
+        // The printer chosen is gone: it is named, and nothing goes to another printer.
+        gdi::PrintJobOutcome outcome;
+        outcome.printer = printer.DeviceMode().deviceName.str();
+        outcome.title = name;
+        outcome.failure = gdi::PrintJobFailure::NoPrinter;
+        const std::string problem = gdi::PrintServerProblem();
+        outcome.cause = outcome.printer.empty() ? "没有选定打印机"
+                        : problem.empty() ? "打印机列表中已没有这台打印机，它可能已被删除"
+                                          : "打印机列表中没有这台打印机（" + problem + "）";
+        gdi::TellPrintJobFailed(outcome);
+        TakeFailure(CString());
+        return false;
+    }
     DOCINFO info;
     info.lpszDocName = name.c_str();
     m_outputFile.Empty();
@@ -118,13 +214,24 @@ bool CFVPrintDocument::Start(CFVPrinter& printer, const CString& title) {
     }
     if (StartDoc(dc, &info) <= 0) {
         printer._ClosePrinter();
-        if (!m_outputFile.IsEmpty())
-            ShowFileFailure(m_outputFile);
+        TakeFailure(m_outputFile);
         return false;
     }
     m_printer = &printer;
     m_dc = dc;
     return true;
+}
+
+void CFVPrintDocument::TakeFailure(const CString& outputFile) {
+    const gdi::PrintJobOutcome outcome = gdi::LastPrintJobOutcome();
+    m_failure.show = outcome.failure != gdi::PrintJobFailure::Cancelled;
+    // The PDF printer's file is said as every file the engine cannot write is.
+    if (outcome.failure == gdi::PrintJobFailure::OutputFile && !outputFile.IsEmpty()) {
+        m_failure.text = FVReuse::FormatMessageText(
+            FVReuse::LoadModuleString(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE), outputFile);
+        return;
+    }
+    m_failure.text = CString(gdi::PrintJobFailureText(outcome));
 }
 
 void CFVPrintDocument::PrintSelectedPages(CFVOutputJob& job) {
@@ -178,8 +285,8 @@ bool CFVPrintDocument::End() {
     m_printer->ResetJobOptions();
     m_printer = nullptr;
     m_dc = nullptr;
-    if (!ended && !m_outputFile.IsEmpty())
-        ShowFileFailure(m_outputFile);
+    if (!ended)
+        TakeFailure(m_outputFile);
     return ended;
 }
 

@@ -115,8 +115,10 @@ void CFVPrinter::TakeDevMode(const DEVMODE& mode) {
 
 void CFVPrinter::FillDevMode(DEVMODE& mode) const {
     mode = DEVMODE{};
-    // Names are cut, at whole characters, to the fields' sizes.
-    const std::string_view device = gb::CutToBytes(m_deviceNames.view(), CCHDEVICENAME - 1);
+    // Names are cut, at whole characters, to the fields' sizes. A printer that is gone keeps its
+    // name, so that a dialog shows it rather than another printer.
+    const CString& name = m_deviceNames.IsEmpty() ? m_deviceMode.deviceName : m_deviceNames;
+    const std::string_view device = gb::CutToBytes(name.view(), CCHDEVICENAME - 1);
     std::memcpy(mode.dmDeviceName, device.data(),
                 std::min(device.size(), size_t{CCHDEVICENAME - 1}));
     const std::string_view form = gb::CutToBytes(m_deviceMode.formName.view(), CCHFORMNAME - 1);
@@ -371,9 +373,20 @@ HRESULT CFVPrinter::put_PrinterName(BSTR name) {
     const CString text(gb::CutToBytes(BstrView(name), kDeviceNameBytes));
     if (text == m_deviceMode.deviceName)
         return S_OK;
-    if (m_printerPresent && !TakePrinter(BstrToCString(name))) {
-        // A printer that is not installed keeps the name but leaves no device to open.
-        m_deviceNames.Empty();
+    if (m_printerPresent) {
+        // The form keeps its page on the printer chosen: its orientation, its paper when the
+        // printer has that paper, and the copies. A printer that is not installed keeps the name
+        // but leaves no device to open.
+        DEVMODE chosen;
+        FillDevMode(chosen);
+        DEVMODE mode;
+        const CString printer = BstrToCString(name);
+        if (gdi::DevModeForPrinter(printer.c_str(), chosen, mode)) {
+            m_deviceNames = printer;
+            TakeDevMode(mode);
+        } else {
+            m_deviceNames.Empty();
+        }
     }
     m_deviceMode.deviceName = text;
     return S_OK;

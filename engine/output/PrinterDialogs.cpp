@@ -148,10 +148,17 @@ void CFVPrinter::TakeDialogResult(HGLOBAL devMode, HGLOBAL devNames) {
                         strnlen(bytes + header->wDeviceOffset, size - header->wDeviceOffset));
     }
     GlobalUnlock(devNames);
+    // The printer chosen stays chosen: one that is gone by now keeps its name and leaves no device
+    // to open, so that its job says so instead of going to another printer.
     gdi::PrinterInfo info;
-    if (!name.empty() && gdi::FindPrinter(name, info))
+    const bool known = !name.empty() && gdi::FindPrinter(name, info);
+    if (known)
         m_deviceNames = CString(name);
+    else if (!name.empty())
+        m_deviceNames.Empty();
     TakeDevMode(mode);
+    if (!known && !name.empty())
+        m_deviceMode.deviceName = CString(gb::CutToBytes(name, CCHDEVICENAME - 1));
     RefreshPaperSize();
 }
 

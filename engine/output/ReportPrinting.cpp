@@ -3,6 +3,7 @@
 // for. Preview is in engine/viewers/PrintPreviewDialog.cpp, export in ReportExport.cpp.
 #include "engine/generate/OutputJob.h"
 #include "engine/model/FolvoReport.h"
+#include "engine/model/OutParameters.h"
 #include "engine/output/PrintDocument.h"
 #include "engine/output/Printer.h"
 
@@ -24,6 +25,7 @@ HRESULT CFolvoReport::Print(BOOL showPrintDialog) {
 HRESULT CFolvoReport::PrintEx(FVPrintGenerateStyle style, BOOL showPrintDialog) {
     // A handler may let the report go while it prints.
     CComPtr<IFolvoReport> self(this);
+    m_printFailure.Empty();
     HRESULT result = E_FAIL;
     if (!FVReuse::GuardEntryPoint([&] { result = PrintPages(style, showPrintDialog); }))
         return E_FAIL;
@@ -77,6 +79,8 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
             document.PrintSelectedPages(job);
             result = document.End() ? S_OK : E_FAIL;
         }
+        if (FAILED(result))
+            SayPrintFailure(document.LastFailure().text, document.LastFailure().show);
     }
     if (generated)
         job.FreePages();
@@ -87,8 +91,10 @@ HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style) {
     // Every page prints: each goes to the printer as soon as it is made, so a print of
     // thousands of pages keeps one page at a time.
     CFVPrintDocument document;
-    if (!document.Start(*m_printer, m_title))
+    if (!document.Start(*m_printer, m_title)) {
+        SayPrintFailure(document.LastFailure().text, document.LastFailure().show);
         return E_FAIL;
+    }
     CFVOutputJob& job = *m_outputJob;
     int number = 0;
     PrepareData();
@@ -103,13 +109,17 @@ HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style) {
         document.Abort();
         return E_FAIL;
     }
-    return document.End() ? S_OK : E_FAIL;
+    if (document.End())
+        return S_OK;
+    SayPrintFailure(document.LastFailure().text, document.LastFailure().show);
+    return E_FAIL;
 }
 
 HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded) {
     if (succeeded)
         *succeeded = FALSE;
     CComPtr<IFolvoReport> self(this);
+    m_printFailure.Empty();
     if (!m_printer->CheckPrinter(true) || IsRunOpen() || m_printDocument)
         return S_OK;
     CFVOutputJob& job = *m_outputJob;
@@ -118,8 +128,10 @@ HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded
     if (hasPages || job.IsRunning())
         return S_OK;
     auto document = std::make_unique<CFVPrintDocument>();
-    if (!document->Start(*m_printer, m_title))
+    if (!document->Start(*m_printer, m_title)) {
+        SayPrintFailure(document->LastFailure().text, document->LastFailure().show);
         return S_OK;
+    }
     if (FAILED(job.BeginLoopPrint(style))) {
         // Nothing is left open after a failed start.
         document->Abort();
@@ -170,7 +182,29 @@ HRESULT CFolvoReport::EndLoopPrint() {
     const bool ended = document->End();
     // The pages were made for this print: the next loop print starts afresh.
     job.FreePages();
-    return ended ? S_OK : E_FAIL;
+    if (ended)
+        return S_OK;
+    SayPrintFailure(document->LastFailure().text, document->LastFailure().show);
+    return E_FAIL;
+}
+
+void CFolvoReport::SayPrintFailure(const CString& text, bool show) {
+    m_printFailure = text;
+    if (show && m_showPrintFailure && !text.IsEmpty())
+        FVReuse::ShowMessage(text, FVReuse::MB_ICONEXCLAMATION);
+}
+
+HRESULT CFolvoReport::get__PrintFailure(BSTR* text) {
+    return CopyText(m_printFailure, text);
+}
+
+HRESULT CFolvoReport::get__ShowPrintFailure(BOOL* show) {
+    return CopyValue(BOOL{m_showPrintFailure}, show);
+}
+
+HRESULT CFolvoReport::put__ShowPrintFailure(BOOL show) {
+    m_showPrintFailure = show != FALSE;
+    return S_OK;
 }
 
 HRESULT CFolvoReport::ForceNewPage() {

@@ -272,6 +272,11 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* heade
     h.nBytes = static_cast<DWORD>(std::min<size_t>(data->bytes, 0xFFFFFFFF));
     h.szlDevice = data->device;
     h.szlMillimeters = data->deviceMm;
+    const auto micrometres = [](LONG pixels, int dpi) {
+        return dpi > 0 ? static_cast<LONG>(std::llround(pixels * 25400.0 / dpi)) : 0;
+    };
+    h.szlMicrometers =
+        SIZE{micrometres(data->device.cx, data->dpiX), micrometres(data->device.cy, data->dpiY)};
     UINT copied = std::min<UINT>(size, sizeof(ENHMETAHEADER));
     std::memcpy(header, &h, copied);
     return copied;

@@ -27,6 +27,7 @@ struct ENHMETAHEADER {
     DWORD nPalEntries = 0;
     SIZE szlDevice;      // the reference device's size in pixels
     SIZE szlMillimeters; // and in millimetres
+    SIZE szlMicrometers; // and in micrometres, for its resolution without the millimetres' rounding
 };
 
 // Starts recording. reference gives the resolution and device size (the screen's when null); the

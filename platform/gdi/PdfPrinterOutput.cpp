@@ -81,6 +81,19 @@ HandlerList<PrintJobQueuedHandler>& PrintJobQueuedHandlers() {
     return *handlers;
 }
 
+HandlerList<PrintJobStartedHandler>& PrintJobStartedHandlers() {
+    static auto* handlers = new HandlerList<PrintJobStartedHandler>;
+    return *handlers;
+}
+
+HandlerList<PrintJobFailedHandler>& PrintJobFailedHandlers() {
+    static auto* handlers = new HandlerList<PrintJobFailedHandler>;
+    return *handlers;
+}
+
+// Each thread's last job: a caller asks right after the call that failed.
+thread_local PrintJobOutcome t_lastOutcome;
+
 } // namespace
 
 std::string PdfPrinterFolder() {
@@ -118,6 +131,43 @@ void RemovePrintJobQueuedHandler(int id) {
     PrintJobQueuedHandlers().Remove(id);
 }
 
+int AddPrintJobStartedHandler(PrintJobStartedHandler handler) {
+    return PrintJobStartedHandlers().Add(std::move(handler));
+}
+
+void RemovePrintJobStartedHandler(int id) {
+    PrintJobStartedHandlers().Remove(id);
+}
+
+int AddPrintJobFailedHandler(PrintJobFailedHandler handler) {
+    return PrintJobFailedHandlers().Add(std::move(handler));
+}
+
+void RemovePrintJobFailedHandler(int id) {
+    PrintJobFailedHandlers().Remove(id);
+}
+
+std::string PrintJobFailureText(const PrintJobOutcome& outcome) {
+    const std::string title =
+        outcome.title.empty() ? std::string("报表") : "“" + outcome.title + "”";
+    const std::string printer =
+        outcome.printer.empty() ? std::string("打印机") : "打印机“" + outcome.printer + "”";
+    if (outcome.failure == PrintJobFailure::Discarded)
+        return title + "没有打印，也没有送到" + printer + "。";
+    std::string text = title + "没有送到" + printer;
+    if (!outcome.cause.empty())
+        text += "：" + outcome.cause;
+    return text + "。";
+}
+
+PrintJobOutcome LastPrintJobOutcome() {
+    return t_lastOutcome;
+}
+
+void TellPrintJobFailed(const PrintJobOutcome& outcome) {
+    detail::SetPrintJobOutcome(outcome);
+}
+
 namespace detail {
 
 void NotifyPdfWritten(const std::string& path) {
@@ -126,6 +176,16 @@ void NotifyPdfWritten(const std::string& path) {
 
 void NotifyPrintJobQueued(const std::string& printer, int job) {
     PrintJobQueuedHandlers().Tell(printer, job);
+}
+
+void NotifyPrintJobStarted(const std::string& printer, const std::string& title) {
+    PrintJobStartedHandlers().Tell(printer, title);
+}
+
+void SetPrintJobOutcome(const PrintJobOutcome& outcome) {
+    t_lastOutcome = outcome;
+    if (outcome.Failed())
+        PrintJobFailedHandlers().Tell(outcome);
 }
 
 } // namespace detail

@@ -1,5 +1,6 @@
-// Where the built-in PDF printer puts the files of its jobs, and who is told where a finished job
-// went: the file the PDF printer wrote, or the CUPS printer whose queue took it.
+// Where the built-in PDF printer puts the files of its jobs, and who is told what became of a job:
+// that it started, the file the PDF printer wrote, the CUPS printer whose queue took it, or why it
+// did not reach its printer.
 //
 // A job of the PDF printer writes the file LOMB_PRINT_OUTPUT names; when that names a folder, or
 // is not set, a file named after the document title in that folder, else in the user's documents
@@ -31,10 +32,58 @@ using PrintJobQueuedHandler = std::function<void(const std::string& printer, int
 int AddPrintJobQueuedHandler(PrintJobQueuedHandler handler);
 void RemovePrintJobQueuedHandler(int id);
 
+// Called on the thread that starts a job (StartDoc), with its printer and document title, before
+// anything is said of its end.
+using PrintJobStartedHandler =
+    std::function<void(const std::string& printer, const std::string& title)>;
+int AddPrintJobStartedHandler(PrintJobStartedHandler handler);
+void RemovePrintJobStartedHandler(int id);
+
+// Why a job did not reach its printer.
+enum class PrintJobFailure {
+    None,
+    NoPrinter,     // the printer named is not among the printers (its queue is gone)
+    Unreachable,   // the print server could not be reached
+    Silent,        // the print server did not answer within the patience (PrintServer.h)
+    Refused,       // the queue refused the job (not accepting jobs, or another error it gave)
+    TemporaryFile, // the job's file could not be made or written in the temporary folder
+    OutputFile,    // the PDF printer's file could not be written
+    Cancelled,     // the user gave up waiting for the server
+    Discarded,     // the program discarded the job before its end (AbortDoc)
+};
+
+struct PrintJobOutcome {
+    std::string printer;
+    std::string title;
+    PrintJobFailure failure = PrintJobFailure::None;
+    // Why, in words for the user, with the server's or the system's own words where they gave
+    // some ("打印机不接受新任务（The printer or class is not currently accepting jobs.）").
+    std::string cause;
+    int job = 0; // the number the queue gave the job, when it took it
+    bool Failed() const { return failure != PrintJobFailure::None; }
+};
+
+// The outcome as one sentence for the user: "“总预算表”没有送到打印机“Q-A4”：<cause>。"
+std::string PrintJobFailureText(const PrintJobOutcome& outcome);
+// The outcome of the job the calling thread last started, ended or discarded (StartDoc, EndDoc,
+// AbortDoc): what a caller whose job failed asks for the reason.
+PrintJobOutcome LastPrintJobOutcome();
+
+// Called on the thread that ended the job, with every job that did not reach its printer.
+using PrintJobFailedHandler = std::function<void(const PrintJobOutcome& outcome)>;
+int AddPrintJobFailedHandler(PrintJobFailedHandler handler);
+void RemovePrintJobFailedHandler(int id);
+// A job its caller could not even start (no context for a printer that is gone) is told as any
+// failed job is: it becomes the calling thread's last outcome and its handlers hear of it.
+void TellPrintJobFailed(const PrintJobOutcome& outcome);
+
 namespace detail {
-// Call the handlers (the job's end does).
+// Call the handlers (the job's start and end do).
 void NotifyPdfWritten(const std::string& path);
 void NotifyPrintJobQueued(const std::string& printer, int job);
+void NotifyPrintJobStarted(const std::string& printer, const std::string& title);
+// Keeps the outcome as the thread's last one; tells the failed handlers of a failure.
+void SetPrintJobOutcome(const PrintJobOutcome& outcome);
 } // namespace detail
 
 } // namespace gdi

@@ -2,21 +2,24 @@
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
+#include "platform/gdi/CupsRequests.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PdfDocument.h"
 #include "platform/gdi/PdfPrinterOutput.h"
+#include "platform/gdi/PrintServer.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace gdi {
 
@@ -47,7 +50,6 @@ constexpr StandardPaper kPapers[] = {
 };
 
 constexpr int kDefaultDpi = 600;
-constexpr short kFirstPrinterPaper = 257;
 
 PaperInfo ToInfo(const StandardPaper& p) {
     PaperInfo info;
@@ -61,12 +63,21 @@ PaperInfo ToInfo(const StandardPaper& p) {
 
 // ---- The printer catalog -------------------------------------------------------------------
 
+// How old the printers fetched may be before a reader starts another fetch.
+constexpr auto kCatalogFreshFor = std::chrono::seconds(10);
+
 struct Catalog {
     std::mutex mutex;
+    std::condition_variable fetchEnded;
     bool cupsEnabled = true;
-    std::vector<PrinterInfo> printers;
-    std::chrono::steady_clock::time_point fetched;
-    bool valid = false;
+    // Grows whenever CUPS is switched on or off, so that a fetch started before does not count.
+    int configuration = 0;
+    bool fetched = false; // a fetch of this configuration has ended
+    int fetchingFor = -1; // the configuration a fetch under way is for, -1 when none is
+    int generation = 0;
+    std::chrono::steady_clock::time_point fetchedAt;
+    std::vector<PrinterInfo> cupsPrinters; // the server's queues as last fetched
+    std::string problem;
     std::string lastOutput;
     PdfWriter pdfWriter = PdfWriter::Own;
     int printThreads = 0;
@@ -77,102 +88,87 @@ Catalog& TheCatalog() {
     return *catalog;
 }
 
-PaperInfo PaperFromCups(const cups_size_t& size, short& nextNumber) {
-    PaperInfo info;
-    info.width = (size.width + 5) / 10;
-    info.length = (size.length + 5) / 10;
-    info.media = size.media;
-    info.marginLeft = (size.left + 5) / 10;
-    info.marginTop = (size.top + 5) / 10;
-    info.marginRight = (size.right + 5) / 10;
-    info.marginBottom = (size.bottom + 5) / 10;
-    for (const StandardPaper& p : kPapers) {
-        if (std::abs(p.width - info.width) <= 10 && std::abs(p.length - info.length) <= 10) {
-            info.paper = p.paper;
-            info.name = p.name;
-            return info;
-        }
-    }
-    info.paper = nextNumber++;
-    info.name = size.media;
-    return info;
-}
-
-// The paper a printer prints on unless asked otherwise: the user's choice (lpoptions), else the
-// printer's own default. Without a choice libcups answers Letter for every printer.
-bool DefaultMedia(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
-    const char* media = cupsGetOption("media", dest->num_options, dest->options);
-    if (!media) {
-        ipp_attribute_t* own = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
-        media = own ? ippGetString(own, 0, nullptr) : nullptr;
-    }
-    if (media && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media, 0, &size))
-        return true;
-    return cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0;
-}
-
-void AddCupsPrinters(std::vector<PrinterInfo>& printers) {
-    cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    for (int i = 0; i < count; ++i) {
-        cups_dest_t* dest = &dests[i];
-        if (dest->instance)
-            continue;
-        PrinterInfo printer;
-        printer.name = dest->name;
-        printer.isDefault = dest->is_default != 0;
-        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-        if (info) {
-            short next = kFirstPrinterPaper;
-            int media = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
-            for (int m = 0; m < media && m < 256; ++m) {
-                cups_size_t size;
-                if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, m, 0, &size))
-                    printer.papers.push_back(PaperFromCups(size, next));
-            }
-            cups_size_t size;
-            if (DefaultMedia(dest, info, size)) {
-                for (const PaperInfo& paper : printer.papers) {
-                    if (paper.media == size.media)
-                        printer.defaultPaper = paper.paper;
-                }
-            }
-            cupsFreeDestInfo(info);
-        }
-        if (printer.papers.empty()) {
-            for (const StandardPaper& p : kPapers)
-                printer.papers.push_back(ToInfo(p));
-        }
-        printers.push_back(std::move(printer));
-    }
-    cupsFreeDests(count, dests);
-}
-
 PrinterInfo PdfPrinter() {
     PrinterInfo printer;
     printer.name = kPdfPrinterName;
     printer.isPdf = true;
-    for (const StandardPaper& p : kPapers)
-        printer.papers.push_back(ToInfo(p));
+    printer.papers = StandardPapers();
     return printer;
+}
+
+// Takes a fetch's printers into the catalog (its lock held).
+void TakeFetch(Catalog& catalog, detail::FetchedPrinters&& fetched) {
+    using Result = detail::FetchedPrinters::Result;
+    if (fetched.result == Result::Answered) {
+        catalog.cupsPrinters = std::move(fetched.printers);
+        catalog.problem.clear();
+        return;
+    }
+    // The queues fetched before stay, their state unknown: a job for one of them is then told
+    // why it did not go, rather than the queue being taken for gone.
+    for (PrinterInfo& printer : catalog.cupsPrinters)
+        printer.queue = QueueState{};
+    const bool noServerEver = fetched.result == Result::NoServer && catalog.cupsPrinters.empty();
+    catalog.problem = noServerEver ? std::string() : fetched.cause;
+}
+
+// Starts a fetch on a worker thread, for the server of the calling thread (the lock held),
+// unless one for this configuration is under way. A fetch for an earlier configuration may still
+// run: its printers are not taken.
+void StartFetch(Catalog& catalog) {
+    if (catalog.fetchingFor == catalog.configuration)
+        return;
+    const int configuration = catalog.configuration;
+    catalog.fetchingFor = configuration;
+    const detail::ServerAddress server = detail::ServerAddress::OfThisThread();
+    std::thread([server, configuration] {
+        const std::atomic<bool> never{false};
+        detail::FetchedPrinters fetched = detail::FetchPrinters(server, never);
+        Catalog& catalog = TheCatalog();
+        std::lock_guard lock(catalog.mutex);
+        if (catalog.fetchingFor == configuration)
+            catalog.fetchingFor = -1;
+        if (configuration == catalog.configuration) {
+            TakeFetch(catalog, std::move(fetched));
+            catalog.fetched = true;
+            catalog.fetchedAt = std::chrono::steady_clock::now();
+            ++catalog.generation;
+        }
+        catalog.fetchEnded.notify_all();
+    }).detach();
+}
+
+// Fetches the printers of this configuration and waits (the lock held) until that fetch has
+// ended, or the time is up: a fetch that takes longer lands later, in the background.
+void FetchAndWait(Catalog& catalog, std::unique_lock<std::mutex>& lock,
+                  std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const int generation = catalog.generation;
+    while (catalog.cupsEnabled && catalog.generation == generation &&
+           std::chrono::steady_clock::now() < deadline) {
+        StartFetch(catalog);
+        catalog.fetchEnded.wait_until(lock, deadline);
+    }
 }
 
 std::vector<PrinterInfo> Printers() {
     Catalog& catalog = TheCatalog();
-    std::lock_guard lock(catalog.mutex);
-    auto now = std::chrono::steady_clock::now();
-    if (catalog.valid && now - catalog.fetched < std::chrono::seconds(10))
-        return catalog.printers;
+    std::unique_lock lock(catalog.mutex);
     std::vector<PrinterInfo> printers;
-    if (catalog.cupsEnabled)
-        AddCupsPrinters(printers);
+    if (catalog.cupsEnabled) {
+        if (!catalog.fetched) {
+            // Only the first fetch is waited for, a few seconds at most: the server's patience
+            // and a moment.
+            FetchAndWait(catalog, lock, PrintServerPatience() + std::chrono::seconds(1));
+        } else if (std::chrono::steady_clock::now() - catalog.fetchedAt >= kCatalogFreshFor) {
+            StartFetch(catalog);
+        }
+        printers = catalog.cupsPrinters;
+    }
     PrinterInfo pdf = PdfPrinter();
     pdf.isDefault = std::none_of(printers.begin(), printers.end(),
                                  [](const PrinterInfo& p) { return p.isDefault; });
     printers.push_back(std::move(pdf));
-    catalog.printers = printers;
-    catalog.fetched = now;
-    catalog.valid = true;
     return printers;
 }
 
@@ -197,6 +193,31 @@ void CopyName(char* dest, size_t size, const std::string& name) {
         detail::ClampTextLength(name.c_str(), static_cast<int>(std::min(name.size(), size - 1)));
     std::memset(dest, 0, size);
     std::memcpy(dest, name.data(), length);
+}
+
+// The printer's paper that a device mode asks for: by its number, or for a custom paper or a
+// printer's own (numbered by that printer) by its size; null when the printer has none such.
+const PaperInfo* PaperOfMode(const PrinterInfo& info, const DEVMODE& mode) {
+    DEVMODE portrait = mode;
+    portrait.dmOrientation = DMORIENT_PORTRAIT;
+    const SIZE size = PaperSizeOf(portrait);
+    const bool custom = (mode.dmFields & DM_PAPERWIDTH) && (mode.dmFields & DM_PAPERLENGTH);
+    const bool byNumber = !custom && mode.dmPaperSize < DMPAPER_USER;
+    for (const PaperInfo& paper : info.papers) {
+        const bool sameSize =
+            std::abs(paper.width - size.cx) <= 10 && std::abs(paper.length - size.cy) <= 10;
+        if (byNumber ? paper.paper == mode.dmPaperSize : sameSize)
+            return &paper;
+    }
+    return nullptr;
+}
+
+void TakePaper(const PaperInfo& paper, DEVMODE& mode) {
+    mode.dmPaperSize = paper.paper;
+    mode.dmPaperWidth = static_cast<short>(paper.width);
+    mode.dmPaperLength = static_cast<short>(paper.length);
+    mode.dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+    CopyName(mode.dmFormName, sizeof(mode.dmFormName), paper.name);
 }
 
 } // namespace
@@ -241,6 +262,28 @@ bool GetDefaultDevMode(const char* printer, DEVMODE& mode) {
     return true;
 }
 
+bool DevModeForPrinter(const char* printer, const DEVMODE& chosen, DEVMODE& mode) {
+    PrinterInfo info;
+    if (!printer || !FindPrinter(printer, info) || !GetDefaultDevMode(printer, mode))
+        return false;
+    mode.dmOrientation = chosen.dmOrientation;
+    mode.dmCopies = chosen.dmCopies;
+    mode.dmCollate = chosen.dmCollate;
+    mode.dmDefaultSource = chosen.dmDefaultSource;
+    // The paper chosen stays when the printer has it; the PDF printer prints on any paper.
+    if (const PaperInfo* kept = PaperOfMode(info, chosen)) {
+        TakePaper(*kept, mode);
+    } else if (info.isPdf) {
+        mode.dmPaperSize = chosen.dmPaperSize;
+        mode.dmPaperWidth = chosen.dmPaperWidth;
+        mode.dmPaperLength = chosen.dmPaperLength;
+        mode.dmFields = (mode.dmFields & ~(DM_PAPERWIDTH | DM_PAPERLENGTH)) |
+                        (chosen.dmFields & (DM_PAPERWIDTH | DM_PAPERLENGTH));
+        std::memcpy(mode.dmFormName, chosen.dmFormName, sizeof(mode.dmFormName));
+    }
+    return true;
+}
+
 bool LookupPaper(short paper, PaperInfo& info) {
     for (const StandardPaper& p : kPapers) {
         if (p.paper == paper) {
@@ -249,6 +292,47 @@ bool LookupPaper(short paper, PaperInfo& info) {
         }
     }
     return false;
+}
+
+const std::vector<PaperInfo>& StandardPapers() {
+    static const std::vector<PaperInfo> papers = [] {
+        std::vector<PaperInfo> list;
+        for (const StandardPaper& p : kPapers)
+            list.push_back(ToInfo(p));
+        return list;
+    }();
+    return papers;
+}
+
+std::string PrintServerProblem() {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    return catalog.cupsEnabled ? catalog.problem : std::string();
+}
+
+void RefreshPrinters() {
+    Catalog& catalog = TheCatalog();
+    std::unique_lock lock(catalog.mutex);
+    if (!catalog.cupsEnabled)
+        return;
+    // A fetch under way may have started before what the caller wants to see: the one waited for
+    // starts now, and is waited for as long as its connection may take to give up.
+    const auto limit = PrintServerPatience() * 2 + std::chrono::seconds(2);
+    catalog.fetchEnded.wait_for(lock, limit, [&] { return catalog.fetchingFor == -1; });
+    FetchAndWait(catalog, lock, limit);
+}
+
+void RefreshPrintersSoon() {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    if (catalog.cupsEnabled)
+        StartFetch(catalog);
+}
+
+int PrinterCatalogGeneration() {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    return catalog.generation;
 }
 
 SIZE PaperSizeOf(const DEVMODE& mode) {
@@ -271,7 +355,10 @@ void SetCupsEnabled(bool enabled) {
     Catalog& catalog = TheCatalog();
     std::lock_guard lock(catalog.mutex);
     catalog.cupsEnabled = enabled;
-    catalog.valid = false;
+    ++catalog.configuration;
+    catalog.fetched = false;
+    catalog.cupsPrinters.clear();
+    catalog.problem.clear();
 }
 
 std::string LastPrintOutput() {
@@ -322,6 +409,15 @@ PdfWriter CurrentPdfWriter() {
 
 namespace gdi::detail {
 
+void KeepToPrintersPaper(const PrinterInfo& printer, DEVMODE& mode) {
+    if (printer.isPdf || PaperOfMode(printer, mode))
+        return;
+    if (const PaperInfo* own = FindPaper(printer, printer.defaultPaper))
+        TakePaper(*own, mode);
+    else if (!printer.papers.empty())
+        TakePaper(printer.papers.front(), mode);
+}
+
 DeviceCaps PrinterCaps(const std::string& printer, const DEVMODE& mode) {
     DeviceCaps caps;
     caps.technology = DT_RASPRINTER;
@@ -358,8 +454,12 @@ public:
 
     // Writes the PDF to path; the file appears at Finish.
     bool Begin(const std::string& path, const std::string& title, SIZE paper) {
-        if (!m_file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        CFileException error;
+        if (!m_file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary,
+                         &error)) {
+            osError = error.m_lOsError;
             return false;
+        }
         m_pageSize = paper;
         if (CurrentPdfWriter() == PdfWriter::Own) {
             m_document = std::make_unique<PdfDocument>(
@@ -434,6 +534,9 @@ public:
         }
         try {
             m_file.Close();
+        } catch (const CFileException& e) {
+            osError = e.m_lOsError;
+            return false;
         } catch (const CException&) {
             return false;
         }
@@ -459,6 +562,7 @@ public:
     int id = 0;
     int pages = 0;
     bool inPage = false;
+    int osError = 0; // why the file could not be opened or written
 
 private:
     static double Points(int dots, const DeviceCaps& caps) { return dots * 72.0 / caps.dpiX; }
@@ -470,6 +574,10 @@ private:
         try {
             m_file.Write(data, static_cast<UINT>(length));
             return true;
+        } catch (const CFileException& e) {
+            osError = e.m_lOsError;
+            m_writeFailed = true;
+            return false;
         } catch (const CException&) {
             m_writeFailed = true;
             return false;
@@ -502,6 +610,7 @@ HDC CreatePrinterContext(const char* device, const DEVMODE* mode, bool informati
         settings = *mode;
     else
         GetDefaultDevMode(name.c_str(), settings);
+    KeepToPrintersPaper(info, settings);
     auto dc =
         std::make_shared<DeviceContext>(informationOnly ? DcKind::Information : DcKind::Printer,
                                         PrinterCaps(name, settings), nullptr);
@@ -527,6 +636,73 @@ std::string TempFolder() {
     return tmp && *tmp ? tmp : "/tmp";
 }
 
+// Why a job's file in the temporary folder could not be made or written, for the user.
+std::string TemporaryFolderCause(const std::string& folder, int error) {
+    const CFileException refused(CFileException::OsErrorToCause(error), error,
+                                 JoinPath(CString(folder.c_str()), "lomb-print"));
+    return "程序的临时文件夹 " + folder + " 写不进打印文件（" + refused.GetWriteCause().str() +
+           "）";
+}
+
+gdi::PrintJobOutcome JobOutcomeOf(const PrintJob& job, const DeviceContext& dc) {
+    gdi::PrintJobOutcome outcome;
+    outcome.printer = dc.printerName;
+    outcome.title = job.title;
+    return outcome;
+}
+
+// The job's file could not be made or written: in the temporary folder for a CUPS printer, the
+// PDF printer's own file otherwise.
+gdi::PrintJobOutcome JobFileFailure(const PrintJob& job, const DeviceContext& dc) {
+    gdi::PrintJobOutcome outcome = JobOutcomeOf(job, dc);
+    const int error = job.osError != 0 ? job.osError : EIO;
+    if (!job.printer.empty()) {
+        outcome.failure = gdi::PrintJobFailure::TemporaryFile;
+        outcome.cause = TemporaryFolderCause(TempFolder(), error);
+        return outcome;
+    }
+    outcome.failure = gdi::PrintJobFailure::OutputFile;
+    const CFileException refused(CFileException::OsErrorToCause(error), error,
+                                 CString(job.output.c_str()));
+    outcome.cause = "文件 " + job.output + " 写不进去（" + refused.GetWriteCause().str() + "）";
+    return outcome;
+}
+
+// Sends a CUPS job's file to its queue, the calling thread waiting through the print server's
+// waiter; the file is gone afterwards.
+gdi::PrintJobOutcome SendToQueue(const PrintJob& job, const DEVMODE& mode) {
+    auto submission = std::make_shared<gdi::detail::JobSubmission>();
+    submission->printer = job.printer;
+    submission->title = job.title;
+    submission->file = job.output;
+    submission->copies = std::max<short>(1, mode.dmCopies);
+    submission->collate = mode.dmCollate == DMCOLLATE_TRUE;
+    gdi::PrinterInfo printer;
+    if (gdi::FindPrinter(job.printer, printer)) {
+        for (const gdi::PaperInfo& paper : printer.papers) {
+            if (paper.paper == mode.dmPaperSize)
+                submission->media = paper.media;
+        }
+    }
+    const gdi::detail::ServerAddress server = gdi::detail::ServerAddress::OfThisThread();
+    auto outcome = std::make_shared<gdi::PrintJobOutcome>();
+    const bool ended = gdi::detail::RunServerRequest(
+        "正在把“" + job.title + "”送往打印机“" + job.printer + "”……",
+        [server, submission, outcome](const std::atomic<bool>& cancel) {
+            *outcome = gdi::detail::SubmitJob(server, *submission, cancel);
+            DeleteFile(submission->file.c_str());
+        });
+    if (ended)
+        return *outcome;
+    // The request still runs and removes the file when it ends.
+    gdi::PrintJobOutcome silent;
+    silent.printer = job.printer;
+    silent.title = job.title;
+    silent.failure = gdi::PrintJobFailure::Silent;
+    silent.cause = "打印服务器 " + server.Name() + " 没有应答";
+    return silent;
+}
+
 } // namespace
 
 int StartDoc(HDC handle, const DOCINFO* info) {
@@ -536,24 +712,31 @@ int StartDoc(HDC handle, const DOCINFO* info) {
     static std::atomic<int> nextJob{1};
     auto job = std::make_shared<PrintJob>();
     job->title = info->lpszDocName ? info->lpszDocName : "";
+    gdi::detail::NotifyPrintJobStarted(dc->printerName, job->title);
     if (info->lpszOutput && *info->lpszOutput) {
         job->output = info->lpszOutput;
     } else if (dc->printerName == gdi::kPdfPrinterName) {
         job->output = gdi::PdfPrinterOutputPath(job->title);
     } else {
-        CString temp = CreateTempFile(TempFolder().c_str(), "lomb-print-");
-        if (temp.IsEmpty())
-            return SP_ERROR;
-        job->output = temp.str();
         job->printer = dc->printerName;
+        int error = 0;
+        CString temp = CreateTempFile(TempFolder().c_str(), "lomb-print-", &error);
+        if (temp.IsEmpty()) {
+            job->osError = error;
+            gdi::detail::SetPrintJobOutcome(JobFileFailure(*job, *dc));
+            return SP_ERROR;
+        }
+        job->output = temp.str();
     }
     if (!job->Begin(job->output, job->title, gdi::PaperSizeOf(dc->devMode))) {
         if (!job->printer.empty())
             DeleteFile(job->output.c_str());
+        gdi::detail::SetPrintJobOutcome(JobFileFailure(*job, *dc));
         return SP_ERROR;
     }
     job->id = nextJob++;
     int id = job->id;
+    gdi::detail::SetPrintJobOutcome(JobOutcomeOf(*job, *dc));
     dc->job = std::move(job);
     return id;
 }
@@ -585,9 +768,11 @@ int EndDoc(HDC handle) {
     if (!job->Finish()) {
         if (!job->printer.empty())
             DeleteFile(job->output.c_str());
+        gdi::detail::SetPrintJobOutcome(JobFileFailure(*job, *dc));
         return SP_ERROR;
     }
     if (job->printer.empty()) {
+        gdi::detail::SetPrintJobOutcome(JobOutcomeOf(*job, *dc));
         if (dc->printerName == gdi::kPdfPrinterName) {
             {
                 gdi::Catalog& catalog = gdi::TheCatalog();
@@ -598,31 +783,12 @@ int EndDoc(HDC handle) {
         }
         return 1;
     }
-    // A real printer: submit the PDF with the copies, collation and paper asked for.
-    const DEVMODE& mode = dc->devMode;
-    cups_option_t* options = nullptr;
-    int count = 0;
-    std::string copies = std::to_string(std::max<short>(1, mode.dmCopies));
-    count = cupsAddOption("copies", copies.c_str(), count, &options);
-    count = cupsAddOption("collate", mode.dmCollate == DMCOLLATE_TRUE ? "true" : "false", count,
-                          &options);
-    gdi::PrinterInfo printer;
-    std::string media;
-    if (gdi::FindPrinter(job->printer, printer)) {
-        for (const gdi::PaperInfo& paper : printer.papers) {
-            if (paper.paper == mode.dmPaperSize)
-                media = paper.media;
-        }
-    }
-    if (!media.empty())
-        count = cupsAddOption("media", media.c_str(), count, &options);
-    int cupsJob = cupsPrintFile(job->printer.c_str(), job->output.c_str(), job->title.c_str(),
-                                count, options);
-    cupsFreeOptions(count, options);
-    DeleteFile(job->output.c_str());
-    if (cupsJob <= 0)
+    // A real printer: the PDF goes to its queue with the copies, collation and paper asked for.
+    const gdi::PrintJobOutcome outcome = SendToQueue(*job, dc->devMode);
+    gdi::detail::SetPrintJobOutcome(outcome);
+    if (outcome.Failed())
         return SP_ERROR;
-    gdi::detail::NotifyPrintJobQueued(job->printer, cupsJob);
+    gdi::detail::NotifyPrintJobQueued(job->printer, outcome.job);
     return 1;
 }
 
@@ -635,6 +801,9 @@ int AbortDoc(HDC handle) {
     job->Abort();
     if (!job->printer.empty())
         DeleteFile(job->output.c_str());
+    gdi::PrintJobOutcome outcome = JobOutcomeOf(*job, *dc);
+    outcome.failure = gdi::PrintJobFailure::Discarded;
+    gdi::detail::SetPrintJobOutcome(outcome);
     return 1;
 }
 
@@ -644,8 +813,12 @@ HDC ResetDC(HDC handle, const DEVMODE* mode) {
         return nullptr;
     if (dc->job && dc->job->inPage)
         return nullptr;
-    dc->devMode = *mode;
-    dc->caps = PrinterCaps(dc->printerName, *mode);
+    DEVMODE settings = *mode;
+    gdi::PrinterInfo info;
+    if (gdi::FindPrinter(dc->printerName, info))
+        KeepToPrintersPaper(info, settings);
+    dc->devMode = settings;
+    dc->caps = PrinterCaps(dc->printerName, settings);
     return handle;
 }
 

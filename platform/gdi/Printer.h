@@ -4,8 +4,21 @@
 // file (DOCINFO lpszOutput) the PDF is that file; otherwise it goes to the printer: a CUPS printer
 // gets the PDF submitted with its copies, collation and paper; the built-in "PDF" printer, which
 // always exists and is the default when CUPS has no printer, writes it where PdfPrinterOutput.h
-// says (see gdi::LastPrintOutput). The file is written through a temporary file and renamed at EndDoc,
-// so an aborted job leaves nothing behind.
+// says (see gdi::LastPrintOutput). The file is written through a temporary file and renamed at
+// EndDoc, so an aborted job leaves nothing behind. A CUPS job's PDF waits in the temporary folder
+// (TMPDIR, else /tmp) until EndDoc sends it.
+//
+// Every job ends in one outcome (PdfPrinterOutput.h): its file written, its queue's job number,
+// or why it did not reach its printer, in words for the user: a printer that is gone (named,
+// never replaced by another), a server that cannot be reached or does not answer within the
+// patience, a queue that refuses jobs (in the server's own words), a temporary folder that takes
+// no file. Sending a job is a request to the print server (PrintServer.h): it never holds the
+// calling thread longer than the patience.
+//
+// The printers are fetched from the print server in the background: a reader gets the printers
+// last fetched at once, and a fetch older than a few seconds is started again; only the very
+// first fetch is waited for (within the patience). A fetch the server does not answer keeps the
+// queues fetched before, their state unknown, and says why (PrintServerProblem).
 //
 // A printer context's origin is the printable area's top-left corner, PHYSICALOFFSETX/Y from the
 // paper's corner; the PDF printer prints to the edges (offsets 0). Its resolution is 600 dots per
@@ -130,22 +143,48 @@ struct PaperInfo {
     int marginBottom = 0;
 };
 
+// A queue's state as the print server last told it.
+struct QueueState {
+    bool known = false; // false for the PDF printer, and while the server does not answer
+    int state = 3;      // IPP printer-state: 3 idle, 4 printing, 5 stopped
+    bool accepting = true;
+    int jobsWaiting = 0;
+    std::string message; // the server's own words on the state, often empty
+};
+
 struct PrinterInfo {
     std::string name;
     bool isDefault = false;
     bool isPdf = false; // the built-in PDF printer
     std::vector<PaperInfo> papers;
     short defaultPaper = DMPAPER_A4;
+    QueueState queue;
 };
 
-// The printers: CUPS's destinations (when CUPS answers and is enabled) and the PDF printer.
+// The printers: CUPS's destinations (when CUPS is enabled) and the PDF printer.
 std::vector<PrinterInfo> EnumeratePrinters();
 std::string DefaultPrinterName();
 bool FindPrinter(const std::string& name, PrinterInfo& info);
 // The printer's default device mode; false for an unknown printer.
 bool GetDefaultDevMode(const char* printer, DEVMODE& mode);
+// A device mode for the printer that keeps what was chosen for another: orientation, copies,
+// collation and the paper, when the printer has that paper (the PDF printer has every paper);
+// else the printer's own paper. False for an unknown printer.
+bool DevModeForPrinter(const char* printer, const DEVMODE& chosen, DEVMODE& mode);
 // The standard paper of a number; false for an unknown number.
 bool LookupPaper(short paper, PaperInfo& info);
+// The standard papers, the PDF printer's.
+const std::vector<PaperInfo>& StandardPapers();
+// Why the printers last fetched may not be the server's as they stand, in words for the user:
+// the server did not answer, or it answered before and cannot be reached now. Empty when the
+// last fetch was answered, and on a machine where no print server runs at all.
+std::string PrintServerProblem();
+// Fetches the printers again now and waits until they are fetched, or their fetch gave up.
+void RefreshPrinters();
+// Starts fetching the printers again unless a fetch is under way; returns at once.
+void RefreshPrintersSoon();
+// Grows each time a fetch of the printers has ended, so that a dialog knows to show them again.
+int PrinterCatalogGeneration();
 // The paper size a device mode describes, in 0.1 mm, oriented (landscape swaps): the custom
 // width and length when both are set and flagged, else the paper number's size, else A4.
 SIZE PaperSizeOf(const DEVMODE& mode);

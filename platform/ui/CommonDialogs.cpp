@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,8 +177,9 @@ Device ReadDevice(HGLOBAL devMode, HGLOBAL devNames) {
                                       strnlen(names + header->wDeviceOffset, size - header->wDeviceOffset));
     }
     GlobalUnlock(devNames);
-    gdi::PrinterInfo info;
-    if (device.name.empty() || !gdi::FindPrinter(device.name, info)) {
+    // Without a printer named, the default one; a printer named that is gone stays named, so
+    // that the dialog shows it and not another.
+    if (device.name.empty()) {
         device.name = gdi::DefaultPrinterName();
         gdi::GetDefaultDevMode(device.name.c_str(), device.mode);
     }
@@ -214,11 +217,8 @@ void WriteDevice(const Device& device, HGLOBAL* devMode, HGLOBAL* devNames) {
 Device SwitchPrinter(const Device& current, const std::string& printer) {
     Device device;
     device.name = printer;
-    if (!gdi::GetDefaultDevMode(printer.c_str(), device.mode))
+    if (!gdi::DevModeForPrinter(printer.c_str(), current.mode, device.mode))
         return current;
-    device.mode.dmCopies = current.mode.dmCopies;
-    device.mode.dmCollate = current.mode.dmCollate;
-    device.mode.dmOrientation = current.mode.dmOrientation;
     return device;
 }
 
@@ -229,20 +229,51 @@ void FillPrinters(HWND dialog, const Device& device) {
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
     for (const gdi::PrinterInfo& printer : gdi::EnumeratePrinters())
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(printer.name.c_str()));
-    SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                reinterpret_cast<LPARAM>(device.name.c_str()));
+    LRESULT chosen = SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(device.name.c_str()));
+    // A printer that is gone is listed all the same, so that it is seen to be the one chosen.
+    if (chosen < 0)
+        chosen = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(device.name.c_str()));
+    SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
     ShowPrinterStatus(dialog, device.name);
+}
+
+std::string PrinterStatusText(const gdi::PrinterInfo& info) {
+    std::vector<std::string> parts;
+    if (info.isDefault)
+        parts.emplace_back("默认打印机");
+    const gdi::QueueState& queue = info.queue;
+    if (info.isPdf) {
+        parts.emplace_back("就绪");
+    } else if (!queue.known) {
+        parts.emplace_back("状态不明");
+    } else {
+        parts.emplace_back(queue.state == 5 ? "已停止" : queue.state == 4 ? "正在打印" : "就绪");
+        if (!queue.accepting)
+            parts.emplace_back("不接受新任务");
+        if (queue.jobsWaiting > 0)
+            parts.emplace_back(std::to_string(queue.jobsWaiting) + " 个任务在等待");
+    }
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "; ") + part;
+    if (queue.known && !queue.message.empty())
+        text += "（" + queue.message + "）";
+    return text;
 }
 
 void ShowPrinterStatus(HWND dialog, const std::string& printer) {
     gdi::PrinterInfo info;
     const bool found = gdi::FindPrinter(printer, info);
-    SetDlgItemText(dialog, IDC_PRINT_STATUS, found ? (info.isDefault ? "默认打印机; 就绪" : "就绪") : "");
+    const std::string problem = gdi::PrintServerProblem();
+    SetDlgItemText(dialog, IDC_PRINT_STATUS,
+                   found ? PrinterStatusText(info).c_str() : "打印机列表中没有这台打印机");
     SetDlgItemText(dialog, IDC_PRINT_TYPE, found ? (info.isPdf ? "PDF 文件" : "CUPS 打印机") : "");
     // The PDF printer's place is the folder its files go to.
     SetDlgItemText(dialog, IDC_PRINT_WHERE,
                    found && info.isPdf ? gdi::PdfPrinterFolder().c_str() : "");
-    SetDlgItemText(dialog, IDC_PRINT_COMMENT, "");
+    // Why the queues' state is not known, when the server did not say.
+    SetDlgItemText(dialog, IDC_PRINT_COMMENT, found && info.isPdf ? "" : problem.c_str());
 }
 
 std::string SelectedPrinter(HWND dialog) {

@@ -3,13 +3,16 @@
 // their papers come from the drawing layer.
 #include "platform/base/CrtFormat.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PrintServer.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/impl/CommonDialog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +25,14 @@ struct PrintState {
     PRINTDLG* print = nullptr;
     Device device;
     bool setup = false;
+    int printersFetched = 0; // the catalog's generation the status lines show
+    int statusChecks = 0;
 };
+
+// The status lines follow the print server: the printers are fetched again when the dialog
+// opens, and the lines show the queue's state anew once that fetch has ended (or given up).
+constexpr UINT_PTR kStatusTimer = 0x5154;
+constexpr UINT kStatusPeriod = 250;
 
 void ShowRange(HWND dialog, const PrintState& state) {
     const PRINTDLG* print = state.print;
@@ -127,12 +137,32 @@ bool RunSetup(HWND owner, Device* device);
 INT_PTR PrintProc(PrintState& state, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
+        state.printersFetched = gdi::PrinterCatalogGeneration();
         FillPrinters(dialog, state.device);
         if (state.setup)
             FillPapers(dialog, state.device);
         else
             ShowRange(dialog, state);
+        gdi::RefreshPrintersSoon();
+        SetTimer(dialog, kStatusTimer, kStatusPeriod, nullptr);
         return TRUE;
+    case WM_TIMER: {
+        if (wParam != kStatusTimer)
+            return FALSE;
+        const int fetched = gdi::PrinterCatalogGeneration();
+        const auto waited = std::chrono::milliseconds(++state.statusChecks * kStatusPeriod);
+        if (fetched != state.printersFetched) {
+            state.printersFetched = fetched;
+            ShowPrinterStatus(dialog, state.device.name);
+            KillTimer(dialog, kStatusTimer);
+        } else if (waited > gdi::PrintServerPatience() * 3) {
+            KillTimer(dialog, kStatusTimer);
+        }
+        return TRUE;
+    }
+    case WM_DESTROY:
+        KillTimer(dialog, kStatusTimer);
+        return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_PRINT_PRINTER:

@@ -23,7 +23,8 @@
 // registered engine) is the one LOMB_HOME names. Any message the engine or the event sink shows
 // goes to standard error and fails the run. Messages are written in the character set of the
 // user's locale, file names in them as the user wrote them; the files written are named in that
-// character set too.
+// character set too. What it writes never depends on the printers of the machine: it prints on
+// the PDF printer alone, each form on its own paper and orientation, and asks no print server.
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SharedNames.h"
@@ -181,6 +182,9 @@ int main(int argc, char** argv) {
     for (const UncountedSubProject& one : uncounted.list)
         Say(documentName + ": 警告：" + OneLine(UncountedSubProjectText(uncounted, one)) + "。");
 
+    // Only the PDF printer is used: no print server is asked, so that a server that is stopped or
+    // slow costs nothing and no queue of the machine has a say in the pages.
+    gdi::SetCupsEnabled(false);
     CoInitialize(nullptr);
     int failures = 0;
     {

@@ -48,11 +48,14 @@ protected:
                 if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "选择打印对象")
                     picker = window;
             ASSERT_TRUE(picker);
+            if (!chooseObject) {
+                PostMessage(picker, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
             HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
             auto first =
                 reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-            if (chooseObject)
-                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
             PostMessage(picker, WM_COMMAND, IDOK, 0);
         });
         Command(IDC_REPORT_LIST, LBN_DBLCLK);

@@ -22,11 +22,14 @@
 
 #include "data/tests/ContentLoading.h"
 
+#include "engine/output/tests/PdfTools.h"
 #include "engine/output/tests/ThrowAwayCups.h"
 #include "engine/viewers/PrintViewer.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
 #include "platform/base/Gb18030.h"
+#include "platform/gdi/PdfPrinterOutput.h"
+#include "platform/gdi/PrintServer.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/ui/CommonDialogs.h"
@@ -34,6 +37,8 @@
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/PrintServerWait.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/Window.h"
@@ -41,9 +46,11 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -177,6 +184,28 @@ protected:
         ASSERT_TRUE(toolbar);
         driver.Click(toolbar,
                      fvtest::ToolbarButtonCentre(toolbar, fvegn::CFVPrintViewer::kCommandPrint));
+    }
+    // Clicks a button of the desk.
+    void Click(int id) { driver.Click(GetDlgItem(dialog->m_hWnd, id)); }
+    // "连续打印" with the settings dialog answered: so many copies of the set, "打印".
+    void PrintTheSet(int copies) {
+        driver.WhenStalled([this, copies] {
+            HWND settings = nullptr;
+            for (HWND window : ui::TopLevelWindows())
+                if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "连续打印")
+                    settings = window;
+            ASSERT_TRUE(settings);
+            SetWindowText(GetDlgItem(settings, IDC_CP_COPIES), std::to_string(copies).c_str());
+            driver.Click(GetDlgItem(settings, IDOK));
+        });
+        Click(IDC_CONTINUOUS_PRINT);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    // The form on the desk's preview, as its pages title it.
+    std::string ShownTitle() {
+        CComBSTR title;
+        dialog->Report()->get_Title(&title);
+        return title.ToCString().str();
     }
     // "打印" with the print dialog answered with the printer.
     void PrintFromThePreview(const std::string& printer) {
@@ -516,6 +545,30 @@ TEST_F(PrintOutcomeTest, LombprintSaysACutShortEstimateAsTheProgramDoes) {
     EXPECT_TRUE(FilesIn(forms).empty());
 }
 
+// The office's print server for one test (queues Q-A4, the default, Q-A3 and Q-Letter, with
+// unprintable margins), pointed at while the test runs and asked with a second's patience.
+struct OfficeServer {
+    throwawaycups::ThrowAwayCups cups{throwawaycups::OfficeQueues()};
+    std::string why;
+    bool started = cups.Start(why);
+    OfficeServer() {
+        if (!started)
+            return;
+        cupsSetServer(cups.Server().c_str());
+        gdi::SetCupsEnabled(true);
+        gdi::SetPrintServerPatience(std::chrono::seconds(1));
+    }
+    ~OfficeServer() {
+        if (!started)
+            return;
+        gdi::SetPrintServerPatience(std::chrono::seconds(5));
+        gdi::SetCupsEnabled(false);
+        cupsSetServer(nullptr);
+    }
+    OfficeServer(const OfficeServer&) = delete;
+    OfficeServer& operator=(const OfficeServer&) = delete;
+};
+
 // A form printed on a CUPS printer: the status bar, which named the PDF of the print before,
 // now says which printer's queue took the job.
 TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {
@@ -550,6 +603,287 @@ TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {
     EXPECT_EQ(FilesIn(folder / "forms").size(), 1u);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     dialog->DestroyWindow();
+}
+
+} // namespace printoutcometest
+
+namespace printoutcometest {
+
+// The status bar speaks of the job just printed, and of no other: the PDF written, then a job the
+// queue refuses (said in a message with the server's words, the status bar no longer naming the
+// file); a queue chosen in the print dialog and deleted before "确定" is named, and its job goes
+// to no other queue.
+TEST_F(PrintOutcomeTest, TheStatusBarSpeaksOfThisJobOnly) {
+    OfficeServer office;
+    if (!office.started)
+        GTEST_SKIP() << office.why;
+    MainFrameWithStatusBar frame;
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+    const std::string form = "“" + ShownTitle() + "”";
+
+    PrintFromThePreview(gdi::kPdfPrinterName);
+    EXPECT_EQ(frame.StatusText().rfind("PDF 文件已写入：", 0), 0u) << frame.StatusText();
+
+    ASSERT_TRUE(office.cups.RejectJobs("Q-A4", "硒鼓更换中"));
+    PrintFromThePreview("Q-A4");
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    const std::string refused = form + "没有送到打印机“Q-A4”：打印机不接受新任务（硒鼓更换中）。";
+    EXPECT_EQ(driver.MessageBoxes()[0].text, refused);
+    EXPECT_EQ(frame.StatusText(), refused);
+
+    driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND box) {
+        ASSERT_TRUE(office.cups.DeleteQueue("Q-A3"));
+        ui::AnswerPrintDialog(box, {.printer = "Q-A3"});
+    });
+    ClickPreviewPrint();
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    const std::string gone = driver.MessageBoxes()[1].text;
+    EXPECT_EQ(gone.rfind(form + "没有送到打印机“Q-A3”：", 0), 0u) << gone;
+    EXPECT_NE(gone.find("没有这台打印机"), std::string::npos) << gone;
+    EXPECT_EQ(frame.StatusText(), gone);
+    for (const char* queue : {"Q-A4", "Q-Letter"}) {
+        EXPECT_EQ(office.cups.JobsWaiting(queue), 0) << queue;
+        EXPECT_FALSE(std::filesystem::exists(office.cups.Output(queue))) << queue;
+    }
+    EXPECT_EQ(FilesIn(folder / "forms").size(), 1u);
+    dialog->DestroyWindow();
+}
+
+// The server stops answering after the print dialog opened (SIGSTOP): "确定" holds no window. A
+// moment later a window says what is waited for while the desk goes on being painted; its
+// "取消" gives up, with the status bar saying so and no job left for the server. Left to wait,
+// the server's silence is said after its patience, naming the form, the queue and the server.
+TEST_F(PrintOutcomeTest, AServerThatStopsAnsweringHoldsNoWindow) {
+    OfficeServer office;
+    if (!office.started)
+        GTEST_SKIP() << office.why;
+    MainFrameWithStatusBar frame;
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+    const std::string form = "“" + ShownTitle() + "”";
+    const auto waitingWindow = [] {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && GetDlgItem(window, ui::kPrintServerWaitText) &&
+                ui::GetWindowText(window).str() == ui::kPrintServerWaitCaption)
+                return window;
+        return HWND{};
+    };
+    const auto stopAndPrint = [&] {
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND box) {
+            office.cups.Freeze();
+            ui::AnswerPrintDialog(box, {.printer = "Q-A4"});
+        });
+    };
+
+    stopAndPrint();
+    HWND waiting = nullptr;
+    bool painted = false;
+    driver.WhenStalled([&] {
+        waiting = waitingWindow();
+        ASSERT_TRUE(waiting);
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(waiting, ui::kPrintServerWaitText)).str(),
+                  "正在把" + form + "送往打印机“Q-A4”……");
+        InvalidateRect(dialog->m_hWnd, nullptr, TRUE);
+    });
+    driver.WhenStalled([&] {
+        RECT update{};
+        painted = !GetUpdateRect(dialog->m_hWnd, &update, FALSE);
+        driver.Click(GetDlgItem(waiting, IDCANCEL));
+    });
+    ClickPreviewPrint();
+    office.cups.Thaw();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(IsWindow(waiting));
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+    EXPECT_EQ(frame.StatusText(), form + "没有送到打印机“Q-A4”：在等待打印服务器应答时取消了。");
+    EXPECT_EQ(office.cups.JobsWaiting("Q-A4"), 0);
+
+    stopAndPrint();
+    const auto started = std::chrono::steady_clock::now();
+    ClickPreviewPrint();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    office.cups.Thaw();
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    const std::string silent =
+        form + "没有送到打印机“Q-A4”：打印服务器 " + office.cups.Server() + " 在 1 秒内没有应答。";
+    EXPECT_EQ(driver.MessageBoxes()[0].text, silent);
+    EXPECT_EQ(frame.StatusText(), silent);
+    EXPECT_EQ(office.cups.JobsWaiting("Q-A4"), 0);
+    EXPECT_FALSE(std::filesystem::exists(office.cups.Output("Q-A4")));
+    dialog->DestroyWindow();
+}
+
+// A set of six jobs (three forms, two copies) whose server is gone after the first: the second
+// is said with the cause and the question whether to go on ("是"), the third too ("否": the
+// set stops); at the end the forms that did not go are named, and the status bar says the one
+// job the queue took and the forms that did not go.
+TEST_F(PrintOutcomeTest, ASetSaysWhichFormsDidNotGoAndAsksWhetherToGoOn) {
+    OfficeServer office;
+    if (!office.started)
+        GTEST_SKIP() << office.why;
+    MainFrameWithStatusBar frame;
+    OpenDesk();
+    for (int kind : {kSubProjectSummary, kTerrainTable, kTowerList}) {
+        ShowForm(kind);
+        Click(IDC_ADD_TO_TASKS);
+    }
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 3);
+    std::vector<int> taken;
+    const int handler = gdi::AddPrintJobQueuedHandler([&](const std::string&, int job) {
+        taken.push_back(job);
+        office.cups.Kill();
+    });
+    driver.AnswerMessageBox(IDYES);
+    driver.AnswerMessageBox(IDNO);
+    PrintTheSet(2);
+    gdi::RemovePrintJobQueuedHandler(handler);
+
+    ASSERT_EQ(taken.size(), 1u);
+    const auto& boxes = driver.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    const std::string gone = "打印服务器 " + office.cups.Server() + "（Connection refused）";
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(boxes[i].text.find("没有送到打印机“Q-A4”：连不上" + gone), std::string::npos)
+            << boxes[i].text;
+        EXPECT_NE(boxes[i].text.find(std::to_string(4 - i) + " 张报表没有打印，要继续打印吗？"),
+                  std::string::npos)
+            << boxes[i].text;
+    }
+    EXPECT_EQ(boxes[2].text, "连续打印已停止。\n没有送出的报表：\n    地形增加系数计算表\n    "
+                             "杆塔明细表\n停止时还有 3 张报表没有打印。");
+    EXPECT_EQ(frame.StatusText(), "连续打印：1 份送到打印机 Q-A4（任务号 " +
+                                      std::to_string(taken[0]) +
+                                      "）；2 张没有送出：地形增加系数计算表、杆塔明细表");
+    dialog->DestroyWindow();
+}
+
+// A set printed to the PDF printer names every file it wrote in the status bar, not only the
+// last: five forms, two copies, ten files.
+TEST_F(PrintOutcomeTest, ASetPrintedToTenPdfFilesNamesThemAll) {
+    MainFrameWithStatusBar frame;
+    OpenDesk();
+    for (int kind : {kSubProjectSummary, kTerrainTable, kTowerList, kSubProjectItemList,
+                     kSubProjectCostBreakdown}) {
+        ShowForm(kind);
+        Click(IDC_ADD_TO_TASKS);
+    }
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 5);
+    PrintTheSet(2);
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+    const std::set<std::string> files = FilesIn(folder / "forms");
+    ASSERT_EQ(files.size(), 10u);
+    const std::string said = frame.StatusText();
+    const std::string opening =
+        "连续打印：10 个 PDF 文件已写入 " +
+        std::filesystem::absolute(folder / "forms").lexically_normal().string() + "：";
+    EXPECT_EQ(said.rfind(opening, 0), 0u) << said;
+    for (const std::string& file : files)
+        EXPECT_NE(said.find(file), std::string::npos) << file;
+    dialog->DestroyWindow();
+}
+
+// The desk never does nothing without a word. "连续打印" with no task, or with none checked, says
+// why nothing prints; "加入打印列表" before anything was previewed previews the form the list
+// selects and adds it, and so it does for a form only clicked in the list: the list, the preview
+// and the new task are one form.
+TEST_F(PrintOutcomeTest, TheDeskSaysWhyItDidNothingAndAddsTheFormTheListSelects) {
+    MainFrameWithStatusBar frame;
+    OpenDesk();
+    Click(IDC_CONTINUOUS_PRINT);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "连续打印任务列表是空的，没有可打印的报表。\n"
+              "请先预览要打印的报表，按“加入打印列表”把它加入任务列表，再按“连续打印”。");
+    EXPECT_TRUE(driver.CommonDialogs().empty());
+
+    HWND reports = GetDlgItem(dialog->m_hWnd, IDC_REPORT_LIST);
+    HWND tasks = GetDlgItem(dialog->m_hWnd, IDC_TASK_LIST);
+    const int summary = [&] {
+        for (int row = 0; row < doc.m_arrPrintList.GetSize(); ++row)
+            if (doc.m_arrPrintList[row]->m_nReportKind == kSubProjectSummary)
+                return row;
+        return -1;
+    }();
+    SendMessage(reports, LB_SETCURSEL, WPARAM(summary), 0);
+    EXPECT_FALSE(dialog->IsEntryShown());
+    Click(IDC_ADD_TO_TASKS);
+    EXPECT_EQ(dialog->ShownReportIndex(), summary);
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 1);
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_nReportKind, kSubProjectSummary);
+    EXPECT_EQ(SendMessage(tasks, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(frame.StatusText(),
+              "已加入连续打印任务列表：" + doc.m_arrPrintTask[0]->m_strName.str());
+
+    // A click on another form selects it; "加入打印列表" then shows that form and adds it.
+    int towers = 0;
+    while (doc.m_arrPrintList[towers]->m_nReportKind != kTowerList)
+        ++towers;
+    RECT row{};
+    SendMessage(reports, LB_GETITEMRECT, WPARAM(towers), reinterpret_cast<LPARAM>(&row));
+    driver.Click(reports, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    EXPECT_EQ(dialog->ShownReportIndex(), summary);
+    Click(IDC_ADD_TO_TASKS);
+    EXPECT_EQ(dialog->ShownReportIndex(), towers);
+    EXPECT_EQ(dialog->ShownSelection().m_nReportKind, kTowerList);
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 2);
+    EXPECT_EQ(doc.m_arrPrintTask[1]->m_nReportKind, kTowerList);
+    EXPECT_EQ(SendMessage(reports, LB_GETCURSEL, 0, 0), towers);
+
+    // Both tasks unchecked (their boxes clicked): "连续打印" says why it prints nothing.
+    for (int task = 0; task < 2; ++task) {
+        SendMessage(tasks, LB_GETITEMRECT, WPARAM(task), reinterpret_cast<LPARAM>(&row));
+        driver.Click(tasks, POINT{row.left + 6, (row.top + row.bottom) / 2});
+        ASSERT_EQ(SendMessage(tasks, LB_GETCHECK, WPARAM(task), 0), BST_UNCHECKED);
+    }
+    Click(IDC_CONTINUOUS_PRINT);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text, "连续打印任务列表中没有勾选的报表，没有打印。\n"
+                                             "请勾选要打印的报表（或按“全选”），再按“连续打印”。");
+    EXPECT_TRUE(FilesIn(folder / "forms").empty());
+    dialog->DestroyWindow();
+}
+
+// What lombprint writes never depends on the print server: the sample's 41 forms printed with no
+// server, with an office's server whose default queue is A4, and with one whose default is
+// Letter, have the same pages, each of the same size and orientation.
+TEST_F(PrintOutcomeTest, LombprintWritesTheSameWhateverPrintServerRuns) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdfinfo"));
+    const std::filesystem::path estimate = folder / "sample.tnd";
+    WriteEstimate(doc, estimate);
+    // Each file's pages, as pdfinfo gives their sizes ("841.89 x 595.276 pts (A4)").
+    using Pages = std::map<std::string, std::vector<std::string>>;
+    const auto printWith = [&](const std::string& server) {
+        const std::filesystem::path forms = folder / "forms";
+        std::filesystem::remove_all(forms);
+        std::filesystem::create_directories(forms);
+        const LombprintRun run = RunLombprint(estimate, forms, "CUPS_SERVER=" + server);
+        EXPECT_EQ(run.status, 0) << run.told;
+        Pages pages;
+        for (const std::string& file : FilesIn(forms)) {
+            std::istringstream info(
+                fvtest::RunTool("pdfinfo -f 1 -l 9999 '" + (forms / file).string() + "'"));
+            for (std::string line; std::getline(info, line);)
+                if (line.rfind("Page", 0) == 0 && line.find(" size:") != std::string::npos)
+                    pages[file].push_back(line.substr(line.find(':') + 1));
+        }
+        return pages;
+    };
+    const Pages withoutServer = printWith("127.0.0.1:" + std::to_string(throwawaycups::FreePort()));
+    EXPECT_EQ(withoutServer.size(), 41u);
+    const std::vector<throwawaycups::Queue> office = throwawaycups::OfficeQueues();
+    const std::vector<throwawaycups::Queue> letterFirst = {office[2], office[0], office[1]};
+    for (const auto& queues : {office, letterFirst}) {
+        SCOPED_TRACE("default " + queues.front().name);
+        throwawaycups::ThrowAwayCups cups(queues);
+        std::string why;
+        if (!cups.Start(why))
+            GTEST_SKIP() << why;
+        EXPECT_EQ(printWith(cups.Server()), withoutServer);
+    }
 }
 
 } // namespace printoutcometest

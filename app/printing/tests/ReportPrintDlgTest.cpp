@@ -3853,8 +3853,11 @@ TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOffersTheObjectsOfTheKind) {
         CPrintObjectDlg picker;
         picker.m_pDocument = &doc;
         picker.m_nReportKind = c.kind;
+        HWND box = nullptr;
+        HTREEITEM first = nullptr;
+        const size_t boxesBefore = driver.MessageBoxes().size();
         driver.WhenStalled([&] {
-            HWND box = WindowCaptioned("选择打印对象");
+            box = WindowCaptioned("选择打印对象");
             ASSERT_TRUE(box);
             HWND materials = GetDlgItem(box, IDC_APPEND_MATERIALS);
             EXPECT_EQ(IsWindowVisible(materials) != FALSE, c.options);
@@ -3869,10 +3872,33 @@ TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOffersTheObjectsOfTheKind) {
             if (!c.items) {
                 EXPECT_EQ(nodes, subProjects);
             }
-            PostMessage(box, WM_COMMAND, IDOK, 0);
+            first = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            // "确定" with nothing chosen chooses nothing: the picker says so and stays.
+            driver.Click(GetDlgItem(box, IDOK));
         });
-        ASSERT_EQ(picker.DoModal(), IDOK);
-        EXPECT_FALSE(picker.m_bObjectChosen);
+        driver.WhenStalled([&] {
+            ASSERT_TRUE(IsWindow(box));
+            ASSERT_EQ(driver.MessageBoxes().size(), boxesBefore + 1);
+            EXPECT_EQ(driver.MessageBoxes().back().text,
+                      "还没有选中打印对象。\n请在列表中点选要打印的对象，再按“确定”；"
+                      "不打印就按“取消”。");
+            if (!first) {
+                driver.Click(GetDlgItem(box, IDCANCEL));
+                return;
+            }
+            HWND tree = GetDlgItem(box, IDC_PRINT_OBJECT_TREE);
+            RECT node{};
+            *reinterpret_cast<HTREEITEM*>(&node) = first;
+            SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&node));
+            driver.Click(tree, POINT{(node.left + node.right) / 2, (node.top + node.bottom) / 2});
+            driver.Click(GetDlgItem(box, IDOK));
+        });
+        const INT_PTR answer = picker.DoModal();
+        EXPECT_EQ(answer, first ? IDOK : IDCANCEL);
+        EXPECT_EQ(picker.m_bObjectChosen, first != nullptr);
+        if (first) {
+            EXPECT_EQ(picker.m_nObjectId, doc.m_arrZxm[0]->m_nId);
+        }
         EXPECT_EQ(picker.m_bAppendClb, c.options ? 1 : 0);
         EXPECT_EQ(picker.m_bAppendQfb, c.options ? 1 : 0);
     }

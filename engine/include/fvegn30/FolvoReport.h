@@ -202,6 +202,17 @@ struct IFolvoReport : IFVObject {
     // that has none): where the database query takes a relative database file from. The
     // designer's connection set-up reads it to open the files the report would.
     virtual HRESULT _GetTemplateFolder(BSTR* folder) = 0;
+
+    // How the last Print, PrintEx or loop print ended, in words for the user: empty when its job
+    // reached its printer (its queue took it, or the PDF printer wrote its file), was cancelled in
+    // the print dialog or printed nothing; otherwise the form, the printer and why it did not
+    // reach the printer ("“总预算表”没有送到打印机“Q-A4”：打印机不接受新任务（...）。").
+    virtual HRESULT get__PrintFailure(BSTR* text) = 0;
+    // Whether a print whose job does not reach its printer says so in a message box: TRUE for a
+    // new report. A host that says it in its own words (one question for a set of forms) turns it
+    // off and reads _PrintFailure. Loads and Clear keep it.
+    virtual HRESULT get__ShowPrintFailure(BOOL* show) = 0;
+    virtual HRESULT put__ShowPrintFailure(BOOL show) = 0;
 };
 
 // The report's events, delivered to IDispatch sinks by DISPID.

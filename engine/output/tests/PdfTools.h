@@ -4,10 +4,12 @@
 
 #include "platform/ui/CommonDialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fvtest {
 
@@ -34,6 +36,52 @@ inline int PdfPages(const std::string& path) {
 inline std::string PdfText(const std::string& path, int page) {
     const std::string number = std::to_string(page);
     return RunTool("pdftotext -f " + number + " -l " + number + " -layout '" + path + "' -");
+}
+
+// The size of a page (1-based) in points, as pdfinfo gives it; 0 x 0 when it gives none.
+struct PdfSize {
+    double width = 0;
+    double height = 0;
+};
+inline PdfSize PdfPageSize(const std::string& path, int page = 1) {
+    const std::string number = std::to_string(page);
+    const std::string info = RunTool("pdfinfo -f " + number + " -l " + number + " '" + path + "'");
+    PdfSize size;
+    const size_t at = info.find("Page " + std::string(4 - std::min<size_t>(number.size(), 3), ' ') +
+                                number + " size:");
+    const size_t line = at != std::string::npos ? at : info.find("Page size:");
+    if (line != std::string::npos)
+        std::sscanf(info.c_str() + info.find(':', line) + 1, "%lf x %lf", &size.width,
+                    &size.height);
+    return size;
+}
+
+// The words of a page (1-based) with their boxes in points from the top left, as
+// pdftotext -bbox gives them.
+struct PdfWord {
+    std::string text;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+inline std::vector<PdfWord> PdfWords(const std::string& path, int page = 1) {
+    const std::string number = std::to_string(page);
+    const std::string html =
+        RunTool("pdftotext -bbox -f " + number + " -l " + number + " '" + path + "' -");
+    std::vector<PdfWord> words;
+    for (size_t at = html.find("<word "); at != std::string::npos;
+         at = html.find("<word ", at + 1)) {
+        PdfWord word;
+        if (std::sscanf(html.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.left,
+                        &word.top, &word.right, &word.bottom) != 4)
+            continue;
+        const size_t start = html.find('>', at) + 1;
+        word.text = html.substr(start, html.find("</word>", start) - start);
+        words.push_back(word);
+    }
+    return words;
 }
 
 // How often a text occurs in another.

@@ -18,6 +18,8 @@
 #include <functional>
 
 using namespace fvtest;
+using fvegn::FVSheetPlace;
+using fvegn::PlaceOnSheet;
 
 namespace {
 
@@ -80,6 +82,87 @@ TEST(PageSelectionTest, SelectionTextsAreReadSafely) {
         std::vector<int> pages;
         fvegn::ForEachSelectedPage(c.text, c.pageCount, [&](int page) { pages.push_back(page); });
         EXPECT_EQ(pages, c.pages) << c.text;
+    }
+}
+
+// Where a page goes on its sheet (points; A4 landscape 842 x 595, Letter landscape 792 x 612):
+// filling a sheet of its shape, else scaled evenly and centred, and made smaller and moved only
+// as far as what it draws needs to stay inside the printable area.
+TEST(SheetPlacementTest, APageKeepsItsProportionsAndWhatItDrawsStaysPrintable) {
+    const struct {
+        const char* what;
+        double sheetWidth, sheetHeight;
+        RECT printable;
+        double pageWidth, pageHeight;
+        RECT drawn;
+        FVSheetPlace expected;
+    } cases[] = {
+        {"its own paper",
+         842,
+         595,
+         {0, 0, 842, 595},
+         842,
+         595,
+         {40, 40, 800, 560},
+         {0, 0, 842, 595}},
+        {"its own paper, a point longer by rounding",
+         842,
+         596,
+         {0, 0, 842, 596},
+         842,
+         595,
+         {40, 40, 800, 560},
+         {0, 0, 842, 596}},
+        {"A4 on Letter: even scale, centred",
+         792,
+         612,
+         {0, 0, 792, 612},
+         842,
+         595,
+         {40, 40, 800, 560},
+         {0, 26.1663, 792, 559.6675}},
+        {"A4 on Letter, inside its printable area as it is",
+         792,
+         612,
+         {36, 18, 756, 594},
+         842,
+         595,
+         {40, 40, 800, 560},
+         {0, 26.1663, 792, 559.6675}},
+        {"A4 on Letter, too wide for its printable area",
+         792,
+         612,
+         {36, 18, 756, 594},
+         842,
+         595,
+         {10, 40, 832, 560},
+         {27.2409, 45.4161, 737.5182, 521.1679}},
+        {"a line in the bottom margin: just smaller, moved up",
+         595,
+         842,
+         {18, 36, 577, 806},
+         595,
+         842,
+         {42, 42, 553, 818},
+         {2.3003, -5.6753, 590.3995, 835.4897}},
+        {"low but short enough: moved up only",
+         595,
+         842,
+         {18, 36, 577, 806},
+         595,
+         842,
+         {100, 100, 500, 830},
+         {0, -24, 595, 842}},
+        {"nothing drawn", 595, 842, {18, 36, 577, 806}, 595, 842, {0, 0, 0, 0}, {0, 0, 595, 842}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FVSheetPlace place = PlaceOnSheet(c.sheetWidth, c.sheetHeight, c.printable,
+                                                c.pageWidth, c.pageHeight, c.drawn);
+        EXPECT_NEAR(place.left, c.expected.left, 0.001);
+        EXPECT_NEAR(place.top, c.expected.top, 0.001);
+        EXPECT_NEAR(place.width, c.expected.width, 0.001);
+        EXPECT_NEAR(place.height, c.expected.height, 0.001);
     }
 }
 

@@ -1,8 +1,12 @@
 // A throw-away CUPS server for tests that print to a real CUPS queue: cupsd in the foreground,
-// configured from a folder of its own, listening on a free port of the loopback, with one queue
-// whose device is a file and whose driver copies the PDF it is given. A test points the drawing
-// layer's CUPS client at it (cupsSetServer) only while it runs, so a CUPS of the system is never
-// asked. Without cupsd (Debian package cups-daemon), or when it does not start, Start says why.
+// configured from a folder of its own, listening on a free port of the loopback, with queues whose
+// device is a file and whose driver copies the PDF it is given. By default one queue printable to
+// the paper's edges; OfficeQueues() gives three like an office's (A4, A3, Letter), whose paper has
+// an unprintable margin of 18 pt at the sides and 36 pt at top and bottom. A test points the
+// drawing layer's CUPS client at it (cupsSetServer) only while it runs, so a CUPS of the system is
+// never asked. Without cupsd (Debian package cups-daemon), or when it does not start, Start says
+// why. The server can be stopped and continued (SIGSTOP, SIGCONT) and killed, and its queues made
+// to refuse jobs, paused or deleted, as an administrator would.
 #pragma once
 
 #include <cups/cups.h>
@@ -27,6 +31,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -35,32 +40,79 @@ namespace throwawaycups {
 inline constexpr const char* kCupsd = "/usr/sbin/cupsd";
 inline constexpr const char* kQueue = "Lomb-Test";
 
+// A queue: its papers ("A4", "A3", "Letter"), the first its default, and whether its papers keep
+// the office margins (18 pt at the sides, 36 pt at top and bottom) unprintable.
+struct Queue {
+    std::string name;
+    std::vector<std::string> papers;
+    bool margins = false;
+};
+
+// Three queues like an office's, the first the default: A4 (also A3 and Letter), A3 (also A4),
+// and Letter alone.
+inline std::vector<Queue> OfficeQueues() {
+    return {{"Q-A4", {"A4", "A3", "Letter"}, true},
+            {"Q-A3", {"A3", "A4"}, true},
+            {"Q-Letter", {"Letter"}, true}};
+}
+
 // A driver that hands the document on as it is: the queue's output file is the PDF printed.
 inline constexpr const char* kCopyFilter = "#!/bin/sh\n"
                                            "# job user title copies options [file]\n"
                                            "if [ -n \"$6\" ]; then exec cat \"$6\"; fi\n"
                                            "exec cat\n";
 
-// A PostScript printer description with A4 and Letter, printable to the edges, whose one filter
-// takes PDF.
-inline std::string Description(const std::filesystem::path& filter) {
-    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"LOMB.PPD\"\n"
-           "*Manufacturer: \"Lomb\"\n*Product: \"(Lomb Test)\"\n*ModelName: \"Lomb Test\"\n"
-           "*ShortNickName: \"Lomb Test\"\n*NickName: \"Lomb Test\"\n"
-           "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
-           "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
-           "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-           "*cupsFilter: \"application/pdf 0 " +
-           filter.string() +
-           "\"\n"
-           "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
-           "*DefaultPageSize: A4\n*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-           "*PageSize Letter/Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
-           "*CloseUI: *PageSize\n*DefaultImageableArea: A4\n"
-           "*ImageableArea A4/A4: \"0 0 595 842\"\n"
-           "*ImageableArea Letter/Letter: \"0 0 612 792\"\n*DefaultPaperDimension: A4\n"
-           "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/Letter: \"612 792\"\n";
+// A PostScript printer description with the queue's papers, whose one filter takes PDF.
+inline std::string Description(const std::filesystem::path& filter, const Queue& queue) {
+    struct Size {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Size sizes[] = {{"A4", 595, 842}, {"A3", 842, 1191}, {"Letter", 612, 792}};
+    const auto sizeOf = [&](const std::string& name) {
+        for (const Size& size : sizes)
+            if (name == size.name)
+                return size;
+        return sizes[0];
+    };
+    const std::string first = queue.papers.empty() ? "A4" : queue.papers.front();
+    std::string text =
+        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+        "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"LOMB.PPD\"\n"
+        "*Manufacturer: \"Lomb\"\n*Product: \"(Lomb Test)\"\n*ModelName: \"Lomb Test\"\n"
+        "*ShortNickName: \"Lomb Test\"\n*NickName: \"Lomb Test\"\n"
+        "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+        "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+        "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+        "*cupsFilter: \"application/pdf 0 " +
+        filter.string() +
+        "\"\n"
+        "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+        "*DefaultPageSize: " +
+        first + "\n";
+    for (const std::string& paper : queue.papers) {
+        const Size size = sizeOf(paper);
+        text += "*PageSize " + paper + "/" + paper + ": \"<</PageSize[" +
+                std::to_string(size.width) + " " + std::to_string(size.height) +
+                "]>>setpagedevice\"\n";
+    }
+    text += "*CloseUI: *PageSize\n*DefaultImageableArea: " + first + "\n";
+    const int side = queue.margins ? 18 : 0;
+    const int end = queue.margins ? 36 : 0;
+    for (const std::string& paper : queue.papers) {
+        const Size size = sizeOf(paper);
+        text += "*ImageableArea " + paper + "/" + paper + ": \"" + std::to_string(side) + " " +
+                std::to_string(end) + " " + std::to_string(size.width - side) + " " +
+                std::to_string(size.height - end) + "\"\n";
+    }
+    text += "*DefaultPaperDimension: " + first + "\n";
+    for (const std::string& paper : queue.papers) {
+        const Size size = sizeOf(paper);
+        text += "*PaperDimension " + paper + "/" + paper + ": \"" + std::to_string(size.width) +
+                " " + std::to_string(size.height) + "\"\n";
+    }
+    return text;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text,
@@ -106,7 +158,8 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 class ThrowAwayCups {
 public:
-    ThrowAwayCups() {
+    explicit ThrowAwayCups(std::vector<Queue> queues = {{kQueue, {"A4", "Letter"}, false}})
+        : m_queues(std::move(queues)) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "lomb-cups-XXXXXX").string();
         if (mkdtemp(pattern.data()))
@@ -164,21 +217,87 @@ public:
     }
 
     std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }
-    std::filesystem::path Output() const { return m_folder / "out" / "job.pdf"; }
+    // The file a queue's printed jobs go to (the last job's PDF).
+    std::filesystem::path Output(const std::string& queue = kQueue) const {
+        return m_folder / "out" / (queue + ".pdf");
+    }
     std::string ErrorLog() const { return ReadFile(m_folder / "log" / "error_log"); }
 
+    // The server stops answering, and answers again (SIGSTOP, SIGCONT); or is gone.
+    void Freeze() const { kill(m_pid, SIGSTOP); }
+    void Thaw() const { kill(m_pid, SIGCONT); }
+    void Kill() {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+
+    // What an administrator does to a queue: it refuses jobs (with the reason given), stops
+    // printing, or is deleted. True when the server did it.
+    bool RejectJobs(const std::string& queue, const std::string& reason) const {
+        return Administer(IPP_OP_CUPS_REJECT_JOBS, queue, reason);
+    }
+    bool PauseQueue(const std::string& queue) const {
+        return Administer(IPP_OP_PAUSE_PRINTER, queue, "");
+    }
+    bool DeleteQueue(const std::string& queue) const {
+        return Administer(IPP_OP_CUPS_DELETE_PRINTER, queue, "");
+    }
+    // The jobs of a queue that are not done (held, pending, printing); -1 when it cannot say.
+    int JobsWaiting(const std::string& queue) const {
+        http_t* http = Connect();
+        if (!http)
+            return -1;
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(std::max(count, 0), jobs);
+        httpClose(http);
+        return count;
+    }
+
 private:
+    http_t* Connect() const {
+        return httpConnect2("127.0.0.1", m_port, nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                            5000, nullptr);
+    }
+
+    bool Administer(ipp_op_t operation, const std::string& queue, const std::string& reason) const {
+        http_t* http = Connect();
+        if (!http)
+            return false;
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", m_port,
+                         "/printers/%s", queue.c_str());
+        ipp_t* request = ippNewRequest(operation);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        if (!reason.empty())
+            ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-state-message", nullptr,
+                         reason.c_str());
+        ipp_t* response = cupsDoRequest(http, request, "/admin/");
+        const bool done = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+        ippDelete(response);
+        httpClose(http);
+        return done;
+    }
+
     void Configure() {
         // The filter runs as cupsd's user, which must reach it.
         chmod(m_folder.c_str(), 0755);
         for (const char* sub : {"spool", "cache", "state", "log", "out", "ppd"})
             std::filesystem::create_directories(m_folder / sub);
         const std::string folder = m_folder.string();
+        // Anyone may administer the queues: the tests stop, pause and delete them.
         WriteFile(m_folder / "cupsd.conf", "Listen 127.0.0.1:" + std::to_string(m_port) +
                                                "\nLogLevel info\nBrowsing No\nWebInterface No\n"
                                                "DefaultAuthType None\n"
                                                "<Location />\nOrder allow,deny\nAllow all\n"
-                                               "</Location>\n");
+                                               "</Location>\n"
+                                               "<Policy default>\n<Limit All>\nOrder deny,allow\n"
+                                               "Allow all\n</Limit>\n</Policy>\n");
         std::string files = "ServerRoot " + folder + "\nRequestRoot " + folder +
                             "/spool\nTempDir " + folder + "/spool\nCacheDir " + folder +
                             "/cache\nStateDir " + folder + "/state\nAccessLog " + folder +
@@ -196,17 +315,23 @@ private:
         }
         WriteFile(m_folder / "cups-files.conf", files);
         WriteFile(m_folder / "copy-filter", kCopyFilter, 0755);
-        WriteFile(m_folder / "ppd" / (std::string(kQueue) + ".ppd"),
-                  Description(m_folder / "copy-filter"));
-        WriteFile(m_folder / "printers.conf",
-                  std::string("<DefaultPrinter ") + kQueue +
-                      ">\nState Idle\nAccepting Yes\nDeviceURI file://" + Output().string() +
-                      "\n</DefaultPrinter>\n");
+        std::string printers;
+        for (size_t i = 0; i < m_queues.size(); ++i) {
+            const Queue& queue = m_queues[i];
+            WriteFile(m_folder / "ppd" / (queue.name + ".ppd"),
+                      Description(m_folder / "copy-filter", queue));
+            const std::string kind = i == 0 ? "DefaultPrinter" : "Printer";
+            printers += "<" + kind + " " + queue.name +
+                        ">\nState Idle\nAccepting Yes\nDeviceURI file://" +
+                        Output(queue.name).string() + "\n</" + kind + ">\n";
+        }
+        WriteFile(m_folder / "printers.conf", printers);
     }
 
     void Stop() {
         if (m_pid <= 0)
             return;
+        kill(m_pid, SIGCONT);
         kill(m_pid, SIGTERM);
         for (int tries = 0; tries < 50; ++tries) {
             int status = 0;
@@ -221,21 +346,23 @@ private:
         m_pid = 0;
     }
 
+    std::vector<Queue> m_queues;
     std::filesystem::path m_folder;
     int m_port = 0;
     pid_t m_pid = 0;
 };
 
-// Whether the queue has finished a job and has none pending, within a few seconds.
-inline bool WaitForCompletedJob() {
+// Whether the queue has finished `count` jobs (or more) and has none pending, within a few seconds.
+inline bool WaitForCompletedJob(const std::string& queue = kQueue, int count = 1) {
     for (int tries = 0; tries < 100; ++tries) {
         cups_job_t* jobs = nullptr;
-        const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ACTIVE);
+        const int active =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
         cupsFreeJobs(std::max(active, 0), jobs);
         const int done =
-            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_COMPLETED);
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_COMPLETED);
         cupsFreeJobs(std::max(done, 0), jobs);
-        if (active == 0 && done > 0)
+        if (active == 0 && done >= count)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -38,12 +38,16 @@ struct Device {
 Device ReadDevice(HGLOBAL devMode, HGLOBAL devNames);
 // Replaces the blocks' contents (allocating them when null).
 void WriteDevice(const Device& device, HGLOBAL* devMode, HGLOBAL* devNames);
-// A device for another printer, keeping the copies, collation and orientation chosen.
+// A device for another printer, keeping the copies, collation, orientation and (when the printer
+// has it) the paper chosen.
 Device SwitchPrinter(const Device& current, const std::string& printer);
 
-// The printer part of the print dialogs: the list of printers and their status lines.
+// The printer part of the print dialogs: the list of printers (with the one chosen, also when it
+// is gone) and their status lines: the queue's state as the server last told it (stopped, not
+// accepting jobs, jobs waiting, its own words), and why it is not known.
 void FillPrinters(HWND dialog, const Device& device);
 void ShowPrinterStatus(HWND dialog, const std::string& printer);
+std::string PrinterStatusText(const gdi::PrinterInfo& info);
 std::string SelectedPrinter(HWND dialog);
 // The paper part: the printer's papers (item data: the paper number) and the orientation.
 void FillPapers(HWND dialog, const Device& device);

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -562,7 +563,8 @@ public:
         // Xlib or the input method already read need no waiting, but the others are still looked
         // at.
         const bool delivered = m_inputMethod->Dispatch();
-        const bool queued = delivered || (!m_lost && XPending(m_display) > 0);
+        const bool replayed = ReplayHeldInput();
+        const bool queued = delivered || replayed || (!m_lost && XPending(m_display) > 0);
         if (!m_lost) {
             std::vector<pollfd> descriptors(others.begin(), others.end());
             descriptors.push_back(pollfd{ConnectionNumber(m_display), POLLIN, 0});
@@ -586,6 +588,7 @@ public:
         }
         if (!m_lost)
             m_inputMethod->Dispatch();
+        ReplayHeldInput();
         Flush();
         return true;
     }
@@ -867,7 +870,62 @@ private:
         return m_blankCursor;
     }
 
+    // Input the user gave after keys the input method has not answered yet waits for what it
+    // makes of them: a click into another box, or a move of the keyboard to another window, must
+    // not come before the text of the keys typed ahead of it. The input method answers within a
+    // moment, or is given up within its limit, and the held input follows in the order given.
+    static bool IsUserInput(int type) {
+        switch (type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+        case EnterNotify:
+        case LeaveNotify:
+        case FocusIn:
+        case FocusOut:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool HoldsBack(const XEvent& event) const {
+        if (!IsUserInput(event.type))
+            return false;
+        if (!m_heldInput.empty())
+            return true;
+        // Keys follow keys through the input method in order.
+        const bool key = event.type == KeyPress || event.type == KeyRelease;
+        return !key && m_inputMethod->KeysInFlight();
+    }
+
+    // True when held input was handled.
+    bool ReplayHeldInput() {
+        bool replayed = false;
+        while (!m_lost && !m_heldInput.empty() && !m_inputMethod->KeysInFlight()) {
+            XEvent event = m_heldInput.front();
+            m_heldInput.pop_front();
+            m_replaying = true;
+            Process(event);
+            m_replaying = false;
+            replayed = true;
+        }
+        if (m_lost)
+            m_heldInput.clear();
+        return replayed;
+    }
+
     void Handle(XEvent& event) {
+        if (HoldsBack(event)) {
+            m_heldInput.push_back(event);
+            return;
+        }
+        Process(event);
+    }
+
+    void Process(XEvent& event) {
         // The input method places what it shows by the caret as it is when the key reaches it.
         if (event.type == KeyPress)
             TellCaret(event.xkey.window);
@@ -966,8 +1024,10 @@ private:
                 PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case MotionNotify: {
-            // Only the latest of a run of moves matters.
-            while (XCheckTypedWindowEvent(m_display, event.xany.window, MotionNotify, &event)) {
+            // Only the latest of a run of moves matters; a move held back keeps its place among
+            // the input held with it.
+            while (!m_replaying &&
+                   XCheckTypedWindowEvent(m_display, event.xany.window, MotionNotify, &event)) {
             }
             InputEvent input;
             input.kind = InputEvent::Kind::MouseMove;
@@ -1055,6 +1115,9 @@ private:
     std::unique_ptr<impl::X11Clipboard> m_clipboard;
     std::unique_ptr<impl::X11WindowManager> m_manager;
     std::unique_ptr<impl::X11InputMethod> m_inputMethod;
+    // Input waiting for the input method's answer to the keys typed before it (HoldsBack).
+    std::deque<XEvent> m_heldInput;
+    bool m_replaying = false;
     bool m_applyingConfigure = false;
     // The window activated last, whether the keyboard is still to be given to it once it is
     // mapped, and the request that gave it.

@@ -151,6 +151,12 @@ public:
 
     bool Ready() const { return m_ic != 0 && !m_stalled; }
 
+    bool KeysInFlight() const {
+        return !m_unconfirmed.empty() ||
+               std::any_of(m_waiting.begin(), m_waiting.end(),
+                           [](const Request& request) { return request.kind == Request::Key; });
+    }
+
     long MillisecondsToDeadline() const {
         if (!Awaiting())
             return -1;
@@ -656,6 +662,10 @@ bool X11InputMethod::Dispatch() {
 
 bool X11InputMethod::Ready() const {
     return m_remote && m_remote->Ready();
+}
+
+bool X11InputMethod::KeysInFlight() const {
+    return m_remote && m_remote->KeysInFlight();
 }
 
 void X11InputMethod::FocusLocal(::Window window) {

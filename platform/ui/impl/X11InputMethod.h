@@ -88,6 +88,9 @@ public:
 
     // Whether the input method answers and has an input context for the keys (tests).
     bool Ready() const;
+    // Whether keys handed to the input method are not yet answered: what it makes of them (text,
+    // keys sent back) is still to come, and input that came after them must wait for it.
+    bool KeysInFlight() const;
 
 private:
     class Remote;

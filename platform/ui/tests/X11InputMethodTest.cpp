@@ -191,13 +191,17 @@ protected:
         XSync(m_keyboard, False);
     }
     void Click(HWND window, POINT client) {
+        PressButton(window, client);
+        Settle();
+    }
+    // A click sent, the program not yet let to handle it.
+    void PressButton(HWND window, POINT client) {
         POINT screen = client;
         ClientToScreen(window, &screen);
         XTestFakeMotionEvent(m_keyboard, -1, screen.x, screen.y, 0);
         XTestFakeButtonEvent(m_keyboard, 1, True, 0);
         XTestFakeButtonEvent(m_keyboard, 1, False, 0);
         XSync(m_keyboard, False);
-        Settle();
     }
     // Lets the program and the input method answer.
     void Settle() {
@@ -748,6 +752,30 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStopsAnsweringIsGivenUpAndTakenUpAga
         EXPECT_EQ(TextSoon(box, typed), typed);
         ui::DestroyAllWindows();
     }
+}
+
+// Keys typed just before a click into another box land in the box they were typed into, also
+// when the input method does not answer them: the click waits until the input method is given up
+// and the keys are typed as they are.
+TEST_F(X11InputMethodTest, KeysTypedBeforeAClickLandWhereTheyWereTyped) {
+    StartScreen();
+    StartInputMethod();
+    StartPresenter();
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+    HWND second = Control("EDIT", main, "", 2, RECT{20, 80, 300, 104},
+                          WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+    HWND first = ClickedBox(main, RECT{20, 20, 300, 44});
+    SignalInputMethod(SIGSTOP);
+    // The keys and the click reach the program together, as from a quick hand.
+    Press(XK_a, NoSymbol);
+    Press(XK_b, NoSymbol);
+    PressButton(main, POINT{160, 92});
+    EXPECT_EQ(TextSoon(first, "ab"), "ab");
+    EXPECT_EQ(ui::GetWindowText(second).str(), "");
+    EXPECT_EQ(GetFocus(), second);
+    Key(XK_c);
+    EXPECT_EQ(TextSoon(second, "c"), "c");
+    SignalInputMethod(SIGCONT);
 }
 
 #endif

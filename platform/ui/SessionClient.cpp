@@ -420,6 +420,7 @@ void ConnectToManager() {
 
 void ListenToSession(SessionHandlers handlers, const std::string& program) {
     Session& session = TheSession();
+    g_endBegan = 0;
     session.handlers = std::move(handlers);
     session.program = program;
     g_hungEndSeconds = session.handlers.hungEndSeconds;
@@ -430,7 +431,10 @@ void ListenToSession(SessionHandlers handlers, const std::string& program) {
 
 void StopListeningToSession() {
     Session& session = TheSession();
-    RestoreSignals();
+    // Once the end has begun the program only exits: a further ending signal stays noted by the
+    // handler (which ends an exit that hangs), never let cut the exit short.
+    if (!session.ending)
+        RestoreSignals();
     CloseManager();
     if (session.pipe[0] >= 0) {
         RemoveDescriptorWatch(session.pipeWatch);
@@ -441,7 +445,6 @@ void StopListeningToSession() {
     }
     session.handlers = {};
     session.ending = false;
-    g_endBegan = 0;
 }
 
 bool HasSessionManager() {

@@ -39,8 +39,8 @@ struct SessionHandlers {
 // command). Calling it again replaces the handlers. A signal that came while the manager was being
 // joined is carried out (`end` is called) before this returns.
 void ListenToSession(SessionHandlers handlers, const std::string& program);
-// Stops hearing it: the signals take their default action again and the session manager is
-// left.
+// Stops hearing it: the session manager is left, and the signals take their earlier action
+// again, unless the end has begun: the exit that follows is not cut short by one.
 void StopListeningToSession();
 // Whether a session manager is connected.
 bool HasSessionManager();

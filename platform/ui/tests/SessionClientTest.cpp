@@ -45,6 +45,9 @@ TEST_F(SessionClientDeathTest, SignalsOnceTheEndHasBegunAreNotedAndIgnored) {
             ui::PumpMessages();
             ::raise(SIGHUP);
             ui::PumpMessages();
+            // The program's exit, past its last loop, is not cut short either.
+            ui::StopListeningToSession();
+            ::raise(SIGHUP);
             std::fprintf(stderr, "ended\n");
             std::exit(0);
         },

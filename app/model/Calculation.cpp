@@ -280,6 +280,10 @@ std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString&
         else
             lastReads.values.push_back({name.str(), *key, found});
     }
+    // Watched even where a name lacks a block: what the formula does next (Lacking, Classify)
+    // goes by what the others gave.
+    for (const Read& read : lastReads.values)
+        watches.Note(read.key, read.found);
     if (!lastReads.undefined.empty()) {
         std::vector<int> walks;
         for (const auto& [name, walk] : lastReads.undefined)
@@ -288,10 +292,8 @@ std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString&
         lastFailure = StepFailure::kUndefined;
         return std::nullopt;
     }
-    for (const Read& read : lastReads.values) {
-        watches.Note(read.key, read.found);
+    for (const Read& read : lastReads.values)
         evaluator.SetVariable(read.found.value, CString(read.name));
-    }
     const double value = evaluator.Evaluate();
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
         lastFailure = StepFailure::kArithmetic;

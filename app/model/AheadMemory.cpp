@@ -204,7 +204,8 @@ void AheadMemory::Adopt(AheadRecord& record) {
 }
 
 // The computation `around` takes on what the ending computation `record` went by: what of that no
-// longer holds spoils it too, and it depends on what `record` read from before it began.
+// longer holds spoils it too, and it depends on what `record` read from before it began, spoiled
+// or not, so that the computations around it learn of every read made through it.
 void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
     if (m_watches.FailedBefore(record, around.begin))
         around.spoiled = true;
@@ -214,8 +215,6 @@ void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
         around.spoiled = true;
     int& reusedFromBefore = m_kept[size_t(around.id)].reusedFromBefore;
     reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.id)].reusedFromBefore);
-    if (around.spoiled)
-        return;
     m_watches.Depend(around, record, around.begin);
 }
 
@@ -256,7 +255,7 @@ void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
     if (!m_records.UnderWay() || m_records.Innermost().begin <= record.begin)
         return;
     m_records.ForNoting([&](AheadRecord& around) {
-        if (!around.spoiled && around.begin > record.begin)
+        if (around.begin > record.begin)
             m_watches.Depend(around, record, around.begin);
     });
     m_records.ForFinders(record.id, record.lastInside, [&](AheadRecord& finder) {

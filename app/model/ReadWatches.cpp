@@ -11,8 +11,8 @@ namespace calc {
 
 void ReadWatches::Note(ReadKey key, const Lookup& found) {
     m_records.ForNoting([&](AheadRecord& record) {
-        // Not to be reused, or defined inside it and every computation around it.
-        if (record.spoiled || found.block >= record.begin)
+        // Defined inside it and every computation around it.
+        if (found.block >= record.begin)
             return;
         if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
             Watch(record.id, key, found);

@@ -163,4 +163,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "它用到的“子三”要用到“甲”，而“甲”的计算公式无法计算，只能按 0 计算"}),
     SeedName);
 
+// A computation inside another that no longer stands spoils every computation around it that
+// read through it from before it began, however many lie between.
+class SpoilingReachesEveryComputationAround : public testing::TestWithParam<Reduced> {};
+
+TEST_P(SpoilingReachesEveryComputationAround, NoneOfThemIsReused) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReusedComputation, SpoilingReachesEveryComputationAround,
+                         testing::Values(
+                             // The walk named 甲.安装 failing, reading 子一 without a figure, which
+                             // computing afresh gives its figure.
+                             Reduced{"93546", R"(
+丙 = 无
+ 子一
+  丁 = 丁.设备费+甲.人工
+甲 = 无
+丁
+ 乙 = 无
+ 甲.安装 = 子一
+)",
+                                     4, "甲.安装", "子一", "(not named)"}),
+                         SeedName);
+
 } // namespace sound_lookahead_test

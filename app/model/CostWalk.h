@@ -74,8 +74,9 @@
 // for that object. When the formula being resolved then reads, or its object sums, a block whose
 // root cause waits for itself, it needs its own figure: NoFigureReasons::Reading follows the reads
 // from that block back to it and names the members in order ("甲 → 乙 → 甲"), from the member the
-// walk meets first. That member is computed with the others counted as 0, and the walk computes
-// the others from it.
+// walk meets first, once round: the reads pass an object once for each block it was given, and an
+// object met again drops the lap since, so each member is named once. The member the walk meets
+// first is computed with the others counted as 0, and the walk computes the others from it.
 //
 // What is said. A block without a figure carries why; following the reads leads to the cause,
 // and the walk reports each formula of its own left without a figure in those words

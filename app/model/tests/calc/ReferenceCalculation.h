@@ -33,7 +33,8 @@
 //   excluded. An object under way, or completed by the walk, keeps its totals.
 // - A value that is no figure of its object's own carries why: its formula fails, it waits for
 //   an object being resolved, it read such a value, or its formula needs its own figure, a circle
-//   of the objects whose reads lead back to it. The walk's own values are figures.
+//   of the objects whose reads lead back to it, named once round (an object met again drops the
+//   lap since). The walk's own values are figures.
 // - The walk says each formula of its own left without a figure, with the reason in words, and
 //   the other faults of the calculation in the order met.
 #pragma once
@@ -404,9 +405,18 @@ private:
         const Why& root = Root(*read.why);
         if (root.kind != Why::kWaits || root.object != reader)
             return Make(Why::kReads, read.object, read.why);
-        std::vector<const CObject*> circle{reader, read.object};
+        // Named once round: an object met again drops the lap since.
+        std::vector<const CObject*> circle{reader};
+        auto meet = [&](const CObject* object) {
+            const auto named = std::find(circle.begin(), circle.end(), object);
+            if (named == circle.end())
+                circle.push_back(object);
+            else
+                circle.erase(named + 1, circle.end());
+        };
+        meet(read.object);
         for (const Why* at = read.why.get(); at->kind == Why::kReads; at = at->read.get())
-            circle.push_back(at->object);
+            meet(at->object);
         return Make(Why::kCircle, nullptr, nullptr, std::move(circle));
     }
 

@@ -187,4 +187,52 @@ INSTANTIATE_TEST_SUITE_P(ReusedComputation, SpoilingReachesEveryComputationAroun
                                      4, "甲.安装", "子一", "(not named)"}),
                          SeedName);
 
+// A circle is named once round, each of its members once: an object computed again gets a new
+// block, and the reads pass it once for every time, which named the circle with as many laps.
+class ACircle : public testing::TestWithParam<Reduced> {};
+
+TEST_P(ACircle, IsNamedOnceRound) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CircleName, ACircle,
+    testing::Values(Reduced{"9486", R"(
+乙 = 无
+ 子二
+  甲.安装 = 乙.人工+无
+丙 = 丙.人工
+乙
+ 丙 = 甲
+ 甲
+  子二 = 甲.人工+丙
+   丁 = 子二.安装-无
+)",
+                            6, "丙", "甲", "计算公式循环引用：丙 → 甲 → 子二 → 丙"},
+                    Reduced{"78316", R"(
+丙 = 甲
+乙 = 子一-+丁-丙
+丁
+ 子二 = 甲.人工
+ 甲 = 子三+子一.其它
+丁
+ 子一
+  子三 = 子二.设备费
+   甲 = 丁.人工
+)",
+                            4, "甲", "子三+子一.其它",
+                            "计算公式循环引用：甲 → 子一 → 子三 → 子二 → 甲"},
+                    // Two members are items named 子三: both are named.
+                    Reduced{"94708", R"(
+丁 = 无
+丁 = 无
+乙
+ 子三
+  子三 = 子三.人工*乙.设备费
+   甲 = 乙.其它
+)",
+                            3, "甲", "乙.其它",
+                            "它用到的“乙”处在计算公式的循环引用中：子三 → 乙 → 子三 → 子三"}),
+    SeedName);
+
 } // namespace sound_lookahead_test

@@ -66,11 +66,12 @@ void ReadWatches::Fail(int record, int block) {
         failing.pop_back();
         if (next < 0) {
             DropDead(-next - 1);
+            Bury(-next - 1);
             continue;
         }
         const int id = Forwarded(next);
         Watched& each = m_of[size_t(id)];
-        if (block >= each.failedAt)
+        if (each.dead || block >= each.failedAt)
             continue;
         if (each.rereads >= 0 && each.rereads == m_variables.At(block).walk) {
             each.rereadFailedAt = std::min(each.rereadFailedAt, block);
@@ -86,8 +87,11 @@ void ReadWatches::Fail(int record, int block) {
 }
 
 void ReadWatches::Ended(AheadRecord& record) {
+    // A record that has failed forwards what fails later, or is dead, once it can; a spoiled one
+    // is dead once no live record depends on it.
     if (m_of[size_t(record.id)].failedAt != kHolds)
         DropDead(record.id);
+    Bury(record.id);
 }
 
 void ReadWatches::DropDead(int record) {
@@ -98,8 +102,29 @@ void ReadWatches::DropDead(int record) {
             watched.dependents[kept++] = {dependent, bound};
     }
     watched.dependents.resize(kept);
-    watched.dead = m_records[record].ended && kept == 0;
     ForwardToOnlyDependent(record);
+}
+
+// A record that has ended and will never be reused, once no live record depends on it, is dead;
+// so, in turn, is each record it depends on that has no other live dependent and will never be
+// reused either.
+void ReadWatches::Bury(int record) {
+    std::vector<int> dying{record};
+    while (!dying.empty()) {
+        const int id = dying.back();
+        dying.pop_back();
+        Watched& watched = m_of[size_t(id)];
+        const AheadRecord& each = m_records[id];
+        const bool reusable = watched.failedAt == kHolds && !each.spoiled;
+        if (watched.dead || watched.liveDependents > 0 || !each.ended || reusable)
+            continue;
+        watched.dead = true;
+        for (int source : watched.sources) {
+            if (--m_of[size_t(source)].liveDependents == 0)
+                dying.push_back(source);
+        }
+        watched.sources = {};
+    }
 }
 
 // A record that has ended gains no dependent once it has failed (one that fails is not reused),
@@ -127,6 +152,8 @@ int ReadWatches::Forwarded(int record) {
 void ReadWatches::Depend(AheadRecord& dependent, AheadRecord& source, int bound) {
     Watched& watched = m_of[size_t(source.id)];
     watched.dependents.emplace_back(dependent.id, bound);
+    ++watched.liveDependents;
+    m_of[size_t(dependent.id)].sources.push_back(source.id);
     m_of[size_t(dependent.id)].dependsOnOthers = true;
     if (watched.failedAt < bound)
         Fail(dependent.id, watched.failedAt);

@@ -103,9 +103,12 @@ private:
         // Ended and failed below the bound of its one dependent, which it cannot gain any more:
         // what fails later counts for that dependent alone (Fail); -1 while it is not so.
         int forward = -1;
-        // Ended and failed, as has every record that depends on it: what fails later changes
-        // nothing.
+        // Ended and never to be reused (failed or spoiled), as is every record that depends on
+        // it: what fails later changes nothing. The records it depends on count the dependents
+        // that are not dead, so that the last one to die buries them at once (Bury).
         bool dead = false;
+        int liveDependents = 0;
+        std::vector<int> sources; // one for each link to it
         // The object whose reads the record's look-ahead reads anew (WillReadAnew): a block of it
         // defined meanwhile does not end what the record read of it; the earliest read of it
         // that failed meanwhile.
@@ -119,6 +122,7 @@ private:
     // that depend on the record, as far as they depend on reads of blocks that early.
     void Fail(int record, int block);
     void DropDead(int record);
+    void Bury(int record);
     void ForwardToOnlyDependent(int record);
     int Forwarded(int record);
 

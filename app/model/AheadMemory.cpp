@@ -16,27 +16,26 @@ AheadRecord& AheadMemory::Begin(const CObject* computing, AheadRecord* around) {
     m_lacks.AddRecord();
     m_resolutions.AddRecord();
     m_watches.AddRecord();
-    m_kept.emplace_back().reusedFromBefore = record.id;
+    m_kept.emplace_back().reusedFromBefore = record.Id();
     if (around)
-        m_kept[size_t(around->id)].innerRest = record.id;
+        m_kept[size_t(around->Id())].innerRest = record.Id();
     return record;
 }
 
 void AheadMemory::End(AheadRecord& record) {
     m_records.End(record, m_variables.Size());
-    Kept& kept = m_kept[size_t(record.id)];
+    Kept& kept = m_kept[size_t(record.Id())];
     // The computation around it covers its objects too.
     if (m_records.UnderWay())
-        m_kept[size_t(m_records.Innermost().id)].walks.Merge(kept.walks);
-    kept.standsAt = record.end;
+        m_kept[size_t(m_records.Innermost().Id())].walks.Merge(kept.walks);
+    kept.standsAt = record.EndBlock();
     AroundTakesOn(record);
-    record.ended = true;
     m_watches.Ended(record);
 }
 
 void AheadMemory::Keep(const CObject& object, AheadRecord& record) {
     // Reused from here on; not while it is under way, nor when it would not be computed alike.
-    if (record.spoiled) {
+    if (record.IsSpoiled()) {
         m_ahead.erase(&object);
         NoteForgotten(object, true);
         return;
@@ -90,14 +89,14 @@ void AheadMemory::OwnRecord::Let(bool dropped) {
 }
 
 void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
-    rest.endEvent = m_records.Tick();
-    if (reusable && !rest.spoiled && m_kept[size_t(rest.id)].reusedFromBefore >= rest.id)
+    m_kept[size_t(rest.Id())].restEndedAt = m_records.Tick();
+    if (reusable && !rest.IsSpoiled() && m_kept[size_t(rest.Id())].reusedFromBefore >= rest.Id())
         m_restAhead[&from] = &rest;
 }
 
 // The blocks a record left as the latest of their objects, as they stand in for them now.
 std::vector<int>& AheadMemory::Tail(const AheadRecord& record) {
-    std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.id)].tail;
+    std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.Id())].tail;
     if (!tail)
         tail = std::make_shared<std::vector<int>>(FirstTail(record));
     else if (tail.use_count() > 1) // a rest that reused it holds it as it stood then
@@ -113,7 +112,7 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
     std::vector<int> tail;
     auto take = [&](int index) {
         const int hiddenBy = m_variables.HiddenBy(index);
-        if (hiddenBy < 0 || hiddenBy >= record.end)
+        if (hiddenBy < 0 || hiddenBy >= record.EndBlock())
             tail.push_back(index);
     };
     // Reused computations nest as deep as rests reuse rests: each to go through, with the
@@ -135,14 +134,15 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
             continue;
         }
         const AheadRecord& from = *each.record;
-        for (int index = from.begin; index < std::min(from.end, each.before); ++index) {
+        for (int index = from.FirstBlock(); index < std::min(from.EndBlock(), each.before);
+             ++index) {
             const int hiddenBy = m_variables.HiddenBy(index);
-            if (hiddenBy < 0 || hiddenBy >= from.end)
+            if (hiddenBy < 0 || hiddenBy >= from.EndBlock())
                 take(index);
         }
         const size_t first = pending.size();
-        for (int rest = from.id; rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
-            const int restBegin = m_records[rest].begin;
+        for (int rest = from.Id(); rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
+            const int restBegin = m_records[rest].FirstBlock();
             for (const Kept::Adoption& adoption : m_kept[size_t(rest)].adopted)
                 pending.push_back(
                     {&m_records[adoption.record], adoption.tail, std::min(each.before, restBegin)});
@@ -155,7 +155,7 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
 // Whether no object of a block in the record's tail has had a block defined since the tail last
 // stood.
 bool AheadMemory::TailStands(const AheadRecord& record) const {
-    const Kept& kept = m_kept[size_t(record.id)];
+    const Kept& kept = m_kept[size_t(record.Id())];
     return std::all_of(kept.walks.Spans().begin(), kept.walks.Spans().end(),
                        [&](const std::pair<int, int>& span) {
                            return m_variables.LatestOver(span.first, span.second) < kept.standsAt;
@@ -182,24 +182,24 @@ void AheadMemory::Reassert(AheadRecord& record) {
         const Block& other = m_variables.At(latest);
         if (!(Lookup::Of(latest, other, 0) == Lookup::Of(index, own, 0)) ||
             other.values != own.values) {
-            Define(Block(own), record.id);
+            Define(Block(own), record.Id());
             index = m_variables.Size() - 1;
             continue;
         }
         index = latest;
     }
-    m_kept[size_t(record.id)].standsAt = m_variables.Size();
+    m_kept[size_t(record.Id())].standsAt = m_variables.Size();
 }
 
 // A rest that reuses a computation from before it began takes the blocks that computation left
 // the latest as its own: they stand in its tail, and hidden later they tell it.
 void AheadMemory::Adopt(AheadRecord& record) {
-    if (!m_records.UnderWay() || !m_records.Innermost().rest ||
-        record.id >= m_records.Innermost().id)
+    if (!m_records.UnderWay() || !m_records.Innermost().IsRest() ||
+        record.Id() >= m_records.Innermost().Id())
         return;
-    Kept& rest = m_kept[size_t(m_records.Innermost().id)];
-    const Kept& kept = m_kept[size_t(record.id)];
-    rest.adopted.push_back({record.id, kept.tail});
+    Kept& rest = m_kept[size_t(m_records.Innermost().Id())];
+    const Kept& kept = m_kept[size_t(record.Id())];
+    rest.adopted.push_back({record.Id(), kept.tail});
     rest.walks.Merge(kept.walks);
 }
 
@@ -207,15 +207,15 @@ void AheadMemory::Adopt(AheadRecord& record) {
 // longer holds spoils it too, and it depends on what `record` read from before it began, spoiled
 // or not, so that the computations around it learn of every read made through it.
 void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
-    if (m_watches.FailedBefore(record, around.begin))
-        around.spoiled = true;
+    if (m_watches.FailedBefore(record, around.FirstBlock()))
+        m_records.Spoil(around);
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
     if (m_lacks.LackFilled(record) || !m_resolutions.AsSeen(record))
-        around.spoiled = true;
-    int& reusedFromBefore = m_kept[size_t(around.id)].reusedFromBefore;
-    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.id)].reusedFromBefore);
-    m_watches.Depend(around, record, around.begin);
+        m_records.Spoil(around);
+    int& reusedFromBefore = m_kept[size_t(around.Id())].reusedFromBefore;
+    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.Id())].reusedFromBefore);
+    m_watches.Depend(around, record, around.FirstBlock());
 }
 
 // A computation ends: what no longer holds spoils it, and the computations around it take on
@@ -223,12 +223,12 @@ void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
 void AheadMemory::AroundTakesOn(AheadRecord& record) {
     // What no longer holds spoils it.
     if (!StillValid(record))
-        record.spoiled = true;
+        m_records.Spoil(record);
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.
-    if (!record.rest)
+    if (!record.IsRest())
         m_records.ForNoting([&](AheadRecord& around) { TakeOn(around, record); });
-    else if (m_records.UnderWay() && m_records.Innermost().rest)
+    else if (m_records.UnderWay() && m_records.Innermost().IsRest())
         TakeOn(m_records.Innermost(), record);
 }
 
@@ -247,18 +247,18 @@ bool AheadMemory::Reuse(const CObject& object) {
 // The computations around a reused record depend on what it read. Those that were under way
 // when it was computed took its reads then.
 void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
-    if (m_records.UnderWay() && record.id < m_records.Innermost().id &&
-        !m_records.Innermost().rest) {
-        int& reusedFromBefore = m_kept[size_t(m_records.Innermost().id)].reusedFromBefore;
-        reusedFromBefore = std::min(reusedFromBefore, record.id);
+    if (m_records.UnderWay() && record.Id() < m_records.Innermost().Id() &&
+        !m_records.Innermost().IsRest()) {
+        int& reusedFromBefore = m_kept[size_t(m_records.Innermost().Id())].reusedFromBefore;
+        reusedFromBefore = std::min(reusedFromBefore, record.Id());
     }
-    if (!m_records.UnderWay() || m_records.Innermost().begin <= record.begin)
+    if (!m_records.UnderWay() || m_records.Innermost().FirstBlock() <= record.FirstBlock())
         return;
     m_records.ForNoting([&](AheadRecord& around) {
-        if (around.begin > record.begin)
-            m_watches.Depend(around, record, around.begin);
+        if (around.FirstBlock() > record.FirstBlock())
+            m_watches.Depend(around, record, around.FirstBlock());
     });
-    m_records.ForFinders(record.id, record.lastInside, [&](AheadRecord& finder) {
+    m_records.ForFinders(record.Id(), record.LastInside(), [&](AheadRecord& finder) {
         m_resolutions.Renote(finder, record);
         m_lacks.Renote(finder, record);
     });
@@ -272,7 +272,7 @@ bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
     if (found == m_restAhead.end())
         return false;
     AheadRecord& record = *found->second;
-    if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.beginEvent) ||
+    if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.BeganAt()) ||
         ForgottenSince(from, record) || !StillValid(record))
         return false;
     AroundTakesOnReused(record);
@@ -296,9 +296,10 @@ AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry)
     const int walk = lastTry.undefined[0].second;
     const WalkOrder::Entry& next = m_walk.At(walk);
     const bool notedOnlyTheLack = m_watches.ReadNothing(own) && m_lacks.FoundOnly(own, walk) &&
-                                  !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id + 1);
-    if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
-        !notedOnlyTheLack || next.place.list != place.list || next.place.index != place.index + 1 ||
+                                  !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.Id() + 1);
+    if (own.Computing() != &m_lists.At(place) || own.IsSpoiled() ||
+        own.FirstBlock() != m_variables.Size() || !notedOnlyTheLack ||
+        next.place.list != place.list || next.place.index != place.index + 1 ||
         m_resolutions.IsResolving(*next.object))
         return nullptr;
     return &own;
@@ -325,9 +326,10 @@ AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry)
                     [&](const Read& read) { return read.key.walk == walk; }) &&
         m_watches.ReadOnly(own, walk);
     const bool notedOnlyReads =
-        !m_lacks.FoundAny(own) && !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id);
-    if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
-        !readOnlyNext || !notedOnlyReads || m_resolutions.IsResolving(next))
+        !m_lacks.FoundAny(own) && !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.Id());
+    if (own.Computing() != &m_lists.At(place) || own.IsSpoiled() ||
+        own.FirstBlock() != m_variables.Size() || !readOnlyNext || !notedOnlyReads ||
+        m_resolutions.IsResolving(next))
         return nullptr;
     m_watches.WillReadAnew(own, walk);
     return &own;
@@ -337,7 +339,7 @@ AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry)
 // computation began first inside `own` and is kept, `own` depends on what the retry read of it.
 bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
     const auto kept = m_ahead.find(m_walk.At(walk).object);
-    if (own.spoiled || kept == m_ahead.end() || kept->second->begin != own.begin)
+    if (own.IsSpoiled() || kept == m_ahead.end() || kept->second->FirstBlock() != own.FirstBlock())
         return false;
     for (const Read& read : retried.values) {
         if (read.key.walk == walk)
@@ -353,7 +355,7 @@ bool AheadMemory::DefinesAny(const AheadRecord& record, const Reads& lastTry) co
     if (lastTry.FailsWhateverIsDefined())
         return false;
     auto definedIn = [&](int walk) {
-        return m_variables.DefinedIn(walk, record.begin, record.end);
+        return m_variables.DefinedIn(walk, record.FirstBlock(), record.EndBlock());
     };
     return std::any_of(lastTry.values.begin(), lastTry.values.end(),
                        [&](const Read& read) { return definedIn(read.key.walk); }) ||
@@ -379,8 +381,9 @@ bool AheadMemory::ForgottenSince(ObjectPlace from, const AheadRecord& rest) {
     if (found == m_forgotten.end())
         return false;
     const int last = found->second.spoiled.Size() - 1;
-    return found->second.spoiled.Max(from.index, last) > int(rest.beginEvent) ||
-           found->second.replaced.Max(from.index, last) > int(rest.endEvent);
+    return found->second.spoiled.Max(from.index, last) > int(rest.BeganAt()) ||
+           found->second.replaced.Max(from.index, last) >
+               int(m_kept[size_t(rest.Id())].restEndedAt);
 }
 
 } // namespace calc

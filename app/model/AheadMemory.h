@@ -51,7 +51,7 @@ public:
     // Defines a block, in the computation ahead under way if any; the watched reads and the lacks
     // learn what it changes.
     void Define(Block block) {
-        Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().id : -1);
+        Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().Id() : -1);
     }
 
     // Begins the record of the computation ahead of `object`: what it reads is noted in it from
@@ -142,6 +142,8 @@ private:
             std::shared_ptr<const std::vector<int>> tail;
         };
         std::vector<Adoption> adopted;
+        // A rest: when it ended, among the events of the calculation.
+        uint64_t restEndedAt = 0;
     };
 
     AheadRecord& Begin(const CObject* computing, AheadRecord* around);
@@ -158,11 +160,11 @@ private:
         if (!m_records.UnderWay())
             return;
         const AheadRecord& innermost = m_records.Innermost();
-        Kept& kept = m_kept[size_t(innermost.id)];
+        Kept& kept = m_kept[size_t(innermost.Id())];
         kept.walks.Add(walk);
         // Blocks of a record begun before it, made the latest again inside a computation of one
         // object, are reused from before it; a rest adopts them instead (Adopt).
-        if (record < innermost.id && !innermost.rest)
+        if (record < innermost.Id() && !innermost.IsRest())
             kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
 

@@ -49,7 +49,7 @@ public:
     }
 
     // Whether the record itself (not a record begun inside it) found any object without a block.
-    bool FoundAny(const AheadRecord& record) const { return !m_found[size_t(record.id)].empty(); }
+    bool FoundAny(const AheadRecord& record) const { return !m_found[size_t(record.Id())].empty(); }
     // Whether all the record itself found without a block is the object at `walk`, once.
     bool FoundOnly(const AheadRecord& record, int walk) const;
 

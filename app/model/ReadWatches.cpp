@@ -12,20 +12,20 @@ namespace calc {
 void ReadWatches::Note(ReadKey key, const Lookup& found) {
     m_records.ForNoting([&](AheadRecord& record) {
         // Defined inside it and every computation around it.
-        if (found.block >= record.begin)
+        if (found.block >= record.FirstBlock())
             return;
-        if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
-            Watch(record.id, key, found);
+        if (m_of[size_t(record.Id())].reads.try_emplace(key, found).second)
+            Watch(record.Id(), key, found);
     });
 }
 
 void ReadWatches::Keep(AheadRecord& record, ReadKey key, const Lookup& found) {
-    if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
-        Watch(record.id, key, found);
+    if (m_of[size_t(record.Id())].reads.try_emplace(key, found).second)
+        Watch(record.Id(), key, found);
 }
 
 bool ReadWatches::ReadOnly(const AheadRecord& record, int walk) const {
-    const Watched& watched = m_of[size_t(record.id)];
+    const Watched& watched = m_of[size_t(record.Id())];
     if (watched.dependsOnOthers)
         return false;
     for (const auto& read : watched.reads) {
@@ -89,9 +89,9 @@ void ReadWatches::Fail(int record, int block) {
 void ReadWatches::Ended(AheadRecord& record) {
     // A record that has failed forwards what fails later, or is dead, once it can; a spoiled one
     // is dead once no live record depends on it.
-    if (m_of[size_t(record.id)].failedAt != kHolds)
-        DropDead(record.id);
-    Bury(record.id);
+    if (m_of[size_t(record.Id())].failedAt != kHolds)
+        DropDead(record.Id());
+    Bury(record.Id());
 }
 
 void ReadWatches::DropDead(int record) {
@@ -115,8 +115,8 @@ void ReadWatches::Bury(int record) {
         dying.pop_back();
         Watched& watched = m_of[size_t(id)];
         const AheadRecord& each = m_records[id];
-        const bool reusable = watched.failedAt == kHolds && !each.spoiled;
-        if (watched.dead || watched.liveDependents > 0 || !each.ended || reusable)
+        const bool reusable = watched.failedAt == kHolds && !each.IsSpoiled();
+        if (watched.dead || watched.liveDependents > 0 || !each.HasEnded() || reusable)
             continue;
         watched.dead = true;
         for (int source : watched.sources) {
@@ -133,8 +133,8 @@ void ReadWatches::Bury(int record) {
 // otherwise carry every later failure through each of them.
 void ReadWatches::ForwardToOnlyDependent(int record) {
     Watched& watched = m_of[size_t(record)];
-    if (!m_records[record].ended || watched.failedAt == kHolds || watched.dependents.size() != 1 ||
-        watched.failedAt >= watched.dependents[0].second)
+    if (!m_records[record].HasEnded() || watched.failedAt == kHolds ||
+        watched.dependents.size() != 1 || watched.failedAt >= watched.dependents[0].second)
         return;
     watched.forward = watched.dependents[0].first;
 }
@@ -150,27 +150,27 @@ int ReadWatches::Forwarded(int record) {
 }
 
 void ReadWatches::Depend(AheadRecord& dependent, AheadRecord& source, int bound) {
-    Watched& watched = m_of[size_t(source.id)];
-    watched.dependents.emplace_back(dependent.id, bound);
+    Watched& watched = m_of[size_t(source.Id())];
+    watched.dependents.emplace_back(dependent.Id(), bound);
     ++watched.liveDependents;
-    m_of[size_t(dependent.id)].sources.push_back(source.id);
-    m_of[size_t(dependent.id)].dependsOnOthers = true;
+    m_of[size_t(dependent.Id())].sources.push_back(source.Id());
+    m_of[size_t(dependent.Id())].dependsOnOthers = true;
     if (watched.failedAt < bound)
-        Fail(dependent.id, watched.failedAt);
+        Fail(dependent.Id(), watched.failedAt);
 }
 
 void ReadWatches::ReadNextAnew(AheadRecord& own, int walk) {
-    Watched& watched = m_of[size_t(own.id)];
+    Watched& watched = m_of[size_t(own.Id())];
     const int next = std::exchange(watched.rereads, -1);
     const int passed = std::exchange(watched.rereadFailedAt, kHolds);
     std::vector<ReadWatch>& watches = m_watchers[size_t(next)];
-    if (walk == next && !own.spoiled && m_variables.Latest(walk) >= own.begin) {
+    if (walk == next && !own.IsSpoiled() && m_variables.Latest(walk) >= own.FirstBlock()) {
         for (auto& [key, found] : watched.reads) {
             if (key.walk == walk)
                 found = m_variables.Find(key);
         }
         for (ReadWatch& watch : watches) {
-            if (watch.record == own.id)
+            if (watch.record == own.Id())
                 watch.found = watched.reads[watch.key];
         }
         return;
@@ -178,15 +178,15 @@ void ReadWatches::ReadNextAnew(AheadRecord& own, int walk) {
     // What it read of the next object stands: as far as blocks defined meanwhile no longer give
     // it, the read fails now.
     if (passed != kHolds)
-        Fail(own.id, passed);
+        Fail(own.Id(), passed);
     const int latest = m_variables.Latest(next);
     const Block& given = m_variables.At(latest);
     for (size_t i = 0; i < watches.size(); ++i) {
         const ReadWatch watch = watches[i];
-        if (watch.record != own.id ||
+        if (watch.record != own.Id() ||
             Lookup::Of(latest, given, given.values[size_t(watch.key.slot)]) == watch.found)
             continue;
-        Fail(own.id, watch.found.block);
+        Fail(own.Id(), watch.found.block);
         watches.erase(watches.begin() + std::ptrdiff_t(i--));
     }
 }

@@ -48,16 +48,16 @@ public:
 
     // Whether every read the record depends on still holds.
     bool Holds(const AheadRecord& record) const {
-        return m_of[size_t(record.id)].failedAt == kHolds;
+        return m_of[size_t(record.Id())].failedAt == kHolds;
     }
     // Whether a read the record depends on of a block before `block` no longer holds.
     bool FailedBefore(const AheadRecord& record, int block) const {
-        return m_of[size_t(record.id)].failedAt < block;
+        return m_of[size_t(record.Id())].failedAt < block;
     }
 
     // Whether the record read nothing itself and depends on no other record's reads.
     bool ReadNothing(const AheadRecord& record) const {
-        const Watched& watched = m_of[size_t(record.id)];
+        const Watched& watched = m_of[size_t(record.Id())];
         return watched.reads.empty() && !watched.dependsOnOthers;
     }
     // Whether what the record read itself is all of the object at `walk`, and it depends on no
@@ -69,7 +69,7 @@ public:
 
     // The record's look-ahead reads the object at `walk` anew: until ReadNextAnew, a block of it
     // defined meanwhile does not end what the record read of it, but is held against it.
-    void WillReadAnew(AheadRecord& record, int walk) { m_of[size_t(record.id)].rereads = walk; }
+    void WillReadAnew(AheadRecord& record, int walk) { m_of[size_t(record.Id())].rereads = walk; }
 
     // After computing the object at `walk` (-1 for none), for a record whose look-ahead reads the
     // next object anew: where that is the next object and it has a new block inside `own`, `own`

@@ -60,7 +60,7 @@ public:
     // Whether the record itself (not a record begun inside it) found any object being resolved
     // since before it began, or not being resolved.
     bool FoundAny(const AheadRecord& record) const {
-        const Found& found = m_found[size_t(record.id)];
+        const Found& found = m_found[size_t(record.Id())];
         return !found.resolving.empty() || !found.idle.empty();
     }
 

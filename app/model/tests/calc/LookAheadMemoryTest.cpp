@@ -136,7 +136,6 @@ struct ReadWatchesWorld : World {
     }
     void End(AheadRecord& record) {
         records.End(record, variables.Size());
-        record.ended = true;
         watches.Ended(record);
     }
     void Define(int walkIndex, double total) {
@@ -160,7 +159,7 @@ TEST_F(ReadWatchesTest, AReadHoldsWhileTheObjectsLaterBlocksGiveTheSame) {
     Read(2);
     End(inner);
     // The outer record depends on what the inner read from before the outer began.
-    watches.Depend(outer, inner, outer.begin);
+    watches.Depend(outer, inner, outer.FirstBlock());
     End(outer);
     EXPECT_FALSE(watches.ReadNothing(inner));
     EXPECT_FALSE(watches.ReadNothing(outer));
@@ -182,7 +181,7 @@ TEST_F(ReadWatchesTest, ADependentOfARecordThatFailedFailsAtOnce) {
     Define(0, 11);
     ASSERT_FALSE(watches.Holds(first));
     AheadRecord& reusing = Begin();
-    watches.Depend(reusing, first, reusing.begin);
+    watches.Depend(reusing, first, reusing.FirstBlock());
     EXPECT_FALSE(watches.Holds(reusing));
     End(reusing);
 }
@@ -269,8 +268,8 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
         Resolutions::Scope resolving(resolutions, Object(1));
         EXPECT_FALSE(resolutions.AsSeen(inner)) << "乙, found idle, is being resolved";
         EXPECT_FALSE(resolutions.AsSeen(outer));
-        EXPECT_TRUE(resolutions.Since({nullptr, 0}, inner.beginEvent));
-        EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.beginEvent)) << "丙 on: none";
+        EXPECT_TRUE(resolutions.Since({nullptr, 0}, inner.BeganAt()));
+        EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.BeganAt())) << "丙 on: none";
     }
     EXPECT_TRUE(resolutions.AsSeen(outer)) << "乙 is idle again";
     { Resolutions::Scope again(resolutions, Object(0)); }
@@ -344,7 +343,7 @@ TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
     memory.Define(BlockOf(0, 12));
     memory.Define(BlockOf(2, 7));
     memory.End(record);
-    EXPECT_TRUE(record.spoiled);
+    EXPECT_TRUE(record.IsSpoiled());
     memory.Keep(Object(2), record);
     EXPECT_FALSE(memory.Reuse(Object(2)));
 }

@@ -33,7 +33,30 @@ void AheadMemory::End(AheadRecord& record) {
     m_watches.Ended(record);
 }
 
-void AheadMemory::Keep(const CObject& object, AheadRecord& record) {
+void AheadMemory::NoteStep(const Reads& reads) {
+    if (!m_records.UnderWay())
+        return;
+    for (const Read& read : reads.values)
+        m_watches.Note(read.key, read.found);
+    if (reads.undefined.empty())
+        return;
+    std::vector<int> walks;
+    walks.reserve(reads.undefined.size());
+    for (const auto& [name, walk] : reads.undefined)
+        walks.push_back(walk);
+    m_lacks.Note(walks);
+}
+
+void AheadMemory::NoteWentBy(const WentBy& wentBy) {
+    if (!m_records.UnderWay())
+        return;
+    for (int walk : wentBy.lacked)
+        m_lacks.Note({walk});
+    for (const CObject* object : wentBy.resolving)
+        m_resolutions.NoteFound(*object);
+}
+
+void AheadMemory::KeepForReuse(const CObject& object, AheadRecord& record) {
     // Reused from here on; not while it is under way, nor when it would not be computed alike.
     if (record.IsSpoiled()) {
         m_ahead.erase(&object);
@@ -56,27 +79,29 @@ AheadMemory::OwnRecord::OwnRecord(AheadMemory& memory, ObjectPlace place, const 
     m_lacking = memory.LacksOnlyNext(place, firstTry);
     if (m_lacking) {
         m_lacked = firstTry.undefined[0].second;
-        m_setAside = memory.m_lacks.SetAside(*m_lacking);
+        memory.SetLackOfNextAside(*m_lacking);
         return;
     }
     m_readsNext = memory.ReadsOnlyNext(place, firstTry);
+    if (m_readsNext)
+        memory.WillReadNextAnew(*m_readsNext, place);
 }
 
 void AheadMemory::OwnRecord::Computed(int walk) {
     if (!m_readsNext)
         return;
-    m_memory.m_watches.ReadNextAnew(*m_readsNext, walk);
+    m_memory.ReadNextAnew(*m_readsNext, walk);
     m_readsNext = nullptr;
 }
 
 void AheadMemory::OwnRecord::RetryFailed(const Reads& retried) {
-    Let(m_lacking && m_memory.KeepReadsOfNext(*m_lacking, m_lacked, retried));
+    Let(m_lacking && m_memory.DependOnRetryOfNext(*m_lacking, m_lacked, retried));
 }
 
 void AheadMemory::OwnRecord::Finish() {
     Let(false);
     if (m_readsNext)
-        m_memory.m_watches.ReadNextAnew(*m_readsNext, -1);
+        m_memory.ReadNextAnew(*m_readsNext, -1);
     m_readsNext = nullptr;
 }
 
@@ -84,7 +109,7 @@ void AheadMemory::OwnRecord::Finish() {
 // read of it instead.
 void AheadMemory::OwnRecord::Let(bool dropped) {
     if (m_lacking)
-        m_memory.m_lacks.TakeBack(*m_lacking, m_setAside, dropped);
+        m_memory.TakeBackLackOfNext(*m_lacking, dropped);
     m_lacking = nullptr;
 }
 
@@ -232,9 +257,7 @@ void AheadMemory::AroundTakesOn(AheadRecord& record) {
         TakeOn(m_records.Innermost(), record);
 }
 
-// Whether the object was computed ahead already and nothing it read has changed since: its
-// blocks then stand again as the latest of their objects.
-bool AheadMemory::Reuse(const CObject& object) {
+bool AheadMemory::Reinstate(const CObject& object) {
     auto found = m_ahead.find(&object);
     if (found == m_ahead.end() || !StillValid(*found->second))
         return false;
@@ -264,10 +287,7 @@ void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
     });
 }
 
-// Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
-// would be computed now and retrying the formula that last read `lastTry` could change nothing
-// over it: none of its blocks is of an object the formula reads or lacks.
-bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
+bool AheadMemory::ReinstateRest(ObjectPlace from, const Reads& lastTry) {
     const auto found = m_restAhead.find(&m_lists.At(from));
     if (found == m_restAhead.end())
         return false;
@@ -287,12 +307,12 @@ bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
 // computed again once that object has a block, the formula would read the block at once, fail as
 // its retry does, and the look-ahead would reuse that object's computation: the same course.
 // So where the retry fails, the computation depends on what the retry read of the object, not on
-// the object's lacking a block, which its own look-ahead ended (KeepReadsOfNext); otherwise it
+// the object's lacking a block, which its own look-ahead ended (DependOnRetryOfNext); otherwise it
 // would count as spoiled and be computed again by every look-ahead that meets it.
-AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry) {
+const AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry) const {
     if (!m_records.UnderWay() || lastTry.undefined.size() != 1 || lastTry.undefined[0].second < 0)
         return nullptr;
-    AheadRecord& own = m_records.Innermost();
+    const AheadRecord& own = m_records.Innermost();
     const int walk = lastTry.undefined[0].second;
     const WalkOrder::Entry& next = m_walk.At(walk);
     const bool notedOnlyTheLack = m_watches.ReadNothing(own) && m_lacks.FoundOnly(own, walk) &&
@@ -313,13 +333,13 @@ AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry)
 // So the computation depends on the block its look-ahead gave that object, not on the one its
 // first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
 // hands the reads of every computation inside it to each one around it.
-AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) {
+const AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const {
     const int size = m_lists.Size(place);
     if (!m_records.UnderWay() || !lastTry.undefined.empty() || lastTry.values.empty() ||
         place.index + 1 >= size)
         return nullptr;
-    AheadRecord& own = m_records.Innermost();
-    const CObject& next = m_lists.At({place.list, place.index + 1});
+    const AheadRecord& own = m_records.Innermost();
+    const CObject& next = NextOf(place);
     const int walk = m_walk.IndexOf(next);
     const bool readOnlyNext =
         std::all_of(lastTry.values.begin(), lastTry.values.end(),
@@ -331,19 +351,42 @@ AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry)
         own.FirstBlock() != m_variables.Size() || !readOnlyNext || !notedOnlyReads ||
         m_resolutions.IsResolving(next))
         return nullptr;
-    m_watches.WillReadAnew(own, walk);
     return &own;
+}
+
+const CObject& AheadMemory::NextOf(ObjectPlace place) const {
+    return m_lists.At({place.list, place.index + 1});
+}
+
+// While the look-ahead of `own` computes the next object, `own` does not count as having found it
+// without a block (LacksOnlyNext).
+void AheadMemory::SetLackOfNextAside(const AheadRecord& own) {
+    m_lacks.SetAsideOnlyLack(own);
+}
+
+// `dropped`: `own` depends on what the retry read of the next object instead (DependOnRetryOfNext).
+void AheadMemory::TakeBackLackOfNext(const AheadRecord& own, bool dropped) {
+    m_lacks.TakeBackLack(own, dropped);
+}
+
+// `own` reads the next object after `place` anew (ReadsOnlyNext).
+void AheadMemory::WillReadNextAnew(const AheadRecord& own, ObjectPlace place) {
+    m_watches.WillReadAnew(own, m_walk.IndexOf(NextOf(place)));
+}
+
+void AheadMemory::ReadNextAnew(const AheadRecord& own, int walk) {
+    m_watches.ReadNextAnew(own, walk);
 }
 
 // After the failed retry that followed computing the next object: where that object's
 // computation began first inside `own` and is kept, `own` depends on what the retry read of it.
-bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
+bool AheadMemory::DependOnRetryOfNext(const AheadRecord& own, int walk, const Reads& retried) {
     const auto kept = m_ahead.find(m_walk.At(walk).object);
     if (own.IsSpoiled() || kept == m_ahead.end() || kept->second->FirstBlock() != own.FirstBlock())
         return false;
     for (const Read& read : retried.values) {
         if (read.key.walk == walk)
-            m_watches.Keep(own, read.key, read.found);
+            m_watches.DependOnRead(own, read.key, read.found);
     }
     return true;
 }

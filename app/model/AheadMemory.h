@@ -32,6 +32,14 @@ namespace calc {
 
 class CostLists;
 
+// What a formula's next move went by besides its reads, for the computation under way to note
+// (AheadMemory::NoteWentBy): the objects it found without a block, and those whose being resolved,
+// or not, it decided by.
+struct WentBy {
+    std::vector<int> lacked; // walk indices
+    std::vector<const CObject*> resolving;
+};
+
 class AheadMemory {
 public:
     AheadMemory(CalcVariables& variables, const WalkOrder& walk, const CostLists& lists)
@@ -41,10 +49,6 @@ public:
     AheadMemory(const AheadMemory&) = delete;
     AheadMemory& operator=(const AheadMemory&) = delete;
 
-    // The parts the walk tells what its formula steps read and find.
-    Resolutions& Resolving() { return m_resolutions; }
-    Lacks& Lacking() { return m_lacks; }
-    ReadWatches& Watches() { return m_watches; }
     // Whether a computation ahead is under way.
     bool UnderWay() const { return m_records.UnderWay(); }
 
@@ -54,9 +58,32 @@ public:
         Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().Id() : -1);
     }
 
+    // What the computation ahead under way goes by, noted in the innermost one (and, around the
+    // rest of a list, in the computation it is part of); the computations around it take it on
+    // as it ends. Outside a computation ahead nothing is noted.
+    //
+    // A formula step read what `reads` says: each value its names gave, and the objects it found
+    // without a block.
+    void NoteStep(const Reads& reads);
+    // A formula's next move went by `wentBy`.
+    void NoteWentBy(const WentBy& wentBy);
+
+    // Whether the object is being resolved. Asking notes nothing: where the computation under way
+    // goes by the answer, NoteWentBy says so.
+    bool IsResolving(const CObject& object) const { return m_resolutions.IsResolving(object); }
+    // Counts an object as being resolved for as long as it lives.
+    class Resolving {
+    public:
+        Resolving(AheadMemory& memory, const CObject& object)
+            : m_scope(memory.m_resolutions, object) {}
+
+    private:
+        Resolutions::Scope m_scope;
+    };
+
     // Begins the record of the computation ahead of `object`: what it reads is noted in it from
     // here on.
-    AheadRecord& Begin(const CObject& object) { return Begin(&object, nullptr); }
+    AheadRecord& BeginComputation(const CObject& object) { return Begin(&object, nullptr); }
     // Begins the record of the rest of a list from its next object on, inside the rest `around`
     // (null: a look-ahead's first), which it is the rest of from the next object.
     AheadRecord& BeginRest(AheadRecord* around) { return Begin(nullptr, around); }
@@ -64,22 +91,23 @@ public:
     // depend on what it read from before they began.
     void End(AheadRecord& record);
 
-    // Whether the object was computed ahead already and nothing it went by has changed since: its
-    // blocks then stand again as the latest of their objects.
-    bool Reuse(const CObject& object);
-    // Keeps the ended computation ahead of the object to be reused, unless it would not be
-    // computed alike.
-    void Keep(const CObject& object, AheadRecord& record);
+    // Where the object was computed ahead already and nothing that computation went by has
+    // changed since, makes its blocks the latest of their objects again, as computing it again
+    // would leave them (defining a block where a later one hid one of them), and gives true.
+    bool Reinstate(const CObject& object);
+    // Keeps the ended computation ahead of the object to be reinstated, unless it is spoiled.
+    void KeepForReuse(const CObject& object, AheadRecord& record);
     // Forgets the computation ahead of the object: it is computed again when next needed.
     void Forget(const CObject& object);
 
-    // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
-    // would be computed now and retrying the formula that last read `lastTry` could change nothing
-    // over it: none of its blocks is of an object the formula reads or lacks.
-    bool ReuseRest(ObjectPlace from, const Reads& lastTry);
+    // Where the rest of the list from `from` on was computed ahead before, stands as it would be
+    // computed now, and retrying the formula that last read `lastTry` could change nothing over
+    // it (none of its blocks is of an object the formula reads or lacks), makes its blocks the
+    // latest again, as Reinstate does, and gives true.
+    bool ReinstateRest(ObjectPlace from, const Reads& lastTry);
     // The rest of the list from the object `from` on has ended; `reusable`: no retry of the
     // look-ahead's formula succeeded, so the rest went on to the end of the list, and a later
-    // look-ahead may reuse it.
+    // look-ahead may reinstate it.
     void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
 
     // A look-ahead's hold on the computation ahead of its own formula's object, where the next
@@ -110,10 +138,9 @@ public:
         void Let(bool dropped);
 
         AheadMemory& m_memory;
-        AheadRecord* m_lacking = nullptr; // while the lack of the next object is set aside
-        int m_lacked = -1;                // the next object's walk index
-        Lack* m_setAside = nullptr;
-        AheadRecord* m_readsNext = nullptr; // until the next object has been computed
+        const AheadRecord* m_lacking = nullptr;   // while the lack of the next object is set aside
+        int m_lacked = -1;                        // the next object's walk index
+        const AheadRecord* m_readsNext = nullptr; // until the next object has been computed
     };
 
 private:
@@ -168,9 +195,15 @@ private:
             kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
 
-    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
-    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
-    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+    const AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry) const;
+    const AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const;
+    // The object after the one at `place` in its list.
+    const CObject& NextOf(ObjectPlace place) const;
+    void SetLackOfNextAside(const AheadRecord& own);
+    void TakeBackLackOfNext(const AheadRecord& own, bool dropped);
+    void WillReadNextAnew(const AheadRecord& own, ObjectPlace place);
+    void ReadNextAnew(const AheadRecord& own, int walk);
+    bool DependOnRetryOfNext(const AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
     void AroundTakesOnReused(AheadRecord& record);
     void AroundTakesOn(AheadRecord& record);

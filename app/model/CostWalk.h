@@ -166,11 +166,8 @@
 #include "app/model/CostLists.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
-#include "app/model/Lacks.h"
 #include "app/model/LombDoc.h"
 #include "app/model/NoFigure.h"
-#include "app/model/ReadWatches.h"
-#include "app/model/Resolutions.h"
 #include "app/model/WalkOrder.h"
 
 #include "platform/base/CString.h"
@@ -197,7 +194,10 @@ enum class StepFailure {
 // figure of its own (-1 when it is).
 struct FormulaOutcome {
     std::optional<int> number;
-    bool direct = false; // its first step gave the number
+    // The number came from what the walk completes before the formula's object alone: its first
+    // step, or the step after computing those objects in full; not from a look-ahead, nor from
+    // computing in full an object after it.
+    bool fromEarlierObjects = false;
     int noFigure = -1;
 };
 
@@ -246,17 +246,20 @@ private:
     CalcTask<calc::FormulaOutcome> Formula(const CObject& object, const CString& formula,
                                            ObjectPlace place);
     CalcTask<std::optional<int>> LookAhead(ObjectPlace place);
-    CalcTask<void> ComputeAhead(ObjectPlace place);
+    CalcTask<void> ComputeOrReuseAhead(ObjectPlace place);
     CalcTask<void> SubProjectAhead(int j);
     CalcTask<void> ItemAhead(xms& list, int j);
     CalcTask<void> ComputeInFull(const calc::Needed& needed);
 
+    // The formula step, and what the walk asks of its outcome. The questions change nothing: each
+    // says what its answer went by, which the walk then has the memory note (NoteWentBy).
     std::optional<int> Step(const CObject& reader, const CString& formula);
     bool ReadsWithoutFigure() const;
-    bool NothingAheadCanResolve(ObjectPlace place);
-    int LastRead(ObjectPlace place, const calc::Reads& reads);
-    void NoteLacking(int walk);
-    std::vector<calc::Needed> Lacking(const CObject& reader, bool onlyBefore);
+    bool NothingAheadCanResolve(ObjectPlace place, calc::WentBy& wentBy) const;
+    int LastRead(ObjectPlace place, const calc::Reads& reads) const;
+    std::vector<calc::Needed> NeededInFull(const CObject& reader, bool onlyBefore,
+                                           calc::WentBy& wentBy) const;
+    const CObject* WaitedFor(calc::WentBy& wentBy) const;
     int Classify(const CObject& reader, bool computed);
     // Ends the main walk's formula of an object: notes it when it stays without a figure of its
     // own.
@@ -276,10 +279,6 @@ private:
     calc::CalcVariables variables;
     calc::NoFigureReasons reasons;
     calc::AheadMemory memory;
-    // The memory's parts that the walk tells what its formula steps read and find.
-    calc::Resolutions& resolutions;
-    calc::Lacks& lacks;
-    calc::ReadWatches& watches;
     calc::Reads lastReads; // of the last formula step
     calc::StepFailure lastFailure = calc::StepFailure::kNone;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals

@@ -6,6 +6,7 @@
 #include "app/model/CalcVariables.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace calc {
 
@@ -36,7 +37,7 @@ void Lacks::Note(const std::vector<int>& walks, int after) {
     }
     if (!lack.records.insert(record.Id()).second)
         return;
-    m_found[size_t(record.Id())].push_back(&lack);
+    m_found[size_t(record.Id())].lacks.push_back(&lack);
     m_records.NoteFinder(record.Id());
 }
 
@@ -57,20 +58,21 @@ bool Lacks::LackFilled(const AheadRecord& record) const {
 }
 
 bool Lacks::FoundOnly(const AheadRecord& record, int walk) const {
-    const std::vector<Lack*>& found = m_found[size_t(record.Id())];
+    const std::vector<Lack*>& found = m_found[size_t(record.Id())].lacks;
     return found.size() == 1 && found[0]->walks == std::vector{walk};
 }
 
-Lack* Lacks::SetAside(AheadRecord& own) {
-    Lack* lack = m_found[size_t(own.Id())][0];
-    lack->records.erase(own.Id());
-    return lack;
+void Lacks::SetAsideOnlyLack(const AheadRecord& own) {
+    Found& found = m_found[size_t(own.Id())];
+    found.setAside = found.lacks[0];
+    found.setAside->records.erase(own.Id());
 }
 
-void Lacks::TakeBack(AheadRecord& own, Lack* lack, bool dropped) {
+void Lacks::TakeBackLack(const AheadRecord& own, bool dropped) {
+    Found& found = m_found[size_t(own.Id())];
+    Lack* lack = std::exchange(found.setAside, nullptr);
     if (dropped) {
-        std::vector<Lack*>& found = m_found[size_t(own.Id())];
-        found.erase(std::find(found.begin(), found.end(), lack));
+        found.lacks.erase(std::find(found.lacks.begin(), found.lacks.end(), lack));
         return;
     }
     if (lack->filled)
@@ -81,9 +83,9 @@ void Lacks::TakeBack(AheadRecord& own, Lack* lack, bool dropped) {
 
 void Lacks::Renote(const AheadRecord& finder, const AheadRecord& reused) {
     // By index: noting adds to the list of the computation under way.
-    const size_t count = m_found[size_t(finder.Id())].size();
+    const size_t count = m_found[size_t(finder.Id())].lacks.size();
     for (size_t i = 0; i < count; ++i)
-        Note(m_found[size_t(finder.Id())][i]->walks, reused.FirstBlock());
+        Note(m_found[size_t(finder.Id())].lacks[i]->walks, reused.FirstBlock());
 }
 
 } // namespace calc

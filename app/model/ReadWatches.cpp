@@ -19,7 +19,7 @@ void ReadWatches::Note(ReadKey key, const Lookup& found) {
     });
 }
 
-void ReadWatches::Keep(AheadRecord& record, ReadKey key, const Lookup& found) {
+void ReadWatches::DependOnRead(const AheadRecord& record, ReadKey key, const Lookup& found) {
     if (m_of[size_t(record.Id())].reads.try_emplace(key, found).second)
         Watch(record.Id(), key, found);
 }
@@ -69,7 +69,7 @@ void ReadWatches::Fail(int record, int block) {
             Bury(-next - 1);
             continue;
         }
-        const int id = Forwarded(next);
+        const int id = ShortenForwards(next);
         Watched& each = m_of[size_t(id)];
         if (each.dead || block >= each.failedAt)
             continue;
@@ -98,7 +98,7 @@ void ReadWatches::DropDead(int record) {
     Watched& watched = m_of[size_t(record)];
     size_t kept = 0;
     for (const auto& [dependent, bound] : watched.dependents) {
-        if (!m_of[size_t(Forwarded(dependent))].dead)
+        if (!m_of[size_t(ShortenForwards(dependent))].dead)
             watched.dependents[kept++] = {dependent, bound};
     }
     watched.dependents.resize(kept);
@@ -139,8 +139,9 @@ void ReadWatches::ForwardToOnlyDependent(int record) {
     watched.forward = watched.dependents[0].first;
 }
 
-// The record that a failure of `record` comes to, past those that forward it.
-int ReadWatches::Forwarded(int record) {
+// The record that a failure of `record` comes to, past those that forward it; each of those
+// forwards straight to it from now on.
+int ReadWatches::ShortenForwards(int record) {
     int to = record;
     while (m_of[size_t(to)].forward >= 0)
         to = m_of[size_t(to)].forward;
@@ -159,7 +160,7 @@ void ReadWatches::Depend(AheadRecord& dependent, AheadRecord& source, int bound)
         Fail(dependent.Id(), watched.failedAt);
 }
 
-void ReadWatches::ReadNextAnew(AheadRecord& own, int walk) {
+void ReadWatches::ReadNextAnew(const AheadRecord& own, int walk) {
     Watched& watched = m_of[size_t(own.Id())];
     const int next = std::exchange(watched.rereads, -1);
     const int passed = std::exchange(watched.rereadFailedAt, kHolds);

@@ -65,17 +65,19 @@ public:
     bool ReadOnly(const AheadRecord& record, int walk) const;
 
     // The record depends on what `key` gives now, `found`, unless it depends on that key already.
-    void Keep(AheadRecord& record, ReadKey key, const Lookup& found);
+    void DependOnRead(const AheadRecord& record, ReadKey key, const Lookup& found);
 
     // The record's look-ahead reads the object at `walk` anew: until ReadNextAnew, a block of it
     // defined meanwhile does not end what the record read of it, but is held against it.
-    void WillReadAnew(AheadRecord& record, int walk) { m_of[size_t(record.Id())].rereads = walk; }
+    void WillReadAnew(const AheadRecord& record, int walk) {
+        m_of[size_t(record.Id())].rereads = walk;
+    }
 
     // After computing the object at `walk` (-1 for none), for a record whose look-ahead reads the
     // next object anew: where that is the next object and it has a new block inside `own`, `own`
     // depends on that block, which its retry reads, rather than on the one its first step read.
     // Read inside it, the block is no read from before the computations around it.
-    void ReadNextAnew(AheadRecord& own, int walk);
+    void ReadNextAnew(const AheadRecord& own, int walk);
 
 private:
     static constexpr int kHolds = std::numeric_limits<int>::max();
@@ -124,7 +126,7 @@ private:
     void DropDead(int record);
     void Bury(int record);
     void ForwardToOnlyDependent(int record);
-    int Forwarded(int record);
+    int ShortenForwards(int record);
 
     const CalcVariables& m_variables;
     AheadRecords& m_records;

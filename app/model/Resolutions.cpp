@@ -96,9 +96,12 @@ bool Resolutions::AsSeen(const AheadRecord& record) const {
     return m_idleNowResolving.Sum(record.Id(), record.LastInside()) <= 0;
 }
 
-bool Resolutions::Since(ObjectPlace from, uint64_t event) {
-    const MaxTree<uint64_t, 0>& places = In(from);
-    return places.Max(from.index, places.Size() - 1) > event;
+bool Resolutions::Since(ObjectPlace from, uint64_t event) const {
+    // A list's places are counted once one of its objects is resolved.
+    const auto places = m_places.find(from.list);
+    if (places == m_places.end() || from.index >= places->second.Size())
+        return false;
+    return places->second.Max(from.index, places->second.Size() - 1) > event;
 }
 
 void Resolutions::Renote(const AheadRecord& finder, const AheadRecord& reused) {

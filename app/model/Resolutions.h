@@ -69,7 +69,7 @@ public:
     bool AsSeen(const AheadRecord& record) const;
 
     // Whether an object of the list at or after `from` has been resolved since `event`.
-    bool Since(ObjectPlace from, uint64_t event);
+    bool Since(ObjectPlace from, uint64_t event) const;
 
     // A record reuses `finder`, a record begun inside the computation `reused`: the computation
     // under way goes by what `finder` found, as far as it was found before `reused` began.

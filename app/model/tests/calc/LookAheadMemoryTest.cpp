@@ -115,10 +115,10 @@ TEST_F(LacksTest, ALackSetAsideCountsOnlyWhenItIsGivenBack) {
         const int object = dropped ? 3 : 2;
         AheadRecord& record = Begin();
         lacks.Note({object});
-        Lack* lack = lacks.SetAside(record);
+        lacks.SetAsideOnlyLack(record);
         Define(object);
         EXPECT_FALSE(lacks.LackFilled(record));
-        lacks.TakeBack(record, lack, dropped);
+        lacks.TakeBackLack(record, dropped);
         End(record);
         EXPECT_EQ(lacks.LackFilled(record), !dropped);
         EXPECT_EQ(lacks.FoundAny(record), !dropped);
@@ -205,7 +205,7 @@ TEST_F(ReadWatchesTest, AnObjectReadAnewIsJudgedByTheBlockTheRetryReads) {
     for (const bool anew : {true, false}) {
         SCOPED_TRACE(anew ? "read anew" : "read as before");
         AheadRecord& record = Begin();
-        watches.Keep(record, {1, 0}, TotalOf(1));
+        watches.DependOnRead(record, {1, 0}, TotalOf(1));
         watches.WillReadAnew(record, 1);
         Define(1, 21);
         EXPECT_TRUE(watches.Holds(record));
@@ -283,16 +283,17 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
 struct MemoryWorld : World {
     MemoryWorld() { memory.Define(BlockOf(0, 10)); }
 
+    // A formula step that read 甲's total, and one that found 丁 without a block.
+    Reads ReadingJia() const { return {{{"甲", {0, 0}, TotalOf(0)}}, {}}; }
+    static Reads LackingDing() { return {{}, {{"丁", 3}}}; }
+
     // Computes 丙 ahead, reading 甲 (or, `lacking`, finding 丁 without a block) and giving `total`.
     AheadRecord& ComputeAhead(double total, bool lacking = false) {
-        AheadRecord& record = memory.Begin(Object(2));
-        if (lacking)
-            memory.Lacking().Note({3});
-        else
-            memory.Watches().Note({0, 0}, TotalOf(0));
+        AheadRecord& record = memory.BeginComputation(Object(2));
+        memory.NoteStep(lacking ? LackingDing() : ReadingJia());
         memory.Define(BlockOf(2, total));
         memory.End(record);
-        memory.Keep(Object(2), record);
+        memory.KeepForReuse(Object(2), record);
         return record;
     }
 
@@ -305,11 +306,11 @@ TEST_F(AheadMemoryTest, AKeptComputationIsReusedAndItsBlocksStandAgainAsTheLates
     ComputeAhead(7);
     memory.Define(BlockOf(2, 9)); // the walk's own block hides it
     ASSERT_EQ(TotalOf(2).value, 9);
-    EXPECT_TRUE(memory.Reuse(Object(2)));
+    EXPECT_TRUE(memory.Reinstate(Object(2)));
     EXPECT_EQ(TotalOf(2).value, 7);
-    EXPECT_FALSE(memory.Reuse(Object(1))) << "never computed ahead";
+    EXPECT_FALSE(memory.Reinstate(Object(1))) << "never computed ahead";
     memory.Forget(Object(2));
-    EXPECT_FALSE(memory.Reuse(Object(2)));
+    EXPECT_FALSE(memory.Reinstate(Object(2)));
 }
 
 // Each thing a computation went by, once changed, keeps it from being reused.
@@ -329,23 +330,23 @@ TEST(AheadMemory, AComputationIsNotReusedOnceWhatItWentByHasChanged) {
         SCOPED_TRACE(each.change);
         MemoryWorld t;
         t.ComputeAhead(7, each.lacking);
-        EXPECT_TRUE(t.memory.Reuse(t.Object(2)));
+        EXPECT_TRUE(t.memory.Reinstate(t.Object(2)));
         each.make(t);
-        EXPECT_FALSE(t.memory.Reuse(t.Object(2)));
+        EXPECT_FALSE(t.memory.Reinstate(t.Object(2)));
     }
 }
 
 // A computation whose own blocks changed what it read would take another course computed again:
 // it is spoiled and never kept.
 TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
-    AheadRecord& record = memory.Begin(Object(2));
-    memory.Watches().Note({0, 0}, TotalOf(0));
+    AheadRecord& record = memory.BeginComputation(Object(2));
+    memory.NoteStep(ReadingJia());
     memory.Define(BlockOf(0, 12));
     memory.Define(BlockOf(2, 7));
     memory.End(record);
     EXPECT_TRUE(record.IsSpoiled());
-    memory.Keep(Object(2), record);
-    EXPECT_FALSE(memory.Reuse(Object(2)));
+    memory.KeepForReuse(Object(2), record);
+    EXPECT_FALSE(memory.Reinstate(Object(2)));
 }
 
 } // namespace lookahead_memory_test

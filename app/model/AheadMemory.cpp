@@ -119,8 +119,10 @@ void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable)
         m_restAhead[&from] = &rest;
 }
 
-// The blocks a record left as the latest of their objects, as they stand in for them now.
-std::vector<int>& AheadMemory::Tail(const AheadRecord& record) {
+// The blocks a record left as the latest of their objects, as they stand in for them now: listed
+// when first asked for, and copied before a change where a rest that reinstated the record holds
+// them as they stood then.
+std::vector<int>& AheadMemory::OwnTail(const AheadRecord& record) {
     std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.Id())].tail;
     if (!tail)
         tail = std::make_shared<std::vector<int>>(FirstTail(record));
@@ -199,7 +201,7 @@ void AheadMemory::Reassert(AheadRecord& record) {
     if (TailStands(record))
         return;
     // A tail block is hidden by a later block of its object alone.
-    for (int& index : Tail(record)) {
+    for (int& index : OwnTail(record)) {
         const int latest = m_variables.Latest(m_variables.At(index).walk);
         if (latest == index)
             continue;
@@ -419,7 +421,7 @@ void AheadMemory::NoteForgotten(const CObject& object, bool spoiled) {
 
 // Whether a computation ahead of an object of the list from `from` on was forgotten since the
 // rest was computed: spoiled since it began, or replaced since it ended.
-bool AheadMemory::ForgottenSince(ObjectPlace from, const AheadRecord& rest) {
+bool AheadMemory::ForgottenSince(ObjectPlace from, const AheadRecord& rest) const {
     const auto found = m_forgotten.find(from.list);
     if (found == m_forgotten.end())
         return false;

@@ -1,15 +1,17 @@
 // The look-ahead memory of a running cost calculation: what was computed ahead, kept to be reused
 // where computing it again would take the same course. A computation ahead of one object, and the
-// rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reused while nothing
-// it went by has changed: every read it depends on still gives what it gave (ReadWatches.h),
-// nothing it found without a block has one (Lacks.h), and every resolution it went by stands as
-// it found it (Resolutions.h). Reused, its blocks are made the latest of their objects again, as
-// computing it again would leave them, and the computations around it depend on what it read.
-// The memory holds those three parts and the records; each keeps its own state by the record's
-// id, and the memory asks each about its own. What the memory keeps of a record itself is how to
-// make its blocks the latest again: its tail, the objects it defined, and the computations it
-// reused. Every block of the calculation is defined through the memory, which tells the watched
-// reads and the lacks what the block changes. Internal to the model library.
+// rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reinstated while
+// nothing it went by has changed: every read it depends on still gives what it gave
+// (ReadWatches.h), nothing it found without a block has one (Lacks.h), and every resolution it
+// went by stands as it found it (Resolutions.h). Reinstated, its blocks are made the latest of
+// their objects again, as computing it again would leave them, and the computations around it
+// depend on what it went by. CostWalk.h tells why that is sound.
+//   The memory holds those three parts and the records, and is the walk's only way to them: the
+// walk defines blocks, notes what its formula steps read and what their next moves went by,
+// begins, ends and reinstates computations, all through the operations below. Each part keeps
+// its own state by the record's id, and the memory asks each about its own. What the memory keeps
+// of a record itself is how to make its blocks the latest again: its tail, the objects it
+// defined, and the computations it reused. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -183,7 +185,7 @@ private:
         if (m_variables.Define(std::move(block), when) < 0)
             m_lacks.Fill(walk);
         else
-            m_watches.Check(walk, index);
+            m_watches.FailReadsChangedBy(walk, index);
         if (!m_records.UnderWay())
             return;
         const AheadRecord& innermost = m_records.Innermost();
@@ -208,14 +210,14 @@ private:
     void AroundTakesOnReused(AheadRecord& record);
     void AroundTakesOn(AheadRecord& record);
     void TakeOn(AheadRecord& around, AheadRecord& record);
-    std::vector<int>& Tail(const AheadRecord& record);
+    std::vector<int>& OwnTail(const AheadRecord& record);
     std::vector<int> FirstTail(const AheadRecord& record) const;
     bool TailStands(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
     void Adopt(AheadRecord& record);
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     void NoteForgotten(const CObject& object, bool spoiled);
-    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
+    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest) const;
 
     CalcVariables& m_variables;
     const WalkOrder& m_walk;

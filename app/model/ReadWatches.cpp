@@ -41,7 +41,7 @@ void ReadWatches::Watch(int record, ReadKey key, const Lookup& found) {
     m_watchers[size_t(key.walk)].push_back({record, key, found});
 }
 
-void ReadWatches::CheckWatchers(int walk, int block) {
+void ReadWatches::FailChangedReadsOf(int walk, int block) {
     std::vector<ReadWatch>& watches = m_watchers[size_t(walk)];
     const Block& given = m_variables.At(block);
     size_t kept = 0;
@@ -65,7 +65,7 @@ void ReadWatches::Fail(int record, int block) {
         const int next = failing.back();
         failing.pop_back();
         if (next < 0) {
-            DropDead(-next - 1);
+            DropDeadDependents(-next - 1);
             Bury(-next - 1);
             continue;
         }
@@ -90,11 +90,11 @@ void ReadWatches::Ended(AheadRecord& record) {
     // A record that has failed forwards what fails later, or is dead, once it can; a spoiled one
     // is dead once no live record depends on it.
     if (m_of[size_t(record.Id())].failedAt != kHolds)
-        DropDead(record.Id());
+        DropDeadDependents(record.Id());
     Bury(record.Id());
 }
 
-void ReadWatches::DropDead(int record) {
+void ReadWatches::DropDeadDependents(int record) {
     Watched& watched = m_of[size_t(record)];
     size_t kept = 0;
     for (const auto& [dependent, bound] : watched.dependents) {

@@ -1,14 +1,15 @@
-// What the computations ahead read from before they began, and whether it still holds. A read is
-// noted in the innermost computation under way (and, around the rest of a list, in the
-// computation it is part of); the computations around it, and those that reuse it, depend on it
-// by a link, not a copy, as far as they read from before they began. Each read is watched by its
-// object: a later block that no longer gives what it gave marks the record that read it and,
-// through the links, every record that depends on reads that early. So a nest of computations each
-// inside or reusing the last holds each read once. Records that can gain nothing any more are cut
-// out of the links: one that has ended and failed below the bound of its only dependent passes
-// later failures straight on ("forwards" them), and one whose dependents have all ended and failed
-// is dead and dropped. What each record read, and what it depends on, is kept here by its id.
-// Internal to the model library.
+// What the computations ahead read from before they began, and whether it still holds: a record
+// whose reads all hold would read the same computed again. A read is noted in the innermost
+// computation under way (and, around the rest of a list, in the computation it is part of),
+// spoiled or not; the computations around it, and those that reuse it, depend on it by a link,
+// not a copy, as far as they read from before they began. Each read is watched by its object: a
+// later block that no longer gives what it gave marks the record that read it and, through the
+// links, every record that depends on reads that early. So a nest of computations each inside or
+// reusing the last holds each read once. Records that can gain nothing any more are cut out of
+// the links: one that has ended and failed below the bound of its only dependent passes later
+// failures straight on ("forwards" them), and one that will never be reused (failed or spoiled)
+// is dead once every record that depends on it is, and is let go of at once. What each record
+// read, and what it depends on, is kept here by its id. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -35,9 +36,9 @@ public:
 
     // The object at `walk` has a new block, `block`: a read of it that the block does not give
     // again no longer holds.
-    void Check(int walk, int block) {
+    void FailReadsChangedBy(int walk, int block) {
         if (size_t(walk) < m_watchers.size())
-            CheckWatchers(walk, block);
+            FailChangedReadsOf(walk, block);
     }
 
     // `dependent` depends on what `source` read of blocks before `bound`.
@@ -119,11 +120,11 @@ private:
     };
 
     void Watch(int record, ReadKey key, const Lookup& found);
-    void CheckWatchers(int walk, int block);
+    void FailChangedReadsOf(int walk, int block);
     // A read of `block` that the record depends on no longer holds: nor does it for the records
     // that depend on the record, as far as they depend on reads of blocks that early.
     void Fail(int record, int block);
-    void DropDead(int record);
+    void DropDeadDependents(int record);
     void Bury(int record);
     void ForwardToOnlyDependent(int record);
     int ShortenForwards(int record);

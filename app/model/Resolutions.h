@@ -4,8 +4,9 @@
 // it a figure. A computation ahead goes by whether each object it met was being resolved; it
 // would take another course once a resolution it found under way has ended, or one it found not
 // under way has begun. So asking whether an object is being resolved changes nothing, and where
-// the computation under way goes by the answer, NoteFound keeps what it found, here by the
-// record's id; such questions of a record and every record begun inside it are one look.
+// the computation under way goes by the answer, NoteFound (through the memory's NoteWentBy)
+// keeps what it found, here by the record's id; such questions of a record and every record
+// begun inside it are one look.
 // Internal to the model library.
 #pragma once
 

@@ -141,7 +141,7 @@ struct ReadWatchesWorld : World {
     void Define(int walkIndex, double total) {
         const int block = variables.Size();
         variables.Define(BlockOf(walkIndex, total), DefinedWhile::kWalk);
-        watches.Check(walkIndex, block);
+        watches.FailReadsChangedBy(walkIndex, block);
     }
     void Read(int walkIndex) { watches.Note({walkIndex, 0}, TotalOf(walkIndex)); }
 

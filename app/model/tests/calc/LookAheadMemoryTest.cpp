@@ -283,14 +283,16 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
 struct MemoryWorld : World {
     MemoryWorld() { memory.Define(BlockOf(0, 10)); }
 
-    // A formula step that read 甲's total, and one that found 丁 without a block.
+    // A formula step that read 甲's total, one that found 丁 without a block, and one that did
+    // both.
     Reads ReadingJia() const { return {{{"甲", {0, 0}, TotalOf(0)}}, {}}; }
     static Reads LackingDing() { return {{}, {{"丁", 3}}}; }
+    Reads ReadingJiaLackingDing() const { return {ReadingJia().values, LackingDing().undefined}; }
 
-    // Computes 丙 ahead, reading 甲 (or, `lacking`, finding 丁 without a block) and giving `total`.
-    AheadRecord& ComputeAhead(double total, bool lacking = false) {
+    // Computes 丙 ahead over a step that read `step` and gives `total`.
+    AheadRecord& ComputeAhead(double total, const Reads& step) {
         AheadRecord& record = memory.BeginComputation(Object(2));
-        memory.NoteStep(lacking ? LackingDing() : ReadingJia());
+        memory.NoteStep(step);
         memory.Define(BlockOf(2, total));
         memory.End(record);
         memory.KeepForReuse(Object(2), record);
@@ -303,7 +305,7 @@ struct MemoryWorld : World {
 class AheadMemoryTest : public ::testing::Test, protected MemoryWorld {};
 
 TEST_F(AheadMemoryTest, AKeptComputationIsReusedAndItsBlocksStandAgainAsTheLatest) {
-    ComputeAhead(7);
+    ComputeAhead(7, ReadingJia());
     memory.Define(BlockOf(2, 9)); // the walk's own block hides it
     ASSERT_EQ(TotalOf(2).value, 9);
     EXPECT_TRUE(memory.Reinstate(Object(2)));
@@ -317,19 +319,24 @@ TEST_F(AheadMemoryTest, AKeptComputationIsReusedAndItsBlocksStandAgainAsTheLates
 TEST(AheadMemory, AComputationIsNotReusedOnceWhatItWentByHasChanged) {
     struct Case {
         const char* change;
-        bool lacking;
+        Reads (*step)(const MemoryWorld&);
         std::function<void(MemoryWorld&)> make;
     };
     const Case cases[] = {
-        {"甲 gives another total", false,
+        {"甲 gives another total", [](const MemoryWorld& t) { return t.ReadingJia(); },
          [](MemoryWorld& t) { t.memory.Define(t.BlockOf(0, 11)); }},
-        {"丁, found without a block, has one", true,
+        {"丁, found without a block, has one",
+         [](const MemoryWorld&) { return MemoryWorld::LackingDing(); },
          [](MemoryWorld& t) { t.memory.Define(t.BlockOf(3, 1)); }},
+        // What the formula does next goes by what its other names gave.
+        {"甲, read by a step that lacked 丁, gives another total",
+         [](const MemoryWorld& t) { return t.ReadingJiaLackingDing(); },
+         [](MemoryWorld& t) { t.memory.Define(t.BlockOf(0, 11)); }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.change);
         MemoryWorld t;
-        t.ComputeAhead(7, each.lacking);
+        t.ComputeAhead(7, each.step(t));
         EXPECT_TRUE(t.memory.Reinstate(t.Object(2)));
         each.make(t);
         EXPECT_FALSE(t.memory.Reinstate(t.Object(2)));
@@ -347,6 +354,28 @@ TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
     EXPECT_TRUE(record.IsSpoiled());
     memory.KeepForReuse(Object(2), record);
     EXPECT_FALSE(memory.Reinstate(Object(2)));
+}
+
+// 丁's computation holds 丙's, which holds 乙's; 乙's reads 甲 from before all three began, then
+// gives 甲 another total. 乙's computation, and 丙's around it, are spoiled; 丁's, computed again,
+// would read 甲's new total too, so it is spoiled as well, though 丙's stood between.
+TEST_F(AheadMemoryTest, ASpoiledComputationHandsOnWhatWasReadThroughIt) {
+    AheadRecord& outer = memory.BeginComputation(Object(3));
+    AheadRecord& middle = memory.BeginComputation(Object(2));
+    AheadRecord& inner = memory.BeginComputation(Object(1));
+    memory.NoteStep(ReadingJia());
+    memory.Define(BlockOf(0, 11));
+    memory.Define(BlockOf(1, 1));
+    memory.End(inner);
+    memory.Define(BlockOf(2, 2));
+    memory.End(middle);
+    memory.Define(BlockOf(3, 3));
+    memory.End(outer);
+    EXPECT_TRUE(inner.IsSpoiled());
+    EXPECT_TRUE(middle.IsSpoiled());
+    EXPECT_TRUE(outer.IsSpoiled());
+    memory.KeepForReuse(Object(3), outer);
+    EXPECT_FALSE(memory.Reinstate(Object(3)));
 }
 
 } // namespace lookahead_memory_test

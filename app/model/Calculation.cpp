@@ -580,7 +580,8 @@ CalcTask<void> CLombDoc::CostRun::SubProjectAhead(int j) {
     } else {
         const FormulaOutcome outcome =
             co_await Formula(subProject, subProject.m_strFormula, {nullptr, j});
-        // A figure its first step gives counts as 0 while it is left out of the calculation.
+        // A figure from the objects before it alone (its first step, or the step after computing
+        // those in full) counts as 0 while it is left out of the calculation.
         if (outcome.number)
             t.m_nTotal = outcome.fromEarlierObjects && subProject.m_bExcluded ? 0 : *outcome.number;
         t.m_nOther = t.m_nTotal;
@@ -604,7 +605,7 @@ CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
         co_return;
     }
     const FormulaOutcome outcome = co_await Formula(item, item.m_strFormula, {&list, j});
-    // A figure its first step gives counts as 0 while it is not summed upward.
+    // A figure from the objects before it alone counts as 0 while it is not summed upward.
     if (outcome.number)
         t.m_nTotal = outcome.fromEarlierObjects && item.m_bNoRollUp ? 0 : *outcome.number;
     t.m_nOther = t.m_nTotal;

@@ -53,8 +53,9 @@
 // publishing a look-ahead block, and retries the formula after each; the first retry that
 // succeeds gives the figure. A look-ahead block of an object publishes "人工" without the regional
 // labour adjustment and "设备费" as its equipment column; one of a formula item publishes its total
-// alone, 0 for every kind, and its subtree is not computed; a formula object whose first step
-// succeeds counts 0 while it is excluded or not summed upward, and a sub-project without formula
+// alone, 0 for every kind, and its subtree is not computed; a formula object whose figure comes
+// from the objects before it alone counts 0 while it is excluded or not summed upward (its step
+// succeeds at once, or once those are computed in full), and a sub-project without formula
 // is summed even while it is excluded. Only what the walk itself computes
 // stands: it computes every object computed ahead again when it reaches it. A look-ahead goes
 // only where the rest of its list could resolve the formula: one that lacks an object being

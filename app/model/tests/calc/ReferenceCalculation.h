@@ -30,7 +30,8 @@
 //   adjustment, "设备费" as its 设备 column; a formula item its total alone, 0 under every kind,
 //   without computing its subtree; a formula object whose figure comes from the objects before
 //   it alone (its first step, or the step after computing those in full) counts 0 while it is
-//   excluded or not summed upward; a sub-project without formula is summed even when excluded. An object under way, or completed by the walk, keeps its totals.
+//   excluded or not summed upward; a sub-project without formula is summed even when excluded.
+//   An object under way, or completed by the walk, keeps its totals.
 // - A value that is no figure of its object's own carries why: its formula fails, it waits for
 //   an object being resolved, it read such a value, or its formula needs its own figure, a circle
 //   of the objects whose reads lead back to it, named once round (an object met again drops the

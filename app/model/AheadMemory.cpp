@@ -16,27 +16,49 @@ AheadRecord& AheadMemory::Begin(const CObject* computing, AheadRecord* around) {
     m_lacks.AddRecord();
     m_resolutions.AddRecord();
     m_watches.AddRecord();
-    m_kept.emplace_back().reusedFromBefore = record.id;
+    m_kept.emplace_back().reusedFromBefore = record.Id();
     if (around)
-        m_kept[size_t(around->id)].innerRest = record.id;
+        m_kept[size_t(around->Id())].innerRest = record.Id();
     return record;
 }
 
 void AheadMemory::End(AheadRecord& record) {
     m_records.End(record, m_variables.Size());
-    Kept& kept = m_kept[size_t(record.id)];
+    Kept& kept = m_kept[size_t(record.Id())];
     // The computation around it covers its objects too.
     if (m_records.UnderWay())
-        m_kept[size_t(m_records.Innermost().id)].walks.Merge(kept.walks);
-    kept.standsAt = record.end;
+        m_kept[size_t(m_records.Innermost().Id())].walks.Merge(kept.walks);
+    kept.standsAt = record.EndBlock();
     AroundTakesOn(record);
-    record.ended = true;
     m_watches.Ended(record);
 }
 
-void AheadMemory::Keep(const CObject& object, AheadRecord& record) {
+void AheadMemory::NoteStep(const Reads& reads) {
+    if (!m_records.UnderWay())
+        return;
+    for (const Read& read : reads.values)
+        m_watches.Note(read.key, read.found);
+    if (reads.undefined.empty())
+        return;
+    std::vector<int> walks;
+    walks.reserve(reads.undefined.size());
+    for (const auto& [name, walk] : reads.undefined)
+        walks.push_back(walk);
+    m_lacks.Note(walks);
+}
+
+void AheadMemory::NoteWentBy(const WentBy& wentBy) {
+    if (!m_records.UnderWay())
+        return;
+    for (int walk : wentBy.lacked)
+        m_lacks.Note({walk});
+    for (const CObject* object : wentBy.resolving)
+        m_resolutions.NoteFound(*object);
+}
+
+void AheadMemory::KeepForReuse(const CObject& object, AheadRecord& record) {
     // Reused from here on; not while it is under way, nor when it would not be computed alike.
-    if (record.spoiled) {
+    if (record.IsSpoiled()) {
         m_ahead.erase(&object);
         NoteForgotten(object, true);
         return;
@@ -57,27 +79,29 @@ AheadMemory::OwnRecord::OwnRecord(AheadMemory& memory, ObjectPlace place, const 
     m_lacking = memory.LacksOnlyNext(place, firstTry);
     if (m_lacking) {
         m_lacked = firstTry.undefined[0].second;
-        m_setAside = memory.m_lacks.SetAside(*m_lacking);
+        memory.SetLackOfNextAside(*m_lacking);
         return;
     }
     m_readsNext = memory.ReadsOnlyNext(place, firstTry);
+    if (m_readsNext)
+        memory.WillReadNextAnew(*m_readsNext, place);
 }
 
 void AheadMemory::OwnRecord::Computed(int walk) {
     if (!m_readsNext)
         return;
-    m_memory.m_watches.ReadNextAnew(*m_readsNext, walk);
+    m_memory.ReadNextAnew(*m_readsNext, walk);
     m_readsNext = nullptr;
 }
 
 void AheadMemory::OwnRecord::RetryFailed(const Reads& retried) {
-    Let(m_lacking && m_memory.KeepReadsOfNext(*m_lacking, m_lacked, retried));
+    Let(m_lacking && m_memory.DependOnRetryOfNext(*m_lacking, m_lacked, retried));
 }
 
 void AheadMemory::OwnRecord::Finish() {
     Let(false);
     if (m_readsNext)
-        m_memory.m_watches.ReadNextAnew(*m_readsNext, -1);
+        m_memory.ReadNextAnew(*m_readsNext, -1);
     m_readsNext = nullptr;
 }
 
@@ -85,19 +109,21 @@ void AheadMemory::OwnRecord::Finish() {
 // read of it instead.
 void AheadMemory::OwnRecord::Let(bool dropped) {
     if (m_lacking)
-        m_memory.m_lacks.TakeBack(*m_lacking, m_setAside, dropped);
+        m_memory.TakeBackLackOfNext(*m_lacking, dropped);
     m_lacking = nullptr;
 }
 
 void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
-    rest.endEvent = m_records.Tick();
-    if (reusable && !rest.spoiled && m_kept[size_t(rest.id)].reusedFromBefore >= rest.id)
+    m_kept[size_t(rest.Id())].restEndedAt = m_records.Tick();
+    if (reusable && !rest.IsSpoiled() && m_kept[size_t(rest.Id())].reusedFromBefore >= rest.Id())
         m_restAhead[&from] = &rest;
 }
 
-// The blocks a record left as the latest of their objects, as they stand in for them now.
-std::vector<int>& AheadMemory::Tail(const AheadRecord& record) {
-    std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.id)].tail;
+// The blocks a record left as the latest of their objects, as they stand in for them now: listed
+// when first asked for, and copied before a change where a rest that reinstated the record holds
+// them as they stood then.
+std::vector<int>& AheadMemory::OwnTail(const AheadRecord& record) {
+    std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.Id())].tail;
     if (!tail)
         tail = std::make_shared<std::vector<int>>(FirstTail(record));
     else if (tail.use_count() > 1) // a rest that reused it holds it as it stood then
@@ -113,7 +139,7 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
     std::vector<int> tail;
     auto take = [&](int index) {
         const int hiddenBy = m_variables.HiddenBy(index);
-        if (hiddenBy < 0 || hiddenBy >= record.end)
+        if (hiddenBy < 0 || hiddenBy >= record.EndBlock())
             tail.push_back(index);
     };
     // Reused computations nest as deep as rests reuse rests: each to go through, with the
@@ -135,14 +161,15 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
             continue;
         }
         const AheadRecord& from = *each.record;
-        for (int index = from.begin; index < std::min(from.end, each.before); ++index) {
+        for (int index = from.FirstBlock(); index < std::min(from.EndBlock(), each.before);
+             ++index) {
             const int hiddenBy = m_variables.HiddenBy(index);
-            if (hiddenBy < 0 || hiddenBy >= from.end)
+            if (hiddenBy < 0 || hiddenBy >= from.EndBlock())
                 take(index);
         }
         const size_t first = pending.size();
-        for (int rest = from.id; rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
-            const int restBegin = m_records[rest].begin;
+        for (int rest = from.Id(); rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
+            const int restBegin = m_records[rest].FirstBlock();
             for (const Kept::Adoption& adoption : m_kept[size_t(rest)].adopted)
                 pending.push_back(
                     {&m_records[adoption.record], adoption.tail, std::min(each.before, restBegin)});
@@ -155,7 +182,7 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
 // Whether no object of a block in the record's tail has had a block defined since the tail last
 // stood.
 bool AheadMemory::TailStands(const AheadRecord& record) const {
-    const Kept& kept = m_kept[size_t(record.id)];
+    const Kept& kept = m_kept[size_t(record.Id())];
     return std::all_of(kept.walks.Spans().begin(), kept.walks.Spans().end(),
                        [&](const std::pair<int, int>& span) {
                            return m_variables.LatestOver(span.first, span.second) < kept.standsAt;
@@ -174,7 +201,7 @@ void AheadMemory::Reassert(AheadRecord& record) {
     if (TailStands(record))
         return;
     // A tail block is hidden by a later block of its object alone.
-    for (int& index : Tail(record)) {
+    for (int& index : OwnTail(record)) {
         const int latest = m_variables.Latest(m_variables.At(index).walk);
         if (latest == index)
             continue;
@@ -182,41 +209,40 @@ void AheadMemory::Reassert(AheadRecord& record) {
         const Block& other = m_variables.At(latest);
         if (!(Lookup::Of(latest, other, 0) == Lookup::Of(index, own, 0)) ||
             other.values != own.values) {
-            Define(Block(own), record.id);
+            Define(Block(own), record.Id());
             index = m_variables.Size() - 1;
             continue;
         }
         index = latest;
     }
-    m_kept[size_t(record.id)].standsAt = m_variables.Size();
+    m_kept[size_t(record.Id())].standsAt = m_variables.Size();
 }
 
 // A rest that reuses a computation from before it began takes the blocks that computation left
 // the latest as its own: they stand in its tail, and hidden later they tell it.
 void AheadMemory::Adopt(AheadRecord& record) {
-    if (!m_records.UnderWay() || !m_records.Innermost().rest ||
-        record.id >= m_records.Innermost().id)
+    if (!m_records.UnderWay() || !m_records.Innermost().IsRest() ||
+        record.Id() >= m_records.Innermost().Id())
         return;
-    Kept& rest = m_kept[size_t(m_records.Innermost().id)];
-    const Kept& kept = m_kept[size_t(record.id)];
-    rest.adopted.push_back({record.id, kept.tail});
+    Kept& rest = m_kept[size_t(m_records.Innermost().Id())];
+    const Kept& kept = m_kept[size_t(record.Id())];
+    rest.adopted.push_back({record.Id(), kept.tail});
     rest.walks.Merge(kept.walks);
 }
 
 // The computation `around` takes on what the ending computation `record` went by: what of that no
-// longer holds spoils it too, and it depends on what `record` read from before it began.
+// longer holds spoils it too, and it depends on what `record` read from before it began, spoiled
+// or not, so that the computations around it learn of every read made through it.
 void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
-    if (m_watches.FailedBefore(record, around.begin))
-        around.spoiled = true;
+    if (m_watches.FailedBefore(record, around.FirstBlock()))
+        m_records.Spoil(around);
     // One resolved since, or being resolved now that was not, spoils the computation around too:
     // a spoiled record is computed again rather than reused, which gives the same figures.
     if (m_lacks.LackFilled(record) || !m_resolutions.AsSeen(record))
-        around.spoiled = true;
-    int& reusedFromBefore = m_kept[size_t(around.id)].reusedFromBefore;
-    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.id)].reusedFromBefore);
-    if (around.spoiled)
-        return;
-    m_watches.Depend(around, record, around.begin);
+        m_records.Spoil(around);
+    int& reusedFromBefore = m_kept[size_t(around.Id())].reusedFromBefore;
+    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.Id())].reusedFromBefore);
+    m_watches.Depend(around, record, around.FirstBlock());
 }
 
 // A computation ends: what no longer holds spoils it, and the computations around it take on
@@ -224,18 +250,16 @@ void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
 void AheadMemory::AroundTakesOn(AheadRecord& record) {
     // What no longer holds spoils it.
     if (!StillValid(record))
-        record.spoiled = true;
+        m_records.Spoil(record);
     // The rest of a list noted everything in the computation around it already, but not in a
     // rest around it.
-    if (!record.rest)
+    if (!record.IsRest())
         m_records.ForNoting([&](AheadRecord& around) { TakeOn(around, record); });
-    else if (m_records.UnderWay() && m_records.Innermost().rest)
+    else if (m_records.UnderWay() && m_records.Innermost().IsRest())
         TakeOn(m_records.Innermost(), record);
 }
 
-// Whether the object was computed ahead already and nothing it read has changed since: its
-// blocks then stand again as the latest of their objects.
-bool AheadMemory::Reuse(const CObject& object) {
+bool AheadMemory::Reinstate(const CObject& object) {
     auto found = m_ahead.find(&object);
     if (found == m_ahead.end() || !StillValid(*found->second))
         return false;
@@ -248,32 +272,29 @@ bool AheadMemory::Reuse(const CObject& object) {
 // The computations around a reused record depend on what it read. Those that were under way
 // when it was computed took its reads then.
 void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
-    if (m_records.UnderWay() && record.id < m_records.Innermost().id &&
-        !m_records.Innermost().rest) {
-        int& reusedFromBefore = m_kept[size_t(m_records.Innermost().id)].reusedFromBefore;
-        reusedFromBefore = std::min(reusedFromBefore, record.id);
+    if (m_records.UnderWay() && record.Id() < m_records.Innermost().Id() &&
+        !m_records.Innermost().IsRest()) {
+        int& reusedFromBefore = m_kept[size_t(m_records.Innermost().Id())].reusedFromBefore;
+        reusedFromBefore = std::min(reusedFromBefore, record.Id());
     }
-    if (!m_records.UnderWay() || m_records.Innermost().begin <= record.begin)
+    if (!m_records.UnderWay() || m_records.Innermost().FirstBlock() <= record.FirstBlock())
         return;
     m_records.ForNoting([&](AheadRecord& around) {
-        if (!around.spoiled && around.begin > record.begin)
-            m_watches.Depend(around, record, around.begin);
+        if (around.FirstBlock() > record.FirstBlock())
+            m_watches.Depend(around, record, around.FirstBlock());
     });
-    m_records.ForFinders(record.id, record.lastInside, [&](AheadRecord& finder) {
+    m_records.ForFinders(record.Id(), record.LastInside(), [&](AheadRecord& finder) {
         m_resolutions.Renote(finder, record);
         m_lacks.Renote(finder, record);
     });
 }
 
-// Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
-// would be computed now and retrying the formula that last read `lastTry` could change nothing
-// over it: none of its blocks is of an object the formula reads or lacks.
-bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
+bool AheadMemory::ReinstateRest(ObjectPlace from, const Reads& lastTry) {
     const auto found = m_restAhead.find(&m_lists.At(from));
     if (found == m_restAhead.end())
         return false;
     AheadRecord& record = *found->second;
-    if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.beginEvent) ||
+    if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.BeganAt()) ||
         ForgottenSince(from, record) || !StillValid(record))
         return false;
     AroundTakesOnReused(record);
@@ -288,18 +309,19 @@ bool AheadMemory::ReuseRest(ObjectPlace from, const Reads& lastTry) {
 // computed again once that object has a block, the formula would read the block at once, fail as
 // its retry does, and the look-ahead would reuse that object's computation: the same course.
 // So where the retry fails, the computation depends on what the retry read of the object, not on
-// the object's lacking a block, which its own look-ahead ended (KeepReadsOfNext); otherwise it
+// the object's lacking a block, which its own look-ahead ended (DependOnRetryOfNext); otherwise it
 // would count as spoiled and be computed again by every look-ahead that meets it.
-AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry) {
+const AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry) const {
     if (!m_records.UnderWay() || lastTry.undefined.size() != 1 || lastTry.undefined[0].second < 0)
         return nullptr;
-    AheadRecord& own = m_records.Innermost();
+    const AheadRecord& own = m_records.Innermost();
     const int walk = lastTry.undefined[0].second;
     const WalkOrder::Entry& next = m_walk.At(walk);
     const bool notedOnlyTheLack = m_watches.ReadNothing(own) && m_lacks.FoundOnly(own, walk) &&
-                                  !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id + 1);
-    if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
-        !notedOnlyTheLack || next.place.list != place.list || next.place.index != place.index + 1 ||
+                                  !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.Id() + 1);
+    if (own.Computing() != &m_lists.At(place) || own.IsSpoiled() ||
+        own.FirstBlock() != m_variables.Size() || !notedOnlyTheLack ||
+        next.place.list != place.list || next.place.index != place.index + 1 ||
         m_resolutions.IsResolving(*next.object))
         return nullptr;
     return &own;
@@ -313,36 +335,60 @@ AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& lastTry)
 // So the computation depends on the block its look-ahead gave that object, not on the one its
 // first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
 // hands the reads of every computation inside it to each one around it.
-AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) {
+const AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const {
     const int size = m_lists.Size(place);
     if (!m_records.UnderWay() || !lastTry.undefined.empty() || lastTry.values.empty() ||
         place.index + 1 >= size)
         return nullptr;
-    AheadRecord& own = m_records.Innermost();
-    const CObject& next = m_lists.At({place.list, place.index + 1});
+    const AheadRecord& own = m_records.Innermost();
+    const CObject& next = NextOf(place);
     const int walk = m_walk.IndexOf(next);
     const bool readOnlyNext =
         std::all_of(lastTry.values.begin(), lastTry.values.end(),
                     [&](const Read& read) { return read.key.walk == walk; }) &&
         m_watches.ReadOnly(own, walk);
     const bool notedOnlyReads =
-        !m_lacks.FoundAny(own) && !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.id);
-    if (own.computing != &m_lists.At(place) || own.spoiled || own.begin != m_variables.Size() ||
-        !readOnlyNext || !notedOnlyReads || m_resolutions.IsResolving(next))
+        !m_lacks.FoundAny(own) && !m_resolutions.FoundAny(own) && !m_records.FoundAny(own.Id());
+    if (own.Computing() != &m_lists.At(place) || own.IsSpoiled() ||
+        own.FirstBlock() != m_variables.Size() || !readOnlyNext || !notedOnlyReads ||
+        m_resolutions.IsResolving(next))
         return nullptr;
-    m_watches.WillReadAnew(own, walk);
     return &own;
+}
+
+const CObject& AheadMemory::NextOf(ObjectPlace place) const {
+    return m_lists.At({place.list, place.index + 1});
+}
+
+// While the look-ahead of `own` computes the next object, `own` does not count as having found it
+// without a block (LacksOnlyNext).
+void AheadMemory::SetLackOfNextAside(const AheadRecord& own) {
+    m_lacks.SetAsideOnlyLack(own);
+}
+
+// `dropped`: `own` depends on what the retry read of the next object instead (DependOnRetryOfNext).
+void AheadMemory::TakeBackLackOfNext(const AheadRecord& own, bool dropped) {
+    m_lacks.TakeBackLack(own, dropped);
+}
+
+// `own` reads the next object after `place` anew (ReadsOnlyNext).
+void AheadMemory::WillReadNextAnew(const AheadRecord& own, ObjectPlace place) {
+    m_watches.WillReadAnew(own, m_walk.IndexOf(NextOf(place)));
+}
+
+void AheadMemory::ReadNextAnew(const AheadRecord& own, int walk) {
+    m_watches.ReadNextAnew(own, walk);
 }
 
 // After the failed retry that followed computing the next object: where that object's
 // computation began first inside `own` and is kept, `own` depends on what the retry read of it.
-bool AheadMemory::KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried) {
+bool AheadMemory::DependOnRetryOfNext(const AheadRecord& own, int walk, const Reads& retried) {
     const auto kept = m_ahead.find(m_walk.At(walk).object);
-    if (own.spoiled || kept == m_ahead.end() || kept->second->begin != own.begin)
+    if (own.IsSpoiled() || kept == m_ahead.end() || kept->second->FirstBlock() != own.FirstBlock())
         return false;
     for (const Read& read : retried.values) {
         if (read.key.walk == walk)
-            m_watches.Keep(own, read.key, read.found);
+            m_watches.DependOnRead(own, read.key, read.found);
     }
     return true;
 }
@@ -354,7 +400,7 @@ bool AheadMemory::DefinesAny(const AheadRecord& record, const Reads& lastTry) co
     if (lastTry.FailsWhateverIsDefined())
         return false;
     auto definedIn = [&](int walk) {
-        return m_variables.DefinedIn(walk, record.begin, record.end);
+        return m_variables.DefinedIn(walk, record.FirstBlock(), record.EndBlock());
     };
     return std::any_of(lastTry.values.begin(), lastTry.values.end(),
                        [&](const Read& read) { return definedIn(read.key.walk); }) ||
@@ -375,13 +421,14 @@ void AheadMemory::NoteForgotten(const CObject& object, bool spoiled) {
 
 // Whether a computation ahead of an object of the list from `from` on was forgotten since the
 // rest was computed: spoiled since it began, or replaced since it ended.
-bool AheadMemory::ForgottenSince(ObjectPlace from, const AheadRecord& rest) {
+bool AheadMemory::ForgottenSince(ObjectPlace from, const AheadRecord& rest) const {
     const auto found = m_forgotten.find(from.list);
     if (found == m_forgotten.end())
         return false;
     const int last = found->second.spoiled.Size() - 1;
-    return found->second.spoiled.Max(from.index, last) > int(rest.beginEvent) ||
-           found->second.replaced.Max(from.index, last) > int(rest.endEvent);
+    return found->second.spoiled.Max(from.index, last) > int(rest.BeganAt()) ||
+           found->second.replaced.Max(from.index, last) >
+               int(m_kept[size_t(rest.Id())].restEndedAt);
 }
 
 } // namespace calc

@@ -1,15 +1,17 @@
 // The look-ahead memory of a running cost calculation: what was computed ahead, kept to be reused
 // where computing it again would take the same course. A computation ahead of one object, and the
-// rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reused while nothing
-// it went by has changed: every read it depends on still gives what it gave (ReadWatches.h),
-// nothing it found without a block has one (Lacks.h), and every resolution it went by stands as
-// it found it (Resolutions.h). Reused, its blocks are made the latest of their objects again, as
-// computing it again would leave them, and the computations around it depend on what it read.
-// The memory holds those three parts and the records; each keeps its own state by the record's
-// id, and the memory asks each about its own. What the memory keeps of a record itself is how to
-// make its blocks the latest again: its tail, the objects it defined, and the computations it
-// reused. Every block of the calculation is defined through the memory, which tells the watched
-// reads and the lacks what the block changes. Internal to the model library.
+// rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reinstated while
+// nothing it went by has changed: every read it depends on still gives what it gave
+// (ReadWatches.h), nothing it found without a block has one (Lacks.h), and every resolution it
+// went by stands as it found it (Resolutions.h). Reinstated, its blocks are made the latest of
+// their objects again, as computing it again would leave them, and the computations around it
+// depend on what it went by. CostWalk.h tells why that is sound.
+//   The memory holds those three parts and the records, and is the walk's only way to them: the
+// walk defines blocks, notes what its formula steps read and what their next moves went by,
+// begins, ends and reinstates computations, all through the operations below. Each part keeps
+// its own state by the record's id, and the memory asks each about its own. What the memory keeps
+// of a record itself is how to make its blocks the latest again: its tail, the objects it
+// defined, and the computations it reused. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -32,6 +34,14 @@ namespace calc {
 
 class CostLists;
 
+// What a formula's next move went by besides its reads, for the computation under way to note
+// (AheadMemory::NoteWentBy): the objects it found without a block, and those whose being resolved,
+// or not, it decided by.
+struct WentBy {
+    std::vector<int> lacked; // walk indices
+    std::vector<const CObject*> resolving;
+};
+
 class AheadMemory {
 public:
     AheadMemory(CalcVariables& variables, const WalkOrder& walk, const CostLists& lists)
@@ -41,22 +51,41 @@ public:
     AheadMemory(const AheadMemory&) = delete;
     AheadMemory& operator=(const AheadMemory&) = delete;
 
-    // The parts the walk tells what its formula steps read and find.
-    Resolutions& Resolving() { return m_resolutions; }
-    Lacks& Lacking() { return m_lacks; }
-    ReadWatches& Watches() { return m_watches; }
     // Whether a computation ahead is under way.
     bool UnderWay() const { return m_records.UnderWay(); }
 
     // Defines a block, in the computation ahead under way if any; the watched reads and the lacks
     // learn what it changes.
     void Define(Block block) {
-        Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().id : -1);
+        Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().Id() : -1);
     }
+
+    // What the computation ahead under way goes by, noted in the innermost one (and, around the
+    // rest of a list, in the computation it is part of); the computations around it take it on
+    // as it ends. Outside a computation ahead nothing is noted.
+    //
+    // A formula step read what `reads` says: each value its names gave, and the objects it found
+    // without a block.
+    void NoteStep(const Reads& reads);
+    // A formula's next move went by `wentBy`.
+    void NoteWentBy(const WentBy& wentBy);
+
+    // Whether the object is being resolved. Asking notes nothing: where the computation under way
+    // goes by the answer, NoteWentBy says so.
+    bool IsResolving(const CObject& object) const { return m_resolutions.IsResolving(object); }
+    // Counts an object as being resolved for as long as it lives.
+    class Resolving {
+    public:
+        Resolving(AheadMemory& memory, const CObject& object)
+            : m_scope(memory.m_resolutions, object) {}
+
+    private:
+        Resolutions::Scope m_scope;
+    };
 
     // Begins the record of the computation ahead of `object`: what it reads is noted in it from
     // here on.
-    AheadRecord& Begin(const CObject& object) { return Begin(&object, nullptr); }
+    AheadRecord& BeginComputation(const CObject& object) { return Begin(&object, nullptr); }
     // Begins the record of the rest of a list from its next object on, inside the rest `around`
     // (null: a look-ahead's first), which it is the rest of from the next object.
     AheadRecord& BeginRest(AheadRecord* around) { return Begin(nullptr, around); }
@@ -64,22 +93,23 @@ public:
     // depend on what it read from before they began.
     void End(AheadRecord& record);
 
-    // Whether the object was computed ahead already and nothing it went by has changed since: its
-    // blocks then stand again as the latest of their objects.
-    bool Reuse(const CObject& object);
-    // Keeps the ended computation ahead of the object to be reused, unless it would not be
-    // computed alike.
-    void Keep(const CObject& object, AheadRecord& record);
+    // Where the object was computed ahead already and nothing that computation went by has
+    // changed since, makes its blocks the latest of their objects again, as computing it again
+    // would leave them (defining a block where a later one hid one of them), and gives true.
+    bool Reinstate(const CObject& object);
+    // Keeps the ended computation ahead of the object to be reinstated, unless it is spoiled.
+    void KeepForReuse(const CObject& object, AheadRecord& record);
     // Forgets the computation ahead of the object: it is computed again when next needed.
     void Forget(const CObject& object);
 
-    // Reuses the rest of the list from `from` on as computed ahead before, where that stands as it
-    // would be computed now and retrying the formula that last read `lastTry` could change nothing
-    // over it: none of its blocks is of an object the formula reads or lacks.
-    bool ReuseRest(ObjectPlace from, const Reads& lastTry);
+    // Where the rest of the list from `from` on was computed ahead before, stands as it would be
+    // computed now, and retrying the formula that last read `lastTry` could change nothing over
+    // it (none of its blocks is of an object the formula reads or lacks), makes its blocks the
+    // latest again, as Reinstate does, and gives true.
+    bool ReinstateRest(ObjectPlace from, const Reads& lastTry);
     // The rest of the list from the object `from` on has ended; `reusable`: no retry of the
     // look-ahead's formula succeeded, so the rest went on to the end of the list, and a later
-    // look-ahead may reuse it.
+    // look-ahead may reinstate it.
     void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
 
     // A look-ahead's hold on the computation ahead of its own formula's object, where the next
@@ -110,10 +140,9 @@ public:
         void Let(bool dropped);
 
         AheadMemory& m_memory;
-        AheadRecord* m_lacking = nullptr; // while the lack of the next object is set aside
-        int m_lacked = -1;                // the next object's walk index
-        Lack* m_setAside = nullptr;
-        AheadRecord* m_readsNext = nullptr; // until the next object has been computed
+        const AheadRecord* m_lacking = nullptr;   // while the lack of the next object is set aside
+        int m_lacked = -1;                        // the next object's walk index
+        const AheadRecord* m_readsNext = nullptr; // until the next object has been computed
     };
 
 private:
@@ -142,6 +171,8 @@ private:
             std::shared_ptr<const std::vector<int>> tail;
         };
         std::vector<Adoption> adopted;
+        // A rest: when it ended, among the events of the calculation.
+        uint64_t restEndedAt = 0;
     };
 
     AheadRecord& Begin(const CObject* computing, AheadRecord* around);
@@ -154,33 +185,39 @@ private:
         if (m_variables.Define(std::move(block), when) < 0)
             m_lacks.Fill(walk);
         else
-            m_watches.Check(walk, index);
+            m_watches.FailReadsChangedBy(walk, index);
         if (!m_records.UnderWay())
             return;
         const AheadRecord& innermost = m_records.Innermost();
-        Kept& kept = m_kept[size_t(innermost.id)];
+        Kept& kept = m_kept[size_t(innermost.Id())];
         kept.walks.Add(walk);
         // Blocks of a record begun before it, made the latest again inside a computation of one
         // object, are reused from before it; a rest adopts them instead (Adopt).
-        if (record < innermost.id && !innermost.rest)
+        if (record < innermost.Id() && !innermost.IsRest())
             kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
 
-    AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry);
-    AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry);
-    bool KeepReadsOfNext(AheadRecord& own, int walk, const Reads& retried);
+    const AheadRecord* LacksOnlyNext(ObjectPlace place, const Reads& lastTry) const;
+    const AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const;
+    // The object after the one at `place` in its list.
+    const CObject& NextOf(ObjectPlace place) const;
+    void SetLackOfNextAside(const AheadRecord& own);
+    void TakeBackLackOfNext(const AheadRecord& own, bool dropped);
+    void WillReadNextAnew(const AheadRecord& own, ObjectPlace place);
+    void ReadNextAnew(const AheadRecord& own, int walk);
+    bool DependOnRetryOfNext(const AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
     void AroundTakesOnReused(AheadRecord& record);
     void AroundTakesOn(AheadRecord& record);
     void TakeOn(AheadRecord& around, AheadRecord& record);
-    std::vector<int>& Tail(const AheadRecord& record);
+    std::vector<int>& OwnTail(const AheadRecord& record);
     std::vector<int> FirstTail(const AheadRecord& record) const;
     bool TailStands(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
     void Adopt(AheadRecord& record);
     bool DefinesAny(const AheadRecord& record, const Reads& lastTry) const;
     void NoteForgotten(const CObject& object, bool spoiled);
-    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest);
+    bool ForgottenSince(ObjectPlace from, const AheadRecord& rest) const;
 
     CalcVariables& m_variables;
     const WalkOrder& m_walk;

@@ -135,51 +135,66 @@ private:
 // A computation ahead: of one object, or of the rest of a list a look-ahead computed. The record
 // is its place among the records and the span of blocks defined inside it; what it read, found
 // and left, and whether it can be reused, each part of the look-ahead memory keeps by the
-// record's id (ReadWatches.h, Lacks.h, Resolutions.h, AheadMemory.h).
-struct AheadRecord {
+// record's id (ReadWatches.h, Lacks.h, Resolutions.h, AheadMemory.h). Only the records (below)
+// change it: they begin and end it and, for the memory, mark it spoiled.
+class AheadRecord {
+public:
     // Its place among the records, and that of the last record begun inside it: the blocks
     // defined inside it belong to these records, or to no record inside it.
-    int id = 0;
-    int lastInside = 0;
-    // The blocks defined inside it: from `begin` up to `end` (not included).
-    int begin = 0;
-    int end = 0;
-    // When it began and, for a rest, when it ended, among the events of the calculation.
-    uint64_t beginEvent = 0;
-    uint64_t endEvent = 0;
-    // The object whose computation ahead this is; null for the rest of a list (`rest`), which
+    int Id() const { return m_id; }
+    int LastInside() const { return m_lastInside; }
+    // The blocks defined inside it: from FirstBlock up to EndBlock (not included), once ended.
+    int FirstBlock() const { return m_firstBlock; }
+    int EndBlock() const { return m_endBlock; }
+    // When it began among the events of the calculation (AheadRecords::Tick).
+    uint64_t BeganAt() const { return m_beganAt; }
+    // The object whose computation ahead this is; null for the rest of a list (IsRest), which
     // notes what the computation around it notes as well, as it would without it.
-    const CObject* computing = nullptr;
-    bool rest = false;
-    bool ended = false;
+    const CObject* Computing() const { return m_computing; }
+    bool IsRest() const { return m_computing == nullptr; }
+    bool HasEnded() const { return m_ended; }
     // Computed again, it would take another course (what it read or found has changed, or a
-    // computation inside it would): it is never reused. Set by the memory as it ends, and as the
-    // computations inside it end.
-    bool spoiled = false;
+    // computation inside it would): it is never reused. Marked by the memory as it ends, and as
+    // the computations inside it end; never unmarked.
+    bool IsSpoiled() const { return m_spoiled; }
+
+private:
+    friend class AheadRecords;
+
+    int m_id = 0;
+    int m_lastInside = 0;
+    int m_firstBlock = 0;
+    int m_endBlock = 0;
+    uint64_t m_beganAt = 0;
+    const CObject* m_computing = nullptr;
+    bool m_ended = false;
+    bool m_spoiled = false;
 };
 
 // The records of one calculation, and the computations ahead under way. A count of events, which
 // records and resolutions begin and end with, tells which came first.
 class AheadRecords {
 public:
-    // Begins a record at block `begin`, of the object `computing` (null: the rest of a list):
-    // what is computed from here on is noted in it.
-    AheadRecord& Begin(int begin, const CObject* computing) {
+    // Begins a record at block `firstBlock`, of the object `computing` (null: the rest of a
+    // list): what is computed from here on is noted in it.
+    AheadRecord& Begin(int firstBlock, const CObject* computing) {
         AheadRecord& record = m_records.emplace_back();
-        record.id = Count() - 1;
-        record.beginEvent = Tick();
-        record.begin = begin;
-        record.computing = computing;
-        record.rest = computing == nullptr;
+        record.m_id = Count() - 1;
+        record.m_beganAt = Tick();
+        record.m_firstBlock = firstBlock;
+        record.m_computing = computing;
         m_active.push_back(&record);
         return record;
     }
-    // Ends the record begun last at block `end`.
-    void End(AheadRecord& record, int end) {
+    // Ends the record begun last at block `endBlock`.
+    void End(AheadRecord& record, int endBlock) {
         m_active.pop_back();
-        record.end = end;
-        record.lastInside = Count() - 1;
+        record.m_endBlock = endBlock;
+        record.m_lastInside = Count() - 1;
+        record.m_ended = true;
     }
+    // Computed again, the record would take another course: it is never reused.
+    void Spoil(AheadRecord& record) { record.m_spoiled = true; }
 
     int Count() const { return static_cast<int>(m_records.size()); }
     AheadRecord& operator[](int id) { return m_records[size_t(id)]; }
@@ -196,11 +211,11 @@ public:
         if (m_active.empty())
             return;
         note(*m_active.back());
-        if (!m_active.back()->rest)
+        if (!m_active.back()->IsRest())
             return;
         // A rest inside a rest hands what it noted on when it ends (AheadMemory::AroundTakesOn).
         for (auto at = m_active.rbegin() + 1; at != m_active.rend(); ++at) {
-            if (!(*at)->rest) {
+            if (!(*at)->IsRest()) {
                 note(**at);
                 return;
             }

@@ -85,8 +85,7 @@ template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit)
 
 CLombDoc::CostRun::CostRun(CLombDoc& doc)
     : document(doc), lists(doc), walkOrder(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb),
-      reasons(variables, walkOrder, lists), memory(variables, walkOrder, lists),
-      resolutions(memory.Resolving()), lacks(memory.Lacking()), watches(memory.Watches()) {}
+      reasons(variables, walkOrder, lists), memory(variables, walkOrder, lists) {}
 
 CostFaults CLombDoc::CalculateCosts() {
     return CostRun(*this).Run();
@@ -226,32 +225,41 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
                                                     ObjectPlace place) {
     FormulaOutcome outcome;
     outcome.number = Step(object, formula);
-    outcome.direct = outcome.number.has_value();
-    if (outcome.direct && !ReadsWithoutFigure())
+    outcome.fromEarlierObjects = outcome.number.has_value();
+    if (outcome.fromEarlierObjects && !ReadsWithoutFigure())
         co_return outcome;
-    Resolutions::Scope resolvingThis(resolutions, object);
+    AheadMemory::Resolving resolvingThis(memory, object);
     // Computed out of turn, it first gets what the walk would have completed before it.
     if (!outcome.number) {
-        const std::vector<Needed> before = Lacking(object, true);
+        WentBy wentBy;
+        const std::vector<Needed> before = NeededInFull(object, true, wentBy);
+        memory.NoteWentBy(wentBy);
         for (const Needed& each : before)
             co_await ComputeInFull(each);
         if (!before.empty()) {
             outcome.number = Step(object, formula);
-            outcome.direct = outcome.number.has_value();
+            outcome.fromEarlierObjects = outcome.number.has_value();
         }
     }
-    if (!outcome.number && !NothingAheadCanResolve(place)) {
-        outcome.number = co_await LookAhead(place);
-        // Where the look-ahead did not resolve it: what it reads as things stand now.
-        if (!outcome.number)
-            outcome.number = Step(object, formula);
+    if (!outcome.number) {
+        WentBy wentBy;
+        const bool nothingAhead = NothingAheadCanResolve(place, wentBy);
+        memory.NoteWentBy(wentBy);
+        if (!nothingAhead) {
+            outcome.number = co_await LookAhead(place);
+            // Where the look-ahead did not resolve it: what it reads as things stand now.
+            if (!outcome.number)
+                outcome.number = Step(object, formula);
+        }
     }
-    const std::vector<Needed> needed = Lacking(object, false);
+    WentBy wentBy;
+    const std::vector<Needed> needed = NeededInFull(object, false, wentBy);
+    memory.NoteWentBy(wentBy);
     if (!needed.empty()) {
         for (const Needed& each : needed)
             co_await ComputeInFull(each);
         outcome.number = Step(object, formula);
-        outcome.direct = false;
+        outcome.fromEarlierObjects = false;
     }
     outcome.noFigure = Classify(object, outcome.number.has_value());
     co_return outcome;
@@ -280,18 +288,15 @@ std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString&
         else
             lastReads.values.push_back({name.str(), *key, found});
     }
+    // Noted even where a name lacks a block: what the formula does next (NeededInFull, Classify)
+    // goes by what the others gave.
+    memory.NoteStep(lastReads);
     if (!lastReads.undefined.empty()) {
-        std::vector<int> walks;
-        for (const auto& [name, walk] : lastReads.undefined)
-            walks.push_back(walk);
-        lacks.Note(walks);
         lastFailure = StepFailure::kUndefined;
         return std::nullopt;
     }
-    for (const Read& read : lastReads.values) {
-        watches.Note(read.key, read.found);
+    for (const Read& read : lastReads.values)
         evaluator.SetVariable(read.found.value, CString(read.name));
-    }
     const double value = evaluator.Evaluate();
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
         lastFailure = StepFailure::kArithmetic;
@@ -306,11 +311,12 @@ bool CLombDoc::CostRun::ReadsWithoutFigure() const {
                        [](const Read& read) { return !read.found.figure; });
 }
 
-// What the last step of the formula of `reader` lacks that can be computed now: the objects
-// behind the names that have no block yet, unless they are being resolved, and the objects whose
-// block waited for a figure that is there now. `onlyBefore`: only the objects the walk completes
-// before the reader.
-std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyBefore) {
+// What the last step of the formula of `reader` lacks that can be computed in full now: the
+// objects behind the names that have no block yet, unless they are being resolved, and the
+// objects whose block waited for a figure that is there now. `onlyBefore`: only the objects the
+// walk completes before the reader. `wentBy`: what the answer went by.
+std::vector<Needed> CLombDoc::CostRun::NeededInFull(const CObject& reader, bool onlyBefore,
+                                                    WentBy& wentBy) const {
     std::vector<Needed> needed;
     auto add = [&](ObjectPlace place, const CObject* object, bool stale) {
         const bool known = std::any_of(needed.begin(), needed.end(),
@@ -324,9 +330,9 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
         const WalkOrder::Entry& meant = walkOrder.At(walk);
         if (onlyBefore && !walkOrder.Before(*meant.object, reader))
             continue;
-        NoteLacking(walk);
-        resolutions.NoteFound(*meant.object);
-        if (!resolutions.IsResolving(*meant.object))
+        wentBy.lacked.push_back(walk);
+        wentBy.resolving.push_back(meant.object);
+        if (!memory.IsResolving(*meant.object))
             add(meant.place, meant.object, false);
     }
     if (onlyBefore)
@@ -341,20 +347,15 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
             continue;
         // What it waits for, and what it read, unless the first is being resolved, are what the
         // computation under way goes by.
-        resolutions.NoteFound(*cause.object);
-        if (resolutions.IsResolving(*cause.object))
+        wentBy.resolving.push_back(cause.object);
+        if (memory.IsResolving(*cause.object))
             continue;
-        resolutions.NoteFound(*read);
-        if (resolutions.IsResolving(*read))
+        wentBy.resolving.push_back(read);
+        if (memory.IsResolving(*read))
             continue;
         add(walkOrder.Of(*read).place, read, true);
     }
     return needed;
-}
-
-// An object the formula lacks: what it does next depends on this object's block alone.
-void CLombDoc::CostRun::NoteLacking(int walk) {
-    lacks.Note({walk});
 }
 
 // Why the figure of `reader` is no figure of its own after its formula's last step (-1 when it
@@ -363,17 +364,9 @@ int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
     if (!computed && lastFailure == StepFailure::kSyntax)
         return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
     if (!computed && lastFailure == StepFailure::kUndefined) {
-        const CObject* waitsFor = nullptr;
-        for (const auto& [name, walk] : lastReads.undefined) {
-            if (walk < 0)
-                return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-            NoteLacking(walk);
-            if (waitsFor)
-                continue;
-            resolutions.NoteFound(*walkOrder.At(walk).object);
-            if (resolutions.IsResolving(*walkOrder.At(walk).object))
-                waitsFor = walkOrder.At(walk).object;
-        }
+        WentBy wentBy;
+        const CObject* waitsFor = WaitedFor(wentBy);
+        memory.NoteWentBy(wentBy);
         if (waitsFor)
             return reasons.Add({NoFigure::Kind::kWaitsFor, -1, waitsFor, {}, -1});
         return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
@@ -385,6 +378,25 @@ int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
     if (computed)
         return -1;
     return reasons.Add({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+}
+
+// Of the objects the last step found without a block, the first one being resolved, which the
+// formula waits for; null where it waits for none, or where a name means no object (the formula
+// fails whatever is defined). `wentBy`: what the answer went by.
+const CObject* CLombDoc::CostRun::WaitedFor(WentBy& wentBy) const {
+    const CObject* waitsFor = nullptr;
+    for (const auto& [name, walk] : lastReads.undefined) {
+        if (walk < 0)
+            return nullptr;
+        wentBy.lacked.push_back(walk);
+        if (waitsFor)
+            continue;
+        const CObject& lacked = *walkOrder.At(walk).object;
+        wentBy.resolving.push_back(&lacked);
+        if (memory.IsResolving(lacked))
+            waitsFor = &lacked;
+    }
+    return waitsFor;
 }
 
 void CLombDoc::CostRun::Conclude(const FormulaOutcome& outcome, const CObject& object,
@@ -404,20 +416,20 @@ void CLombDoc::CostRun::Conclude(const FormulaOutcome& outcome, const CObject& o
 // Whether computing the rest of the list after the formula's object at `place` could not
 // resolve its last step: the step lacks an object being resolved, which only that object's own
 // computation gives a block, or its arithmetic failed on objects none of which stands in the
-// rest of the list. The formula then goes without a look-ahead.
-bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
+// rest of the list. The formula then goes without a look-ahead. `wentBy`: what the answer went by.
+bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place, WentBy& wentBy) const {
     if (lastFailure == StepFailure::kUndefined) {
         for (const auto& [name, walk] : lastReads.undefined) {
             if (walk < 0)
                 continue;
             // One of the rest the look-ahead computes unless it is being resolved, as its loop
-            // does; the computation under way goes by the others either way (Lacking).
+            // does; the computation under way goes by the others either way (NeededInFull).
             const WalkOrder::Entry& lacked = walkOrder.At(walk);
             const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
-            const bool resolving = resolutions.IsResolving(*lacked.object);
+            const bool resolving = memory.IsResolving(*lacked.object);
             if (inRest && !resolving)
                 continue;
-            resolutions.NoteFound(*lacked.object);
+            wentBy.resolving.push_back(lacked.object);
             if (resolving)
                 return true;
         }
@@ -431,7 +443,7 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place) {
 // For a formula whose step read every name it uses: the index of the last object of its list
 // after `place` that is, or holds, an object it read (`place.index` for none), past which a
 // look-ahead could not change what it reads. Any other step: past the end of the list.
-int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) {
+int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) const {
     if (reads.FailsWhateverIsDefined() || !reads.undefined.empty())
         return std::numeric_limits<int>::max();
     const int size = lists.Size(place);
@@ -485,17 +497,17 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     std::vector<std::pair<const CObject*, AheadRecord*>> rests;
     int last = std::min(size - 1, LastRead(place, lastTry));
     for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
-        if (resolutions.IsResolving(lists.At(next))) {
-            resolutions.NoteFound(lists.At(next)); // the computation under way went by it
+        if (memory.IsResolving(lists.At(next))) {
+            memory.NoteWentBy({{}, {&lists.At(next)}}); // the computation under way went by it
             continue;
         }
-        if (memory.ReuseRest(next, lastTry))
+        if (memory.ReinstateRest(next, lastTry))
             break;
         if (keepsRest) {
             AheadRecord& rest = BeginRecord(nullptr, rests.empty() ? nullptr : rests.back().second);
             rests.emplace_back(&lists.At(next), &rest);
         }
-        co_await ComputeAhead(next);
+        co_await ComputeOrReuseAhead(next);
         own.Computed(walkOrder.IndexOf(lists.At(next)));
         if (variables.Unchanged(lastTry)) {
             own.RetrySkipped();
@@ -522,12 +534,13 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
 
 // Computations ahead.
 
-// Computes the object at `place` ahead, or reuses what an earlier computation of it left. An
-// object whose own computation is under way, or which the main walk has completed, keeps the
-// totals it has: the computation ahead only publishes its blocks.
-CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
+// Gives the object at `place` its blocks ahead of the walk: reinstates what an earlier computation
+// of it left where that still stands, else computes it ahead. An object whose own computation is
+// under way, or which the main walk has completed, keeps the totals it has: the computation ahead
+// only publishes its blocks.
+CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
     const CObject& object = lists.At(place);
-    if (memory.Reuse(object))
+    if (memory.Reinstate(object))
         co_return;
     xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
     zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
@@ -552,7 +565,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
                    [&](CostTotals& totals) { totals = *next++; });
     }
     EndRecord(*record);
-    memory.Keep(object, *record);
+    memory.KeepForReuse(object, *record);
 }
 
 // A sub-project computed ahead: by its formula, or by its items even when it is left out of
@@ -567,9 +580,10 @@ CalcTask<void> CLombDoc::CostRun::SubProjectAhead(int j) {
     } else {
         const FormulaOutcome outcome =
             co_await Formula(subProject, subProject.m_strFormula, {nullptr, j});
-        // A figure its first step gives counts as 0 while it is left out of the calculation.
+        // A figure from the objects before it alone (its first step, or the step after computing
+        // those in full) counts as 0 while it is left out of the calculation.
         if (outcome.number)
-            t.m_nTotal = outcome.direct && subProject.m_bExcluded ? 0 : *outcome.number;
+            t.m_nTotal = outcome.fromEarlierObjects && subProject.m_bExcluded ? 0 : *outcome.number;
         t.m_nOther = t.m_nTotal;
         noFigure = outcome.noFigure;
     }
@@ -591,9 +605,9 @@ CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
         co_return;
     }
     const FormulaOutcome outcome = co_await Formula(item, item.m_strFormula, {&list, j});
-    // A figure its first step gives counts as 0 while it is not summed upward.
+    // A figure from the objects before it alone counts as 0 while it is not summed upward.
     if (outcome.number)
-        t.m_nTotal = outcome.direct && item.m_bNoRollUp ? 0 : *outcome.number;
+        t.m_nTotal = outcome.fromEarlierObjects && item.m_bNoRollUp ? 0 : *outcome.number;
     t.m_nOther = t.m_nTotal;
     DefineBlock(item, t, BlockKind::kAheadResult, outcome.noFigure);
 }
@@ -601,14 +615,15 @@ CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
 CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
     if (needed.stale)
         memory.Forget(*needed.object);
-    Resolutions::Scope resolvingIt(resolutions, *needed.object);
-    co_await ComputeAhead(needed.place);
+    AheadMemory::Resolving resolvingIt(memory, *needed.object);
+    co_await ComputeOrReuseAhead(needed.place);
 }
 
 // Begins the record of the computation ahead of `computing`, or of the rest of a list (null)
 // inside the rest `aroundRest`: what it reads is noted in it from here on.
 AheadRecord& CLombDoc::CostRun::BeginRecord(const CObject* computing, AheadRecord* aroundRest) {
-    AheadRecord& record = computing ? memory.Begin(*computing) : memory.BeginRest(aroundRest);
+    AheadRecord& record =
+        computing ? memory.BeginComputation(*computing) : memory.BeginRest(aroundRest);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
     fees.FaultWatch().SetListening(false);
     return record;

@@ -53,13 +53,14 @@
 // publishing a look-ahead block, and retries the formula after each; the first retry that
 // succeeds gives the figure. A look-ahead block of an object publishes "人工" without the regional
 // labour adjustment and "设备费" as its equipment column; one of a formula item publishes its total
-// alone, 0 for every kind, and its subtree is not computed; a formula object whose first step
-// succeeds counts 0 while it is excluded or not summed upward, and a sub-project without formula
-// is summed even while it is excluded. Only what the walk itself computes
-// stands: it computes every object computed ahead again when it reaches it. A look-ahead goes
-// only where the rest of its list could resolve the formula: one that lacks an object being
-// resolved waits for it, since only that object's own computation gives it a block, and one whose
-// arithmetic fails on what it read looks no further than the last object of its list it read.
+// alone, 0 for every kind, and its subtree is not computed; a formula object whose figure comes
+// from the objects before it alone counts 0 while it is excluded or not summed upward (its step
+// succeeds at once, or once those are computed in full), and a sub-project without formula is
+// summed even while it is excluded. Only what the walk itself computes stands: it computes every
+// object computed ahead again when it reaches it. A look-ahead goes only where the rest of its
+// list could resolve the formula: one that lacks an object being resolved waits for it, since
+// only that object's own computation gives it a block, and one whose arithmetic fails on what it
+// read looks no further than the last object of its list it read.
 //
 // Computing in full. Where a formula still lacks a figure that could be computed (a name of an
 // object in another list, a name of an object the walk completes before a formula computed out of
@@ -74,8 +75,9 @@
 // for that object. When the formula being resolved then reads, or its object sums, a block whose
 // root cause waits for itself, it needs its own figure: NoFigureReasons::Reading follows the reads
 // from that block back to it and names the members in order ("甲 → 乙 → 甲"), from the member the
-// walk meets first. That member is computed with the others counted as 0, and the walk computes
-// the others from it.
+// walk meets first, once round: the reads pass an object once for each block it was given, and an
+// object met again drops the lap since, so each member is named once. The member the walk meets
+// first is computed with the others counted as 0, and the walk computes the others from it.
 //
 // What is said. A block without a figure carries why; following the reads leads to the cause,
 // and the walk reports each formula of its own left without a figure in those words
@@ -104,30 +106,55 @@
 // What is remembered. Computed afresh, each look-ahead would compute the rest of its list again,
 // and so would every look-ahead inside it: k formulas that stay unresolved would take about 2^k
 // steps. So every computation ahead is kept as a record, and the look-ahead memory (AheadMemory.h)
-// reuses it, making its tail the latest again, wherever computing it again would take the same
-// course: while every value it read from before it began still reads the same (ReadWatches.h),
-// nothing it found without a block has one (Lacks.h), and every resolution it went by stands as it
-// found it (Resolutions.h). Each of those parts keeps its own state by the record's id and answers
-// for it; the memory asks each. The figures are therefore those of computing afresh
-// (calc_figures --reference compares the two on each of its estimates). A look-ahead
-// also keeps the rest of its list, from each object it computed on, for a later look-ahead whose
-// formula can gain nothing from it (none of the rest's blocks is of an object the formula reads
-// or lacks).
+// reinstates it, making its tail the latest again, wherever computing it again would take the
+// same course. A look-ahead also keeps the rest of its list, from each object it computed on, for
+// a later look-ahead whose formula can gain nothing from it (none of the rest's blocks is of an
+// object the formula reads or lacks).
+//
+// Why a reuse is sound. Computing ahead is deterministic: the document, the walk order and the
+// blocks defined inside the computation are the same each time, and a computation reinstated
+// inside it leaves what computing that one again would (the same argument, one level in). What
+// else its course goes by is three things from outside it, each kept by the part that watches it:
+//   - the values its formula steps read of blocks defined before it began, every name a step
+//     read, whether the step went on to compute or failed on a name without a block, since what
+//     the formula does next (what it computes in full, what it waits for) goes by the others as
+//     well (ReadWatches.h: a later block of the object that gives another value, or a value that
+//     is no figure for another reason, no longer holds);
+//   - the objects its steps found without a block (Lacks.h: an object never loses its block, so
+//     once one has one, the step would go another way);
+//   - whether each object it asked about was being resolved (Resolutions.h: a resolution it
+//     found under way has ended, or one it found idle has begun).
+// What a computation goes by is noted in the innermost computation under way (the walk tells the
+// memory through NoteStep and NoteWentBy), and a computation goes by all that the computations
+// inside it, and those it reinstated, went by, as far as that is from before it began: the reads
+// through links with that bound, the lacks and resolutions by asking over the records begun
+// inside it. While none of the three has changed, computing it again would read the same, find
+// the same and ask the same, so it would define the same blocks: reinstating its tail gives the
+// figures of computing afresh (calc_figures --reference compares the two on each of its
+// estimates). A computation that already no longer stands as it ends is spoiled and never
+// reinstated; spoiled or not, it hands on what it went by, so that each computation around it
+// learns of every read made through it. A rest is kept only where no computation inside it
+// reinstated one begun before it, and reinstated only while, besides, no object of it has been
+// resolved since it began and no kept computation of one of its objects has been spoiled since
+// it began or replaced since it ended (AheadMemory::ReinstateRest).
 //   Two shapes of chain get a rule of their own (AheadMemory::OwnRecord). Where a formula computed
 // ahead lacked only the next object of its list (LacksOnlyNext), its look-ahead computes that
 // object first; the lack would be filled at once and spoil the record, so it is set aside, and
 // where the retry fails the record depends on what the retry read of that object instead. Where
 // it read only the next object and failed on its arithmetic (ReadsOnlyNext), the record depends
-// on the block its look-ahead gave that object, not the one its first step read. Without these,
-// each formula of such a chain, computed again, would hand the reads of every computation inside
-// it to each one around it.
+// on the block its look-ahead gave that object, not the one its first step read. Both are sound
+// for the same reason: computed again, the formula's first step would meet the very block its
+// retry met, fail as the retry did, and the look-ahead would reinstate that object's computation.
+// Without these, each formula of such a chain, computed again, would hand the reads of every
+// computation inside it to each one around it.
 //
 // Why the work stays linear: argued and measured, not proven. Everything a computation notes is
 // kept once, with the record that noted it; the computations around it and those that reuse it
 // depend on it by a link with a bound, not a copy; a read that no longer holds marks the records
 // along the links once, and records that can gain nothing more are cut out (a record failed below
-// its only dependent's bound forwards later failures to it; one whose dependents are all dead is
-// dead); a reused record's tail is listed only when a later block calls for it; and whether a
+// its only dependent's bound forwards later failures to it; one that will never be reinstated,
+// failed or spoiled, is dead, and let go of, once every record that depends on it is); a reused
+// record's tail is listed only when a later block calls for it; and whether a
 // record, or any record begun inside it, went by something that has changed since is one look in
 // a tree over the records (RangeTrees.h). So a nest of computations each inside or reusing the
 // last costs what its computations cost. No bound is proven for every estimate: the claim is
@@ -165,11 +192,8 @@
 #include "app/model/CostLists.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
-#include "app/model/Lacks.h"
 #include "app/model/LombDoc.h"
 #include "app/model/NoFigure.h"
-#include "app/model/ReadWatches.h"
-#include "app/model/Resolutions.h"
 #include "app/model/WalkOrder.h"
 
 #include "platform/base/CString.h"
@@ -196,7 +220,10 @@ enum class StepFailure {
 // figure of its own (-1 when it is).
 struct FormulaOutcome {
     std::optional<int> number;
-    bool direct = false; // its first step gave the number
+    // The number came from what the walk completes before the formula's object alone: its first
+    // step, or the step after computing those objects in full; not from a look-ahead, nor from
+    // computing in full an object after it.
+    bool fromEarlierObjects = false;
     int noFigure = -1;
 };
 
@@ -245,17 +272,20 @@ private:
     CalcTask<calc::FormulaOutcome> Formula(const CObject& object, const CString& formula,
                                            ObjectPlace place);
     CalcTask<std::optional<int>> LookAhead(ObjectPlace place);
-    CalcTask<void> ComputeAhead(ObjectPlace place);
+    CalcTask<void> ComputeOrReuseAhead(ObjectPlace place);
     CalcTask<void> SubProjectAhead(int j);
     CalcTask<void> ItemAhead(xms& list, int j);
     CalcTask<void> ComputeInFull(const calc::Needed& needed);
 
+    // The formula step, and what the walk asks of its outcome. The questions change nothing: each
+    // says what its answer went by, which the walk then has the memory note (NoteWentBy).
     std::optional<int> Step(const CObject& reader, const CString& formula);
     bool ReadsWithoutFigure() const;
-    bool NothingAheadCanResolve(ObjectPlace place);
-    int LastRead(ObjectPlace place, const calc::Reads& reads);
-    void NoteLacking(int walk);
-    std::vector<calc::Needed> Lacking(const CObject& reader, bool onlyBefore);
+    bool NothingAheadCanResolve(ObjectPlace place, calc::WentBy& wentBy) const;
+    int LastRead(ObjectPlace place, const calc::Reads& reads) const;
+    std::vector<calc::Needed> NeededInFull(const CObject& reader, bool onlyBefore,
+                                           calc::WentBy& wentBy) const;
+    const CObject* WaitedFor(calc::WentBy& wentBy) const;
     int Classify(const CObject& reader, bool computed);
     // Ends the main walk's formula of an object: notes it when it stays without a figure of its
     // own.
@@ -275,10 +305,6 @@ private:
     calc::CalcVariables variables;
     calc::NoFigureReasons reasons;
     calc::AheadMemory memory;
-    // The memory's parts that the walk tells what its formula steps read and find.
-    calc::Resolutions& resolutions;
-    calc::Lacks& lacks;
-    calc::ReadWatches& watches;
     calc::Reads lastReads; // of the last formula step
     calc::StepFailure lastFailure = calc::StepFailure::kNone;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals

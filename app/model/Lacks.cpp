@@ -6,6 +6,7 @@
 #include "app/model/CalcVariables.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace calc {
 
@@ -19,7 +20,7 @@ void Lacks::Note(const std::vector<int>& walks, int after) {
         key.append(std::to_string(walk)).push_back(',');
     }
     AheadRecord& record = m_records.Innermost();
-    if (record.begin <= after)
+    if (record.FirstBlock() <= after)
         return;
     auto [at, made] = m_lacks.try_emplace(key);
     Lack& lack = at->second;
@@ -31,13 +32,13 @@ void Lacks::Note(const std::vector<int>& walks, int after) {
             m_of[size_t(walk)].push_back(&lack);
     }
     if (lack.filled) {
-        m_filled.Raise(record.id, 0);
+        m_filled.Raise(record.Id(), 0);
         return;
     }
-    if (!lack.records.insert(record.id).second)
+    if (!lack.records.insert(record.Id()).second)
         return;
-    m_found[size_t(record.id)].push_back(&lack);
-    m_records.NoteFinder(record.id);
+    m_found[size_t(record.Id())].lacks.push_back(&lack);
+    m_records.NoteFinder(record.Id());
 }
 
 void Lacks::FillLacksOf(int walk) {
@@ -53,37 +54,38 @@ void Lacks::FillLacksOf(int walk) {
 }
 
 bool Lacks::LackFilled(const AheadRecord& record) const {
-    return m_filled.Max(record.id, record.lastInside) >= 0;
+    return m_filled.Max(record.Id(), record.LastInside()) >= 0;
 }
 
 bool Lacks::FoundOnly(const AheadRecord& record, int walk) const {
-    const std::vector<Lack*>& found = m_found[size_t(record.id)];
+    const std::vector<Lack*>& found = m_found[size_t(record.Id())].lacks;
     return found.size() == 1 && found[0]->walks == std::vector{walk};
 }
 
-Lack* Lacks::SetAside(AheadRecord& own) {
-    Lack* lack = m_found[size_t(own.id)][0];
-    lack->records.erase(own.id);
-    return lack;
+void Lacks::SetAsideOnlyLack(const AheadRecord& own) {
+    Found& found = m_found[size_t(own.Id())];
+    found.setAside = found.lacks[0];
+    found.setAside->records.erase(own.Id());
 }
 
-void Lacks::TakeBack(AheadRecord& own, Lack* lack, bool dropped) {
+void Lacks::TakeBackLack(const AheadRecord& own, bool dropped) {
+    Found& found = m_found[size_t(own.Id())];
+    Lack* lack = std::exchange(found.setAside, nullptr);
     if (dropped) {
-        std::vector<Lack*>& found = m_found[size_t(own.id)];
-        found.erase(std::find(found.begin(), found.end(), lack));
+        found.lacks.erase(std::find(found.lacks.begin(), found.lacks.end(), lack));
         return;
     }
     if (lack->filled)
-        m_filled.Raise(own.id, 0);
+        m_filled.Raise(own.Id(), 0);
     else
-        lack->records.insert(own.id);
+        lack->records.insert(own.Id());
 }
 
 void Lacks::Renote(const AheadRecord& finder, const AheadRecord& reused) {
     // By index: noting adds to the list of the computation under way.
-    const size_t count = m_found[size_t(finder.id)].size();
+    const size_t count = m_found[size_t(finder.Id())].lacks.size();
     for (size_t i = 0; i < count; ++i)
-        Note(m_found[size_t(finder.id)][i]->walks, reused.begin);
+        Note(m_found[size_t(finder.Id())].lacks[i]->walks, reused.FirstBlock());
 }
 
 } // namespace calc

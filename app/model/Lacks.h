@@ -19,13 +19,6 @@ namespace calc {
 
 class CalcVariables;
 
-// Objects a failed step found without a block, and the records that found them so.
-struct Lack {
-    std::vector<int> walks;
-    std::set<int> records;
-    bool filled = false;
-};
-
 class Lacks {
 public:
     Lacks(const CalcVariables& variables, AheadRecords& records, int objects)
@@ -49,7 +42,9 @@ public:
     }
 
     // Whether the record itself (not a record begun inside it) found any object without a block.
-    bool FoundAny(const AheadRecord& record) const { return !m_found[size_t(record.id)].empty(); }
+    bool FoundAny(const AheadRecord& record) const {
+        return !m_found[size_t(record.Id())].lacks.empty();
+    }
     // Whether all the record itself found without a block is the object at `walk`, once.
     bool FoundOnly(const AheadRecord& record, int walk) const;
 
@@ -57,19 +52,31 @@ public:
     // has one: computed again, it would take another course.
     bool LackFilled(const AheadRecord& record) const;
 
-    // While its look-ahead computes the next object, `own` does not count as having found that
-    // object without a block, which the object's first block would otherwise mark at once; the
-    // lack set aside is given back.
-    Lack* SetAside(AheadRecord& own);
+    // While its look-ahead computes the next object, `own`, which found that object alone without
+    // a block (FoundOnly), does not count as having found it so: the object's first block would
+    // otherwise mark it at once.
+    void SetAsideOnlyLack(const AheadRecord& own);
     // Ends setting the lack aside: `dropped`, `own` depends on what the retry read instead; else
     // it found the object without a block after all.
-    void TakeBack(AheadRecord& own, Lack* lack, bool dropped);
+    void TakeBackLack(const AheadRecord& own, bool dropped);
 
     // A record reuses `finder`, a record begun inside the computation `reused`: the computation
     // under way found what `finder` found without a block.
     void Renote(const AheadRecord& finder, const AheadRecord& reused);
 
 private:
+    // Objects a failed step found without a block, and the records that found them so.
+    struct Lack {
+        std::vector<int> walks;
+        std::set<int> records;
+        bool filled = false;
+    };
+    // What a record found itself, not in a record begun inside it, and the lack it set aside.
+    struct Found {
+        std::vector<Lack*> lacks;
+        Lack* setAside = nullptr;
+    };
+
     void FillLacksOf(int walk);
 
     const CalcVariables& m_variables;
@@ -81,7 +88,7 @@ private:
     std::unordered_map<std::string, Lack> m_lacks;
     std::vector<std::vector<Lack*>> m_of;
     RisingMaxima m_filled;
-    Chunked<std::vector<Lack*>> m_found;
+    Chunked<Found> m_found;
 };
 
 } // namespace calc

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace calc {
@@ -33,10 +34,22 @@ int NoFigureReasons::Reading(const CObject& reader, int block) {
         const int causeIndex = cause.rootCause;
         return Add({NoFigure::Kind::kReads, block, nullptr, {}, causeIndex});
     }
+    // The reads lead back to the reader, and may pass an object more than once on the way: each
+    // computation of an object in full gives it a new block, which reads the blocks of the others
+    // as they stood then. The circle is named once round: meeting an object named already drops
+    // the lap since, so that each member is named once and each names the next.
     NoFigure circle{NoFigure::Kind::kCircle, -1, nullptr, {&reader}, -1};
+    std::unordered_map<const CObject*, size_t> named{{&reader, 0}};
     for (int at = block;;) {
         const Block& read = m_variables.At(at);
-        circle.circle.push_back(read.object);
+        const auto [member, isNew] = named.try_emplace(read.object, circle.circle.size());
+        if (isNew) {
+            circle.circle.push_back(read.object);
+        } else {
+            for (size_t lap = member->second + 1; lap < circle.circle.size(); ++lap)
+                named.erase(circle.circle[lap]);
+            circle.circle.resize(member->second + 1);
+        }
         const NoFigure& why = m_reasons[size_t(read.noFigure)];
         if (why.kind != NoFigure::Kind::kReads)
             break;

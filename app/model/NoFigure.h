@@ -2,8 +2,8 @@
 // told. Every block without a figure carries a reason; following what its formula read, or what
 // its object summed, leads to the reason it comes down to: a formula that waits for a figure being
 // resolved, one that cannot be computed, or a circle of formulas each needing the next, named with
-// its members in order ("甲 → 乙 → 甲"). The words are those a failing summary formula is reported
-// with. Internal to the model library.
+// its members in order, each once ("甲 → 乙 → 甲"). The words are those a failing summary formula
+// is reported with. Internal to the model library.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -11,21 +11,21 @@ namespace calc {
 
 void ReadWatches::Note(ReadKey key, const Lookup& found) {
     m_records.ForNoting([&](AheadRecord& record) {
-        // Not to be reused, or defined inside it and every computation around it.
-        if (record.spoiled || found.block >= record.begin)
+        // Defined inside it and every computation around it.
+        if (found.block >= record.FirstBlock())
             return;
-        if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
-            Watch(record.id, key, found);
+        if (m_of[size_t(record.Id())].reads.try_emplace(key, found).second)
+            Watch(record.Id(), key, found);
     });
 }
 
-void ReadWatches::Keep(AheadRecord& record, ReadKey key, const Lookup& found) {
-    if (m_of[size_t(record.id)].reads.try_emplace(key, found).second)
-        Watch(record.id, key, found);
+void ReadWatches::DependOnRead(const AheadRecord& record, ReadKey key, const Lookup& found) {
+    if (m_of[size_t(record.Id())].reads.try_emplace(key, found).second)
+        Watch(record.Id(), key, found);
 }
 
 bool ReadWatches::ReadOnly(const AheadRecord& record, int walk) const {
-    const Watched& watched = m_of[size_t(record.id)];
+    const Watched& watched = m_of[size_t(record.Id())];
     if (watched.dependsOnOthers)
         return false;
     for (const auto& read : watched.reads) {
@@ -41,7 +41,7 @@ void ReadWatches::Watch(int record, ReadKey key, const Lookup& found) {
     m_watchers[size_t(key.walk)].push_back({record, key, found});
 }
 
-void ReadWatches::CheckWatchers(int walk, int block) {
+void ReadWatches::FailChangedReadsOf(int walk, int block) {
     std::vector<ReadWatch>& watches = m_watchers[size_t(walk)];
     const Block& given = m_variables.At(block);
     size_t kept = 0;
@@ -65,12 +65,13 @@ void ReadWatches::Fail(int record, int block) {
         const int next = failing.back();
         failing.pop_back();
         if (next < 0) {
-            DropDead(-next - 1);
+            DropDeadDependents(-next - 1);
+            Bury(-next - 1);
             continue;
         }
-        const int id = Forwarded(next);
+        const int id = ShortenForwards(next);
         Watched& each = m_of[size_t(id)];
-        if (block >= each.failedAt)
+        if (each.dead || block >= each.failedAt)
             continue;
         if (each.rereads >= 0 && each.rereads == m_variables.At(block).walk) {
             each.rereadFailedAt = std::min(each.rereadFailedAt, block);
@@ -86,20 +87,44 @@ void ReadWatches::Fail(int record, int block) {
 }
 
 void ReadWatches::Ended(AheadRecord& record) {
-    if (m_of[size_t(record.id)].failedAt != kHolds)
-        DropDead(record.id);
+    // A record that has failed forwards what fails later, or is dead, once it can; a spoiled one
+    // is dead once no live record depends on it.
+    if (m_of[size_t(record.Id())].failedAt != kHolds)
+        DropDeadDependents(record.Id());
+    Bury(record.Id());
 }
 
-void ReadWatches::DropDead(int record) {
+void ReadWatches::DropDeadDependents(int record) {
     Watched& watched = m_of[size_t(record)];
     size_t kept = 0;
     for (const auto& [dependent, bound] : watched.dependents) {
-        if (!m_of[size_t(Forwarded(dependent))].dead)
+        if (!m_of[size_t(ShortenForwards(dependent))].dead)
             watched.dependents[kept++] = {dependent, bound};
     }
     watched.dependents.resize(kept);
-    watched.dead = m_records[record].ended && kept == 0;
     ForwardToOnlyDependent(record);
+}
+
+// A record that has ended and will never be reused, once no live record depends on it, is dead;
+// so, in turn, is each record it depends on that has no other live dependent and will never be
+// reused either.
+void ReadWatches::Bury(int record) {
+    std::vector<int> dying{record};
+    while (!dying.empty()) {
+        const int id = dying.back();
+        dying.pop_back();
+        Watched& watched = m_of[size_t(id)];
+        const AheadRecord& each = m_records[id];
+        const bool reusable = watched.failedAt == kHolds && !each.IsSpoiled();
+        if (watched.dead || watched.liveDependents > 0 || !each.HasEnded() || reusable)
+            continue;
+        watched.dead = true;
+        for (int source : watched.sources) {
+            if (--m_of[size_t(source)].liveDependents == 0)
+                dying.push_back(source);
+        }
+        watched.sources = {};
+    }
 }
 
 // A record that has ended gains no dependent once it has failed (one that fails is not reused),
@@ -108,14 +133,15 @@ void ReadWatches::DropDead(int record) {
 // otherwise carry every later failure through each of them.
 void ReadWatches::ForwardToOnlyDependent(int record) {
     Watched& watched = m_of[size_t(record)];
-    if (!m_records[record].ended || watched.failedAt == kHolds || watched.dependents.size() != 1 ||
-        watched.failedAt >= watched.dependents[0].second)
+    if (!m_records[record].HasEnded() || watched.failedAt == kHolds ||
+        watched.dependents.size() != 1 || watched.failedAt >= watched.dependents[0].second)
         return;
     watched.forward = watched.dependents[0].first;
 }
 
-// The record that a failure of `record` comes to, past those that forward it.
-int ReadWatches::Forwarded(int record) {
+// The record that a failure of `record` comes to, past those that forward it; each of those
+// forwards straight to it from now on.
+int ReadWatches::ShortenForwards(int record) {
     int to = record;
     while (m_of[size_t(to)].forward >= 0)
         to = m_of[size_t(to)].forward;
@@ -125,25 +151,27 @@ int ReadWatches::Forwarded(int record) {
 }
 
 void ReadWatches::Depend(AheadRecord& dependent, AheadRecord& source, int bound) {
-    Watched& watched = m_of[size_t(source.id)];
-    watched.dependents.emplace_back(dependent.id, bound);
-    m_of[size_t(dependent.id)].dependsOnOthers = true;
+    Watched& watched = m_of[size_t(source.Id())];
+    watched.dependents.emplace_back(dependent.Id(), bound);
+    ++watched.liveDependents;
+    m_of[size_t(dependent.Id())].sources.push_back(source.Id());
+    m_of[size_t(dependent.Id())].dependsOnOthers = true;
     if (watched.failedAt < bound)
-        Fail(dependent.id, watched.failedAt);
+        Fail(dependent.Id(), watched.failedAt);
 }
 
-void ReadWatches::ReadNextAnew(AheadRecord& own, int walk) {
-    Watched& watched = m_of[size_t(own.id)];
+void ReadWatches::ReadNextAnew(const AheadRecord& own, int walk) {
+    Watched& watched = m_of[size_t(own.Id())];
     const int next = std::exchange(watched.rereads, -1);
     const int passed = std::exchange(watched.rereadFailedAt, kHolds);
     std::vector<ReadWatch>& watches = m_watchers[size_t(next)];
-    if (walk == next && !own.spoiled && m_variables.Latest(walk) >= own.begin) {
+    if (walk == next && !own.IsSpoiled() && m_variables.Latest(walk) >= own.FirstBlock()) {
         for (auto& [key, found] : watched.reads) {
             if (key.walk == walk)
                 found = m_variables.Find(key);
         }
         for (ReadWatch& watch : watches) {
-            if (watch.record == own.id)
+            if (watch.record == own.Id())
                 watch.found = watched.reads[watch.key];
         }
         return;
@@ -151,15 +179,15 @@ void ReadWatches::ReadNextAnew(AheadRecord& own, int walk) {
     // What it read of the next object stands: as far as blocks defined meanwhile no longer give
     // it, the read fails now.
     if (passed != kHolds)
-        Fail(own.id, passed);
+        Fail(own.Id(), passed);
     const int latest = m_variables.Latest(next);
     const Block& given = m_variables.At(latest);
     for (size_t i = 0; i < watches.size(); ++i) {
         const ReadWatch watch = watches[i];
-        if (watch.record != own.id ||
+        if (watch.record != own.Id() ||
             Lookup::Of(latest, given, given.values[size_t(watch.key.slot)]) == watch.found)
             continue;
-        Fail(own.id, watch.found.block);
+        Fail(own.Id(), watch.found.block);
         watches.erase(watches.begin() + std::ptrdiff_t(i--));
     }
 }

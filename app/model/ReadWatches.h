@@ -1,14 +1,15 @@
-// What the computations ahead read from before they began, and whether it still holds. A read is
-// noted in the innermost computation under way (and, around the rest of a list, in the
-// computation it is part of); the computations around it, and those that reuse it, depend on it
-// by a link, not a copy, as far as they read from before they began. Each read is watched by its
-// object: a later block that no longer gives what it gave marks the record that read it and,
-// through the links, every record that depends on reads that early. So a nest of computations each
-// inside or reusing the last holds each read once. Records that can gain nothing any more are cut
-// out of the links: one that has ended and failed below the bound of its only dependent passes
-// later failures straight on ("forwards" them), and one whose dependents have all ended and failed
-// is dead and dropped. What each record read, and what it depends on, is kept here by its id.
-// Internal to the model library.
+// What the computations ahead read from before they began, and whether it still holds: a record
+// whose reads all hold would read the same computed again. A read is noted in the innermost
+// computation under way (and, around the rest of a list, in the computation it is part of),
+// spoiled or not; the computations around it, and those that reuse it, depend on it by a link,
+// not a copy, as far as they read from before they began. Each read is watched by its object: a
+// later block that no longer gives what it gave marks the record that read it and, through the
+// links, every record that depends on reads that early. So a nest of computations each inside or
+// reusing the last holds each read once. Records that can gain nothing any more are cut out of
+// the links: one that has ended and failed below the bound of its only dependent passes later
+// failures straight on ("forwards" them), and one that will never be reused (failed or spoiled)
+// is dead once every record that depends on it is, and is let go of at once. What each record
+// read, and what it depends on, is kept here by its id. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -35,9 +36,9 @@ public:
 
     // The object at `walk` has a new block, `block`: a read of it that the block does not give
     // again no longer holds.
-    void Check(int walk, int block) {
+    void FailReadsChangedBy(int walk, int block) {
         if (size_t(walk) < m_watchers.size())
-            CheckWatchers(walk, block);
+            FailChangedReadsOf(walk, block);
     }
 
     // `dependent` depends on what `source` read of blocks before `bound`.
@@ -48,16 +49,16 @@ public:
 
     // Whether every read the record depends on still holds.
     bool Holds(const AheadRecord& record) const {
-        return m_of[size_t(record.id)].failedAt == kHolds;
+        return m_of[size_t(record.Id())].failedAt == kHolds;
     }
     // Whether a read the record depends on of a block before `block` no longer holds.
     bool FailedBefore(const AheadRecord& record, int block) const {
-        return m_of[size_t(record.id)].failedAt < block;
+        return m_of[size_t(record.Id())].failedAt < block;
     }
 
     // Whether the record read nothing itself and depends on no other record's reads.
     bool ReadNothing(const AheadRecord& record) const {
-        const Watched& watched = m_of[size_t(record.id)];
+        const Watched& watched = m_of[size_t(record.Id())];
         return watched.reads.empty() && !watched.dependsOnOthers;
     }
     // Whether what the record read itself is all of the object at `walk`, and it depends on no
@@ -65,17 +66,19 @@ public:
     bool ReadOnly(const AheadRecord& record, int walk) const;
 
     // The record depends on what `key` gives now, `found`, unless it depends on that key already.
-    void Keep(AheadRecord& record, ReadKey key, const Lookup& found);
+    void DependOnRead(const AheadRecord& record, ReadKey key, const Lookup& found);
 
     // The record's look-ahead reads the object at `walk` anew: until ReadNextAnew, a block of it
     // defined meanwhile does not end what the record read of it, but is held against it.
-    void WillReadAnew(AheadRecord& record, int walk) { m_of[size_t(record.id)].rereads = walk; }
+    void WillReadAnew(const AheadRecord& record, int walk) {
+        m_of[size_t(record.Id())].rereads = walk;
+    }
 
     // After computing the object at `walk` (-1 for none), for a record whose look-ahead reads the
     // next object anew: where that is the next object and it has a new block inside `own`, `own`
     // depends on that block, which its retry reads, rather than on the one its first step read.
     // Read inside it, the block is no read from before the computations around it.
-    void ReadNextAnew(AheadRecord& own, int walk);
+    void ReadNextAnew(const AheadRecord& own, int walk);
 
 private:
     static constexpr int kHolds = std::numeric_limits<int>::max();
@@ -103,9 +106,12 @@ private:
         // Ended and failed below the bound of its one dependent, which it cannot gain any more:
         // what fails later counts for that dependent alone (Fail); -1 while it is not so.
         int forward = -1;
-        // Ended and failed, as has every record that depends on it: what fails later changes
-        // nothing.
+        // Ended and never to be reused (failed or spoiled), as is every record that depends on
+        // it: what fails later changes nothing. The records it depends on count the dependents
+        // that are not dead, so that the last one to die buries them at once (Bury).
         bool dead = false;
+        int liveDependents = 0;
+        std::vector<int> sources; // one for each link to it
         // The object whose reads the record's look-ahead reads anew (WillReadAnew): a block of it
         // defined meanwhile does not end what the record read of it; the earliest read of it
         // that failed meanwhile.
@@ -114,13 +120,14 @@ private:
     };
 
     void Watch(int record, ReadKey key, const Lookup& found);
-    void CheckWatchers(int walk, int block);
+    void FailChangedReadsOf(int walk, int block);
     // A read of `block` that the record depends on no longer holds: nor does it for the records
     // that depend on the record, as far as they depend on reads of blocks that early.
     void Fail(int record, int block);
-    void DropDead(int record);
+    void DropDeadDependents(int record);
+    void Bury(int record);
     void ForwardToOnlyDependent(int record);
-    int Forwarded(int record);
+    int ShortenForwards(int record);
 
     const CalcVariables& m_variables;
     AheadRecords& m_records;

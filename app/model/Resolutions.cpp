@@ -49,10 +49,10 @@ void Resolutions::NoteFound(const CObject& object) {
     // they began, which AsSeen tells from when it began.
     const AheadRecord& record = m_records.Innermost();
     const uint64_t since = found->second.since;
-    if (since < record.beginEvent &&
-        m_found[size_t(record.id)].resolving.try_emplace(&object, since).second) {
-        m_foundBy[since].push_back(record.id);
-        m_records.NoteFinder(record.id);
+    if (since < record.BeganAt() &&
+        m_found[size_t(record.Id())].resolving.try_emplace(&object, since).second) {
+        m_foundBy[since].push_back(record.Id());
+        m_records.NoteFinder(record.Id());
     }
 }
 
@@ -72,10 +72,10 @@ void Resolutions::NoteIdle(const CObject& object) {
     if (!m_records.UnderWay())
         return;
     const AheadRecord& record = m_records.Innermost();
-    if (!m_idleFoundBy[&object].insert(record.id).second)
+    if (!m_idleFoundBy[&object].insert(record.Id()).second)
         return;
-    m_found[size_t(record.id)].idle.push_back(&object);
-    m_records.NoteFinder(record.id);
+    m_found[size_t(record.Id())].idle.push_back(&object);
+    m_records.NoteFinder(record.Id());
 }
 
 // The object's resolution begins (1) or ends (-1): the records that found it not being resolved
@@ -91,21 +91,24 @@ void Resolutions::CountResolving(const CObject& object, int by) {
 // The resolutions under way when the record began nest, so none found in it has ended while the
 // earliest found that has ended began after it did.
 bool Resolutions::AsSeen(const AheadRecord& record) const {
-    if (m_ended.Max(record.id, record.lastInside) > kEnded - int(record.beginEvent))
+    if (m_ended.Max(record.Id(), record.LastInside()) > kEnded - int(record.BeganAt()))
         return false;
-    return m_idleNowResolving.Sum(record.id, record.lastInside) <= 0;
+    return m_idleNowResolving.Sum(record.Id(), record.LastInside()) <= 0;
 }
 
-bool Resolutions::Since(ObjectPlace from, uint64_t event) {
-    const MaxTree<uint64_t, 0>& places = In(from);
-    return places.Max(from.index, places.Size() - 1) > event;
+bool Resolutions::Since(ObjectPlace from, uint64_t event) const {
+    // A list's places are counted once one of its objects is resolved.
+    const auto places = m_places.find(from.list);
+    if (places == m_places.end() || from.index >= places->second.Size())
+        return false;
+    return places->second.Max(from.index, places->second.Size() - 1) > event;
 }
 
 void Resolutions::Renote(const AheadRecord& finder, const AheadRecord& reused) {
     // The finder ended before the computation under way, whose entry noting adds to.
-    const Found& found = m_found[size_t(finder.id)];
+    const Found& found = m_found[size_t(finder.Id())];
     for (const auto& [object, since] : found.resolving) {
-        if (since < reused.beginEvent)
+        if (since < reused.BeganAt())
             NoteFound(*object);
     }
     for (const CObject* object : found.idle)

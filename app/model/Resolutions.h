@@ -4,8 +4,9 @@
 // it a figure. A computation ahead goes by whether each object it met was being resolved; it
 // would take another course once a resolution it found under way has ended, or one it found not
 // under way has begun. So asking whether an object is being resolved changes nothing, and where
-// the computation under way goes by the answer, NoteFound keeps what it found, here by the
-// record's id; such questions of a record and every record begun inside it are one look.
+// the computation under way goes by the answer, NoteFound (through the memory's NoteWentBy)
+// keeps what it found, here by the record's id; such questions of a record and every record
+// begun inside it are one look.
 // Internal to the model library.
 #pragma once
 
@@ -60,7 +61,7 @@ public:
     // Whether the record itself (not a record begun inside it) found any object being resolved
     // since before it began, or not being resolved.
     bool FoundAny(const AheadRecord& record) const {
-        const Found& found = m_found[size_t(record.id)];
+        const Found& found = m_found[size_t(record.Id())];
         return !found.resolving.empty() || !found.idle.empty();
     }
 
@@ -69,7 +70,7 @@ public:
     bool AsSeen(const AheadRecord& record) const;
 
     // Whether an object of the list at or after `from` has been resolved since `event`.
-    bool Since(ObjectPlace from, uint64_t event);
+    bool Since(ObjectPlace from, uint64_t event) const;
 
     // A record reuses `finder`, a record begun inside the computation `reused`: the computation
     // under way goes by what `finder` found, as far as it was found before `reused` began.

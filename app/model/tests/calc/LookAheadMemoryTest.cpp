@@ -115,10 +115,10 @@ TEST_F(LacksTest, ALackSetAsideCountsOnlyWhenItIsGivenBack) {
         const int object = dropped ? 3 : 2;
         AheadRecord& record = Begin();
         lacks.Note({object});
-        Lack* lack = lacks.SetAside(record);
+        lacks.SetAsideOnlyLack(record);
         Define(object);
         EXPECT_FALSE(lacks.LackFilled(record));
-        lacks.TakeBack(record, lack, dropped);
+        lacks.TakeBackLack(record, dropped);
         End(record);
         EXPECT_EQ(lacks.LackFilled(record), !dropped);
         EXPECT_EQ(lacks.FoundAny(record), !dropped);
@@ -136,13 +136,12 @@ struct ReadWatchesWorld : World {
     }
     void End(AheadRecord& record) {
         records.End(record, variables.Size());
-        record.ended = true;
         watches.Ended(record);
     }
     void Define(int walkIndex, double total) {
         const int block = variables.Size();
         variables.Define(BlockOf(walkIndex, total), DefinedWhile::kWalk);
-        watches.Check(walkIndex, block);
+        watches.FailReadsChangedBy(walkIndex, block);
     }
     void Read(int walkIndex) { watches.Note({walkIndex, 0}, TotalOf(walkIndex)); }
 
@@ -160,7 +159,7 @@ TEST_F(ReadWatchesTest, AReadHoldsWhileTheObjectsLaterBlocksGiveTheSame) {
     Read(2);
     End(inner);
     // The outer record depends on what the inner read from before the outer began.
-    watches.Depend(outer, inner, outer.begin);
+    watches.Depend(outer, inner, outer.FirstBlock());
     End(outer);
     EXPECT_FALSE(watches.ReadNothing(inner));
     EXPECT_FALSE(watches.ReadNothing(outer));
@@ -182,7 +181,7 @@ TEST_F(ReadWatchesTest, ADependentOfARecordThatFailedFailsAtOnce) {
     Define(0, 11);
     ASSERT_FALSE(watches.Holds(first));
     AheadRecord& reusing = Begin();
-    watches.Depend(reusing, first, reusing.begin);
+    watches.Depend(reusing, first, reusing.FirstBlock());
     EXPECT_FALSE(watches.Holds(reusing));
     End(reusing);
 }
@@ -206,7 +205,7 @@ TEST_F(ReadWatchesTest, AnObjectReadAnewIsJudgedByTheBlockTheRetryReads) {
     for (const bool anew : {true, false}) {
         SCOPED_TRACE(anew ? "read anew" : "read as before");
         AheadRecord& record = Begin();
-        watches.Keep(record, {1, 0}, TotalOf(1));
+        watches.DependOnRead(record, {1, 0}, TotalOf(1));
         watches.WillReadAnew(record, 1);
         Define(1, 21);
         EXPECT_TRUE(watches.Holds(record));
@@ -269,8 +268,8 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
         Resolutions::Scope resolving(resolutions, Object(1));
         EXPECT_FALSE(resolutions.AsSeen(inner)) << "乙, found idle, is being resolved";
         EXPECT_FALSE(resolutions.AsSeen(outer));
-        EXPECT_TRUE(resolutions.Since({nullptr, 0}, inner.beginEvent));
-        EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.beginEvent)) << "丙 on: none";
+        EXPECT_TRUE(resolutions.Since({nullptr, 0}, inner.BeganAt()));
+        EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.BeganAt())) << "丙 on: none";
     }
     EXPECT_TRUE(resolutions.AsSeen(outer)) << "乙 is idle again";
     { Resolutions::Scope again(resolutions, Object(0)); }
@@ -284,16 +283,19 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
 struct MemoryWorld : World {
     MemoryWorld() { memory.Define(BlockOf(0, 10)); }
 
-    // Computes 丙 ahead, reading 甲 (or, `lacking`, finding 丁 without a block) and giving `total`.
-    AheadRecord& ComputeAhead(double total, bool lacking = false) {
-        AheadRecord& record = memory.Begin(Object(2));
-        if (lacking)
-            memory.Lacking().Note({3});
-        else
-            memory.Watches().Note({0, 0}, TotalOf(0));
+    // A formula step that read 甲's total, one that found 丁 without a block, and one that did
+    // both.
+    Reads ReadingJia() const { return {{{"甲", {0, 0}, TotalOf(0)}}, {}}; }
+    static Reads LackingDing() { return {{}, {{"丁", 3}}}; }
+    Reads ReadingJiaLackingDing() const { return {ReadingJia().values, LackingDing().undefined}; }
+
+    // Computes 丙 ahead over a step that read `step` and gives `total`.
+    AheadRecord& ComputeAhead(double total, const Reads& step) {
+        AheadRecord& record = memory.BeginComputation(Object(2));
+        memory.NoteStep(step);
         memory.Define(BlockOf(2, total));
         memory.End(record);
-        memory.Keep(Object(2), record);
+        memory.KeepForReuse(Object(2), record);
         return record;
     }
 
@@ -303,50 +305,77 @@ struct MemoryWorld : World {
 class AheadMemoryTest : public ::testing::Test, protected MemoryWorld {};
 
 TEST_F(AheadMemoryTest, AKeptComputationIsReusedAndItsBlocksStandAgainAsTheLatest) {
-    ComputeAhead(7);
+    ComputeAhead(7, ReadingJia());
     memory.Define(BlockOf(2, 9)); // the walk's own block hides it
     ASSERT_EQ(TotalOf(2).value, 9);
-    EXPECT_TRUE(memory.Reuse(Object(2)));
+    EXPECT_TRUE(memory.Reinstate(Object(2)));
     EXPECT_EQ(TotalOf(2).value, 7);
-    EXPECT_FALSE(memory.Reuse(Object(1))) << "never computed ahead";
+    EXPECT_FALSE(memory.Reinstate(Object(1))) << "never computed ahead";
     memory.Forget(Object(2));
-    EXPECT_FALSE(memory.Reuse(Object(2)));
+    EXPECT_FALSE(memory.Reinstate(Object(2)));
 }
 
 // Each thing a computation went by, once changed, keeps it from being reused.
 TEST(AheadMemory, AComputationIsNotReusedOnceWhatItWentByHasChanged) {
     struct Case {
         const char* change;
-        bool lacking;
+        Reads (*step)(const MemoryWorld&);
         std::function<void(MemoryWorld&)> make;
     };
     const Case cases[] = {
-        {"甲 gives another total", false,
+        {"甲 gives another total", [](const MemoryWorld& t) { return t.ReadingJia(); },
          [](MemoryWorld& t) { t.memory.Define(t.BlockOf(0, 11)); }},
-        {"丁, found without a block, has one", true,
+        {"丁, found without a block, has one",
+         [](const MemoryWorld&) { return MemoryWorld::LackingDing(); },
          [](MemoryWorld& t) { t.memory.Define(t.BlockOf(3, 1)); }},
+        // What the formula does next goes by what its other names gave.
+        {"甲, read by a step that lacked 丁, gives another total",
+         [](const MemoryWorld& t) { return t.ReadingJiaLackingDing(); },
+         [](MemoryWorld& t) { t.memory.Define(t.BlockOf(0, 11)); }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.change);
         MemoryWorld t;
-        t.ComputeAhead(7, each.lacking);
-        EXPECT_TRUE(t.memory.Reuse(t.Object(2)));
+        t.ComputeAhead(7, each.step(t));
+        EXPECT_TRUE(t.memory.Reinstate(t.Object(2)));
         each.make(t);
-        EXPECT_FALSE(t.memory.Reuse(t.Object(2)));
+        EXPECT_FALSE(t.memory.Reinstate(t.Object(2)));
     }
 }
 
 // A computation whose own blocks changed what it read would take another course computed again:
 // it is spoiled and never kept.
 TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
-    AheadRecord& record = memory.Begin(Object(2));
-    memory.Watches().Note({0, 0}, TotalOf(0));
+    AheadRecord& record = memory.BeginComputation(Object(2));
+    memory.NoteStep(ReadingJia());
     memory.Define(BlockOf(0, 12));
     memory.Define(BlockOf(2, 7));
     memory.End(record);
-    EXPECT_TRUE(record.spoiled);
-    memory.Keep(Object(2), record);
-    EXPECT_FALSE(memory.Reuse(Object(2)));
+    EXPECT_TRUE(record.IsSpoiled());
+    memory.KeepForReuse(Object(2), record);
+    EXPECT_FALSE(memory.Reinstate(Object(2)));
+}
+
+// 丁's computation holds 丙's, which holds 乙's; 乙's reads 甲 from before all three began, then
+// gives 甲 another total. 乙's computation, and 丙's around it, are spoiled; 丁's, computed again,
+// would read 甲's new total too, so it is spoiled as well, though 丙's stood between.
+TEST_F(AheadMemoryTest, ASpoiledComputationHandsOnWhatWasReadThroughIt) {
+    AheadRecord& outer = memory.BeginComputation(Object(3));
+    AheadRecord& middle = memory.BeginComputation(Object(2));
+    AheadRecord& inner = memory.BeginComputation(Object(1));
+    memory.NoteStep(ReadingJia());
+    memory.Define(BlockOf(0, 11));
+    memory.Define(BlockOf(1, 1));
+    memory.End(inner);
+    memory.Define(BlockOf(2, 2));
+    memory.End(middle);
+    memory.Define(BlockOf(3, 3));
+    memory.End(outer);
+    EXPECT_TRUE(inner.IsSpoiled());
+    EXPECT_TRUE(middle.IsSpoiled());
+    EXPECT_TRUE(outer.IsSpoiled());
+    memory.KeepForReuse(Object(3), outer);
+    EXPECT_FALSE(memory.Reinstate(Object(3)));
 }
 
 } // namespace lookahead_memory_test

@@ -28,12 +28,14 @@
 //   computed in full (counting as being resolved meanwhile) and it is tried once more.
 // - An object computed ahead publishes a look-ahead block: "人工" without the regional labour
 //   adjustment, "设备费" as its 设备 column; a formula item its total alone, 0 under every kind,
-//   without computing its subtree; a formula object whose first step succeeds counts 0 while it
-//   is excluded or not summed upward; a sub-project without formula is summed even when
-//   excluded. An object under way, or completed by the walk, keeps its totals.
+//   without computing its subtree; a formula object whose figure comes from the objects before
+//   it alone (its first step, or the step after computing those in full) counts 0 while it is
+//   excluded or not summed upward; a sub-project without formula is summed even when excluded.
+//   An object under way, or completed by the walk, keeps its totals.
 // - A value that is no figure of its object's own carries why: its formula fails, it waits for
 //   an object being resolved, it read such a value, or its formula needs its own figure, a circle
-//   of the objects whose reads lead back to it. The walk's own values are figures.
+//   of the objects whose reads lead back to it, named once round (an object met again drops the
+//   lap since). The walk's own values are figures.
 // - The walk says each formula of its own left without a figure, with the reason in words, and
 //   the other faults of the calculation in the order met.
 #pragma once
@@ -110,10 +112,10 @@ private:
     // Why a value is no figure of its object's own; null where it is one.
     struct Why {
         enum Kind { kReads, kWaits, kFails, kCircle } kind;
-        const CObject* object = nullptr;     // kWaits: waited for; kFails: whose formula fails;
-                                             // kReads: the object whose value it read
-        std::shared_ptr<const Why> read;     // kReads: why that value was none
-        std::vector<const CObject*> circle;  // kCircle: its members, the formula's object first
+        const CObject* object = nullptr;    // kWaits: waited for; kFails: whose formula fails;
+                                            // kReads: the object whose value it read
+        std::shared_ptr<const Why> read;    // kReads: why that value was none
+        std::vector<const CObject*> circle; // kCircle: its members, the formula's object first
     };
     using WhyPtr = std::shared_ptr<const Why>;
 
@@ -129,7 +131,7 @@ private:
     };
     struct Outcome {
         std::optional<int> number;
-        bool direct = false;
+        bool fromEarlierObjects = false;
         WhyPtr why;
     };
     enum Failure { kNone, kSyntax, kUndefined, kArithmetic };
@@ -183,7 +185,9 @@ private:
             return place.list->GetAt(place.index);
         return m_doc.m_arrZxm[place.index];
     }
-    const CString& NameOf(const CObject* object) const { return m_names[size_t(m_walk.at(object))]; }
+    const CString& NameOf(const CObject* object) const {
+        return m_names[size_t(m_walk.at(object))];
+    }
     const CString& FormulaOf(const CObject* object) const {
         const Place place = m_places[size_t(m_walk.at(object))];
         return place.list ? place.list->GetAt(place.index)->m_strFormula
@@ -271,10 +275,11 @@ private:
 
     bool NothingAheadCanResolve(const CObject* reader, Place place) {
         if (m_failure == kUndefined) {
-            return std::any_of(m_undefined.begin(), m_undefined.end(), [&](const std::string& name) {
-                const CObject* meant = Meant(name, reader);
-                return meant && m_resolving.count(meant);
-            });
+            return std::any_of(m_undefined.begin(), m_undefined.end(),
+                               [&](const std::string& name) {
+                                   const CObject* meant = Meant(name, reader);
+                                   return meant && m_resolving.count(meant);
+                               });
         }
         return m_failure == kArithmetic && LastRead(place) == place.index;
     }
@@ -303,17 +308,17 @@ private:
     Outcome Formula(const CObject* object, const CString& formula, Place place) {
         Outcome o;
         o.number = Step(object, formula);
-        o.direct = o.number.has_value();
-        if (o.direct && !ReadWithoutFigure())
+        o.fromEarlierObjects = o.number.has_value();
+        if (o.fromEarlierObjects && !ReadWithoutFigure())
             return o;
         Counted resolving(m_resolving, object);
         if (!o.number) {
-            const std::vector<Place> before = Lacking(object, true);
+            const std::vector<Place> before = NeededInFull(object, true);
             for (const Place& needed : before)
                 InFull(needed);
             if (!before.empty()) {
                 o.number = Step(object, formula);
-                o.direct = o.number.has_value();
+                o.fromEarlierObjects = o.number.has_value();
             }
         }
         if (!o.number && !NothingAheadCanResolve(object, place)) {
@@ -321,11 +326,11 @@ private:
             if (!o.number)
                 o.number = Step(object, formula);
         }
-        if (const std::vector<Place> needed = Lacking(object, false); !needed.empty()) {
+        if (const std::vector<Place> needed = NeededInFull(object, false); !needed.empty()) {
             for (const Place& each : needed)
                 InFull(each);
             o.number = Step(object, formula);
-            o.direct = false;
+            o.fromEarlierObjects = false;
         }
         o.why = Classify(object, o.number.has_value());
         return o;
@@ -348,7 +353,7 @@ private:
     }
 
     // What the last step of the formula of `reader` lacks that can be computed now.
-    std::vector<Place> Lacking(const CObject* reader, bool onlyBefore) {
+    std::vector<Place> NeededInFull(const CObject* reader, bool onlyBefore) {
         std::vector<Place> needed;
         std::set<const CObject*> known;
         for (const std::string& name : m_undefined) {
@@ -404,9 +409,18 @@ private:
         const Why& root = Root(*read.why);
         if (root.kind != Why::kWaits || root.object != reader)
             return Make(Why::kReads, read.object, read.why);
-        std::vector<const CObject*> circle{reader, read.object};
+        // Named once round: an object met again drops the lap since.
+        std::vector<const CObject*> circle{reader};
+        auto meet = [&](const CObject* object) {
+            const auto named = std::find(circle.begin(), circle.end(), object);
+            if (named == circle.end())
+                circle.push_back(object);
+            else
+                circle.erase(named + 1, circle.end());
+        };
+        meet(read.object);
         for (const Why* at = read.why.get(); at->kind == Why::kReads; at = at->read.get())
-            circle.push_back(at->object);
+            meet(at->object);
         return Make(Why::kCircle, nullptr, nullptr, std::move(circle));
     }
 
@@ -459,7 +473,7 @@ private:
         } else {
             const Outcome o = Formula(&s, s.m_strFormula, {nullptr, j});
             if (o.number)
-                s.m_totals.m_nTotal = o.direct && s.m_bExcluded ? 0 : *o.number;
+                s.m_totals.m_nTotal = o.fromEarlierObjects && s.m_bExcluded ? 0 : *o.number;
             s.m_totals.m_nOther = s.m_totals.m_nTotal;
             why = o.why;
         }
@@ -476,20 +490,20 @@ private:
         }
         const Outcome o = Formula(&item, item.m_strFormula, {&list, j});
         if (o.number)
-            item.m_totals.m_nTotal = o.direct && item.m_bNoRollUp ? 0 : *o.number;
+            item.m_totals.m_nTotal = o.fromEarlierObjects && item.m_bNoRollUp ? 0 : *o.number;
         item.m_totals.m_nOther = item.m_totals.m_nTotal;
         Publish(&item, item.m_strName, item.m_totals, kAheadResult, o.why);
     }
 
     // The kinds an object publishes beside its total.
     static constexpr const char* kKinds[] = {
-        "设备费",     "建筑",       "安装",           "其它",           "电气",
-        "线路",       "调试费",     "材差",           "装材",           "定额人工",
-        "定额材料",   "定额机械",   "人工",           "材料",           "机械",
-        "设备",       "设备运杂费", "甲供",           "年价差",         "主设备",
-        "其它设备",   "进口设备",   "新型设备",       "主设备运杂费",   "其它设备运杂费",
-        "进口设备运杂费", "新型设备运杂费", "主设备费", "其它设备费", "进口设备费",
-        "新型设备费", "综合工日",   "调试工日",
+        "设备费",         "建筑",           "安装",     "其它",         "电气",
+        "线路",           "调试费",         "材差",     "装材",         "定额人工",
+        "定额材料",       "定额机械",       "人工",     "材料",         "机械",
+        "设备",           "设备运杂费",     "甲供",     "年价差",       "主设备",
+        "其它设备",       "进口设备",       "新型设备", "主设备运杂费", "其它设备运杂费",
+        "进口设备运杂费", "新型设备运杂费", "主设备费", "其它设备费",   "进口设备费",
+        "新型设备费",     "综合工日",       "调试工日",
     };
 
     // The values an object publishes under the kinds, in the order of kKinds.

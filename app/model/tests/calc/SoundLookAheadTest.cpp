@@ -1,0 +1,238 @@
+// Estimates on which the walk once gave what computing afresh does not, each reduced from one of
+// calc_figures' random estimates (named by its seed) to the few objects that show the fault. Every
+// figure and fault text is compared with the plain recursion of ReferenceCalculation.h, and the
+// figure or text that went wrong is stated as well.
+//
+// An estimate is written as an outline: one line per object, a sub-project at the margin and each
+// item one blank further in than its parent; "name = formula" for a formula object, and "不汇总"
+// after an item that is not summed upward. The items have no quota rows: every figure comes from
+// the formulas.
+#include "SameAsReference.h"
+
+#include "app/model/CostFaults.h"
+#include "app/model/LombDoc.h"
+#include "app/model/ProjectStructure.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sound_lookahead_test {
+
+std::unique_ptr<CLombDoc> FromOutline(const std::string& outline) {
+    auto doc = std::make_unique<CLombDoc>();
+    std::vector<xms*> parents; // the list each depth's items go into
+    std::istringstream lines(outline);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t depth = line.find_first_not_of(' ');
+        if (depth == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(depth));
+        std::string name;
+        std::string word;
+        std::string formula;
+        bool noRollUp = false;
+        words >> name;
+        while (words >> word) {
+            if (word == "=")
+                words >> formula;
+            else if (word == "不汇总")
+                noRollUp = true;
+        }
+        if (depth == 0) {
+            zxm* subProject = new zxm(doc->m_nNextZxmId++, "", name.c_str(), 0, formula.c_str());
+            doc->m_arrZxm.Add(subProject);
+            parents.assign(1, &subProject->m_xms);
+            continue;
+        }
+        xm* item = new xm(doc->m_nNextXmId++, name.c_str());
+        item->m_strFormula = formula.c_str();
+        item->m_bFormula = !formula.empty();
+        item->m_bNoRollUp = noRollUp;
+        parents.resize(depth);
+        parents.back()->Add(item);
+        parents.push_back(&item->m_xms);
+    }
+    return doc;
+}
+
+// The reason the calculation gives for the formula `formula` of an object named `record`.
+std::string ReasonFor(const CostFaults& faults, const std::string& record,
+                      const std::string& formula) {
+    for (const CostFault& fault : faults.Kept()) {
+        const auto* failing = std::get_if<FailingSummaryFormula>(&fault);
+        if (failing && failing->record.str() == record && failing->formula.str() == formula)
+            return failing->reason.str();
+    }
+    return "(not named)";
+}
+
+struct Reduced {
+    const char* seed;
+    const char* outline;
+    size_t faults; // the formulas left without a figure
+    // A formula, and the reason it is named with ("(not named)": it has a figure).
+    const char* record;
+    const char* formula;
+    const char* reason;
+};
+
+void PrintTo(const Reduced& c, std::ostream* out) {
+    *out << "random estimate " << c.seed << ", reduced";
+}
+
+std::string SeedName(const testing::TestParamInfo<Reduced>& info) {
+    return std::string("Seed") + info.param.seed;
+}
+
+void ExpectAsComputedAfresh(const Reduced& c) {
+    reference::ExpectSameAsReference([&] { return FromOutline(c.outline); });
+    std::unique_ptr<CLombDoc> doc = FromOutline(c.outline);
+    const CostFaults faults = doc->CalculateCosts();
+    EXPECT_EQ(faults.Count(), c.faults);
+    EXPECT_EQ(ReasonFor(faults, c.record, c.formula), c.reason);
+}
+
+// A step that lacks a name still read the others, and what the formula does next depends on
+// them: a computation whose step read a block that has changed since is not reused.
+class ReadsOfAStepThatLacksAName : public testing::TestWithParam<Reduced> {};
+
+TEST_P(ReadsOfAStepThatLacksAName, AreWatched) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReusedComputation, ReadsOfAStepThatLacksAName,
+    testing::Values(
+        // The walk named the 子三 of the second 丁 failing, which computing afresh resolves.
+        Reduced{"6529", R"(
+丁
+ 子一 = 无
+  子三 = 子三.安装
+ 甲.安装 = 无
+  子一
+   子二 = 丁
+ 乙 = 无/子一.设备费
+丁
+ 子三 = 子二
+)",
+                5, "子三", "子二", "(not named)"},
+        // The walk named the item 丙 failing, which computing afresh resolves.
+        Reduced{"23378", R"(
+丙 = 无
+甲 = 丁.人工
+甲 = 无
+ 子一 = 甲
+丙
+ 丁 = 无
+ 甲 = 丙.其它+无
+  丙 = 子一
+)",
+                5, "丙", "子一", "(not named)"},
+        // The walk named 子三 failing, in a circle through 甲 and 乙 that computing afresh does
+        // not meet.
+        Reduced{"89894", R"(
+甲
+ 乙 = 乙.其它+丙
+丙
+ 丙 = 无
+ 丙 = 无*甲.安装
+乙
+ 子三 = 甲.其它
+)",
+                3, "子三", "甲.其它", "(not named)"},
+        // The item 子三 under 甲 totalled 1 by the walk and 0 computed afresh. It reads the other
+        // 子三 computed ahead, which, not summed upward, counts 0 where its first step gives the
+        // number; whether it did went by a block of 丁 that had changed since.
+        Reduced{"10651", R"(
+乙 = 无
+ 子一 = 乙.安装
+ 甲.安装 = 无
+ 甲 = 丁.其它+无
+  子三 = 子三
+乙
+ 子三 = 1+丁 不汇总
+ 丁 = 甲.安装-子一
+)",
+                5, "子三", "子三",
+                "它用到的“子三”要用到“甲”，而“甲”的计算公式无法计算，只能按 0 计算"}),
+    SeedName);
+
+// A computation inside another that no longer stands spoils every computation around it that
+// read through it from before it began, however many lie between.
+class SpoilingReachesEveryComputationAround : public testing::TestWithParam<Reduced> {};
+
+TEST_P(SpoilingReachesEveryComputationAround, NoneOfThemIsReused) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReusedComputation, SpoilingReachesEveryComputationAround,
+                         testing::Values(
+                             // The walk named 甲.安装 failing, reading 子一 without a figure, which
+                             // computing afresh gives its figure.
+                             Reduced{"93546", R"(
+丙 = 无
+ 子一
+  丁 = 丁.设备费+甲.人工
+甲 = 无
+丁
+ 乙 = 无
+ 甲.安装 = 子一
+)",
+                                     4, "甲.安装", "子一", "(not named)"}),
+                         SeedName);
+
+// A circle is named once round, each of its members once: an object computed again gets a new
+// block, and the reads pass it once for every time, which named the circle with as many laps.
+class ACircle : public testing::TestWithParam<Reduced> {};
+
+TEST_P(ACircle, IsNamedOnceRound) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CircleName, ACircle,
+    testing::Values(Reduced{"9486", R"(
+乙 = 无
+ 子二
+  甲.安装 = 乙.人工+无
+丙 = 丙.人工
+乙
+ 丙 = 甲
+ 甲
+  子二 = 甲.人工+丙
+   丁 = 子二.安装-无
+)",
+                            6, "丙", "甲", "计算公式循环引用：丙 → 甲 → 子二 → 丙"},
+                    Reduced{"78316", R"(
+丙 = 甲
+乙 = 子一-+丁-丙
+丁
+ 子二 = 甲.人工
+ 甲 = 子三+子一.其它
+丁
+ 子一
+  子三 = 子二.设备费
+   甲 = 丁.人工
+)",
+                            4, "甲", "子三+子一.其它",
+                            "计算公式循环引用：甲 → 子一 → 子三 → 子二 → 甲"},
+                    // Two members are items named 子三: both are named.
+                    Reduced{"94708", R"(
+丁 = 无
+丁 = 无
+乙
+ 子三
+  子三 = 子三.人工*乙.设备费
+   甲 = 乙.其它
+)",
+                            3, "甲", "乙.其它",
+                            "它用到的“乙”处在计算公式的循环引用中：子三 → 乙 → 子三 → 子三"}),
+    SeedName);
+
+} // namespace sound_lookahead_test

@@ -280,15 +280,6 @@ void TakeInAbandonedWrites(const CString& folder, AutoSaveKind kind) {
     }
 }
 
-CString LocalTimeText(std::time_t time) {
-    std::tm local{};
-    char text[32] = {};
-    if (!::localtime_r(&time, &local) ||
-        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local))
-        return CString();
-    return text;
-}
-
 } // namespace
 
 std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
@@ -479,13 +470,22 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies(AutoSaveKind kind) {
     return copies;
 }
 
+CString AutoSaveCopyTimeText(std::time_t time) {
+    std::tm local{};
+    char text[32] = {};
+    if (!::localtime_r(&time, &local) ||
+        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local))
+        return CString();
+    return text;
+}
+
 CString DescribeAutoSaveCopy(const AutoSaveCopy& copy) {
     CString text = "工程名称：" + CString(AbridgedUtf8(ProjectNameOfCopy(copy.path).view(), 60));
     if (copy.origin)
         text += "\n原文件：" +
                 (copy.origin->IsEmpty() ? CString("（未保存过的新文档）")
                                         : FileNameForDisplay(*copy.origin));
-    text += "\n副本时间：" + LocalTimeText(copy.written);
+    text += "\n副本时间：" + AutoSaveCopyTimeText(copy.written);
     for (const CString& typing : copy.typingLeftOut)
         text += "\n未保留的输入：" + typing + "（该格不接受，副本中仍是原来的值）";
     return text;

@@ -72,6 +72,8 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies(AutoSaveKind kind = AutoSaveKind::E
 // where known and the time of the copy, one line each; then each typed text that was not kept,
 // with its cell.
 CString DescribeAutoSaveCopy(const AutoSaveCopy& copy);
+// The time of a copy as an offer names it, in local time ("2024-06-01 14:05").
+CString AutoSaveCopyTimeText(std::time_t written);
 
 // True the first time in this run that a copy folder's fault is to be told, false after.
 bool IsNewCopyFolderFault(const CString& folder);

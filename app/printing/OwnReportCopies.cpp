@@ -8,7 +8,6 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Utf8.h"
 
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -30,15 +29,6 @@ CString WriteReportCopy(Report& report, const CString& copy) {
         return "写入时出错";
     }
     return CString();
-}
-
-CString LocalTimeText(std::time_t time) {
-    std::tm local{};
-    char text[32] = {};
-    if (!::localtime_r(&time, &local) ||
-        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local))
-        return CString();
-    return text;
 }
 
 } // namespace
@@ -96,6 +86,6 @@ CString DescribeOwnReportCopy(const AutoSaveCopy& copy) {
     if (copy.origin)
         text += "\n原文件：" + (copy.origin->IsEmpty() ? CString("（未保存过的新报表格式）")
                                                        : FileNameForDisplay(*copy.origin));
-    text += "\n副本时间：" + LocalTimeText(copy.written);
+    text += "\n副本时间：" + AutoSaveCopyTimeText(copy.written);
     return text;
 }

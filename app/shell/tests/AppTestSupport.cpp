@@ -310,6 +310,31 @@ void AppTest::ChooseFromFileMenu(const char* mnemonic, std::vector<std::function
     driver.Pump();
 }
 
+void AppTest::ChooseFromFileMenu(UINT command, std::vector<std::function<void()>> then) {
+    CMenu* bar = CMenu::FromHandle(::GetMenu(MainFrame()->m_hWnd));
+    ASSERT_TRUE(bar);
+    CMenu* file = bar->GetSubMenu(0);
+    ASSERT_TRUE(file);
+    int downs = -1;
+    for (int i = 0; i < file->GetMenuItemCount(); ++i) {
+        const UINT item = file->GetMenuItemID(i);
+        if (item == 0) // a separator takes no highlight
+            continue;
+        ++downs;
+        if (item == command)
+            break;
+        ASSERT_LT(i + 1, file->GetMenuItemCount()) << "no command " << command << " in 文件";
+    }
+    driver.WhenStalled([this, downs] {
+        for (int i = 0; i < downs; ++i)
+            driver.Press(VK_DOWN);
+        driver.Press(VK_RETURN);
+    });
+    for (std::function<void()>& step : then)
+        driver.WhenStalled(std::move(step));
+    driver.Press('F', ui::TestDriver::Alt);
+}
+
 bool AppTest::SecondStart(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "lomb");
     const pid_t child = ::fork();

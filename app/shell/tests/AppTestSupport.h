@@ -69,6 +69,10 @@ protected:
     // Alt+F opens the file menu; the item of the mnemonic is chosen. The steps then run where
     // the command waits (the dialogs and questions it shows), in order.
     void ChooseFromFileMenu(const char* mnemonic, std::vector<std::function<void()>> then = {});
+    // The command of the document window's "文件" menu chosen with the keyboard, for an item
+    // without a mnemonic: Alt+F opens the menu on its first item, the arrows go down to the
+    // command, Enter chooses it. The steps then run at the next stalls, in the command's dialog.
+    void ChooseFromFileMenu(UINT command, std::vector<std::function<void()>> then);
     // A second start of the program with these arguments, in a process of its own, run from the
     // current folder; true when it handed its files to this instance and ended. This instance's
     // loop runs meanwhile (WaitFor), also inside a modal loop's step.

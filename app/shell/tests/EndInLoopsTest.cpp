@@ -126,32 +126,6 @@ protected:
     // The session's end, as the desktop sends it.
     static void End() { ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); }
 
-    // Alt+F opens the document window's "文件" menu on its first item, the arrows go down to the
-    // command and Enter chooses it; the steps run at the next stalls, in the command's dialog.
-    void ChooseFileMenuCommand(UINT id, std::vector<std::function<void()>> then) {
-        CMenu* bar = CMenu::FromHandle(::GetMenu(MainFrame()->m_hWnd));
-        ASSERT_TRUE(bar);
-        CMenu* file = bar->GetSubMenu(0);
-        ASSERT_TRUE(file);
-        int downs = -1;
-        for (int i = 0; i < file->GetMenuItemCount(); ++i) {
-            const UINT item = file->GetMenuItemID(i);
-            if (item == 0) // a separator takes no highlight
-                continue;
-            ++downs;
-            if (item == id)
-                break;
-        }
-        driver.WhenStalled([this, downs] {
-            for (int i = 0; i < downs; ++i)
-                driver.Press(VK_DOWN);
-            driver.Press(VK_RETURN);
-        });
-        for (std::function<void()>& step : then)
-            driver.WhenStalled(std::move(step));
-        driver.Press('F', ui::TestDriver::Alt);
-    }
-
     // In the desk: the summary form chosen in the report list (which has the keyboard), and
     // "报表设计器"; in the designer the Inspector's rows walked down to the report's "文档标题",
     // DESIGNTITLE typed there and Enter, then the step given, in the designer.
@@ -202,7 +176,7 @@ protected:
 
     // The report generator on a new table: "表头" chosen and "新建子列" pressed, then the end.
     void AddAColumnAndEnd() {
-        ChooseFileMenuCommand(ID_REPORT_GENERATOR,
+        ChooseFromFileMenu(ID_REPORT_GENERATOR,
                               {[this] {
                                    HWND dialog = VisibleWindowCaptioned("报表明细设置");
                                    ASSERT_TRUE(dialog);
@@ -269,7 +243,7 @@ TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
     case Loop::PrintDialog:
         // The report generator prints a new table directly: the print dialog stays up.
         driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND) {});
-        ChooseFileMenuCommand(ID_REPORT_GENERATOR,
+        ChooseFromFileMenu(ID_REPORT_GENERATOR,
                               {[this] {
                                    HWND dialog = VisibleWindowCaptioned("报表明细设置");
                                    ASSERT_TRUE(dialog);

@@ -47,34 +47,6 @@ protected:
         ::unsetenv("LOMB_PRINT_OUTPUT");
         AppTest::TearDown();
     }
-
-    // Chooses the command of the document window's "文件" menu with the keyboard: Alt+F opens it
-    // on its first item, the arrows go down to the command, Enter chooses it. The steps given run
-    // at the next stalls after that, in the command's dialog.
-    void ChooseFileMenuCommand(UINT id, const std::vector<std::function<void()>>& then) {
-        CMenu* bar = CMenu::FromHandle(::GetMenu(MainFrame()->m_hWnd));
-        ASSERT_TRUE(bar);
-        CMenu* file = bar->GetSubMenu(0);
-        ASSERT_TRUE(file);
-        int downs = -1;
-        for (int i = 0; i < file->GetMenuItemCount(); ++i) {
-            const UINT item = file->GetMenuItemID(i);
-            if (item == 0) // a separator takes no highlight
-                continue;
-            ++downs;
-            if (item == id)
-                break;
-            ASSERT_LT(i + 1, file->GetMenuItemCount()) << "no command " << id << " in 文件";
-        }
-        driver.WhenStalled([this, downs] {
-            for (int i = 0; i < downs; ++i)
-                driver.Press(VK_DOWN);
-            driver.Press(VK_RETURN);
-        });
-        for (const auto& step : then)
-            driver.WhenStalled(step);
-        driver.Press('F', ui::TestDriver::Alt);
-    }
     // The window is in front, has the keyboard, and the focus is one of its controls.
     void ExpectInFrontWithTheFocus(HWND window, const char* when) {
         EXPECT_EQ(screen->Front(), window) << when;
@@ -158,7 +130,7 @@ TEST_F(OwnReportRoadTest, ThePreviewsShowInFrontAndGiveTheGeneratorBackWithTheKe
             driver.Press(VK_ESCAPE);
         },
     };
-    ChooseFileMenuCommand(ID_REPORT_GENERATOR, steps);
+    ChooseFromFileMenu(ID_REPORT_GENERATOR, steps);
     EXPECT_EQ(driver.PendingSteps(), 0u);
     EXPECT_FALSE(::IsWindow(dialog));
     ASSERT_FALSE(driver.MessageBoxes().empty());

@@ -16,6 +16,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Mdi.h"
+#include "platform/mfc/Menu.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Keys.h"

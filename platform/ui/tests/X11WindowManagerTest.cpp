@@ -315,9 +315,14 @@ TEST_F(X11WindowManagerTest, DialogsStandOnTheirOwnerInsideTheWorkAreaAndSayWhat
                     EXPECT_EQ(placed.top, 600);
                     EXPECT_GT(placed.bottom, 768);
                 }
-                RECT inMemory;
-                GetWindowRect(GetActiveWindow(), &inMemory);
-                EXPECT_EQ(Describe(inMemory), Describe(placed));
+                // The program learns where the window manager put the dialog from the event
+                // that follows.
+                const auto inMemory = [&] {
+                    RECT rect;
+                    GetWindowRect(GetActiveWindow(), &rect);
+                    return Describe(rect);
+                };
+                EXPECT_EQ(Eventually(Describe(placed), inMemory), Describe(placed));
                 EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_WINDOW_TYPE",
                                                 "_NET_WM_WINDOW_TYPE_DIALOG"));
                 EXPECT_TRUE(xvfbtest::ListsAtom(m_observer, dialog, "_NET_WM_STATE",

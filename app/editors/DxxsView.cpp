@@ -470,10 +470,12 @@ void DxxsView::ImportRows() {
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    // Rows the quota rows use that would adjust otherwise are named first; the user decides.
+    // Rows the quota rows use that would adjust otherwise, and the rows of the table the file's
+    // rows write over or remove, are named first; the user decides.
     const std::vector<TerrainRowChange> changes = TerrainImportChanges(*doc, imported);
-    if (!changes.empty() &&
-        AfxMessageBox(TerrainImportQuestion(changes), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const std::vector<CString> losses = TerrainImportLosses(doc->m_dxxsb, imported);
+    if ((!changes.empty() || !losses.empty()) &&
+        AfxMessageBox(TerrainImportQuestion(changes, losses), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     TakeInTerrainRows(*doc, imported);
     // The grid shows the file's rows at once: an edit never reaches a row that is gone.

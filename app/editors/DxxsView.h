@@ -2,7 +2,9 @@
 // rows (proportions, increase coefficients and the adjustment coefficients they give, per
 // terrain), rows added, inserted and deleted after the built-in ones (a deletion asks first,
 // saying how many quota rows lose their adjustment), the rows written to and read from "*.dxb"
-// files, a print preview and print of the grid (Ctrl+P prints it), and a count of frozen columns.
+// files (an import first names the quota rows' adjustments it changes and the table's rows it
+// writes over or removes), a print preview and print of the grid (Ctrl+P prints it), and a count
+// of frozen columns.
 // Every column widens to its figures, so that neither the screen nor the print cuts one. Quota
 // rows keep their terrain row when rows are inserted or deleted before it. A pasted line is one
 // edit of its row, taken whole or not at all.

@@ -1,8 +1,10 @@
 #include "app/editors/TerrainRules.h"
 
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SideFiles.h"
+#include "app/model/SummaryNames.h"
 #include "app/model/TableLinks.h"
 #include "app/model/TerrainTable.h"
 #include "app/views/CellText.h"
@@ -14,6 +16,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +57,62 @@ void TakeRows(dxxsb& table, dxxsb& from) {
     for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
         if (table.m_arrDxxs[i]->m_nId < INT_MAX)
             table.m_nNextId = std::max(table.m_nNextId, table.m_arrDxxs[i]->m_nId + 1);
+}
+
+// The figures a row holds as the grid shows them, each with the field it stands in:
+// "丘陵地形增加系数" "10", "山地地形比例" "5.0", in the grid's order.
+std::vector<std::pair<CString, CString>> TerrainFigures(const dxxs& row) {
+    std::vector<std::pair<CString, CString>> figures;
+    for (int terrain = 0; terrain < 5; ++terrain)
+        figures.emplace_back(CString(kTerrainsOfColumns[terrain]) + "地形增加系数",
+                             FormattedNumber("%.0f", row.m_nIncreases[size_t(terrain)]));
+    for (int terrain = 0; terrain < 5; ++terrain)
+        figures.emplace_back(CString(kTerrainsOfColumns[terrain]) + "地形比例",
+                             FormattedNumber("%.1f", row.m_fProportions[size_t(terrain)]));
+    return figures;
+}
+
+// "第 12 行“自定义运输”将删去": a row by its place and its name, or one without a name by what it
+// holds ("第 12 行（丘陵地形增加系数 10）将删去"); empty for a row that holds nothing.
+CString RemovedTerrainRowText(const dxxs& row, int position) {
+    CString text;
+    text.Format("第 %d 行", position + 1);
+    const CString name(SummaryObjectName(row.m_strName.view()));
+    if (!name.IsEmpty())
+        return text + "“" + name + "”将删去";
+    CString held;
+    for (const auto& [field, figure] : TerrainFigures(row))
+        if (std::atof(figure.c_str()) != 0)
+            held += (held.IsEmpty() ? "" : "，") + field + " " + figure;
+    if (held.IsEmpty() && !row.m_strNo.IsEmpty())
+        held = "序号“" + row.m_strNo + "”";
+    return held.IsEmpty() ? CString() : text + "（" + held + "）将删去";
+}
+
+// "第 3 行“基础工程”：丘陵地形比例 20.0 → 30.0": what the file's row of its name writes over, as
+// the grid shows it; empty when it shows the same.
+CString ReplacedTerrainRowText(const dxxs& held, const dxxs& given, int position) {
+    CString changes;
+    auto change = [&changes](const CString& field, const CString& from, const CString& to) {
+        if (from != to)
+            changes += (changes.IsEmpty() ? "" : "，") + field + " " + from + " → " + to;
+    };
+    if (held.m_strNo != given.m_strNo)
+        change("序号", "“" + held.m_strNo + "”", "“" + given.m_strNo + "”");
+    const auto before = TerrainFigures(held);
+    const auto after = TerrainFigures(given);
+    for (size_t f = 0; f < before.size(); ++f)
+        change(before[f].first, before[f].second, after[f].second);
+    // The coefficient follows the figures: named alone when the file holds it otherwise.
+    if (changes.IsEmpty())
+        change("地形调整系数", FormattedNumber("%.2f", held.m_fAdjustCoef),
+               FormattedNumber("%.2f", given.m_fAdjustCoef));
+    if (changes.IsEmpty())
+        return CString();
+    CString text;
+    text.Format("第 %d 行“%s”：", position + 1,
+                CString(SummaryObjectName(held.m_strName.view())).c_str());
+    return text + changes;
 }
 
 } // namespace
@@ -188,8 +248,35 @@ std::vector<TerrainRowChange> TerrainImportChanges(CLombDoc& doc, const dxxsb& i
     return changes;
 }
 
-CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes) {
-    CString text = "导入的地形系数表将替换本文档的地形系数表，下列定额的地形调整将改变：";
+std::vector<CString> TerrainImportLosses(const dxxsb& table, const dxxsb& imported) {
+    // The file's rows of each name, in order: the table's rows of a name take them in turn.
+    std::map<std::string, std::vector<const dxxs*>> given;
+    for (int q = 0; q < imported.m_arrDxxs.GetSize(); ++q) {
+        const std::string_view name = SummaryObjectName(imported.m_arrDxxs[q]->m_strName.view());
+        if (!name.empty())
+            given[std::string(name)].push_back(imported.m_arrDxxs[q]);
+    }
+    std::map<std::string, size_t> taken;
+    std::vector<CString> losses;
+    for (int p = 0; p < table.m_arrDxxs.GetSize(); ++p) {
+        const dxxs& row = *table.m_arrDxxs[p];
+        const std::string name(SummaryObjectName(row.m_strName.view()));
+        const auto rows = given.find(name);
+        const size_t turn = name.empty() ? 0 : taken[name]++;
+        const CString text = rows != given.end() && turn < rows->second.size()
+                                 ? ReplacedTerrainRowText(row, *rows->second[turn], p)
+                                 : RemovedTerrainRowText(row, p);
+        if (!text.IsEmpty())
+            losses.push_back(text);
+    }
+    return losses;
+}
+
+CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes,
+                              const std::vector<CString>& losses) {
+    CString text = "导入的地形系数表将替换本文档的地形系数表";
+    if (!changes.empty())
+        text += "，下列定额的地形调整将改变：";
     for (const TerrainRowChange& change : changes) {
         text += "\n“" + change.name + "”：";
         if (change.kept)
@@ -198,6 +285,11 @@ CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes) {
         else
             text += "导入的表中没有这一行，不再调整";
         text.AppendFormat("（%d条定额）", change.quotaRows);
+    }
+    if (!losses.empty()) {
+        text += changes.empty() ? "，" : "\n";
+        text += "本表中下列内容将被改写或删去：\n" + QuestionLines(losses, "行");
+        text.TrimRight("\n");
     }
     text += "\n是否导入？";
     return text;

@@ -61,8 +61,18 @@ struct TerrainRowChange {
     int quotaRows = 0;
 };
 std::vector<TerrainRowChange> TerrainImportChanges(CLombDoc& doc, const dxxsb& imported);
-// The question that asks before the changes are made, naming each.
-CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes);
+// What taking in the rows of a "*.dxb" file removes or writes over of the table's own rows, one
+// line a row, in the table's order. The table's rows of a name (blanks trimmed) take the file's
+// rows of that name in turn; a row left without one goes, named by its place and name ("第 12
+// 行“自定义运输”将删去"), one without a name by the figures it holds (a row holding nothing is
+// not named), and a row the file holds otherwise is named with each number text and figure it changes as the grid
+// shows them ("第 3 行“基础工程”：丘陵地形比例 20.0 → 30.0"), or with its adjustment coefficient
+// when that alone differs.
+std::vector<CString> TerrainImportLosses(const dxxsb& table, const dxxsb& imported);
+// The question that asks before the changes are made, naming each, and the rows of the table
+// written over or removed (the first few, then how many more).
+CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes,
+                              const std::vector<CString>& losses);
 // The estimate's terrain table takes the rows (which leave `imported`), and each quota row the
 // row of its name among them (TerrainImportChanges).
 void TakeInTerrainRows(CLombDoc& doc, dxxsb& imported);

@@ -1,5 +1,6 @@
 #include "app/editors/TransportRules.h"
 
+#include "app/model/GeneratedTables.h"
 #include "app/model/TransportTables.h"
 #include "app/views/CellText.h"
 
@@ -211,4 +212,32 @@ void SetTransportDistances(zlyslb& table, const std::array<float, 4>& distances,
             *fields[k] = distance;
         }
     }
+}
+
+std::vector<CString> DistancesWrittenOver(const zlyslb& table, const std::array<float, 4>& distances,
+                                          const TransportTableLookups& lookups) {
+    zlyslb set(0, table);
+    SetTransportDistances(set, distances, lookups);
+    std::vector<CString> lines;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        ysl& before = *table.m_arrYsl[i];
+        ysl& after = *set.m_arrYsl[i];
+        CString changes;
+        for (int col : {4, 6, 8, 10}) {
+            const float held = *DistanceOfColumn(before, col);
+            const CString was = FormattedNumber("%.2f", held);
+            const CString now = FormattedNumber("%.2f", *DistanceOfColumn(after, col));
+            if (held == 0 || was == now)
+                continue;
+            changes += CString(changes.IsEmpty() ? "" : "，") + DistanceCaption(col) + " " + was +
+                       " km → " + now + " km";
+        }
+        if (!changes.IsEmpty())
+            lines.push_back(TransportLineName(before, i) + "：" + changes);
+    }
+    return lines;
+}
+
+CString DistancesQuestion(const std::vector<CString>& replaced) {
+    return "设置运距将改写下列各行原有的运距：\n" + QuestionLines(replaced, "行") + "\n确实要设置吗？";
 }

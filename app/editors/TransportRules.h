@@ -1,6 +1,6 @@
 // The rules of the weight and transport table that need no window: the cells of a transport
 // line in the weight grid and in the transport grid, what a typed cell stores, and the distances
-// set on every line at once.
+// set on every line at once, with what that writes over.
 #pragma once
 
 #include "app/views/PastedLine.h"
@@ -42,3 +42,10 @@ PastedLineEdit StorePastedTransportLine(ysl& line, const std::vector<PastedCell>
 // category (code 70) gets each non-zero distance less 0.1 km, never below 0.
 void SetTransportDistances(zlyslb& table, const std::array<float, 4>& distances,
                            const TransportTableLookups& lookups);
+// What setting the distances writes over, one line for each line of the table that holds a
+// distance it changes, as the grid shows them: "塔材：人力运距 0.60 km → 8.00 km，汽车运距
+// 15.00 km → 0.00 km". A distance of 0 holds nothing and is not named.
+std::vector<CString> DistancesWrittenOver(const zlyslb& table, const std::array<float, 4>& distances,
+                                          const TransportTableLookups& lookups);
+// The question "设置运距" asks before it writes over those (the first few, then how many more).
+CString DistancesQuestion(const std::vector<CString>& replaced);

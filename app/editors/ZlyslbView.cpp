@@ -623,16 +623,16 @@ void ZlyslbView::Generate() {
             ticked.push_back(doc->m_arrClb[i]);
     clearMarks();
     const TransportTableLookups& lookups = SystemTransportLookups();
+    const WeightTableCheck check = CheckWeightTable(*m_pTable, *doc, lookups);
     if (dialog.m_nMode == 0) {
         // What a person typed goes with the lines: said first, and Cancel keeps the table.
-        const std::vector<CString> lost = WeightTableTypedData(*m_pTable, lookups);
+        const std::vector<CString> lost = WeightTableTypedData(*m_pTable, check, lookups);
         if (!lost.empty() && MessageBox(RegenerateQuestion(lost), "生成重量计算表",
                                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return;
         m_pTable->ResetLines(lookups);
     } else {
         // Tables the weights hold already: appending them again would count them twice.
-        const WeightTableCheck check = CheckWeightTable(*m_pTable, *doc, lookups);
         const std::vector<clb*> held = HeldMaterialTables(check, ticked);
         if (!held.empty()) {
             std::vector<CString> named;
@@ -651,6 +651,11 @@ void ZlyslbView::Generate() {
                 return;
             }
         }
+        // The arrangement drops lines without weight: those a person made are named first.
+        const std::vector<CString> dropped = WeightlessTypedLines(*m_pTable);
+        if (!dropped.empty() && MessageBox(ArrangeQuestion(dropped), "生成重量计算表",
+                                           MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
     }
     for (clb* table : ticked)
         m_pTable->AddMaterialTable(*table, lookups);
@@ -664,6 +669,13 @@ void ZlyslbView::SetDistances() {
         return;
     CTransportDistDlg dialog(this);
     if (dialog.DoModal() != IDOK)
+        return;
+    // Every line takes the four distances, 0 among them: the distances they write over are
+    // named first, and Cancel keeps them.
+    const std::vector<CString> replaced =
+        DistancesWrittenOver(*m_pTable, dialog.m_fDistances, SystemTransportLookups());
+    if (!replaced.empty() && MessageBox(DistancesQuestion(replaced), "运距设置",
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     SetTransportDistances(*m_pTable, dialog.m_fDistances, SystemTransportLookups());
     Changed();

@@ -2,14 +2,15 @@
 // tabs, its name and remark ("名称及备注"), the weights per work type with the packing coefficient
 // ("工地运输重量") and the distances with their ton-kilometres ("工地运输工程量"). Lines are made,
 // inserted and deleted (asked) on data rows only, generated from ticked material tables (a
-// regeneration first names the stations, distances and coefficients it throws away, a group
-// row's among them; appending keeps them, and appending tables the weights hold already asks
-// whether to replace them, add them again or cancel), and
-// given their distances at once through the distance dialog. A line pasted into either grid is
-// one edit of its transport line, taken whole or not at all. A group row (the caption of
-// 金具、绝缘子、零星钢材 and the like) shows the sums of its lines, and every change of a line
-// brings it to them at once. While the weights no longer match the material tables they were made
-// from, the pages of figures say so and offer the update.
+// regeneration first names the weights the material tables do not give, the stations, distances,
+// units and coefficients it throws away, a group row's among them; appending keeps them but for
+// lines typed without weight, which it names first, and appending tables the weights hold
+// already asks whether to replace them, add them again or cancel), and given their distances at
+// once through the distance dialog (naming first the distances it writes over). A line pasted
+// into either grid is one edit of its transport line, taken whole or not at all. A group row (the
+// caption of 金具、绝缘子、零星钢材 and the like) shows the sums of its lines, and every change of
+// a line brings it to them at once. While the weights no longer match the material tables they
+// were made from, the pages of figures say so and offer the update.
 #pragma once
 
 #include "app/grid/GridCtrl.h"

@@ -82,39 +82,37 @@ CString StaleGeneratedTablesWarning(const std::vector<CString>& stale) {
     return CString(std::move(text));
 }
 
-namespace generatedtables {
-
-// The first kStaleInFull lines, one a line, then "另有 n <what>。".
-std::string ListedLines(const std::vector<CString>& lines, const char* what) {
+CString QuestionLines(const std::vector<CString>& lines, const char* what) {
     std::string text;
     for (size_t i = 0; i < lines.size() && i < kStaleInFull; ++i)
         text += lines[i].str() + "\n";
     if (lines.size() > kStaleInFull)
         text += crt::Format("另有 %zu %s。\n", lines.size() - kStaleInFull, what);
-    return text;
+    return CString(std::move(text));
 }
-
-} // namespace generatedtables
 
 CString GenerateAgainQuestion(const char* what, const char* part, const std::vector<CString>& held,
                               const std::vector<CString>& replaced) {
-    using namespace generatedtables;
-    std::string text = crt::Format("本表中已有下列%s的%s：\n", what, part) + ListedLines(held, "个");
+    std::string text = crt::Format("本表中已有下列%s的%s：\n", what, part) +
+                       QuestionLines(held, "个").str();
     if (!replaced.empty())
-        text += "\n替换将改写下列内容，其中可能有手工输入的：\n" + ListedLines(replaced, "处");
+        text += "\n替换将改写下列内容，其中可能有手工输入的：\n" + QuestionLines(replaced, "处").str();
     text += crt::Format("\n“是”：替换它们原有的%s\n“否”：再追加一份（它们的%s将重复计算）\n“取消”：不生成",
                         part, part);
     return CString(std::move(text));
 }
 
 CString RegenerateQuestion(const std::vector<CString>& lost) {
-    using namespace generatedtables;
-    return CString("重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n" +
-                   ListedLines(lost, "行") + "\n确实要重新生成吗？");
+    return "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n" + QuestionLines(lost, "行") +
+           "\n确实要重新生成吗？";
+}
+
+CString ArrangeQuestion(const std::vector<CString>& dropped) {
+    return "生成后本表将重新排列，下列手工输入的行将删去：\n" + QuestionLines(dropped, "行") +
+           "\n确实要生成吗？";
 }
 
 CString UpdateQuestion(const std::vector<CString>& replaced) {
-    using namespace generatedtables;
-    return CString("更新将改写下列内容，其中可能有手工输入的：\n" + ListedLines(replaced, "处") +
-                   "\n确实要更新吗？");
+    return "更新将改写下列内容，其中可能有手工输入的：\n" + QuestionLines(replaced, "处") +
+           "\n确实要更新吗？";
 }

@@ -44,6 +44,12 @@ CString GenerateAgainQuestion(const char* what, const char* part, const std::vec
 // The question "重新生成数据" asks before it clears a table holding typed data (the lines of
 // `lost`, the first kStaleInFull, then how many more).
 CString RegenerateQuestion(const std::vector<CString>& lost);
+// The question a generation that keeps the table's lines asks before its arrangement drops lines
+// a person made (`dropped`, the first kStaleInFull, then how many more).
+CString ArrangeQuestion(const std::vector<CString>& dropped);
+// The lines of a question that names what a command removes or writes over, one a line: the
+// first kStaleInFull, then "另有 n <what>。".
+CString QuestionLines(const std::vector<CString>& lines, const char* what);
 
 // The buttons the views offer the updates with.
 inline constexpr const char* kUpdateWeightsCommand = "按材料表更新";

@@ -237,6 +237,69 @@ void AddDroppedGroupRows(const zlyslb& before, const zlyslb& after, std::vector<
     }
 }
 
+// A line a person made that holds no weight and neither a station nor a distance: an arrangement
+// drops it. A line holding nothing at all was never typed into.
+bool WeightlessTypedLine(const ysl& line) {
+    if (IsGroupRow(line) || HoldsStationOrDistance(line))
+        return false;
+    ysl weighed(line);
+    weighed.CalcWeight();
+    return weighed.m_nTotalWeight == 0 &&
+           (!line.m_strCategory.IsEmpty() || !line.m_strUnit.IsEmpty() ||
+            AnyWeight(line.m_nWeights) || line.m_fPackingCoef != 1.0f);
+}
+
+// "第 3 行“钢材”（没有重量）": such a line by its place and its category.
+CString WeightlessLineText(const ysl& line, int index) {
+    CString text(crt::Format("第 %d 行", index + 1));
+    if (!line.m_strCategory.IsEmpty())
+        text += InQuotes(line.m_strCategory);
+    return text + (AnyWeight(line.m_nWeights) ? "（重量合计为 0）" : "（没有重量）");
+}
+
+// What the sources give, as a generation makes it of them.
+CategoryWeights SourcesWeights(const WeightTableCheck& check,
+                               const TransportTableLookups& lookups) {
+    std::vector<TableWeights> weighed;
+    weighed.reserve(check.sources.size());
+    for (clb* source : check.sources)
+        weighed.push_back(WeighTable(*source, lookups));
+    std::vector<const TableWeights*> sources;
+    for (const TableWeights& each : weighed)
+        sources.push_back(&each);
+    return GeneratedWeights(sources, lookups);
+}
+
+// The weights of line `index` that its category's lines hold otherwise than the sources give:
+// "杆塔工程重量 400000 kg（按材料表是 332655 kg）". `foreign` is set when the sources give no
+// weight of its category at all.
+std::vector<std::string> WeightsNotGiven(const zlyslb& table, int index,
+                                         const CategoryWeights& stored,
+                                         const CategoryWeights& made, bool& foreign) {
+    const ysl& line = *table.m_arrYsl[index];
+    const Weights* held = FindWeights(stored, line.m_strCategory);
+    const Weights* given = FindWeights(made, line.m_strCategory);
+    std::vector<std::string> parts;
+    for (int c = 0; c < kWorkTypes; ++c) {
+        const int weight = line.m_nWeights[size_t(c)];
+        const int sum = held ? (*held)[size_t(c)] : 0;
+        const int from = given ? (*given)[size_t(c)] : 0;
+        if (weight == 0 || sum == from)
+            continue;
+        std::string part = crt::Format("%s重量 %d kg", kWorkTypeNames[c], weight);
+        if (!given)
+            foreign = true;
+        else if (from == 0)
+            part += "（材料表中没有）";
+        else if (sum == weight)
+            part += crt::Format("（按材料表是 %d kg）", from);
+        else
+            part += crt::Format("（这一类各行合计 %d kg，按材料表是 %d kg）", sum, from);
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 // ---- Texts
 
 CString WeightText(int kilograms) {
@@ -322,14 +385,7 @@ WeightTableCheck CheckWeightTable(const zlyslb& table, const CLombDoc& doc,
 std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTableCheck& check,
                                              const TransportTableLookups& lookups) {
     using namespace generatedtables;
-    std::vector<const TableWeights*> sources;
-    std::vector<TableWeights> weighed;
-    weighed.reserve(check.sources.size());
-    for (clb* source : check.sources)
-        weighed.push_back(WeighTable(*source, lookups));
-    for (const TableWeights& each : weighed)
-        sources.push_back(&each);
-    const CategoryWeights made = GeneratedWeights(sources, lookups);
+    const CategoryWeights made = SourcesWeights(check, lookups);
 
     std::vector<CString> replaced;
     std::vector<CString> leaving;
@@ -350,6 +406,8 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
     }
     for (const CString& category : leaving)
         replaced.push_back(InQuotes(category) + "一行（材料表没有这一类材料）将删去");
+    for (const CString& line : WeightlessTypedLines(table))
+        replaced.push_back(line + "将删去");
     zlyslb updated(0, table);
     UpdateWeightTable(updated, check, lookups);
     AddDroppedGroupRows(table, updated, replaced);
@@ -363,6 +421,7 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     struct Kept {
         CString category;
         CString station;
+        CString unit;
         float packing = 1.0f;
         std::array<float, 4> distances{};
     };
@@ -375,6 +434,7 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
             continue;
         kept.push_back({line.m_strCategory,
                         line.m_strStation,
+                        line.m_strUnit,
                         line.m_fPackingCoef,
                         {line.m_fManpowerDistance, line.m_fTruckDistance, line.m_fTractorDistance,
                          line.m_fShipDistance}});
@@ -389,9 +449,14 @@ void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
     table.ResetLines(lookups);
     for (clb* source : check.sources)
         table.AddMaterialTable(*source, lookups);
-    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
-        if (const Kept* k = keptOf(*table.m_arrYsl[i]))
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        if (const Kept* k = keptOf(*table.m_arrYsl[i])) {
             table.m_arrYsl[i]->m_fPackingCoef = k->packing;
+            // A line made by hand holds no unit until one is typed.
+            if (!k->unit.IsEmpty())
+                table.m_arrYsl[i]->m_strUnit = k->unit;
+        }
+    }
     table.ArrangeLines(lookups);
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         ysl& line = *table.m_arrYsl[i];
@@ -491,20 +556,36 @@ std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const Weigh
             !FindWeights(after, line.m_strCategory))
             lines.push_back(InQuotes(line.m_strCategory) + "一行（材料表没有这一类材料）将删去");
     }
+    for (const CString& line : WeightlessTypedLines(table))
+        lines.push_back(line + "将删去");
     AddDroppedGroupRows(table, replaced, lines);
     return lines;
 }
 
-std::vector<CString> WeightTableTypedData(const zlyslb& table,
+std::vector<CString> WeightTableTypedData(const zlyslb& table, const WeightTableCheck& check,
                                           const TransportTableLookups& lookups) {
     using namespace generatedtables;
+    // Without the system tables' transport categories nothing is made of the material tables:
+    // no weight can be told from theirs.
+    const bool weighable = lookups.GetTransportCategoryCount() > 0;
+    const CategoryWeights made = weighable ? SourcesWeights(check, lookups) : CategoryWeights();
+    const CategoryWeights stored = StoredWeights(table);
     std::vector<CString> typed;
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table.m_arrYsl[i];
+        if (WeightlessTypedLine(line)) {
+            typed.push_back(WeightlessLineText(line, i));
+            continue;
+        }
         // A group row's figures are the sums of its lines: its station and distances alone are
         // typed.
         const bool group = IsGroupRow(line);
+        bool foreign = false;
         std::vector<std::string> parts;
+        if (!group && weighable)
+            parts = WeightsNotGiven(table, i, stored, made, foreign);
+        if (!group && !line.m_strUnit.IsEmpty() && line.m_strUnit != "kg")
+            parts.push_back(crt::Format("单位“%s”", line.m_strUnit.c_str()));
         if (!line.m_strStation.IsEmpty())
             parts.push_back(crt::Format("材料站“%s”", line.m_strStation.c_str()));
         const struct {
@@ -523,17 +604,26 @@ std::vector<CString> WeightTableTypedData(const zlyslb& table,
             parts.push_back(crt::Format("包装系数 %.2f", double(line.m_fPackingCoef)));
         if (parts.empty())
             continue;
-        // A line made by hand may have no category yet: its row number names it.
-        const CString name = group ? "分组行" + InQuotes(GroupRowName(line))
-                             : line.m_strCategory.IsEmpty()
-                                 ? CString(crt::Format("第 %d 行", i + 1))
-                                 : line.m_strCategory;
+        CString name = TransportLineName(line, i);
+        if (foreign && !line.m_strCategory.IsEmpty())
+            name += "（材料表没有这一类材料）";
         std::string text = name.str() + "：";
         for (size_t p = 0; p < parts.size(); ++p)
             text += (p ? "，" : "") + parts[p];
         typed.push_back(CString(std::move(text)));
     }
     return typed;
+}
+
+std::vector<CString> WeightlessTypedLines(const zlyslb& table) {
+    using namespace generatedtables;
+    std::vector<CString> lines;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        if (WeightlessTypedLine(line))
+            lines.push_back(WeightlessLineText(line, i));
+    }
+    return lines;
 }
 
 CString WeightTableStaleText(const WeightTableCheck& check) {

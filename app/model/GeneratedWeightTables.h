@@ -50,13 +50,14 @@ constexpr int kMostWeightSources = 12;
 WeightTableCheck CheckWeightTable(const zlyslb& table, const CLombDoc& doc,
                                   const TransportTableLookups& lookups);
 // What an update would write over, one line each: the stored weights it changes, the lines
-// (with their material station and distances) it leaves out, and the group rows holding a station
-// or a distance whose group it leaves without lines.
+// (with their material station and distances) it leaves out, the lines without weight a person
+// made (WeightlessTypedLines), and the group rows holding a station or a distance whose group it
+// leaves without lines.
 std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTableCheck& check,
                                              const TransportTableLookups& lookups);
 // Makes the lines again from the sources, as "生成重量计算表" makes them in its regenerating
-// mode, each category keeping the packing coefficient, material station and distances its line
-// had.
+// mode, each category keeping the unit, packing coefficient, material station and distances its
+// line had.
 void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
                        const TransportTableLookups& lookups);
 
@@ -73,18 +74,26 @@ std::vector<clb*> HeldMaterialTables(const WeightTableCheck& check,
 void ReplaceMaterialTables(zlyslb& table, const WeightTableCheck& check,
                            const std::vector<clb*>& chosen, const TransportTableLookups& lookups);
 // What that writes over: each weight it changes and each line it drops, as
-// WeightTableReplacements says them, and each group row with a station or a distance that no
-// longer has lines.
+// WeightTableReplacements says them, the lines without weight a person made, and each group row
+// with a station or a distance that no longer has lines.
 std::vector<CString> MaterialTablesReplacements(const zlyslb& table, const WeightTableCheck& check,
                                                 const std::vector<clb*>& chosen,
                                                 const TransportTableLookups& lookups);
-// What the regenerating mode throws away that a person typed, one line for each transport line:
-// its material station, its distances and a packing coefficient other than its category's
-// ("塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km"); for a group row, whose
-// figures are the sums of its lines, its station and distances ("分组行“金具、绝缘子、零星钢材”：
-// 人力运距 0.70 km").
-std::vector<CString> WeightTableTypedData(const zlyslb& table,
+// What the regenerating mode throws away that a person typed, one line for each transport line,
+// in the table's order: the weights its category's lines hold otherwise than the material tables
+// the table was made from (`check`) give them, a unit other than "kg", its material station, its
+// distances and a packing coefficient other than its category's ("塔材：杆塔工程重量 400000 kg
+// （按材料表是 332655 kg），材料站“石湾材料站”，人力运距 0.60 km"; "钢材（材料表没有这一类材料）：
+// 土石方工程重量 1200 kg"); a line without weight as WeightlessTypedLines names it; for a group
+// row, whose figures are the sums of its lines, its station and distances ("分组行“金具、绝缘子、
+// 零星钢材”：人力运距 0.70 km"). A weight can be typed or left behind by material tables changed
+// since: either way the regeneration does not keep it.
+std::vector<CString> WeightTableTypedData(const zlyslb& table, const WeightTableCheck& check,
                                           const TransportTableLookups& lookups);
+// The lines a person made that an arrangement drops (any generation does): no weight, or weights
+// that add up to 0, and neither a station nor a distance, but a category, a unit or a packing
+// coefficient typed: "第 3 行“钢材”（没有重量）", in the table's order.
+std::vector<CString> WeightlessTypedLines(const zlyslb& table);
 
 // ---- Group rows of weight-and-transport tables (IsGroupRow)
 

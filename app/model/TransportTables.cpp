@@ -324,6 +324,14 @@ CString GroupRowName(const ysl& line) {
     return name.Trim(" -");
 }
 
+CString TransportLineName(const ysl& line, int index) {
+    if (IsGroupRow(line))
+        return "分组行“" + GroupRowName(line) + "”";
+    if (line.m_strCategory.IsEmpty())
+        return CString(crt::Format("第 %d 行", index + 1));
+    return line.m_strCategory;
+}
+
 bool GroupRowSum::Holds(const ysl& line) const {
     return line.m_nTotalWeight == totalWeight &&
            crt::Format("%.3f", double(line.m_fTransportWeight)) ==

@@ -126,6 +126,9 @@ bool IsGroupRow(const ysl& line);
 // "金具、绝缘子、零星钢材", "线材每件重400KG以内": the group row's caption without the blanks and
 // dashes that set it off.
 CString GroupRowName(const ysl& line);
+// Line `index` of its table as the questions name it: its category ("塔材"), a group row as
+// "分组行“金具、绝缘子、零星钢材”", a line without a category by its place ("第 6 行").
+CString TransportLineName(const ysl& line, int index);
 
 // What a group row holds when it follows its lines.
 struct GroupRowSum {

@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as a terrain coefficient file "*.dxb", as the terrain view's import does:
-// a file of fewer rows than the built-in ones leaves the table as it was; rows that read show
-// every cell and take typed texts, and the table's rows write and read again to the same bytes.
+// a file of fewer rows than the built-in ones leaves the table as it was; the import's question
+// names what the rows would write over of a table, and nothing of a table holding the same rows;
+// rows that read show every cell and take typed texts, and the table's rows write and read again
+// to the same bytes.
 #include "app/editors/TerrainRules.h"
 #include "app/model/TerrainTable.h"
 
@@ -55,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dxxsb again;
     CMemFile copy(reinterpret_cast<const BYTE*>(image.data()), UINT(image.size()));
     if (!ReadTerrainRows(copy, again) || TerrainRowsImage(again) != image)
+        std::abort();
+    dxxsb held;
+    held.AddRow("一", "平地", {10, 0, 0, 0, 0});
+    held.AddRow("", "", {});
+    (void)TerrainImportQuestion({}, TerrainImportLosses(held, table));
+    if (!TerrainImportLosses(again, table).empty())
         std::abort();
     for (int i = 0; i < table.m_arrDxxs.GetSize() && i < 64; ++i) {
         dxxs& row = *table.m_arrDxxs[i];

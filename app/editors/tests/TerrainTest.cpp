@@ -8,6 +8,7 @@
 #include "app/editors/EditorsIds.h"
 #include "app/editors/TerrainRules.h"
 #include "app/model/ProjectStructure.h"
+#include "app/model/TableLinks.h"
 #include "app/model/TerrainTable.h"
 
 #include "platform/gdi/DrawingRecord.h"
@@ -77,6 +78,55 @@ TEST(TerrainRulesTest, TheSampleHoldsTheAdjustmentsTheViewComputes) {
         EXPECT_EQ(row.m_fAdjustCoef, float(std::atof(TerrainComputedAfterEdit(row, 18).c_str())))
             << row.m_strName.c_str();
     }
+}
+
+// What an import writes over or removes of the table's rows, the file's rows taken by name (each
+// a table row of that name in turn): rows the file holds as they are are not named, nor rows
+// holding nothing; a row without a name is named by its figures.
+TEST(TerrainRulesTest, WhatAnImportWritesOverOrRemoves) {
+    auto row = [](dxxsb& table, const char* no, const char* name, std::array<int, 5> increases,
+                  std::array<float, 5> proportions = {}) {
+        dxxs* added = table.AddRow(no, name, increases);
+        added->m_fProportions = proportions;
+        added->m_fAdjustCoef = float(std::atof(TerrainComputedAfterEdit(*added, 18).c_str()));
+        return added;
+    };
+    dxxsb table;
+    row(table, "一", "基础工程", {10, 20, 0, 0, 0}, {30, 5, 0, 0, 0});
+    row(table, "二", "杆塔工程", {20, 70, 0, 0, 0});
+    row(table, "", "自定义运输", {10, 0, 0, 0, 0});
+    row(table, "", "", {0, 0, 0, 0, 0}, {12.5f, 0, 0, 0, 0});
+    row(table, "", "", {});
+    row(table, "九", "", {});
+    row(table, "", " 架线工程 ", {15, 0, 0, 0, 0});
+    row(table, "", "架线工程", {5, 0, 0, 0, 0});
+    row(table, "", "附件工程", {5, 0, 0, 0, 0})->m_fAdjustCoef = 3;
+
+    dxxsb file;
+    row(file, "1", "杆塔工程", {20, 70, 0, 0, 0}, {35, 0, 0, 0, 0});
+    row(file, "一", "基础工程", {10, 20, 0, 0, 0}, {30, 5, 0, 0, 0});
+    row(file, "", "架线工程", {15, 0, 0, 0, 0});
+    row(file, "", "附件工程", {5, 0, 0, 0, 0});
+    EXPECT_EQ(TerrainImportLosses(table, file),
+              (std::vector<CString>{"第 2 行“杆塔工程”：序号 “二” → “1”，丘陵地形比例 0.0 → 35.0",
+                                    "第 3 行“自定义运输”将删去",
+                                    "第 4 行（丘陵地形比例 12.5）将删去", "第 6 行（序号“九”）将删去",
+                                    "第 8 行“架线工程”将删去",
+                                    "第 9 行“附件工程”：地形调整系数 3.00 → 0.00"}));
+
+    const std::vector<CString> removed{"第 3 行“自定义运输”将删去"};
+    EXPECT_EQ(TerrainImportQuestion({}, removed),
+              "导入的地形系数表将替换本文档的地形系数表，本表中下列内容将被改写或删去：\n"
+              "第 3 行“自定义运输”将删去\n是否导入？");
+    // With the quota rows' changes, and the first five rows of seven.
+    const std::vector<CString> many(7, "第 3 行“自定义运输”将删去");
+    std::string five;
+    for (int i = 0; i < 5; ++i)
+        five += "第 3 行“自定义运输”将删去\n";
+    EXPECT_EQ(TerrainImportQuestion({{"基础工程", 5, 20, true, 3}}, many).str(),
+              "导入的地形系数表将替换本文档的地形系数表，下列定额的地形调整将改变：\n"
+              "“基础工程”：5.00% → 20.00%（3条定额）\n本表中下列内容将被改写或删去：\n" +
+                  five + "另有 2 行。\n是否导入？");
 }
 
 class TerrainViewTest : public EditorViewTest {
@@ -347,7 +397,8 @@ TEST_F(TerrainViewTest, FilesOfFewerThanTheBuiltInRowsAreRefused) {
 
 // An imported table's rows are taken by their names: the quota rows keep the rows they had
 // wherever the file has them, and figures stay as they were. A file that would adjust the quota
-// rows otherwise, or holds no row of a used row's name, asks first, naming what it changes.
+// rows otherwise, or holds no row of a used row's name, asks first, naming what it changes and
+// the table's rows it writes over or leaves out.
 TEST_F(TerrainViewTest, AnImportKeepsTheQuotaRowsOnTheirRowsAndAsksBeforeItChangesThem) {
     Open();
     dxxsb& table = doc->m_dxxsb;
@@ -417,9 +468,18 @@ TEST_F(TerrainViewTest, AnImportKeepsTheQuotaRowsOnTheirRowsAndAsksBeforeItChang
     changed[1].Format("“杆塔工程”：导入的表中没有这一行，不再调整（%d条定额）", towerRows);
     const bool towersFirst = std::find(used.begin(), used.end(), towers) <
                              std::find(used.begin(), used.end(), foundation);
+    // The table's own rows the file writes over or leaves out follow, in the table's (reversed)
+    // order.
+    const int foundationRow = TerrainRowNamed(table, foundation);
+    const int towerRow = TerrainRowNamed(table, towers);
+    CString rows[2];
+    rows[0].Format("第 %d 行“基础工程”：地形调整系数 %.2f → 20.00", foundationRow, double(before));
+    rows[1].Format("第 %d 行“杆塔工程”将删去", towerRow);
+    const bool towerRowFirst = towerRow < foundationRow;
     const CString question = "导入的地形系数表将替换本文档的地形系数表，下列定额的地形调整将改变：\n" +
                              changed[towersFirst ? 1 : 0] + "\n" + changed[towersFirst ? 0 : 1] +
-                             "\n是否导入？";
+                             "\n本表中下列内容将被改写或删去：\n" + rows[towerRowFirst ? 1 : 0] +
+                             "\n" + rows[towerRowFirst ? 0 : 1] + "\n是否导入？";
     Answer(IDNO);
     ASSERT_TRUE(ClickWithFile(IDC_DXXS_IMPORT, PathOf("changed.dxb")));
     ASSERT_EQ(driver.MessageBoxes().size(), told + 1);

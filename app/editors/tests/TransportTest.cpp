@@ -353,6 +353,84 @@ TEST_F(TransportViewTest, AWeightTypedOverIsNamedBeforeTheUpdateWritesOverIt) {
     EXPECT_FALSE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_TEXT)));
 }
 
+// "设置运距" gives every line all four distances, 0 among them: the distances it would write over
+// are named first, and Cancel keeps them. A line typed with its category alone has no weight, and
+// appending tables arranges the table again without it: the line is named first, and Cancel keeps
+// it and adds nothing.
+TEST_F(TransportViewTest, DistancesAndLinesACommandWouldRemoveAreNamedFirst) {
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    std::vector<int> firstTables = AllTables();
+    ASSERT_GE(firstTables.size(), 2u);
+    const int lastTable = firstTables.back();
+    firstTables.pop_back();
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", firstTables, 0);
+    Click(IDC_ZLYSLB_GENERATE);
+    ASSERT_GT(table->m_arrYsl.GetSize(), 5);
+    const ysl& first = *table->m_arrYsl[0];
+    ASSERT_NE(first.m_strCategory, "超运距用水");
+    ClickTab(ZlyslbView::kTransportPage);
+    auto setDistances = [&](const char* manpower, const char* truck) {
+        driver.WhenStalled([=] {
+            for (HWND window : ui::TopLevelWindows())
+                if (ui::GetWindowText(window).str() == "运距设置") {
+                    SetWindowText(GetDlgItem(window, int(IDC_DIST_MANPOWER)), manpower);
+                    SetWindowText(GetDlgItem(window, int(IDC_DIST_TRUCK)), truck);
+                    SendMessage(window, WM_COMMAND, IDOK, 0);
+                }
+        });
+        driver.Click(Item(IDC_ZLYSLB_DISTANCES));
+        driver.Pump();
+    };
+    const size_t told = driver.MessageBoxes().size();
+    setDistances("0.6", "15");
+    EXPECT_EQ(driver.MessageBoxes().size(), told) << "no line held a distance";
+    ASSERT_FLOAT_EQ(first.m_fManpowerDistance, 0.6f);
+
+    // 汽车运距 alone entered: every line's 人力运距 would go.
+    const std::string asked = "设置运距将改写下列各行原有的运距：\n" +
+                              TransportLineName(first, 0).str() +
+                              "：人力运距 0.60 km → 0.00 km，汽车运距 15.00 km → 12.00 km\n";
+    Answer(IDCANCEL);
+    setDistances("0", "12");
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+    const std::string question = driver.MessageBoxes().back().text;
+    EXPECT_EQ(question.rfind(asked, 0), 0u) << question;
+    EXPECT_NE(question.find("\n另有 "), std::string::npos) << question;
+    EXPECT_NE(question.find("行。\n\n确实要设置吗？"), std::string::npos) << question;
+    EXPECT_FLOAT_EQ(first.m_fManpowerDistance, 0.6f);
+    EXPECT_FLOAT_EQ(first.m_fTruckDistance, 15);
+    Answer(IDOK);
+    setDistances("0", "12");
+    EXPECT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(first.m_fManpowerDistance, 0.0f);
+    EXPECT_FLOAT_EQ(first.m_fTruckDistance, 12);
+    EXPECT_EQ(view->m_transportGrid.GetItemText(2, 4), "");
+
+    // A line of 钢材 typed on the weights page, without weight.
+    ClickTab(ZlyslbView::kWeightPage);
+    Click(IDC_ZLYSLB_NEW);
+    const int row = view->m_weightGrid.GetRowCount() - 1;
+    EndCellEdit(*view, view->m_weightGrid, IDC_ZLYSLB_WEIGHT_GRID, row, 1, "钢材");
+    ASSERT_EQ(table->m_arrYsl[row - 2]->m_strCategory, "钢材");
+    const long long weighed = TotalWeight();
+    const std::string dropped = "生成后本表将重新排列，下列手工输入的行将删去：\n第 " +
+                                std::to_string(row - 1) + " 行“钢材”（没有重量）\n\n确实要生成吗？";
+    Answer(IDCANCEL);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", {lastTable}, 1);
+    Click(IDC_ZLYSLB_GENERATE);
+    EXPECT_EQ(driver.MessageBoxes().back().text, dropped);
+    EXPECT_EQ(table->m_arrYsl[row - 2]->m_strCategory, "钢材");
+    EXPECT_EQ(TotalWeight(), weighed);
+    Answer(IDOK);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", {lastTable}, 1);
+    Click(IDC_ZLYSLB_GENERATE);
+    EXPECT_EQ(driver.MessageBoxes().back().text, dropped);
+    for (int i = 0; i < table->m_arrYsl.GetSize(); ++i)
+        EXPECT_NE(table->m_arrYsl[i]->m_strCategory, "钢材");
+    EXPECT_GT(TotalWeight(), weighed);
+}
+
 // The view as a person uses it, with the mouse and the keyboard alone: each tab shows its page, a
 // press on each control of the page reaches it (the tab control lies over them all), Tab walks the
 // page from the tabs and back to them (the new table's grids have no rows, so Tab passes through

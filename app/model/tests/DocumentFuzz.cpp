@@ -124,8 +124,8 @@ void CheckGeneratedTables(const uint8_t* data, size_t size) {
         materialTables.push_back(doc.m_arrClb[i]);
     for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i) {
         zlyslb& table = *doc.m_arrZlyslb[i];
-        WeightTableTypedData(table, lookups);
         WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+        WeightTableTypedData(table, check, lookups);
         MaterialTablesReplacements(table, check, materialTables, lookups);
         ReplaceMaterialTables(table, check, materialTables, lookups);
         check = CheckWeightTable(table, doc, lookups);

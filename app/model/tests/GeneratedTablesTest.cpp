@@ -154,7 +154,8 @@ TEST(WeightTableCheck, TheSourcesAreReadFromTheWeights) {
 }
 
 // What the material tables no longer give: the weights of a deleted table, a line typed by hand
-// with its station. The update says it leaves the line out.
+// with its station. The update says it leaves the line out, and a line typed without weight;
+// the unit typed on a line stays.
 TEST(WeightTableCheck, WeightsNoTableGivesAreStale) {
     CLombDoc doc;
     const Lookups lookups;
@@ -164,14 +165,22 @@ TEST(WeightTableCheck, WeightsNoTableGivesAreStale) {
     typed->m_nWeights[1] = 800;
     typed->m_strStation = "东岭砂石场";
     table.m_arrYsl.Add(typed);
+    ysl* bare = new ysl;
+    bare->m_strCategory = "钢材";
+    table.m_arrYsl.Add(bare);
+    table.m_arrYsl.Add(new ysl); // nothing typed into it
+    LineOf(table, "塔材")->m_strUnit = "吨";
     WeightTableCheck check = CheckWeightTable(table, doc, lookups);
     ASSERT_EQ(check.differences.size(), 1u);
     EXPECT_EQ(WeightTableStaleText(check),
               "本表与材料表不符：砂石的基础工程重量表中是 800 kg，材料表中没有。");
     EXPECT_EQ(Texts(WeightTableReplacements(table, check, lookups)),
-              std::vector<std::string>{"“砂石”一行（材料表没有这一类材料）将删去"});
+              (std::vector<std::string>{"“砂石”一行（材料表没有这一类材料）将删去",
+                                        "第 4 行“钢材”（没有重量）将删去"}));
     UpdateWeightTable(table, check, lookups);
     EXPECT_EQ(LineOf(table, "砂石"), nullptr);
+    EXPECT_EQ(LineOf(table, "钢材"), nullptr);
+    EXPECT_EQ(LineOf(table, "塔材")->m_strUnit, "吨");
 
     delete doc.m_arrClb[0];
     doc.m_arrClb.RemoveAll();
@@ -357,20 +366,27 @@ TEST(WeightTableCheck, ATableHeldTwiceIsNamed) {
     }
 }
 
-// What regenerating throws away: each line's station, distances and a packing coefficient other
-// than its category's, and a group row's station and distances, in the table's order; lines
-// holding none of them are not named.
+// What regenerating throws away: the weights the material tables do not give (a line typed
+// whole, a weight typed over, a line of a category alone), a unit typed, each line's station,
+// distances and a packing coefficient other than its category's, and a group row's station and
+// distances, in the table's order; lines holding none of them are not named.
 TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     CLombDoc doc;
     const Lookups lookups;
     clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}, {61, 10}});
     zlyslb& table = *Generate(doc, {towers});
-    EXPECT_TRUE(WeightTableTypedData(table, lookups).empty()) << "金具's own packing is no typing";
+    const auto typedData = [&] {
+        return Texts(WeightTableTypedData(table, CheckWeightTable(table, doc, lookups), lookups));
+    };
+    EXPECT_TRUE(typedData().empty()) << "金具's own packing is no typing";
     ysl& steel = *LineOf(table, "塔材");
     steel.m_strStation = "石湾材料站";
     steel.m_fManpowerDistance = 0.6f;
     steel.m_fTruckDistance = 15;
-    LineOf(table, "水泥")->m_fPackingCoef = 1.2f;
+    steel.m_nWeights[2] = 4000;
+    ysl& cement = *LineOf(table, "水泥");
+    cement.m_fPackingCoef = 1.2f;
+    cement.m_strUnit = "t";
     LineOf(table, "    金具、绝缘子、零星钢材")->m_fManpowerDistance = 0.7f;
     ysl& masonry = *LineOf(table, "    砖、砂、石、土、水、水泥、石灰");
     masonry.m_strStation = "东岭砂石场";
@@ -378,12 +394,28 @@ TEST(WeightTableCheck, TypedDataTheRegenerationLoses) {
     ysl* handMade = new ysl;
     handMade->m_fShipDistance = 3;
     table.m_arrYsl.Add(handMade);
-    EXPECT_EQ(
-        Texts(WeightTableTypedData(table, lookups)),
-        (std::vector<std::string>{"分组行“金具、绝缘子、零星钢材”：人力运距 0.70 km",
-                                  "塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km",
-                                  "分组行“砖、砂、石、土、水、水泥、石灰”：材料站“东岭砂石场”",
-                                  "水泥：包装系数 1.20", "第 6 行：船舶运距 3.00 km"}));
+    ysl* steelBars = new ysl;
+    steelBars->m_strCategory = "钢材";
+    steelBars->m_nWeights = {1200, 300, 0, 0, 0, 0, 0};
+    table.m_arrYsl.Add(steelBars);
+    ysl* named = new ysl;
+    named->m_strCategory = "钢材";
+    table.m_arrYsl.Add(named);
+    // A second line of 金具 holding 50 kg more than the material tables give.
+    ysl* fittings = new ysl("金具", 1.1f);
+    fittings->m_nWeights[2] = 50;
+    table.m_arrYsl.Add(fittings);
+    EXPECT_EQ(typedData(),
+              (std::vector<std::string>{
+                  "分组行“金具、绝缘子、零星钢材”：人力运距 0.70 km",
+                  "塔材：杆塔工程重量 4000 kg（按材料表是 3000 kg），材料站“石湾材料站”，人力运距 "
+                  "0.60 km，汽车运距 15.00 km",
+                  "金具：杆塔工程重量 200 kg（这一类各行合计 250 kg，按材料表是 200 kg）",
+                  "分组行“砖、砂、石、土、水、水泥、石灰”：材料站“东岭砂石场”",
+                  "水泥：单位“t”，包装系数 1.20", "第 6 行：船舶运距 3.00 km",
+                  "钢材（材料表没有这一类材料）：土石方工程重量 1200 kg，基础工程重量 300 kg",
+                  "第 8 行“钢材”（没有重量）",
+                  "金具：杆塔工程重量 50 kg（这一类各行合计 250 kg，按材料表是 200 kg）"}));
     std::vector<CString> lost;
     for (int i = 1; i <= 7; ++i)
         lost.push_back(CString(("线" + std::to_string(i)).c_str()));

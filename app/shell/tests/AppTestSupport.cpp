@@ -20,6 +20,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +125,17 @@ xm* SampleAppTest::FindItem(const std::function<bool(const xm&)>& wanted) const 
 
 xm* SampleAppTest::ItemNamed(const char* name) const {
     return FindItem([name](const xm& item) { return item.m_strName == name; });
+}
+
+ShownQuestions::ShownQuestions() {
+    m_previous = ui::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+        texts.push_back(text);
+        return 0;
+    });
+}
+
+ShownQuestions::~ShownQuestions() {
+    ui::SetMessageBoxHook(std::move(m_previous));
 }
 
 bool ReadEstimate(const std::string& path, CLombDoc& document) {

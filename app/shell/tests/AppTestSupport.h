@@ -118,6 +118,21 @@ protected:
     CChildFrame* frame = nullptr;
 };
 
+// Questions shown as the user sees them, to be answered by keys and clicks, while this lives;
+// their texts kept, in order.
+class ShownQuestions {
+public:
+    ShownQuestions();
+    ~ShownQuestions();
+    ShownQuestions(const ShownQuestions&) = delete;
+    ShownQuestions& operator=(const ShownQuestions&) = delete;
+
+    std::vector<std::string> texts;
+
+private:
+    std::function<int(HWND, const char*, const char*, UINT)> m_previous;
+};
+
 // An estimate read back from its file (a save, an automatic copy); false when it does not read.
 bool ReadEstimate(const std::string& path, CLombDoc& document);
 

@@ -6,9 +6,11 @@
 // table holds; then "计算" says nothing again. Generating towers or material tables a table holds
 // asks before counting them twice; a table that holds them twice is named; regenerating the
 // weights names the stations and distances it throws away, a group row's among them, which
-// appending keeps, as the printing desk's form shows.
+// appending keeps, as the printing desk's form shows, and a line typed whole with its weights;
+// taking in a terrain table from a file names the row typed into the table that it removes.
 #include "AppTestSupport.h"
 
+#include "app/editors/DxxsView.h"
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
@@ -18,6 +20,7 @@
 #include "app/model/EarthworkTables.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
+#include "app/model/TerrainTable.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 #include "app/printing/PrintingIds.h"
@@ -38,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -430,6 +434,114 @@ TEST_F(GeneratedTablesRoadTest, RegeneratingTheWeightsNamesWhatItThrowsAway) {
     const size_t asked = MessageTexts().size();
     Calculate();
     EXPECT_EQ(MessageTexts().size(), asked);
+}
+
+// 钢材 typed as a line of its own before the first line of 工地运输重量 ("插入", then its 材料类别
+// and two weights, each cell clicked and typed): "重新生成数据" names it first of what it throws
+// away, with its weights, in the question the program shows; 取消 (Escape) keeps it, 确定
+// (Enter) clears it with the rest, and the table is in step with its material tables.
+TEST_F(GeneratedTablesRoadTest, ALineTypedWholeIsNamedByTheRegeneration) {
+    ZlyslbView& weights = OpenWeights();
+    frame->MDIMaximize();
+    driver.Pump();
+    const zlyslb& table = *doc->m_arrZlyslb[0];
+    const int lines = table.m_arrYsl.GetSize();
+    RECT first;
+    ASSERT_TRUE(weights.m_weightGrid.GetCellRect(2, 3, &first));
+    driver.Click(weights.m_weightGrid.GetSafeHwnd(), Centre(first));
+    ClickButton(weights, IDC_ZLYSLB_INSERT);
+    ASSERT_EQ(table.m_arrYsl.GetSize(), lines + 1);
+    TypeIntoCell(weights.m_weightGrid, 2, 1, "钢材");
+    TypeIntoCell(weights.m_weightGrid, 2, 3, "1200");
+    TypeIntoCell(weights.m_weightGrid, 2, 4, "300");
+    const ysl& typed = *table.m_arrYsl[0];
+    ASSERT_EQ(typed.m_strCategory, "钢材");
+    ASSERT_EQ(typed.m_nWeights[0], 1200);
+    ASSERT_EQ(typed.m_nWeights[1], 300);
+
+    const std::string question =
+        "重新生成将清空本表原有的数据，下列手工输入的内容将丢失：\n"
+        "钢材（材料表没有这一类材料）：土石方工程重量 1200 kg，基础工程重量 300 kg\n"
+        "线材(每件4000kg以内)：材料站“石湾材料站”，人力运距 0.40 km，汽车运距 15.00 km\n"
+        "金具、绝缘子：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+        "零星钢材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+        "塔材：材料站“石湾材料站”，人力运距 0.60 km，汽车运距 15.00 km\n"
+        "另有 6 行。\n\n确实要重新生成吗？";
+    {
+        ShownQuestions questions;
+        ChooseWithTheMouse("生成工地运输重量计算表", {0, 1, 2, 3}, 0);
+        driver.WhenStalled([this] { driver.Press(VK_ESCAPE); });
+        ClickButton(weights, IDC_ZLYSLB_GENERATE);
+        ASSERT_EQ(questions.texts, std::vector<std::string>{question});
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(table.m_arrYsl.GetSize(), lines + 1);
+        EXPECT_EQ(table.m_arrYsl[0], &typed);
+        EXPECT_EQ(typed.m_nTotalWeight, 1500);
+        EXPECT_EQ(weights.m_weightGrid.GetItemText(2, 1), "钢材");
+
+        ChooseWithTheMouse("生成工地运输重量计算表", {0, 1, 2, 3}, 0);
+        driver.WhenStalled([this] { driver.Press(VK_RETURN); });
+        ClickButton(weights, IDC_ZLYSLB_GENERATE);
+        EXPECT_EQ(questions.texts, (std::vector<std::string>{question, question}));
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    EXPECT_EQ(LineOf(table, "钢材"), nullptr);
+    EXPECT_NE(weights.m_weightGrid.GetItemText(2, 1), "钢材");
+    Calculate();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{}) << "in step with its material tables";
+}
+
+// The sample's terrain table written to a file with "导出"; a row added with "新增" and typed, its
+// name 自定义运输 and 丘陵地形增加系数 10; the file taken in again with "导入": no quota row's
+// adjustment changes, yet the question the program shows names the row it would remove. 否 (N)
+// keeps the row; 是 (Y) takes the file's rows, without it.
+TEST_F(GeneratedTablesRoadTest, ARowTypedIntoTheTerrainTableIsNamedByTheImport) {
+    ClickNode(frame->GetTreeView()->m_hTerrain);
+    auto* view = dynamic_cast<DxxsView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    frame->MDIMaximize();
+    driver.Pump();
+    const std::string file = Folder() + "/地形系数.dxb";
+    AnswerFile(file);
+    ClickButton(*view, IDC_DXXS_EXPORT);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    const dxxsb& terrain = doc->m_dxxsb;
+    const int rows = terrain.m_arrDxxs.GetSize();
+    ClickButton(*view, IDC_DXXS_NEW);
+    ASSERT_EQ(terrain.m_arrDxxs.GetSize(), rows + 1);
+    const int row = rows + 2; // below the two heading rows
+    TypeIntoCell(view->m_grid, row, 2, "自定义运输");
+    TypeIntoCell(view->m_grid, row, 3, "10");
+    const dxxs& added = *terrain.m_arrDxxs[rows];
+    ASSERT_EQ(added.m_strName, "自定义运输");
+    ASSERT_EQ(added.m_nIncreases[0], 10);
+
+    const std::string question =
+        "导入的地形系数表将替换本文档的地形系数表，本表中下列内容将被改写或删去：\n第 " +
+        std::to_string(rows + 1) + " 行“自定义运输”将删去\n是否导入？";
+    {
+        ShownQuestions questions;
+        AnswerFile(file);
+        driver.WhenStalled([this] { driver.Press('N'); });
+        ClickButton(*view, IDC_DXXS_IMPORT);
+        ASSERT_EQ(questions.texts, std::vector<std::string>{question});
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        ASSERT_EQ(terrain.m_arrDxxs.GetSize(), rows + 1);
+        EXPECT_EQ(terrain.m_arrDxxs[rows], &added);
+        EXPECT_EQ(view->m_grid.GetItemText(row, 2), "自定义运输");
+        EXPECT_EQ(view->m_grid.GetItemText(row, 3), "10");
+
+        AnswerFile(file);
+        driver.WhenStalled([this] { driver.Press('Y'); });
+        ClickButton(*view, IDC_DXXS_IMPORT);
+        EXPECT_EQ(questions.texts, (std::vector<std::string>{question, question}));
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    EXPECT_EQ(terrain.m_arrDxxs.GetSize(), rows);
+    EXPECT_EQ(view->m_grid.GetRowCount(), rows + 2);
+    for (int r = 0; r < terrain.m_arrDxxs.GetSize(); ++r)
+        EXPECT_NE(terrain.m_arrDxxs[r]->m_strName, "自定义运输");
 }
 
 // 人力运距 0.7 typed on the group row "金具、绝缘子、零星钢材" of 工地运输工程量 and Enter: the row

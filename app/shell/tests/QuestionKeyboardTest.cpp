@@ -8,7 +8,6 @@
 #include "AppTestSupport.h"
 
 #include "platform/ui/Keys.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>
@@ -19,23 +18,6 @@ using namespace apptest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Questions shown as the user sees them, to be answered by keys and clicks; their texts kept.
-class ShownQuestions {
-public:
-    ShownQuestions() {
-        m_previous = ui::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
-            texts.push_back(text);
-            return 0;
-        });
-    }
-    ~ShownQuestions() { ui::SetMessageBoxHook(std::move(m_previous)); }
-
-    std::vector<std::string> texts;
-
-private:
-    ui::MessageBoxHook m_previous;
-};
 
 class QuestionKeyboardTest : public AppTest {
 protected:

@@ -35,11 +35,13 @@ DialogItemTemplate Hidden(DialogItemTemplate item) {
 }
 
 // The common print dialog's controls keep their standard ids; the range offers the current page
-// and a page list, and the pages of the range can be odd or even ones. Under the printer's state
-// the dialog says the paper and orientation the printer prints on.
+// and a page list, and the pages of the range can be odd or even ones. The comment has room for
+// a second line (the print server's problem, its address and the system's words), and under it
+// the dialog says the paper and orientation the printer prints on; print to file stays hidden.
 DialogTemplate PrintDialog() {
-    // What stands under the printer group moves down with the paper line.
-    constexpr int y = 12;
+    // What stands under the printer group moves down with the comment's second line and the
+    // paper line.
+    constexpr int y = 8 + 12;
     return Template(
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 276, 200 + y, "打印",
         {
@@ -54,10 +56,10 @@ DialogTemplate PrintDialog() {
             LText("位置:", 1097, 14, 60, 36, 9),
             LText("", 1101, 52, 60, 210, 9, SS_NOPREFIX),
             LText("备注:", 1096, 14, 72, 36, 9),
-            LText("", 1100, 52, 72, 150, 9, SS_NOPREFIX),
-            AutoCheckBox("打印到文件(&L)", 1040, 204, 72, 62, 10),
-            LText("纸张:", -1, 14, 84, 36, 9),
-            LText("", IDC_PRINT_PAPER, 52, 84, 210, 9, SS_NOPREFIX),
+            LText("", 1100, 52, 72, 210, 17, SS_NOPREFIX),
+            AutoCheckBox("打印到文件(&L)", 1040, 204, 72 + y, 62, 10),
+            LText("纸张:", -1, 14, 92, 36, 9),
+            LText("", IDC_PRINT_PAPER, 52, 92, 150, 9, SS_NOPREFIX),
             GroupBox("页面范围", 1072, 7, 92 + y, 150, 84),
             AutoRadioButton("全部(&A)", IDC_FV_PRINT_ALL, 14, 104 + y, 60, 10,
                             WS_GROUP | WS_TABSTOP),

@@ -52,8 +52,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -724,12 +726,16 @@ TEST_F(PrintOutcomeTest, AServerThatStopsAnsweringHoldsNoWindow) {
 // nothing left to do: its list of printers, the printer's state, 属性 and 确定.
 class PrinterChoiceTest : public PrintOutcomeTest {
 protected:
-    // The visible window of the caption ("打印", "打印设置").
-    static HWND WindowUp(const std::string& caption) {
+    // The visible top-level window the test wants.
+    static HWND VisibleWindow(const std::function<bool(HWND)>& wanted) {
         for (HWND window : ui::TopLevelWindows())
-            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+            if (IsWindowVisible(window) && wanted(window))
                 return window;
         return nullptr;
+    }
+    // The visible window of the caption ("打印", "打印设置").
+    static HWND WindowUp(const std::string& caption) {
+        return VisibleWindow([&](HWND window) { return ui::GetWindowText(window).str() == caption; });
     }
     static std::string Text(HWND dialog, int id) {
         return ui::GetWindowText(GetDlgItem(dialog, id)).str();
@@ -766,10 +772,8 @@ protected:
     // Step: a click on the row of the list a combo box dropped down.
     void ClickDroppedRow(const std::string& row) {
         driver.WhenStalled([this, row] {
-            HWND list = nullptr;
-            for (HWND window : ui::TopLevelWindows())
-                if (IsWindowVisible(window) && ui::GetClassName(window).str() == "ComboLBox")
-                    list = window;
+            HWND list = VisibleWindow(
+                [](HWND window) { return ui::GetClassName(window).str() == "ComboLBox"; });
             ASSERT_TRUE(list);
             const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
                                               reinterpret_cast<LPARAM>(row.c_str()));
@@ -787,17 +791,43 @@ protected:
     static bool Has(const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
+    // Shows 总预算表; the step for the print dialog its preview's 打印 opens: the dialog lists
+    // the PDF printer alone, ready and the default, and then the rest of the step.
+    void OnlyThePdfPrinterListed(std::function<void(HWND print)> then) {
+        ShowForm(kSubProjectSummary);
+        LeaveTheDialogToTheSteps();
+        driver.WhenStalled([then = std::move(then)] {
+            HWND print = WindowUp("打印");
+            EXPECT_EQ(Listed(print), std::vector<std::string>{gdi::kPdfPrinterName});
+            EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "默认打印机; 就绪");
+            then(print);
+        });
+    }
+
+    void SetUp() override {
+        PrintOutcomeTest::SetUp();
+        frame.emplace();
+    }
+    std::optional<MainFrameWithStatusBar> frame;
+};
+
+// The same on the office's print server.
+class OfficePrinterChoiceTest : public PrinterChoiceTest {
+protected:
+    void SetUp() override {
+        PrinterChoiceTest::SetUp();
+        office.emplace();
+        if (!office->started)
+            GTEST_SKIP() << office->why;
+    }
+    std::optional<OfficeServer> office;
 };
 
 // Q-Letter deleted on the server and Q-New added while the print dialog is up, its list dropped
 // down with the printers fetched before: Q-Letter, clicked in that list, is shown under its own
 // name as gone; "确定" says so, naming it, and prints nowhere. Once the list closed it offers
 // Q-New, and the next time the dialog opens Q-Letter is gone from it and Q-New takes the job.
-TEST_F(PrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
-    OfficeServer office;
-    if (!office.started)
-        GTEST_SKIP() << office.why;
-    MainFrameWithStatusBar frame;
+TEST_F(OfficePrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
     OpenDesk();
     ShowForm(kSubProjectSummary);
     const int opened = gdi::PrinterCatalogGeneration();
@@ -805,8 +835,8 @@ TEST_F(PrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
     LeaveTheDialogToTheSteps();
     driver.WhenStalled([&] {
         ASSERT_TRUE(FetchedSince(opened)); // the printers as the dialog opened
-        ASSERT_TRUE(office.cups.DeleteQueue("Q-Letter"));
-        ASSERT_TRUE(office.cups.AddQueue({"Q-New", {"A4"}, true}));
+        ASSERT_TRUE(office->cups.DeleteQueue("Q-Letter"));
+        ASSERT_TRUE(office->cups.AddQueue({"Q-New", {"A4"}, true}));
         dropped = gdi::PrinterCatalogGeneration();
     });
     ClickIn("打印", IDC_PRINT_PRINTER);
@@ -836,8 +866,8 @@ TEST_F(PrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
               "打印机“Q-Letter”不能打印：打印机列表中已没有这台打印机，它可能已被删除。\n"
               "请另选一台打印机。");
     for (const char* queue : {"Q-A4", "Q-A3", "Q-New"}) {
-        EXPECT_EQ(office.cups.JobsWaiting(queue), 0) << queue;
-        EXPECT_FALSE(std::filesystem::exists(office.cups.Output(queue))) << queue;
+        EXPECT_EQ(office->cups.JobsWaiting(queue), 0) << queue;
+        EXPECT_FALSE(std::filesystem::exists(office->cups.Output(queue))) << queue;
     }
     EXPECT_TRUE(FilesIn(folder / "forms").empty());
 
@@ -854,10 +884,10 @@ TEST_F(PrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
     });
     ClickPreviewPrint();
     EXPECT_EQ(driver.PendingSteps(), 0u);
-    EXPECT_TRUE(throwawaycups::WaitForCompletedJob("Q-New")) << office.cups.ErrorLog();
-    EXPECT_EQ(fvtest::PdfPages(office.cups.Output("Q-New").string()), 1);
-    EXPECT_EQ(frame.StatusText().rfind("打印任务已送往打印机：Q-New（任务号 ", 0), 0u)
-        << frame.StatusText();
+    EXPECT_TRUE(throwawaycups::WaitForCompletedJob("Q-New")) << office->cups.ErrorLog();
+    EXPECT_EQ(fvtest::PdfPages(office->cups.Output("Q-New").string()), 1);
+    EXPECT_EQ(frame->StatusText().rfind("打印任务已送往打印机：Q-New（任务号 ", 0), 0u)
+        << frame->StatusText();
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     dialog->DestroyWindow();
 }
@@ -866,15 +896,11 @@ TEST_F(PrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
 // with the mouse are what the print dialog shows on "确定", and what prints: Q-Letter on Letter
 // lying arrives there; Q-A3, which refuses jobs, is shown refusing, and its job is said, naming
 // it, and goes nowhere.
-TEST_F(PrinterChoiceTest, WhatPrintSetupChoosesIsWhatThePrintDialogShowsAndPrints) {
-    OfficeServer office;
-    if (!office.started)
-        GTEST_SKIP() << office.why;
-    MainFrameWithStatusBar frame;
+TEST_F(OfficePrinterChoiceTest, WhatPrintSetupChoosesIsWhatThePrintDialogShowsAndPrints) {
     OpenDesk();
     ShowForm(kSubProjectSummary);
     const std::string form = "“" + ShownTitle() + "”";
-    ASSERT_TRUE(office.cups.RejectJobs("Q-A3", "硒鼓更换中"));
+    ASSERT_TRUE(office->cups.RejectJobs("Q-A3", "硒鼓更换中"));
     const struct {
         const char* opensOn;
         const char* printer;
@@ -913,16 +939,16 @@ TEST_F(PrinterChoiceTest, WhatPrintSetupChoosesIsWhatThePrintDialogShowsAndPrint
         ClickPreviewPrint();
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
-    ASSERT_TRUE(throwawaycups::WaitForCompletedJob("Q-Letter")) << office.cups.ErrorLog();
-    const fvtest::PdfSize sheet = fvtest::PdfPageSize(office.cups.Output("Q-Letter").string());
+    ASSERT_TRUE(throwawaycups::WaitForCompletedJob("Q-Letter")) << office->cups.ErrorLog();
+    const fvtest::PdfSize sheet = fvtest::PdfPageSize(office->cups.Output("Q-Letter").string());
     EXPECT_NEAR(sheet.width, 792, 0.5);
     EXPECT_NEAR(sheet.height, 612, 0.5);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
               form + "没有送到打印机“Q-A3”：打印机不接受新任务（硒鼓更换中）。");
     for (const char* queue : {"Q-A4", "Q-A3"}) {
-        EXPECT_EQ(office.cups.JobsWaiting(queue), 0) << queue;
-        EXPECT_FALSE(std::filesystem::exists(office.cups.Output(queue))) << queue;
+        EXPECT_EQ(office->cups.JobsWaiting(queue), 0) << queue;
+        EXPECT_FALSE(std::filesystem::exists(office->cups.Output(queue))) << queue;
     }
     dialog->DestroyWindow();
 }
@@ -931,15 +957,11 @@ TEST_F(PrinterChoiceTest, WhatPrintSetupChoosesIsWhatThePrintDialogShowsAndPrint
 // desk holds no window. Its loop runs while the server is silent, a window saying what is waited
 // for, with "取消", as the main window is painted; "取消" opens the desk on the PDF printer. Its
 // print dialog says the server has not answered yet; once it answers, its queues join the list.
-TEST_F(PrinterChoiceTest, ASilentServerAtTheStartHoldsNoWindow) {
-    OfficeServer office;
-    if (!office.started)
-        GTEST_SKIP() << office.why;
+TEST_F(OfficePrinterChoiceTest, ASilentServerAtTheStartHoldsNoWindow) {
     // The server's silence outlasts the steps, whatever the machine's load.
     gdi::SetPrintServerPatience(std::chrono::seconds(60));
-    MainFrameWithStatusBar frame;
     HWND main = AfxGetMainWnd()->GetSafeHwnd();
-    office.cups.Freeze();
+    office->cups.Freeze();
     const int before = gdi::PrinterCatalogGeneration();
     HWND waiting = nullptr;
     bool answeredFirst = true;
@@ -949,7 +971,7 @@ TEST_F(PrinterChoiceTest, ASilentServerAtTheStartHoldsNoWindow) {
         waiting = WindowUp(ui::kPrintServerWaitCaption);
         ASSERT_TRUE(waiting);
         EXPECT_EQ(Text(waiting, ui::kPrintServerWaitText),
-                  "正在向打印服务器 " + office.cups.Server() + " 询问有哪些打印机……");
+                  "正在向打印服务器 " + office->cups.Server() + " 询问有哪些打印机……");
         InvalidateRect(main, nullptr, TRUE);
     });
     driver.WhenStalled([&] {
@@ -968,15 +990,10 @@ TEST_F(PrinterChoiceTest, ASilentServerAtTheStartHoldsNoWindow) {
     printer->get_PrinterName(&name);
     EXPECT_EQ(name, gdi::kPdfPrinterName);
 
-    ShowForm(kSubProjectSummary);
-    LeaveTheDialogToTheSteps();
-    driver.WhenStalled([&] {
-        HWND print = WindowUp("打印");
-        EXPECT_EQ(Listed(print), std::vector<std::string>{"PDF"});
-        EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "默认打印机; 就绪");
+    OnlyThePdfPrinterListed([&](HWND print) {
         EXPECT_EQ(Text(print, IDC_PRINT_COMMENT),
-                  "正在向打印服务器 " + office.cups.Server() + " 询问有哪些打印机");
-        office.cups.Thaw();
+                  "正在向打印服务器 " + office->cups.Server() + " 询问有哪些打印机");
+        office->cups.Thaw();
         ASSERT_TRUE(FetchedSince(before));
         driver.Advance(1000);
     });
@@ -998,7 +1015,6 @@ TEST_F(PrinterChoiceTest, ASilentServerAtTheStartHoldsNoWindow) {
 // PDF printer and says, where it shows the printer's state, that the server cannot be reached,
 // its address and why.
 TEST_F(PrinterChoiceTest, AServerThatCannotBeReachedIsSaidInThePrintDialog) {
-    MainFrameWithStatusBar frame;
     const std::string closed = "127.0.0.1:" + std::to_string(throwawaycups::FreePort());
     const struct {
         const char* what;
@@ -1019,12 +1035,7 @@ TEST_F(PrinterChoiceTest, AServerThatCannotBeReachedIsSaidInThePrintDialog) {
         cupsSetServer(c.server.c_str());
         gdi::SetCupsEnabled(true);
         OpenDesk();
-        ShowForm(kSubProjectSummary);
-        LeaveTheDialogToTheSteps();
-        driver.WhenStalled([&] {
-            HWND print = WindowUp("打印");
-            EXPECT_EQ(Listed(print), std::vector<std::string>{"PDF"});
-            EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "默认打印机; 就绪");
+        OnlyThePdfPrinterListed([&](HWND print) {
             const std::string comment = Text(print, IDC_PRINT_COMMENT);
             const std::string said = "连不上打印服务器 " + c.server + "（";
             EXPECT_EQ(comment.rfind(said, 0), 0u) << comment;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Resources.h"
@@ -34,12 +35,17 @@ DialogItemTemplate Hidden(DialogItemTemplate item) {
 }
 
 // The common print dialog's controls keep their standard ids; the range offers the current page
-// and a page list, and the pages of the range can be odd or even ones.
+// and a page list, and the pages of the range can be odd or even ones. The comment has room for
+// a second line (the print server's problem, its address and the system's words), and under it
+// the dialog says the paper and orientation the printer prints on; print to file stays hidden.
 DialogTemplate PrintDialog() {
+    // What stands under the printer group moves down with the comment's second line and the
+    // paper line.
+    constexpr int y = 8 + 12;
     return Template(
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 276, 200, "打印",
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 276, 200 + y, "打印",
         {
-            GroupBox("打印机", 1075, 7, 4, 262, 84),
+            GroupBox("打印机", 1075, 7, 4, 262, 84 + y),
             LText("名称(&N):", 1093, 14, 19, 36, 9),
             ComboBox(1139, 52, 17, 152, 100, kDropList | CBS_SORT),
             PushButton("属性(&P)...", 1025, 210, 17, 52, 14),
@@ -50,27 +56,30 @@ DialogTemplate PrintDialog() {
             LText("位置:", 1097, 14, 60, 36, 9),
             LText("", 1101, 52, 60, 210, 9, SS_NOPREFIX),
             LText("备注:", 1096, 14, 72, 36, 9),
-            LText("", 1100, 52, 72, 150, 9, SS_NOPREFIX),
-            AutoCheckBox("打印到文件(&L)", 1040, 204, 72, 62, 10),
-            GroupBox("页面范围", 1072, 7, 92, 150, 84),
-            AutoRadioButton("全部(&A)", IDC_FV_PRINT_ALL, 14, 104, 60, 10, WS_GROUP | WS_TABSTOP),
-            AutoRadioButton("当前页(&E)", IDC_FV_PRINT_CURRENT, 14, 118, 60, 10),
-            AutoRadioButton("页码范围(&S)", IDC_FV_PRINT_SELECTION, 14, 132, 54, 10),
-            EditText(IDC_FV_PRINT_PAGE_LIST, 70, 131, 80, 12),
-            LText("请键入页码和/或用逗号分隔的页码范围", -1, 14, 146, 140, 9),
-            LText("（例如：1,3,5-12）", -1, 14, 158, 140, 9),
-            Hidden(EditText(1152, 14, 170, 20, 12, kEditNumber)),
-            Hidden(EditText(1153, 40, 170, 20, 12, kEditNumber)),
-            GroupBox("副本", 1073, 163, 92, 106, 56),
-            LText("份数(&C):", 1092, 170, 106, 40, 9),
-            EditText(1154, 212, 104, 30, 12, kEditNumber | WS_GROUP),
-            AutoCheckBox("逐份打印(&T)", 1041, 170, 126, 70, 10),
-            Hidden(Control("", 1086, "STATIC", SS_ICON, 244, 120, 20, 20)),
-            LText("打印:", -1, 163, 156, 24, 9),
-            ComboBox(IDC_FV_PRINT_PAGE_TYPE, 190, 154, 79, 60, kDropList),
-            Hidden(PushButton("&Help", 1038, 7, 181, 50, 14)),
-            DefPushButton("确定", IDOK, 164, 181, 50, 14, WS_GROUP | WS_TABSTOP),
-            PushButton("关闭", IDCANCEL, 219, 181, 50, 14),
+            LText("", 1100, 52, 72, 210, 17, SS_NOPREFIX),
+            AutoCheckBox("打印到文件(&L)", 1040, 204, 72 + y, 62, 10),
+            LText("纸张:", -1, 14, 92, 36, 9),
+            LText("", IDC_PRINT_PAPER, 52, 92, 150, 9, SS_NOPREFIX),
+            GroupBox("页面范围", 1072, 7, 92 + y, 150, 84),
+            AutoRadioButton("全部(&A)", IDC_FV_PRINT_ALL, 14, 104 + y, 60, 10,
+                            WS_GROUP | WS_TABSTOP),
+            AutoRadioButton("当前页(&E)", IDC_FV_PRINT_CURRENT, 14, 118 + y, 60, 10),
+            AutoRadioButton("页码范围(&S)", IDC_FV_PRINT_SELECTION, 14, 132 + y, 54, 10),
+            EditText(IDC_FV_PRINT_PAGE_LIST, 70, 131 + y, 80, 12),
+            LText("请键入页码和/或用逗号分隔的页码范围", -1, 14, 146 + y, 140, 9),
+            LText("（例如：1,3,5-12）", -1, 14, 158 + y, 140, 9),
+            Hidden(EditText(1152, 14, 170 + y, 20, 12, kEditNumber)),
+            Hidden(EditText(1153, 40, 170 + y, 20, 12, kEditNumber)),
+            GroupBox("副本", 1073, 163, 92 + y, 106, 56),
+            LText("份数(&C):", 1092, 170, 106 + y, 40, 9),
+            EditText(1154, 212, 104 + y, 30, 12, kEditNumber | WS_GROUP),
+            AutoCheckBox("逐份打印(&T)", 1041, 170, 126 + y, 70, 10),
+            Hidden(Control("", 1086, "STATIC", SS_ICON, 244, 120 + y, 20, 20)),
+            LText("打印:", -1, 163, 156 + y, 24, 9),
+            ComboBox(IDC_FV_PRINT_PAGE_TYPE, 190, 154 + y, 79, 60, kDropList),
+            Hidden(PushButton("&Help", 1038, 7, 181 + y, 50, 14)),
+            DefPushButton("确定", IDOK, 164, 181 + y, 50, 14, WS_GROUP | WS_TABSTOP),
+            PushButton("关闭", IDCANCEL, 219, 181 + y, 50, 14),
         });
 }
 

@@ -197,10 +197,7 @@ bool CFVPrintDocument::Start(CFVPrinter& printer, const CString& title) {
         outcome.printer = printer.DeviceMode().deviceName.str();
         outcome.title = name;
         outcome.failure = gdi::PrintJobFailure::NoPrinter;
-        const std::string problem = gdi::PrintServerProblem();
-        outcome.cause = outcome.printer.empty() ? "没有选定打印机"
-                        : problem.empty() ? "打印机列表中已没有这台打印机，它可能已被删除"
-                                          : "打印机列表中没有这台打印机（" + problem + "）";
+        outcome.cause = outcome.printer.empty() ? "没有选定打印机" : gdi::MissingPrinterCause();
         gdi::TellPrintJobFailed(outcome);
         TakeFailure(CString());
         return false;

@@ -9,6 +9,7 @@
 
 #include <cups/cups.h>
 
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -49,8 +50,16 @@ std::string SystemWords(int error) {
     return std::system_category().message(error);
 }
 
-std::string ServerUnreachableCause(const ServerAddress& server, int error) {
-    return "连不上打印服务器 " + server.Name() + "（" + SystemWords(error) + "）";
+// Why the server's host name gives no address, as the resolver says it.
+std::string UnresolvedWords(const ServerAddress& server) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int error =
+        ::getaddrinfo(server.host.c_str(), std::to_string(server.port).c_str(), &hints, &found);
+    if (found)
+        ::freeaddrinfo(found);
+    return error != 0 && error != EAI_SYSTEM ? ::gai_strerror(error) : SystemWords(EHOSTUNREACH);
 }
 
 // libcups keeps its server per thread: a worker uses the asking thread's.
@@ -101,15 +110,17 @@ public:
         : m_cancel(cancel), m_patience(PrintServerPatience()) {
         UseServerOnThisThread(server);
         // Made without connecting, so that a connection that fails keeps its reason.
-        errno = 0;
         m_http = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
                               static_cast<http_encryption_t>(server.encryption), 1, 0, nullptr);
         if (!m_http) {
-            m_error = errno != 0 ? errno : EHOSTUNREACH;
+            // libcups makes a connection without connecting unless the host has no address.
+            m_error = EHOSTUNREACH;
+            m_words = UnresolvedWords(server);
             return;
         }
         if (httpReconnect2(m_http, static_cast<int>(m_patience.count()), nullptr) != 0) {
             m_error = ConnectError(server, m_patience);
+            m_words = SystemWords(m_error);
             httpClose(m_http);
             m_http = nullptr;
             return;
@@ -125,6 +136,10 @@ public:
 
     http_t* Http() const { return m_http; }
     int Error() const { return m_error; }
+    // Why there is no connection, in words for the user.
+    std::string UnreachableCause(const ServerAddress& server) const {
+        return "连不上打印服务器 " + server.Name() + "（" + m_words + "）";
+    }
     // Whether a wait was given up: the server was silent too long, or the caller cancelled.
     bool GaveUp() const { return m_gaveUp || m_cancel; }
     bool Cancelled() const { return m_cancel; }
@@ -151,6 +166,7 @@ private:
     std::chrono::milliseconds m_silence{0};
     http_t* m_http = nullptr;
     int m_error = 0;
+    std::string m_words;
     bool m_gaveUp = false;
 };
 
@@ -334,10 +350,11 @@ FetchedPrinters FetchPrinters(const ServerAddress& server, const std::atomic<boo
     CupsConnection connection(server, cancel);
     if (!connection.Http()) {
         const int error = connection.Error();
-        fetched.result = error == ECONNREFUSED || error == ENOENT
+        const bool nothingListens = error == ECONNREFUSED || error == ENOENT;
+        fetched.result = nothingListens && server.IsMachineDefault()
                              ? FetchedPrinters::Result::NoServer
                              : FetchedPrinters::Result::Unreachable;
-        fetched.cause = ServerUnreachableCause(server, error);
+        fetched.cause = connection.UnreachableCause(server);
         return fetched;
     }
     const auto gaveUp = [&] {
@@ -405,7 +422,7 @@ PrintJobOutcome SubmitJob(const ServerAddress& server, const JobSubmission& job,
     CupsConnection connection(server, cancel);
     if (!connection.Http()) {
         outcome.failure = PrintJobFailure::Unreachable;
-        outcome.cause = ServerUnreachableCause(server, connection.Error());
+        outcome.cause = connection.UnreachableCause(server);
         return outcome;
     }
     if (!QueueTakesJobs(connection, server, outcome))

@@ -7,8 +7,10 @@
 
 #include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/PrintServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,13 +23,18 @@ struct ServerAddress {
     int encryption = 0;
     static ServerAddress OfThisThread();
     std::string Name() const;
+    // Whether it is where libcups looks when nobody names a server (localhost:631, or the local
+    // socket): nothing listening there is a machine without a print server, not a fault.
+    bool IsMachineDefault() const;
 };
 
 struct FetchedPrinters {
     enum class Result {
         Answered,
-        NoServer,    // nothing listens there (no CUPS on this machine, or it is not running)
-        Unreachable, // the server could not be reached for another reason
+        NoServer,    // nothing listens at the machine's default address (no CUPS on this machine,
+                     // or it is not running)
+        Unreachable, // the server could not be reached for another reason, or nothing listens
+                     // at an address someone chose
         Silent,      // the server did not answer within the patience
         Cancelled,
     };
@@ -50,6 +57,28 @@ struct JobSubmission {
 // failure, and the queue's job number, when the queue took the job.
 PrintJobOutcome SubmitJob(const ServerAddress& server, const JobSubmission& job,
                           const std::atomic<bool>& cancel);
+
+// Says that what a thread waits for has ended: Ended, and its descriptor readable, once End is
+// called (by whoever ends it first).
+class ServerWaitSignal {
+public:
+    ServerWaitSignal();
+    ~ServerWaitSignal();
+    ServerWaitSignal(const ServerWaitSignal&) = delete;
+    ServerWaitSignal& operator=(const ServerWaitSignal&) = delete;
+
+    int Descriptor() const { return m_descriptor; }
+    bool Ended() const { return m_ended; }
+    void End();
+
+private:
+    std::atomic<bool> m_ended{false};
+    int m_descriptor = -1;
+};
+
+// Waits for the print server as the calling thread does (PrintServer.h): through the installed
+// waiter, or without one until the wait's descriptor is readable or the limit has passed.
+void AwaitPrintServer(const PrintServerWait& wait, std::chrono::milliseconds limitWithoutWaiter);
 
 // Runs the work on a worker thread, the calling thread waiting through the print server's waiter.
 // True when the work ended; false when it had to be left running (it was asked to cancel and did

@@ -39,24 +39,6 @@ bool RequestEndedWithin(int descriptor, std::chrono::milliseconds limit) {
     return ::poll(&ready, 1, static_cast<int>(limit.count())) > 0;
 }
 
-// A request under way on its worker thread; the worker and the one who waits share it.
-struct RequestState {
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> ended{false};
-    int descriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    ~RequestState() {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    void End() {
-        ended = true;
-        const uint64_t one = 1;
-        if (descriptor >= 0 && ::write(descriptor, &one, sizeof(one)) < 0) {
-            // The counter cannot overflow from one write; nothing else can fail here.
-        }
-    }
-};
-
 } // namespace
 
 void SetPrintServerPatience(std::chrono::milliseconds patience) {
@@ -100,40 +82,69 @@ std::string ServerAddress::Name() const {
     return host + ":" + std::to_string(port);
 }
 
-bool RunServerRequest(const std::string& text,
-                      std::function<void(const std::atomic<bool>& cancel)> work) {
-    auto state = std::make_shared<RequestState>();
-    std::thread worker([state, work = std::move(work)] {
-        work(state->cancel);
-        state->End();
-    });
-    if (state->descriptor < 0) {
-        // Nothing to wait on but the thread: the connection's patience bounds it.
-        worker.join();
-        return true;
+bool ServerAddress::IsMachineDefault() const {
+    if (!host.empty() && host.front() == '/')
+        return host == "/run/cups/cups.sock" || host == "/var/run/cups/cups.sock";
+    return host == "localhost" && port == 631;
+}
+
+ServerWaitSignal::ServerWaitSignal() : m_descriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+ServerWaitSignal::~ServerWaitSignal() {
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+void ServerWaitSignal::End() {
+    m_ended = true;
+    const uint64_t one = 1;
+    if (m_descriptor >= 0 && ::write(m_descriptor, &one, sizeof(one)) < 0) {
+        // The counter cannot overflow from the few writes it gets; nothing else can fail here.
     }
+}
+
+void AwaitPrintServer(const PrintServerWait& wait, std::chrono::milliseconds limitWithoutWaiter) {
     PrintServerWaiter waiter;
     {
         ServerSettings& settings = TheServerSettings();
         std::lock_guard lock(settings.mutex);
         waiter = settings.waiter;
     }
-    if (waiter) {
-        PrintServerWait wait;
-        wait.text = text;
-        wait.readyDescriptor = state->descriptor;
-        wait.ended = [state] { return state->ended.load(); };
-        wait.cancel = [state] { state->cancel = true; };
+    if (waiter)
         waiter(wait);
-    } else if (!RequestEndedWithin(state->descriptor, RequestHardLimit())) {
-        state->cancel = true;
+    else if (!wait.ended() && !RequestEndedWithin(wait.readyDescriptor, limitWithoutWaiter))
+        wait.cancel();
+}
+
+bool RunServerRequest(const std::string& text,
+                      std::function<void(const std::atomic<bool>& cancel)> work) {
+    // The worker and the one who waits share the request's state.
+    struct Request {
+        std::atomic<bool> cancel{false};
+        ServerWaitSignal end;
+    };
+    auto request = std::make_shared<Request>();
+    std::thread worker([request, work = std::move(work)] {
+        work(request->cancel);
+        request->end.End();
+    });
+    if (request->end.Descriptor() < 0) {
+        // Nothing to wait on but the thread: the connection's patience bounds it.
+        worker.join();
+        return true;
     }
+    PrintServerWait wait;
+    wait.text = text;
+    wait.readyDescriptor = request->end.Descriptor();
+    wait.ended = [request] { return request->end.Ended(); };
+    wait.cancel = [request] { request->cancel = true; };
+    AwaitPrintServer(wait, RequestHardLimit());
     // A request asked to give up ends within a slice of its connection's wait.
-    if (!state->ended) {
-        state->cancel = true;
-        RequestEndedWithin(state->descriptor, std::chrono::seconds(2));
+    if (!request->end.Ended()) {
+        request->cancel = true;
+        RequestEndedWithin(request->end.Descriptor(), std::chrono::seconds(2));
     }
-    if (state->ended) {
+    if (request->end.Ended()) {
         worker.join();
         return true;
     }

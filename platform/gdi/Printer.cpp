@@ -73,7 +73,12 @@ struct Catalog {
     // Grows whenever CUPS is switched on or off, so that a fetch started before does not count.
     int configuration = 0;
     bool fetched = false; // a fetch of this configuration has ended
+    // The first fetch of this configuration was waited for, and given up: readers no longer wait.
+    bool firstWaitOver = false;
     int fetchingFor = -1; // the configuration a fetch under way is for, -1 when none is
+    std::string fetchingFrom; // the server it asks, as the user knows it
+    // The threads waiting for the fetch under way, told when it ends.
+    std::vector<std::shared_ptr<detail::ServerWaitSignal>> waiting;
     int generation = 0;
     std::chrono::steady_clock::time_point fetchedAt;
     std::vector<PrinterInfo> cupsPrinters; // the server's queues as last fetched
@@ -121,6 +126,7 @@ void StartFetch(Catalog& catalog) {
     const int configuration = catalog.configuration;
     catalog.fetchingFor = configuration;
     const detail::ServerAddress server = detail::ServerAddress::OfThisThread();
+    catalog.fetchingFrom = server.Name();
     std::thread([server, configuration] {
         const std::atomic<bool> never{false};
         detail::FetchedPrinters fetched = detail::FetchPrinters(server, never);
@@ -134,6 +140,9 @@ void StartFetch(Catalog& catalog) {
             catalog.fetchedAt = std::chrono::steady_clock::now();
             ++catalog.generation;
         }
+        for (const auto& signal : catalog.waiting)
+            signal->End();
+        catalog.waiting.clear();
         catalog.fetchEnded.notify_all();
     }).detach();
 }
@@ -151,15 +160,50 @@ void FetchAndWait(Catalog& catalog, std::unique_lock<std::mutex>& lock,
     }
 }
 
+// Whether the calling thread waits for the first fetch now: a reader called from inside that
+// wait (a window's timer, a paint) takes what there is instead of waiting again.
+thread_local bool t_awaitingFirstFetch = false;
+
+// Waits (the lock held, and let go while waiting) for the first fetch of this configuration, as
+// the thread waits for the print server: a window thread goes on painting its windows and, after
+// a moment, says what it waits for, with 取消. A wait given up is not begun again: the printers
+// land later, in the background.
+void AwaitFirstFetch(Catalog& catalog, std::unique_lock<std::mutex>& lock) {
+    if (t_awaitingFirstFetch)
+        return;
+    StartFetch(catalog);
+    auto signal = std::make_shared<detail::ServerWaitSignal>();
+    if (signal->Descriptor() < 0) {
+        FetchAndWait(catalog, lock, PrintServerPatience() + std::chrono::seconds(1));
+        catalog.firstWaitOver = !catalog.fetched;
+        return;
+    }
+    catalog.waiting.push_back(signal);
+    PrintServerWait wait;
+    wait.text = "正在向打印服务器 " + catalog.fetchingFrom + " 询问有哪些打印机……";
+    wait.readyDescriptor = signal->Descriptor();
+    wait.ended = [signal] { return signal->Ended(); };
+    wait.cancel = [signal] { signal->End(); };
+    const int configuration = catalog.configuration;
+    lock.unlock();
+    t_awaitingFirstFetch = true;
+    // Without a window system the wait is what it always was: the patience and a moment.
+    detail::AwaitPrintServer(wait, PrintServerPatience() + std::chrono::seconds(1));
+    t_awaitingFirstFetch = false;
+    lock.lock();
+    std::erase(catalog.waiting, signal);
+    if (catalog.configuration == configuration && !catalog.fetched)
+        catalog.firstWaitOver = true;
+}
+
 std::vector<PrinterInfo> Printers() {
     Catalog& catalog = TheCatalog();
     std::unique_lock lock(catalog.mutex);
     std::vector<PrinterInfo> printers;
     if (catalog.cupsEnabled) {
-        if (!catalog.fetched) {
-            // Only the first fetch is waited for, a few seconds at most: the server's patience
-            // and a moment.
-            FetchAndWait(catalog, lock, PrintServerPatience() + std::chrono::seconds(1));
+        if (!catalog.fetched && !catalog.firstWaitOver) {
+            // Only the first fetch is waited for, the server's patience at most.
+            AwaitFirstFetch(catalog, lock);
         } else if (std::chrono::steady_clock::now() - catalog.fetchedAt >= kCatalogFreshFor) {
             StartFetch(catalog);
         }
@@ -307,7 +351,17 @@ const std::vector<PaperInfo>& StandardPapers() {
 std::string PrintServerProblem() {
     Catalog& catalog = TheCatalog();
     std::lock_guard lock(catalog.mutex);
-    return catalog.cupsEnabled ? catalog.problem : std::string();
+    if (!catalog.cupsEnabled)
+        return std::string();
+    if (!catalog.fetched && catalog.fetchingFor == catalog.configuration)
+        return "正在向打印服务器 " + catalog.fetchingFrom + " 询问有哪些打印机";
+    return catalog.problem;
+}
+
+std::string MissingPrinterCause() {
+    const std::string problem = PrintServerProblem();
+    return problem.empty() ? "打印机列表中已没有这台打印机，它可能已被删除"
+                           : "打印机列表中没有这台打印机（" + problem + "）";
 }
 
 void RefreshPrinters() {
@@ -357,6 +411,7 @@ void SetCupsEnabled(bool enabled) {
     catalog.cupsEnabled = enabled;
     ++catalog.configuration;
     catalog.fetched = false;
+    catalog.firstWaitOver = false;
     catalog.cupsPrinters.clear();
     catalog.problem.clear();
 }

@@ -16,9 +16,11 @@
 // calling thread longer than the patience.
 //
 // The printers are fetched from the print server in the background: a reader gets the printers
-// last fetched at once, and a fetch older than a few seconds is started again; only the very
-// first fetch is waited for (within the patience). A fetch the server does not answer keeps the
-// queues fetched before, their state unknown, and says why (PrintServerProblem).
+// last fetched at once, and a fetch older than a few seconds is started again. Only the very
+// first fetch is waited for, as every request to the server is (PrintServer.h: a window thread
+// goes on painting and after a moment offers 取消), within the patience; a wait given up is not
+// begun again, and the printers land when the server answers. A fetch the server does not answer
+// keeps the queues fetched before, their state unknown, and says why (PrintServerProblem).
 //
 // A printer context's origin is the printable area's top-left corner, PHYSICALOFFSETX/Y from the
 // paper's corner; the PDF printer prints to the edges (offsets 0). Its resolution is 600 dots per
@@ -176,9 +178,13 @@ bool LookupPaper(short paper, PaperInfo& info);
 // The standard papers, the PDF printer's.
 const std::vector<PaperInfo>& StandardPapers();
 // Why the printers last fetched may not be the server's as they stand, in words for the user:
-// the server did not answer, or it answered before and cannot be reached now. Empty when the
-// last fetch was answered, and on a machine where no print server runs at all.
+// the server has not answered yet, did not answer, or cannot be reached (its address and the
+// cause). Empty when the last fetch was answered, and on a machine where no print server runs at
+// all (nothing listens where libcups looks when no server is named).
 std::string PrintServerProblem();
+// Why a printer named is not among the printers, in words for the user: the server's problem
+// when there is one, else that the printer may have been deleted.
+std::string MissingPrinterCause();
 // Fetches the printers again now and waits until they are fetched, or their fetch gave up.
 void RefreshPrinters();
 // Starts fetching the printers again unless a fetch is under way; returns at once.

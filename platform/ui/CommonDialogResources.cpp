@@ -92,9 +92,15 @@ DialogTemplate FontDialog() {
         });
 }
 
-std::vector<DialogItemTemplate> PrinterGroup() {
-    return {
-        GroupBox("打印机", 1075, 7, 4, 262, 84),
+// The comment line has room for a second line (the print server's problem, its address and
+// the system's words); the print dialog, which has no paper group, adds the paper line.
+constexpr int kCommentLines = 8;
+constexpr int kPaperLine = 12;
+
+// The printer and its state; with the paper line, the paper and orientation it prints on.
+std::vector<DialogItemTemplate> PrinterGroup(bool withPaper) {
+    std::vector<DialogItemTemplate> items = {
+        GroupBox("打印机", 1075, 7, 4, 262, 84 + kCommentLines + (withPaper ? kPaperLine : 0)),
         LText("名称(&N):", 1093, 14, 19, 36, 9),
         ComboBox(IDC_PRINT_PRINTER, 52, 17, 152, 100, kDropList | CBS_SORT),
         PushButton("属性(&P)...", IDC_PRINT_PROPERTIES, 210, 17, 52, 14),
@@ -105,29 +111,37 @@ std::vector<DialogItemTemplate> PrinterGroup() {
         LText("位置:", 1097, 14, 60, 36, 9),
         LText("", IDC_PRINT_WHERE, 52, 60, 210, 9, SS_NOPREFIX),
         LText("备注:", 1096, 14, 72, 36, 9),
-        LText("", IDC_PRINT_COMMENT, 52, 72, 150, 9, SS_NOPREFIX),
+        LText("", IDC_PRINT_COMMENT, 52, 72, 210, 9 + kCommentLines, SS_NOPREFIX),
     };
+    if (withPaper) {
+        const int y = 84 + kCommentLines;
+        items.push_back(LText("纸张:", -1, 14, y, 36, 9));
+        items.push_back(LText("", IDC_PRINT_PAPER, 52, y, 150, 9, SS_NOPREFIX));
+    }
+    return items;
 }
 
 DialogTemplate PrintDialog() {
-    DialogTemplate dialog = Dialog(276, 172, "打印");
-    dialog.items = PrinterGroup();
+    // What stands under the printer group moves down with it.
+    constexpr int y = kCommentLines + kPaperLine;
+    DialogTemplate dialog = Dialog(276, 172 + y, "打印");
+    dialog.items = PrinterGroup(true);
     for (ui::DialogItemTemplate item : {
-             AutoCheckBox("打印到文件(&L)", IDC_PRINT_TOFILE, 204, 72, 62, 10),
-             GroupBox("页面范围", 1072, 7, 92, 138, 56),
-             AutoRadioButton("全部(&A)", IDC_PRINT_ALL, 14, 104, 60, 10, WS_GROUP | WS_TABSTOP),
-             AutoRadioButton("选定范围(&S)", IDC_PRINT_SELECTION, 14, 118, 60, 10),
-             AutoRadioButton("页码范围(&G)", IDC_PRINT_PAGES, 14, 132, 54, 10),
-             LText("从(&F):", 1089, 70, 133, 16, 9),
-             EditText(IDC_PRINT_FROM, 86, 131, 22, 12, 0x2000 /*ES_NUMBER*/ | WS_TABSTOP | WS_GROUP),
-             LText("到(&T):", 1090, 110, 133, 12, 9),
-             EditText(IDC_PRINT_TO, 122, 131, 20, 12, 0x2000 /*ES_NUMBER*/ | WS_TABSTOP),
-             GroupBox("副本", 1073, 151, 92, 118, 56),
-             LText("份数(&C):", 1092, 158, 106, 40, 9),
-             EditText(IDC_PRINT_COPIES, 200, 104, 30, 12, 0x2000 /*ES_NUMBER*/ | WS_TABSTOP | WS_GROUP),
-             AutoCheckBox("逐份打印(&O)", IDC_PRINT_COLLATE, 158, 126, 70, 10),
-             DefPushButton("确定", IDOK, 164, 153, 50, 14, WS_GROUP | WS_TABSTOP),
-             PushButton("取消", IDCANCEL, 219, 153, 50, 14),
+             AutoCheckBox("打印到文件(&L)", IDC_PRINT_TOFILE, 204, 72 + y, 62, 10),
+             GroupBox("页面范围", 1072, 7, 92 + y, 138, 56),
+             AutoRadioButton("全部(&A)", IDC_PRINT_ALL, 14, 104 + y, 60, 10, WS_GROUP | WS_TABSTOP),
+             AutoRadioButton("选定范围(&S)", IDC_PRINT_SELECTION, 14, 118 + y, 60, 10),
+             AutoRadioButton("页码范围(&G)", IDC_PRINT_PAGES, 14, 132 + y, 54, 10),
+             LText("从(&F):", 1089, 70, 133 + y, 16, 9),
+             EditText(IDC_PRINT_FROM, 86, 131 + y, 22, 12, 0x2000 /*ES_NUMBER*/ | WS_TABSTOP | WS_GROUP),
+             LText("到(&T):", 1090, 110, 133 + y, 12, 9),
+             EditText(IDC_PRINT_TO, 122, 131 + y, 20, 12, 0x2000 /*ES_NUMBER*/ | WS_TABSTOP),
+             GroupBox("副本", 1073, 151, 92 + y, 118, 56),
+             LText("份数(&C):", 1092, 158, 106 + y, 40, 9),
+             EditText(IDC_PRINT_COPIES, 200, 104 + y, 30, 12, 0x2000 /*ES_NUMBER*/ | WS_TABSTOP | WS_GROUP),
+             AutoCheckBox("逐份打印(&O)", IDC_PRINT_COLLATE, 158, 126 + y, 70, 10),
+             DefPushButton("确定", IDOK, 164, 153 + y, 50, 14, WS_GROUP | WS_TABSTOP),
+             PushButton("取消", IDCANCEL, 219, 153 + y, 50, 14),
          })
         dialog.items.push_back(item);
     return dialog;
@@ -147,12 +161,13 @@ std::vector<DialogItemTemplate> PaperGroup(int top) {
 }
 
 DialogTemplate PrintSetupDialog() {
-    DialogTemplate dialog = Dialog(276, 162, "打印设置");
-    dialog.items = PrinterGroup();
-    for (const DialogItemTemplate& item : PaperGroup(94))
+    constexpr int y = kCommentLines;
+    DialogTemplate dialog = Dialog(276, 162 + y, "打印设置");
+    dialog.items = PrinterGroup(false);
+    for (const DialogItemTemplate& item : PaperGroup(94 + y))
         dialog.items.push_back(item);
-    dialog.items.push_back(DefPushButton("确定", IDOK, 164, 143, 50, 14, WS_GROUP | WS_TABSTOP));
-    dialog.items.push_back(PushButton("取消", IDCANCEL, 219, 143, 50, 14));
+    dialog.items.push_back(DefPushButton("确定", IDOK, 164, 143 + y, 50, 14, WS_GROUP | WS_TABSTOP));
+    dialog.items.push_back(PushButton("取消", IDCANCEL, 219, 143 + y, 50, 14));
     return dialog;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/impl/DialogHooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -217,8 +218,10 @@ void WriteDevice(const Device& device, HGLOBAL* devMode, HGLOBAL* devNames) {
 Device SwitchPrinter(const Device& current, const std::string& printer) {
     Device device;
     device.name = printer;
-    if (!gdi::DevModeForPrinter(printer.c_str(), current.mode, device.mode))
-        return current;
+    if (gdi::DevModeForPrinter(printer.c_str(), current.mode, device.mode))
+        return device;
+    device.mode = current.mode;
+    std::snprintf(device.mode.dmDeviceName, CCHDEVICENAME, "%s", printer.c_str());
     return device;
 }
 
@@ -235,7 +238,7 @@ void FillPrinters(HWND dialog, const Device& device) {
     if (chosen < 0)
         chosen = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(device.name.c_str()));
     SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-    ShowPrinterStatus(dialog, device.name);
+    ShowPrinterStatus(dialog, device);
 }
 
 std::string PrinterStatusText(const gdi::PrinterInfo& info) {
@@ -262,9 +265,34 @@ std::string PrinterStatusText(const gdi::PrinterInfo& info) {
     return text;
 }
 
-void ShowPrinterStatus(HWND dialog, const std::string& printer) {
+namespace {
+
+// The paper a device prints on and its orientation: "A4，纵向".
+std::string PaperText(const Device& device, const gdi::PrinterInfo& printer) {
+    const DEVMODE& mode = device.mode;
+    std::string paper;
+    for (const gdi::PaperInfo& own : printer.papers)
+        if (own.paper == mode.dmPaperSize)
+            paper = own.name;
+    gdi::PaperInfo standard;
+    if (paper.empty() && gdi::LookupPaper(mode.dmPaperSize, standard))
+        paper = standard.name;
+    if (paper.empty())
+        paper = std::string(mode.dmFormName, strnlen(mode.dmFormName, CCHFORMNAME));
+    if (paper.empty()) {
+        DEVMODE portrait = mode;
+        portrait.dmOrientation = DMORIENT_PORTRAIT;
+        const SIZE size = gdi::PaperSizeOf(portrait);
+        paper = std::to_string(size.cx / 10) + " × " + std::to_string(size.cy / 10) + " 毫米";
+    }
+    return paper + (mode.dmOrientation == DMORIENT_LANDSCAPE ? "，横向" : "，纵向");
+}
+
+} // namespace
+
+void ShowPrinterStatus(HWND dialog, const Device& device) {
     gdi::PrinterInfo info;
-    const bool found = gdi::FindPrinter(printer, info);
+    const bool found = gdi::FindPrinter(device.name, info);
     const std::string problem = gdi::PrintServerProblem();
     SetDlgItemText(dialog, IDC_PRINT_STATUS,
                    found ? PrinterStatusText(info).c_str() : "打印机列表中没有这台打印机");
@@ -272,8 +300,20 @@ void ShowPrinterStatus(HWND dialog, const std::string& printer) {
     // The PDF printer's place is the folder its files go to.
     SetDlgItemText(dialog, IDC_PRINT_WHERE,
                    found && info.isPdf ? gdi::PdfPrinterFolder().c_str() : "");
-    // Why the queues' state is not known, when the server did not say.
-    SetDlgItemText(dialog, IDC_PRINT_COMMENT, found && info.isPdf ? "" : problem.c_str());
+    // Why the printers listed may not be the server's, whichever printer is chosen: the PDF
+    // printer alone may be listed because the server cannot be reached.
+    const std::string comment =
+        !problem.empty() || found ? problem : "它可能已被删除，请另选一台打印机";
+    SetDlgItemText(dialog, IDC_PRINT_COMMENT, comment.c_str());
+    SetDlgItemText(dialog, IDC_PRINT_PAPER, PaperText(device, info).c_str());
+}
+
+std::string MissingPrinterText(const Device& device) {
+    gdi::PrinterInfo info;
+    if (gdi::FindPrinter(device.name, info))
+        return std::string();
+    return "打印机“" + device.name + "”不能打印：" + gdi::MissingPrinterCause() +
+           "。\n请另选一台打印机。";
 }
 
 std::string SelectedPrinter(HWND dialog) {

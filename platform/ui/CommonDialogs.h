@@ -266,6 +266,7 @@ constexpr int IDC_PRINT_STATUS = 1099;
 constexpr int IDC_PRINT_TYPE = 1098;
 constexpr int IDC_PRINT_WHERE = 1101;
 constexpr int IDC_PRINT_COMMENT = 1100;
+constexpr int IDC_PRINT_PAPER = 1102; // the paper and orientation the printer prints on
 constexpr int IDC_PRINT_TOFILE = 1040;
 constexpr int IDC_PRINT_COLLATE = 1041;
 constexpr int IDC_PRINT_ALL = 1056;

@@ -25,14 +25,35 @@ struct PrintState {
     PRINTDLG* print = nullptr;
     Device device;
     bool setup = false;
-    int printersFetched = 0; // the catalog's generation the status lines show
+    int printersFetched = 0; // the catalog's generation the list and the status lines show
     int statusChecks = 0;
 };
 
-// The status lines follow the print server: the printers are fetched again when the dialog
-// opens, and the lines show the queue's state anew once that fetch has ended (or given up).
+// The list of printers and the status lines follow the print server: the printers are fetched
+// again when the dialog opens and when the list drops down, and are shown anew once that fetch
+// has ended (or given up); a list that is dropped down is refilled when it closes.
 constexpr UINT_PTR kStatusTimer = 0x5154;
 constexpr UINT kStatusPeriod = 250;
+
+// Fetches the printers in the background and watches for the fetch's end.
+void FollowPrinterFetch(HWND dialog, PrintState& state) {
+    gdi::RefreshPrintersSoon();
+    state.statusChecks = 0;
+    SetTimer(dialog, kStatusTimer, kStatusPeriod, nullptr);
+}
+
+// Shows the printers last fetched, when they are newer than those shown: the list (the printer
+// chosen stays chosen) and the chosen printer's state. False while the list is dropped down.
+bool ShowFetchedPrinters(HWND dialog, PrintState& state) {
+    const int fetched = gdi::PrinterCatalogGeneration();
+    if (fetched == state.printersFetched)
+        return true;
+    if (SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    state.printersFetched = fetched;
+    FillPrinters(dialog, state.device);
+    return true;
+}
 
 void ShowRange(HWND dialog, const PrintState& state) {
     const PRINTDLG* print = state.print;
@@ -143,21 +164,16 @@ INT_PTR PrintProc(PrintState& state, HWND dialog, UINT message, WPARAM wParam, L
             FillPapers(dialog, state.device);
         else
             ShowRange(dialog, state);
-        gdi::RefreshPrintersSoon();
-        SetTimer(dialog, kStatusTimer, kStatusPeriod, nullptr);
+        FollowPrinterFetch(dialog, state);
         return TRUE;
     case WM_TIMER: {
         if (wParam != kStatusTimer)
             return FALSE;
         const int fetched = gdi::PrinterCatalogGeneration();
         const auto waited = std::chrono::milliseconds(++state.statusChecks * kStatusPeriod);
-        if (fetched != state.printersFetched) {
-            state.printersFetched = fetched;
-            ShowPrinterStatus(dialog, state.device.name);
+        if (fetched != state.printersFetched ? ShowFetchedPrinters(dialog, state)
+                                             : waited > gdi::PrintServerPatience() * 3)
             KillTimer(dialog, kStatusTimer);
-        } else if (waited > gdi::PrintServerPatience() * 3) {
-            KillTimer(dialog, kStatusTimer);
-        }
         return TRUE;
     }
     case WM_DESTROY:
@@ -166,15 +182,32 @@ INT_PTR PrintProc(PrintState& state, HWND dialog, UINT message, WPARAM wParam, L
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_PRINT_PRINTER:
-            if (HIWORD(wParam) == CBN_SELCHANGE) {
+            switch (HIWORD(wParam)) {
+            case CBN_SELCHANGE:
+                // The name shown, its state and the device a job goes to are one printer,
+                // also when it is gone.
                 state.device = SwitchPrinter(state.device, SelectedPrinter(dialog));
-                ShowPrinterStatus(dialog, state.device.name);
+                ShowPrinterStatus(dialog, state.device);
                 if (state.setup)
                     FillPapers(dialog, state.device);
+                break;
+            case CBN_DROPDOWN:
+                // Sent before the list is laid out: the printers fetched last go into it, and
+                // those the server has by now follow.
+                ShowFetchedPrinters(dialog, state);
+                FollowPrinterFetch(dialog, state);
+                break;
+            case CBN_CLOSEUP:
+                ShowFetchedPrinters(dialog, state);
+                break;
+            default:
+                break;
             }
             return TRUE;
         case IDC_PRINT_PROPERTIES:
-            RunSetup(dialog, &state.device);
+            // What 打印设置 chose is what the dialog shows, and prints.
+            if (RunSetup(dialog, &state.device))
+                FillPrinters(dialog, state.device);
             return TRUE;
         case IDC_PRINT_FROM:
         case IDC_PRINT_TO:
@@ -183,6 +216,12 @@ INT_PTR PrintProc(PrintState& state, HWND dialog, UINT message, WPARAM wParam, L
                 CheckRadioButton(dialog, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_PAGES);
             return TRUE;
         case IDOK:
+            // A printer that is gone takes no job, and none goes to another printer.
+            if (const std::string missing = MissingPrinterText(state.device); !missing.empty()) {
+                ShowPrinterStatus(dialog, state.device);
+                Complain(dialog, missing);
+                return TRUE;
+            }
             if (CommitPrint(dialog, state))
                 EndDialog(dialog, IDOK);
             return TRUE;

@@ -32,7 +32,9 @@
 #include "platform/gdi/PrintServer.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -46,14 +48,18 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace printtest;
@@ -714,6 +720,336 @@ TEST_F(PrintOutcomeTest, AServerThatStopsAnsweringHoldsNoWindow) {
     EXPECT_EQ(office.cups.JobsWaiting("Q-A4"), 0);
     EXPECT_FALSE(std::filesystem::exists(office.cups.Output("Q-A4")));
     dialog->DestroyWindow();
+}
+
+// The print dialog driven as a person drives it, with the mouse, one step each time its loop has
+// nothing left to do: its list of printers, the printer's state, 属性 and 确定.
+class PrinterChoiceTest : public PrintOutcomeTest {
+protected:
+    // The visible top-level window the test wants.
+    static HWND VisibleWindow(const std::function<bool(HWND)>& wanted) {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && wanted(window))
+                return window;
+        return nullptr;
+    }
+    // The visible window of the caption ("打印", "打印设置").
+    static HWND WindowUp(const std::string& caption) {
+        return VisibleWindow([&](HWND window) { return ui::GetWindowText(window).str() == caption; });
+    }
+    static std::string Text(HWND dialog, int id) {
+        return ui::GetWindowText(GetDlgItem(dialog, id)).str();
+    }
+    // The printers the dialog's list offers, in its order.
+    static std::vector<std::string> Listed(HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_PRINT_PRINTER);
+        std::vector<std::string> names;
+        for (LRESULT row = 0; row < SendMessage(list, CB_GETCOUNT, 0, 0); ++row) {
+            char name[256] = {};
+            SendMessage(list, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(name));
+            names.emplace_back(name);
+        }
+        return names;
+    }
+    // Waits, ten seconds at most, until the printers were fetched since the generation.
+    static bool FetchedSince(int generation) {
+        for (int tries = 0; tries < 200 && gdi::PrinterCatalogGeneration() == generation; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return gdi::PrinterCatalogGeneration() != generation;
+    }
+    // The print dialogs that come up stay up for the steps.
+    void LeaveTheDialogToTheSteps() {
+        driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND) {});
+    }
+    // Step: a click on a control of the window of the caption.
+    void ClickIn(const std::string& caption, int id) {
+        driver.WhenStalled([this, caption, id] {
+            HWND window = WindowUp(caption);
+            ASSERT_TRUE(window) << caption;
+            driver.Click(GetDlgItem(window, id));
+        });
+    }
+    // Step: a click on the row of the list a combo box dropped down.
+    void ClickDroppedRow(const std::string& row) {
+        driver.WhenStalled([this, row] {
+            HWND list = VisibleWindow(
+                [](HWND window) { return ui::GetClassName(window).str() == "ComboLBox"; });
+            ASSERT_TRUE(list);
+            const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                                              reinterpret_cast<LPARAM>(row.c_str()));
+            ASSERT_GE(index, 0) << row;
+            RECT rect{};
+            SendMessage(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&rect));
+            driver.Click(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        });
+    }
+    // Steps: the combo box's list dropped down with a click, and the row clicked.
+    void Choose(const std::string& caption, int id, const std::string& row) {
+        ClickIn(caption, id);
+        ClickDroppedRow(row);
+    }
+    static bool Has(const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // Shows 总预算表; the step for the print dialog its preview's 打印 opens: the dialog lists
+    // the PDF printer alone, ready and the default, and then the rest of the step.
+    void OnlyThePdfPrinterListed(std::function<void(HWND print)> then) {
+        ShowForm(kSubProjectSummary);
+        LeaveTheDialogToTheSteps();
+        driver.WhenStalled([then = std::move(then)] {
+            HWND print = WindowUp("打印");
+            EXPECT_EQ(Listed(print), std::vector<std::string>{gdi::kPdfPrinterName});
+            EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "默认打印机; 就绪");
+            then(print);
+        });
+    }
+
+    void SetUp() override {
+        PrintOutcomeTest::SetUp();
+        frame.emplace();
+    }
+    std::optional<MainFrameWithStatusBar> frame;
+};
+
+// The same on the office's print server.
+class OfficePrinterChoiceTest : public PrinterChoiceTest {
+protected:
+    void SetUp() override {
+        PrinterChoiceTest::SetUp();
+        office.emplace();
+        if (!office->started)
+            GTEST_SKIP() << office->why;
+    }
+    std::optional<OfficeServer> office;
+};
+
+// Q-Letter deleted on the server and Q-New added while the print dialog is up, its list dropped
+// down with the printers fetched before: Q-Letter, clicked in that list, is shown under its own
+// name as gone; "确定" says so, naming it, and prints nowhere. Once the list closed it offers
+// Q-New, and the next time the dialog opens Q-Letter is gone from it and Q-New takes the job.
+TEST_F(OfficePrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+    const int opened = gdi::PrinterCatalogGeneration();
+    int dropped = 0;
+    LeaveTheDialogToTheSteps();
+    driver.WhenStalled([&] {
+        ASSERT_TRUE(FetchedSince(opened)); // the printers as the dialog opened
+        ASSERT_TRUE(office->cups.DeleteQueue("Q-Letter"));
+        ASSERT_TRUE(office->cups.AddQueue({"Q-New", {"A4"}, true}));
+        dropped = gdi::PrinterCatalogGeneration();
+    });
+    ClickIn("打印", IDC_PRINT_PRINTER);
+    driver.WhenStalled([&] {
+        EXPECT_TRUE(Has(Listed(WindowUp("打印")), "Q-Letter"));
+        ASSERT_TRUE(FetchedSince(dropped)); // the server's answer is in; the list is still down
+    });
+    ClickDroppedRow("Q-Letter");
+    driver.WhenStalled([&] {
+        HWND print = WindowUp("打印");
+        EXPECT_EQ(Text(print, IDC_PRINT_PRINTER), "Q-Letter");
+        EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "打印机列表中没有这台打印机");
+        EXPECT_EQ(Text(print, IDC_PRINT_TYPE), "");
+        EXPECT_EQ(Text(print, IDC_PRINT_COMMENT), "它可能已被删除，请另选一台打印机");
+        EXPECT_TRUE(Has(Listed(print), "Q-New"));
+        driver.Click(GetDlgItem(print, IDOK));
+    });
+    driver.WhenStalled([&] {
+        EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+        ASSERT_TRUE(WindowUp("打印")); // still up, for another printer
+        driver.Click(GetDlgItem(WindowUp("打印"), IDCANCEL));
+    });
+    ClickPreviewPrint();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "打印机“Q-Letter”不能打印：打印机列表中已没有这台打印机，它可能已被删除。\n"
+              "请另选一台打印机。");
+    for (const char* queue : {"Q-A4", "Q-A3", "Q-New"}) {
+        EXPECT_EQ(office->cups.JobsWaiting(queue), 0) << queue;
+        EXPECT_FALSE(std::filesystem::exists(office->cups.Output(queue))) << queue;
+    }
+    EXPECT_TRUE(FilesIn(folder / "forms").empty());
+
+    LeaveTheDialogToTheSteps();
+    driver.WhenStalled([&] {
+        const std::vector<std::string> listed = Listed(WindowUp("打印"));
+        EXPECT_FALSE(Has(listed, "Q-Letter"));
+        EXPECT_TRUE(Has(listed, "Q-New"));
+    });
+    Choose("打印", IDC_PRINT_PRINTER, "Q-New");
+    driver.WhenStalled([&] {
+        EXPECT_EQ(Text(WindowUp("打印"), IDC_PRINT_STATUS), "就绪");
+        driver.Click(GetDlgItem(WindowUp("打印"), IDOK));
+    });
+    ClickPreviewPrint();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(throwawaycups::WaitForCompletedJob("Q-New")) << office->cups.ErrorLog();
+    EXPECT_EQ(fvtest::PdfPages(office->cups.Output("Q-New").string()), 1);
+    EXPECT_EQ(frame->StatusText().rfind("打印任务已送往打印机：Q-New（任务号 ", 0), 0u)
+        << frame->StatusText();
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    dialog->DestroyWindow();
+}
+
+// "属性" opens 打印设置 from the print dialog; the printer, paper and orientation chosen there
+// with the mouse are what the print dialog shows on "确定", and what prints: Q-Letter on Letter
+// lying arrives there; Q-A3, which refuses jobs, is shown refusing, and its job is said, naming
+// it, and goes nowhere.
+TEST_F(OfficePrinterChoiceTest, WhatPrintSetupChoosesIsWhatThePrintDialogShowsAndPrints) {
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+    const std::string form = "“" + ShownTitle() + "”";
+    ASSERT_TRUE(office->cups.RejectJobs("Q-A3", "硒鼓更换中"));
+    const struct {
+        const char* opensOn;
+        const char* printer;
+        const char* paper;
+        int orientation;
+        const char* status;
+        const char* paperLine;
+    } cases[] = {
+        {"Q-A4", "Q-Letter", "Letter", IDC_SETUP_LANDSCAPE, "就绪", "Letter，横向"},
+        {"Q-Letter", "Q-A3", "A3", IDC_SETUP_PORTRAIT, "就绪; 不接受新任务（硒鼓更换中）",
+         "A3，纵向"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        const int opened = gdi::PrinterCatalogGeneration();
+        LeaveTheDialogToTheSteps(); // 打印
+        LeaveTheDialogToTheSteps(); // 打印设置
+        driver.WhenStalled([&] {
+            ASSERT_TRUE(FetchedSince(opened));
+            EXPECT_EQ(Text(WindowUp("打印"), IDC_PRINT_PRINTER), c.opensOn);
+        });
+        ClickIn("打印", IDC_PRINT_PROPERTIES);
+        Choose("打印设置", IDC_PRINT_PRINTER, c.printer);
+        Choose("打印设置", IDC_SETUP_PAPER, c.paper);
+        ClickIn("打印设置", c.orientation);
+        ClickIn("打印设置", IDOK);
+        driver.WhenStalled([&] {
+            EXPECT_FALSE(WindowUp("打印设置"));
+            HWND print = WindowUp("打印");
+            EXPECT_EQ(Text(print, IDC_PRINT_PRINTER), c.printer);
+            EXPECT_EQ(Text(print, IDC_PRINT_STATUS), c.status);
+            EXPECT_EQ(Text(print, IDC_PRINT_TYPE), "CUPS 打印机");
+            EXPECT_EQ(Text(print, IDC_PRINT_PAPER), c.paperLine);
+            driver.Click(GetDlgItem(print, IDOK));
+        });
+        ClickPreviewPrint();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    ASSERT_TRUE(throwawaycups::WaitForCompletedJob("Q-Letter")) << office->cups.ErrorLog();
+    const fvtest::PdfSize sheet = fvtest::PdfPageSize(office->cups.Output("Q-Letter").string());
+    EXPECT_NEAR(sheet.width, 792, 0.5);
+    EXPECT_NEAR(sheet.height, 612, 0.5);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              form + "没有送到打印机“Q-A3”：打印机不接受新任务（硒鼓更换中）。");
+    for (const char* queue : {"Q-A4", "Q-A3"}) {
+        EXPECT_EQ(office->cups.JobsWaiting(queue), 0) << queue;
+        EXPECT_FALSE(std::filesystem::exists(office->cups.Output(queue))) << queue;
+    }
+    dialog->DestroyWindow();
+}
+
+// The print server stops answering (SIGSTOP) before its printers were ever fetched: opening the
+// desk holds no window. Its loop runs while the server is silent, a window saying what is waited
+// for, with "取消", as the main window is painted; "取消" opens the desk on the PDF printer. Its
+// print dialog says the server has not answered yet; once it answers, its queues join the list.
+TEST_F(OfficePrinterChoiceTest, ASilentServerAtTheStartHoldsNoWindow) {
+    // The server's silence outlasts the steps, whatever the machine's load.
+    gdi::SetPrintServerPatience(std::chrono::seconds(60));
+    HWND main = AfxGetMainWnd()->GetSafeHwnd();
+    office->cups.Freeze();
+    const int before = gdi::PrinterCatalogGeneration();
+    HWND waiting = nullptr;
+    bool answeredFirst = true;
+    bool painted = false;
+    driver.WhenStalled([&] {
+        answeredFirst = gdi::PrinterCatalogGeneration() != before;
+        waiting = WindowUp(ui::kPrintServerWaitCaption);
+        ASSERT_TRUE(waiting);
+        EXPECT_EQ(Text(waiting, ui::kPrintServerWaitText),
+                  "正在向打印服务器 " + office->cups.Server() + " 询问有哪些打印机……");
+        InvalidateRect(main, nullptr, TRUE);
+    });
+    driver.WhenStalled([&] {
+        RECT update{};
+        painted = !GetUpdateRect(main, &update, FALSE);
+        driver.Click(GetDlgItem(waiting, IDCANCEL));
+    });
+    OpenDesk();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_FALSE(answeredFirst);
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(IsWindow(waiting));
+    CComPtr<IFVPrinter> printer;
+    dialog->Report()->get_Printer(&printer);
+    CComBSTR name;
+    printer->get_PrinterName(&name);
+    EXPECT_EQ(name, gdi::kPdfPrinterName);
+
+    OnlyThePdfPrinterListed([&](HWND print) {
+        EXPECT_EQ(Text(print, IDC_PRINT_COMMENT),
+                  "正在向打印服务器 " + office->cups.Server() + " 询问有哪些打印机");
+        office->cups.Thaw();
+        ASSERT_TRUE(FetchedSince(before));
+        driver.Advance(1000);
+    });
+    driver.WhenStalled([&] {
+        HWND print = WindowUp("打印");
+        EXPECT_EQ(Listed(print), (std::vector<std::string>{"PDF", "Q-A3", "Q-A4", "Q-Letter"}));
+        EXPECT_EQ(Text(print, IDC_PRINT_PRINTER), "PDF");
+        EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "就绪");
+        EXPECT_EQ(Text(print, IDC_PRINT_COMMENT), "");
+        driver.Click(GetDlgItem(print, IDCANCEL));
+    });
+    ClickPreviewPrint();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    dialog->DestroyWindow();
+}
+
+// A print server that cannot be reached, its address in CUPS_SERVER: the print dialog lists the
+// PDF printer and says, where it shows the printer's state, that the server cannot be reached,
+// its address and why.
+TEST_F(PrinterChoiceTest, AServerThatCannotBeReachedIsSaidInThePrintDialog) {
+    const std::string closed = "127.0.0.1:" + std::to_string(throwawaycups::FreePort());
+    const struct {
+        const char* what;
+        std::string server;
+        std::string cause; // the system's words; any for a host the resolver may not reach
+    } cases[] = {
+        {"nothing listens", closed, "Connection refused"},
+        {"no such host", "nohost.invalid:631", ""},
+    };
+    struct PointedBack {
+        ~PointedBack() {
+            gdi::SetCupsEnabled(false);
+            cupsSetServer(nullptr);
+        }
+    } pointedBack;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cupsSetServer(c.server.c_str());
+        gdi::SetCupsEnabled(true);
+        OpenDesk();
+        OnlyThePdfPrinterListed([&](HWND print) {
+            const std::string comment = Text(print, IDC_PRINT_COMMENT);
+            const std::string said = "连不上打印服务器 " + c.server + "（";
+            EXPECT_EQ(comment.rfind(said, 0), 0u) << comment;
+            if (!c.cause.empty())
+                EXPECT_EQ(comment, said + c.cause + "）");
+            else
+                EXPECT_GT(comment.size(), said.size() + std::string("）").size()) << comment;
+            driver.Click(GetDlgItem(print, IDCANCEL));
+        });
+        ClickPreviewPrint();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        dialog->DestroyWindow();
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 // A set of six jobs (three forms, two copies) whose server is gone after the first: the second

@@ -5,7 +5,7 @@
 // an unprintable margin of 18 pt at the sides and 36 pt at top and bottom. A test points the
 // drawing layer's CUPS client at it (cupsSetServer) only while it runs, so a CUPS of the system is
 // never asked. Without cupsd (Debian package cups-daemon), or when it does not start, Start says
-// why. The server can be stopped and continued (SIGSTOP, SIGCONT) and killed, and its queues made
+// why. The server can be stopped and continued (SIGSTOP, SIGCONT) and killed, and queues added, made
 // to refuse jobs, paused or deleted, as an administrator would.
 #pragma once
 
@@ -245,6 +245,25 @@ public:
     bool DeleteQueue(const std::string& queue) const {
         return Administer(IPP_OP_CUPS_DELETE_PRINTER, queue, "");
     }
+    // A queue added as an administrator adds one: its description, a file as its device, idle
+    // and taking jobs.
+    bool AddQueue(const Queue& queue) const {
+        const std::filesystem::path description = m_folder / "ppd" / (queue.name + ".ppd");
+        WriteFile(description, Description(m_folder / "copy-filter", queue));
+        http_t* http = Connect();
+        if (!http)
+            return false;
+        ipp_t* request = QueueRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name);
+        const std::string device = "file://" + Output(queue.name).string();
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
+        ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+        ipp_t* response = cupsDoFileRequest(http, request, "/admin/", description.c_str());
+        const bool done = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+        ippDelete(response);
+        httpClose(http);
+        return done;
+    }
     // The jobs of a queue that are not done (held, pending, printing); -1 when it cannot say.
     int JobsWaiting(const std::string& queue) const {
         http_t* http = Connect();
@@ -263,10 +282,8 @@ private:
                             5000, nullptr);
     }
 
-    bool Administer(ipp_op_t operation, const std::string& queue, const std::string& reason) const {
-        http_t* http = Connect();
-        if (!http)
-            return false;
+    // A request about a queue, from the user running the test.
+    ipp_t* QueueRequest(ipp_op_t operation, const std::string& queue) const {
         char uri[HTTP_MAX_URI];
         httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", m_port,
                          "/printers/%s", queue.c_str());
@@ -274,6 +291,14 @@ private:
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      cupsUser());
+        return request;
+    }
+
+    bool Administer(ipp_op_t operation, const std::string& queue, const std::string& reason) const {
+        http_t* http = Connect();
+        if (!http)
+            return false;
+        ipp_t* request = QueueRequest(operation, queue);
         if (!reason.empty())
             ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-state-message", nullptr,
                          reason.c_str());

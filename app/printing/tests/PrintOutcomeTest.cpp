@@ -545,29 +545,7 @@ TEST_F(PrintOutcomeTest, LombprintSaysACutShortEstimateAsTheProgramDoes) {
     EXPECT_TRUE(FilesIn(forms).empty());
 }
 
-// The office's print server for one test (queues Q-A4, the default, Q-A3 and Q-Letter, with
-// unprintable margins), pointed at while the test runs and asked with a second's patience.
-struct OfficeServer {
-    throwawaycups::ThrowAwayCups cups{throwawaycups::OfficeQueues()};
-    std::string why;
-    bool started = cups.Start(why);
-    OfficeServer() {
-        if (!started)
-            return;
-        cupsSetServer(cups.Server().c_str());
-        gdi::SetCupsEnabled(true);
-        gdi::SetPrintServerPatience(std::chrono::seconds(1));
-    }
-    ~OfficeServer() {
-        if (!started)
-            return;
-        gdi::SetPrintServerPatience(std::chrono::seconds(5));
-        gdi::SetCupsEnabled(false);
-        cupsSetServer(nullptr);
-    }
-    OfficeServer(const OfficeServer&) = delete;
-    OfficeServer& operator=(const OfficeServer&) = delete;
-};
+using throwawaycups::OfficeServer;
 
 // A form printed on a CUPS printer: the status bar, which named the PDF of the print before,
 // now says which printer's queue took the job.

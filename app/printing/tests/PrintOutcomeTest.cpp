@@ -201,6 +201,10 @@ protected:
         Click(IDC_CONTINUOUS_PRINT);
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
+    // What the desk's own status line says.
+    std::string DeskStatusText() {
+        return ui::GetWindowText(GetDlgItem(dialog->m_hWnd, IDC_DESK_STATUS)).str();
+    }
     // The form on the desk's preview, as its pages title it.
     std::string ShownTitle() {
         CComBSTR title;
@@ -602,6 +606,8 @@ TEST_F(PrintOutcomeTest, TheStatusBarSpeaksOfThisJobOnly) {
 
     PrintFromThePreview(gdi::kPdfPrinterName);
     EXPECT_EQ(frame.StatusText().rfind("PDF 文件已写入：", 0), 0u) << frame.StatusText();
+    // The desk, maximised over the main frame, says it on its own status line too.
+    EXPECT_EQ(DeskStatusText(), frame.StatusText());
 
     ASSERT_TRUE(office.cups.RejectJobs("Q-A4", "硒鼓更换中"));
     PrintFromThePreview("Q-A4");
@@ -609,6 +615,7 @@ TEST_F(PrintOutcomeTest, TheStatusBarSpeaksOfThisJobOnly) {
     const std::string refused = form + "没有送到打印机“Q-A4”：打印机不接受新任务（硒鼓更换中）。";
     EXPECT_EQ(driver.MessageBoxes()[0].text, refused);
     EXPECT_EQ(frame.StatusText(), refused);
+    EXPECT_EQ(DeskStatusText(), refused);
 
     driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND box) {
         ASSERT_TRUE(office.cups.DeleteQueue("Q-A3"));
@@ -736,6 +743,7 @@ TEST_F(PrintOutcomeTest, ASetSaysWhichFormsDidNotGoAndAsksWhetherToGoOn) {
     EXPECT_EQ(frame.StatusText(), "连续打印：1 份送到打印机 Q-A4（任务号 " +
                                       std::to_string(taken[0]) +
                                       "）；2 张没有送出：地形增加系数计算表、杆塔明细表");
+    EXPECT_EQ(DeskStatusText(), frame.StatusText());
     dialog->DestroyWindow();
 }
 

@@ -772,16 +772,23 @@ TEST_F(PrintOutcomeTest, ASetPrintedToTenPdfFilesNamesThemAll) {
     dialog->DestroyWindow();
 }
 
-// The desk never does nothing without a word. "连续打印" with no task, or with none checked, says
-// why nothing prints; "加入打印列表" before anything was previewed previews the form the list
-// selects and adds it, and so it does for a form only clicked in the list: the list, the preview
-// and the new task are one form.
+// The desk never does nothing without a word. The preview's "打印" before any form is shown, and
+// "连续打印" with no task, or with none checked, say why nothing prints; "加入打印列表" before
+// anything was previewed previews the form the list selects and adds it, and so it does for a
+// form only clicked in the list: the list, the preview and the new task are one form.
 TEST_F(PrintOutcomeTest, TheDeskSaysWhyItDidNothingAndAddsTheFormTheListSelects) {
     MainFrameWithStatusBar frame;
     OpenDesk();
-    Click(IDC_CONTINUOUS_PRINT);
+    ClickPreviewPrint();
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "预览中还没有报表页，没有可打印的内容。\n请先显示要打印的报表，它的页面出现在预览"
+              "中后再按“打印”。");
+    EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    EXPECT_TRUE(driver.CommonDialogs().empty());
+    Click(IDC_CONTINUOUS_PRINT);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text,
               "连续打印任务列表是空的，没有可打印的报表。\n"
               "请先预览要打印的报表，按“加入打印列表”把它加入任务列表，再按“连续打印”。");
     EXPECT_TRUE(driver.CommonDialogs().empty());
@@ -826,8 +833,8 @@ TEST_F(PrintOutcomeTest, TheDeskSaysWhyItDidNothingAndAddsTheFormTheListSelects)
         ASSERT_EQ(SendMessage(tasks, LB_GETCHECK, WPARAM(task), 0), BST_UNCHECKED);
     }
     Click(IDC_CONTINUOUS_PRINT);
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[1].text, "连续打印任务列表中没有勾选的报表，没有打印。\n"
+    ASSERT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(driver.MessageBoxes()[2].text, "连续打印任务列表中没有勾选的报表，没有打印。\n"
                                              "请勾选要打印的报表（或按“全选”），再按“连续打印”。");
     EXPECT_TRUE(FilesIn(folder / "forms").empty());
     dialog->DestroyWindow();

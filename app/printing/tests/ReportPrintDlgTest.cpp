@@ -68,6 +68,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
@@ -3925,8 +3926,9 @@ TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOffersTheObjectsOfTheKind) {
                 return;
             }
             HWND tree = GetDlgItem(box, IDC_PRINT_OBJECT_TREE);
+            // TVM_GETITEMRECT takes the item in the rectangle it fills.
             RECT node{};
-            *reinterpret_cast<HTREEITEM*>(&node) = first;
+            std::memcpy(static_cast<void*>(&node), &first, sizeof first);
             SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&node));
             driver.Click(tree, POINT{(node.left + node.right) / 2, (node.top + node.bottom) / 2});
             driver.Click(GetDlgItem(box, IDOK));

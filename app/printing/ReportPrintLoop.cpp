@@ -134,7 +134,7 @@ void Report::PrintLoop(CPrintInfo* info) {
     if (dc.StartDoc(&document) == SP_ERROR) {
         progress.DestroyWindow();
         dc.Detach();
-        AfxShowStartDocFailure();
+        AfxShowStartDocFailure(document);
         return;
     }
     const OwnPrintRange range = OwnPrintPages(dialog.m_pd.nFromPage, dialog.m_pd.nToPage,

@@ -80,9 +80,11 @@ void AfxAbortPrintDoc(CDC& dc, bool failed) {
         ShowPrintJobFailure(gdi::LastPrintJobOutcome());
 }
 
-void AfxShowStartDocFailure() {
+void AfxShowStartDocFailure(const DOCINFO& document) {
+    // The reason is the job's own only when the job that failed is this document's.
     const gdi::PrintJobOutcome outcome = gdi::LastPrintJobOutcome();
-    if (outcome.Failed() && !outcome.cause.empty())
+    const char* title = document.lpszDocName ? document.lpszDocName : "";
+    if (outcome.Failed() && !outcome.cause.empty() && outcome.title == title)
         ShowPrintJobFailure(outcome);
     else
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
@@ -171,7 +173,7 @@ void CView::OnFilePrint() {
         status.DestroyWindow();
         OnEndPrinting(&dc, &info);
         dc.Detach();
-        AfxShowStartDocFailure();
+        AfxShowStartDocFailure(document);
         return;
     }
     const UINT from = info.GetFromPage();

@@ -133,4 +133,4 @@ bool AfxEndPrintDoc(CDC& dc);
 void AfxAbortPrintDoc(CDC& dc, bool failed);
 // Says in a message why the document of a printer context did not start: the job's own reason
 // (a temporary folder that takes no file, the PDF printer's file), else the framework's message.
-void AfxShowStartDocFailure();
+void AfxShowStartDocFailure(const DOCINFO& document);

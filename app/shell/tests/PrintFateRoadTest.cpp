@@ -9,7 +9,6 @@
 
 #include "app/editors/DxxsView.h"
 #include "app/printing/OwnReportIds.h"
-#include "app/printing/ReportDetailDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
 
@@ -111,14 +110,7 @@ TEST_F(PrintFateRoadTest, TheReportGeneratorsPrintsSayWhatBecameOfTheirJobs) {
             ASSERT_TRUE(dialog);
             driver.Click(::GetDlgItem(dialog, IDC_DETAIL_NEW_FILE));
         },
-        [&] {
-            auto* detail = dynamic_cast<CReportDetailDlg*>(CWnd::FromHandlePermanent(dialog));
-            ASSERT_TRUE(detail && detail->GetReport());
-            CTreeCtrl& tree = detail->Tree();
-            tree.SelectItem(tree.GetNextItem(tree.GetChildItem(tree.GetRootItem()), TVGN_NEXT));
-            driver.Click(::GetDlgItem(dialog, IDC_DETAIL_TEXT));
-            driver.Type("工程量汇总表");
-        },
+        [&] { TypeOwnReportTitle(dialog, "工程量汇总表"); },
         [&] { driver.Click(::GetDlgItem(dialog, IDC_DETAIL_PREVIEW2)); },
         [&] {
             CWnd* preview = app.m_pMainWnd;

@@ -2,7 +2,6 @@
 
 #include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/ui/Controls/StatusBar.h"
-#include "platform/ui/Window.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 //     const int below = m_status.Place();   // when it is sized: the room the line takes
 #pragma once
 
-#include "platform/base/Types.h"
+#include "platform/ui/Window.h"
 
 #include <string>
 

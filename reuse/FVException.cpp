@@ -65,6 +65,9 @@ StringTable& ModuleTable() {
             {IDS_FV_LOOP_PRINT_DISCARDED,
              "一起打印的第 %s 份报表未能生成打印页面，为免打印出不全的一套，"
              "这次打印已全部放弃，没有打印任何一页。"},
+            {IDS_FV_NOTHING_TO_PRINT,
+             "预览中还没有报表页，没有可打印的内容。\n请先显示要打印的报表，它的页面出现在预览中"
+             "后再按“打印”。"},
         },
     };
     return table;

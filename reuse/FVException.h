@@ -53,6 +53,7 @@ enum FVStringId : UINT {
     IDS_FV_TALLER_THAN_PAGE = 162, // '%s': what every page prints, its height and the page's
     IDS_FV_FIXED_COLUMNS_TOO_WIDE = 165, // '%s': the fixed columns, their width and the grid's
     IDS_FV_LOOP_PRINT_DISCARDED = 166,   // '%s': the number of the run that failed
+    IDS_FV_NOTHING_TO_PRINT = 167,
 
     // The designer module's messages (its own table; the texts are registered by fvdes30).
     IDS_FVD_NAME_EMPTY = 147,

@@ -43,6 +43,10 @@ bool CHostedControlDlg::Check(HRESULT result, const char* what, const char* cons
     return false;
 }
 
+void CHostedControlDlg::SayPrintJobs(int statusLineId) {
+    m_statusLine.Create(m_hWnd, statusLineId);
+}
+
 void CHostedControlDlg::SetReady() {
     FitControl();
     m_bReady = TRUE;
@@ -51,6 +55,7 @@ void CHostedControlDlg::SetReady() {
 void CHostedControlDlg::FitControl() {
     RECT client;
     GetClientRect(&client);
+    client.bottom -= m_statusLine.Place();
     if (HWND control = m_hosted.Window())
         ::MoveWindow(control, client.left, client.top, client.right - client.left,
                      client.bottom - client.top, FALSE);
@@ -64,5 +69,6 @@ void CHostedControlDlg::OnSize(UINT type, int cx, int cy) {
 
 void CHostedControlDlg::OnDestroy() {
     m_bReady = FALSE;
+    m_statusLine.Release();
     CDialog::OnDestroy();
 }

@@ -1,8 +1,9 @@
 // A dialog that one control fills on a report of the print dialog (the separate preview's print
 // viewer, the report designer): the dialog opens centred and maximised, the control is created by
 // ProgID with the persisted properties of the dialog's template, and once connected it covers the
-// client area and follows the dialog's size. A failing call of the control is shown at the dialog,
-// never passed on.
+// client area and follows the dialog's size. A dialog that prints keeps a status line below the
+// control, which says what becomes of each print job: the dialog stands maximised over the main
+// frame's status bar. A failing call of the control is shown at the dialog, never passed on.
 #pragma once
 
 #include "fvegn30/FolvoReport.h"
@@ -10,6 +11,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/ui/HostedControl.h"
+#include "platform/ui/PrintJobStatusLine.h"
 
 class CHostedControlDlg : public CDialog {
 public:
@@ -34,7 +36,9 @@ protected:
     // Shows what failed, with the error's text and, when given, what it means for the user's
     // work; true when the call succeeded.
     bool Check(HRESULT result, const char* what, const char* consequence = nullptr);
-    // The control covers the client area from now on.
+    // A status line along the bottom says every print job from now on (ui::PrintJobStatusLine).
+    void SayPrintJobs(int statusLineId);
+    // The control covers the client area (above the status line) from now on.
     void SetReady();
     IFolvoReport* Report() const { return m_report; }
 
@@ -50,5 +54,6 @@ private:
     const char* m_title;
     CComPtr<IFolvoReport> m_report;
     ui::HostedControl m_hosted;
+    ui::PrintJobStatusLine m_statusLine;
     BOOL m_bReady = FALSE;
 };

@@ -19,6 +19,7 @@ constexpr int IDC_PRINT_ANIMATION = 1416;
 
 // The separate preview dialog's print viewer.
 constexpr int IDC_SEPARATE_PRINT_VIEWER = 1706;
+constexpr int IDC_SEPARATE_PREVIEW_STATUS = 1707; // its status line, made along its bottom
 // The report designer dialog's designer control.
 constexpr int IDC_REPORT_DESIGNER_CONTROL = 1011;
 

@@ -39,6 +39,7 @@ constexpr int IDC_TOTAL_PAGES_SPIN = 1740;
 constexpr int IDC_DISPLAY_VIEWER = 1678;
 constexpr int IDC_NOTES_EDIT = 1132;
 constexpr int IDC_PRINT_VIEWER = 1706;
+constexpr int IDC_DESK_STATUS = 1755; // the status line, made by the desk along its bottom
 
 // The print object picker.
 constexpr int IDC_PRINT_OBJECT_TREE = 1631;

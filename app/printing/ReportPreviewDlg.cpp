@@ -33,6 +33,7 @@ BOOL CReportPreviewDlg::OnInitDialog() {
     m_viewer = HostControl<IFVPrintViewer>();
     if (!m_viewer)
         return TRUE;
+    SayPrintJobs(IDC_SEPARATE_PREVIEW_STATUS);
     SetReady();
     if (Check(m_viewer->put_Report(Report()), "的报表"))
         Check(m_viewer->Start(), "");

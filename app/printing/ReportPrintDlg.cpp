@@ -209,6 +209,9 @@ BOOL CReportPrintDlg::OnInitDialog() {
     m_taskList.SetHorizontalExtent(600);
     m_tabs.InsertItem(kPreviewTab, "预览");
     m_tabs.InsertItem(kBrowseTab, "浏览及布局");
+    // What becomes of a job sent from the desk is said along its bottom: the desk stands
+    // maximised over the main frame and its status bar. The desk says a set's jobs itself.
+    m_statusLine.Create(m_hWnd, IDC_DESK_STATUS, false);
     CRect window, client;
     GetWindowRect(&window);
     GetClientRect(&client);
@@ -412,7 +415,8 @@ void CReportPrintDlg::TakeSmallestSize() {
         m_nTaskListRoom = RoomToGive(m_taskList.GetSafeHwnd(), *taskPlace);
     }
     const CSize smallest(m_designClient.cx - SpareTabRoom(m_tabs, TabStripWidth()),
-                         m_designClient.cy - m_nReportListRoom - m_nTaskListRoom);
+                         m_designClient.cy - m_nReportListRoom - m_nTaskListRoom +
+                             m_statusLine.Place());
     SetMinTrackSize(smallest + m_frameSize);
     SetSmallestLayout(smallest);
 }
@@ -420,7 +424,7 @@ void CReportPrintDlg::TakeSmallestSize() {
 void CReportPrintDlg::LayoutDesk() {
     CRect client;
     GetClientRect(&client);
-    LayoutLists(client.Height());
+    LayoutLists(client.Height() - m_statusLine.Place());
     LayoutTopRow(client.Width());
     LayoutViewers();
 }
@@ -480,12 +484,13 @@ void CReportPrintDlg::LayoutViewers() {
     HWND display = m_hostedDisplay.Window();
     if (!display)
         return;
-    // The three share the place right of the lists, down to the dialog's bottom-right corner.
+    // The three share the place right of the lists, down to the status line at the right edge.
     RECT place;
     ::GetWindowRect(display, &place);
     ScreenToClient(&place);
     CRect client;
     GetClientRect(&client);
+    client.bottom -= m_statusLine.Place();
     place.right = std::max(place.left, client.right);
     place.bottom = std::max(place.top, client.bottom);
     m_hostedDisplay->SetControlRect(place);
@@ -498,6 +503,7 @@ void CReportPrintDlg::LayoutViewers() {
 void CReportPrintDlg::OnDestroy() {
     std::erase(OpenDesks(), this);
     RemoveJobHandlers();
+    m_statusLine.Release();
     KeepNotes();
     // However the desk closes, the shown form's layout and design go into its entry, as when
     // another form is shown: closing never loses them.
@@ -517,54 +523,43 @@ void CReportPrintDlg::AddJobHandlers() {
         [this](const std::string& printer, const std::string& title) {
             OnJobStarted(printer, title);
         });
-    m_nPdfHandler =
-        gdi::AddPdfWrittenHandler([this](const std::string& path) { OnPdfWritten(path); });
-    m_nQueuedHandler = gdi::AddPrintJobQueuedHandler(
-        [this](const std::string& printer, int job) { OnJobQueued(printer, job); });
-    m_nFailedHandler = gdi::AddPrintJobFailedHandler([this](const gdi::PrintJobOutcome& outcome) {
-        OnJobFailed(gdi::PrintJobFailureText(outcome));
-    });
+    m_nEndedHandler = gdi::AddPrintJobEndedHandler(
+        [this](const gdi::PrintJobOutcome& outcome) { OnJobEnded(outcome); });
 }
 
 void CReportPrintDlg::RemoveJobHandlers() {
     gdi::RemovePrintJobStartedHandler(m_nStartedHandler);
-    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
-    gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
-    gdi::RemovePrintJobFailedHandler(m_nFailedHandler);
-    m_nStartedHandler = m_nPdfHandler = m_nQueuedHandler = m_nFailedHandler = 0;
+    gdi::RemovePrintJobEndedHandler(m_nEndedHandler);
+    m_nStartedHandler = m_nEndedHandler = 0;
 }
 
 void CReportPrintDlg::OnJobStarted(const std::string& printer, const std::string& title) {
-    const std::string what = printer == gdi::kPdfPrinterName
-                                 ? "正在写“" + title + "”的 PDF 文件……"
-                                 : "正在把“" + title + "”送往打印机 " + printer + "……";
+    const std::string what = gdi::PrintJobStartedText(printer, title);
     if (m_set)
-        ShowInStatusBar(crt::Format("连续打印第 %d 张（共 %d 张）：", m_nSetForm, m_nSetForms) +
-                        what);
+        ShowStatus(crt::Format("连续打印第 %d 张（共 %d 张）：", m_nSetForm, m_nSetForms) + what);
     else
-        ShowInStatusBar(what);
+        ShowStatus(what);
 }
 
-// The status bar says where the PDF printer put a form's file.
-void CReportPrintDlg::OnPdfWritten(const std::string& path) {
-    if (m_set)
-        m_set->Written(path);
+// The file the PDF printer wrote, the queue that took the job, or why it did not go. A set keeps
+// its forms' files and jobs to say them as one at its end; it names the forms that did not go
+// then, and asks about each as it fails.
+void CReportPrintDlg::OnJobEnded(const gdi::PrintJobOutcome& outcome) {
+    if (!m_set) {
+        ShowStatus(gdi::PrintJobOutcomeText(outcome));
+        return;
+    }
+    if (outcome.Failed())
+        return;
+    if (!outcome.file.empty())
+        m_set->Written(outcome.file);
     else
-        ShowInStatusBar(crt::Format("PDF 文件已写入：%s", path.c_str()));
+        m_set->Queued(outcome.printer, outcome.job);
 }
 
-// The status bar says which printer's queue took a form printed on a CUPS printer.
-void CReportPrintDlg::OnJobQueued(const std::string& printer, int job) {
-    if (m_set)
-        m_set->Queued(printer, job);
-    else
-        ShowInStatusBar(crt::Format("打印任务已送往打印机：%s（任务号 %d）", printer.c_str(), job));
-}
-
-// A set names the forms that did not go at its end, and asks about each as it fails.
-void CReportPrintDlg::OnJobFailed(const std::string& text) {
-    if (!m_set)
-        ShowInStatusBar(text);
+void CReportPrintDlg::ShowStatus(const std::string& text) {
+    m_statusLine.Say(text);
+    ShowInStatusBar(text);
 }
 
 void CReportPrintDlg::KeepNotes() {
@@ -916,7 +911,7 @@ void CReportPrintDlg::OnAddToTaskList() {
     m_taskList.GetClientRect(&client);
     const int rowHeight = std::max(1, int(m_taskList.SendMessage(LB_GETITEMHEIGHT, 0, 0)));
     m_taskList.SetTopIndex(std::max(0, row + 1 - std::max(1, int(client.Height()) / rowHeight)));
-    ShowInStatusBar("已加入连续打印任务列表：" + TaskLabel(*task).str());
+    ShowStatus("已加入连续打印任务列表：" + TaskLabel(*task).str());
 }
 
 void CReportPrintDlg::ShowTask(int row) {
@@ -1266,7 +1261,7 @@ void CReportPrintDlg::PrintSet(const CContinuousPrintDlg& settings, int shownTas
     }
     m_nShownReport = -1;
     m_nShownTask = -1;
-    ShowInStatusBar(set->StatusText().str());
+    ShowStatus(set->StatusText().str());
     if (set->FailedForms().empty())
         return;
     CString text = stopped ? "连续打印已停止。" : "连续打印已结束，但有报表没有送出。";

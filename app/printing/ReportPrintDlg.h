@@ -31,6 +31,7 @@
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/HostedControl.h"
+#include "platform/ui/PrintJobStatusLine.h"
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@
 
 class CContinuousPrintDlg;
 class CLombDoc;
+namespace gdi {
+struct PrintJobOutcome;
+}
 class CReportDesignerDlg;
 class PrintList;
 
@@ -225,18 +229,19 @@ private:
     int m_nReportListRoom = 0; // the height each list can give up
     int m_nTaskListRoom = 0;
 
-    // What became of each print job while the desk is open: the main frame's status bar says it
-    // of the job (or the set) under way, and of no other.
+    // What became of each print job while the desk is open: the desk's status line, and the
+    // main frame's status bar hidden behind the desk, say it of the job (or the set) under way,
+    // and of no other.
     void AddJobHandlers();
     void RemoveJobHandlers();
     void OnJobStarted(const std::string& printer, const std::string& title);
-    void OnPdfWritten(const std::string& path);
-    void OnJobQueued(const std::string& printer, int job);
-    void OnJobFailed(const std::string& text);
-    int m_nPdfHandler = 0;
-    int m_nQueuedHandler = 0;
+    void OnJobEnded(const gdi::PrintJobOutcome& outcome);
     int m_nStartedHandler = 0;
-    int m_nFailedHandler = 0;
+    int m_nEndedHandler = 0;
+    // Says the text on the desk's status line and on the main frame's status bar.
+    void ShowStatus(const std::string& text);
+    // Along the desk's bottom; the desk's layout leaves it the height it takes.
+    ui::PrintJobStatusLine m_statusLine;
     // A continuous print under way: its forms' outcomes, said as one at its end.
     std::unique_ptr<PrintSetOutcome> m_set;
     int m_nSetForm = 0; // the form printing now, from 1, and of how many

@@ -134,7 +134,7 @@ void Report::PrintLoop(CPrintInfo* info) {
     if (dc.StartDoc(&document) == SP_ERROR) {
         progress.DestroyWindow();
         dc.Detach();
-        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        AfxShowStartDocFailure(document);
         return;
     }
     const OwnPrintRange range = OwnPrintPages(dialog.m_pd.nFromPage, dialog.m_pd.nToPage,
@@ -145,6 +145,7 @@ void Report::PrintLoop(CPrintInfo* info) {
     DWORD average = 0;
     UINT printed = 0;
     bool aborted = false;
+    bool pageFailed = false; // a page could not be started or ended, as against a cancel
     for (UINT page = range.start; page != range.end; page = UINT(int(page) + range.step)) {
         ++printed;
         progress.SendDlgItemMessage(IDC_PRINT_PROGRESS_BAR, PBM_SETPOS, WPARAM(printed), 0);
@@ -159,14 +160,14 @@ void Report::PrintLoop(CPrintInfo* info) {
         info->m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
         dc.DPtoLP(&info->m_rectDraw);
         if (dc.StartPage() < 0) {
-            aborted = true;
+            aborted = pageFailed = true;
             break;
         }
         const int saved = dc.SaveDC();
         PrintPage(&dc, info);
         dc.RestoreDC(saved);
         if (dc.EndPage() < 0) {
-            aborted = true;
+            aborted = pageFailed = true;
             break;
         }
         OwnPrintPageSent(page);
@@ -176,10 +177,12 @@ void Report::PrintLoop(CPrintInfo* info) {
         }
         average = DWORD((GetTickCount64() - started) / printed);
     }
-    if (aborted)
-        dc.AbortDoc();
-    else
-        dc.EndDoc();
+    // The progress dialog goes before what is said of the job's end; a job the user cancelled
+    // is said by the status bar alone.
     progress.DestroyWindow();
+    if (aborted)
+        AfxAbortPrintDoc(dc, pageFailed);
+    else
+        AfxEndPrintDoc(dc);
     dc.Detach();
 }

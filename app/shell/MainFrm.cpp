@@ -8,6 +8,7 @@
 
 #include "platform/base/CheckedMath.h"
 #include "platform/base/Paths.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/kit/CustomizeSheet.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/Dc.h"
@@ -58,6 +59,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CXTPMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_WM_ERASEBKGND()
     ON_COMMAND_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnTheme)
@@ -119,7 +121,25 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
     m_wndDocTabBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
 
     OnTheme(ID_THEME_OFFICE2003);
+
+    m_nPrintStartedHandler = gdi::AddPrintJobStartedHandler(
+        [this](const std::string& printer, const std::string& title) {
+            if (m_hWnd)
+                SetMessageText(gdi::PrintJobStartedText(printer, title).c_str());
+        });
+    m_nPrintEndedHandler =
+        gdi::AddPrintJobEndedHandler([this](const gdi::PrintJobOutcome& outcome) {
+            if (m_hWnd)
+                SetMessageText(gdi::PrintJobOutcomeText(outcome).c_str());
+        });
     return 0;
+}
+
+void CMainFrame::OnDestroy() {
+    gdi::RemovePrintJobStartedHandler(m_nPrintStartedHandler);
+    gdi::RemovePrintJobEndedHandler(m_nPrintEndedHandler);
+    m_nPrintStartedHandler = m_nPrintEndedHandler = 0;
+    CXTPMDIFrameWnd::OnDestroy();
 }
 
 CSize CMainFrame::GetMinimumPaneSize() {

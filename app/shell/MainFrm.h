@@ -4,6 +4,11 @@
 // "窗口(&W)" menu, the help commands, the welcome screen and the customize dialog; every other
 // command reaches the active document window through the framework's routing.
 //
+// The status bar says what becomes of every print job, whichever window printed it (a view's
+// "打印", the printing desk, a preview): its start, then the file written, the printer and job
+// number its queue gave it, or why it did not reach its printer. The window that printed says a
+// failure in a message as well.
+//
 // What is typed is part of the estimate before anything else happens: a command from a menu, a
 // key or a toolbar, closing the program and changing the document window first end the edit
 // under way in the active document window (CViewHost::EndEditUnderWay); when its text is
@@ -40,6 +45,7 @@ protected:
     // never made smaller than that below its menu bar, toolbars and status bar.
     CSize GetMinimumPaneSize() override;
     int OnCreate(LPCREATESTRUCT create);
+    void OnDestroy();
     void OnClose();
     BOOL OnEraseBkgnd(CDC* dc);
     void OnTheme(UINT id);
@@ -71,4 +77,6 @@ private:
     CXTPToolBar* m_pCommonBar = nullptr;
     CXTPToolBar* m_pMaintenanceBar = nullptr;
     ::WindowProc m_clientProc; // the MDI client's procedure before ClientMessage
+    int m_nPrintStartedHandler = 0;
+    int m_nPrintEndedHandler = 0;
 };

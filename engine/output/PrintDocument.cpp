@@ -193,12 +193,8 @@ bool CFVPrintDocument::Start(CFVPrinter& printer, const CString& title) {
     if (!dc) {
         printer._ClosePrinter();
         // The printer chosen is gone: it is named, and nothing goes to another printer.
-        gdi::PrintJobOutcome outcome;
-        outcome.printer = printer.DeviceMode().deviceName.str();
-        outcome.title = name;
-        outcome.failure = gdi::PrintJobFailure::NoPrinter;
-        outcome.cause = outcome.printer.empty() ? "没有选定打印机" : gdi::MissingPrinterCause();
-        gdi::TellPrintJobFailed(outcome);
+        gdi::TellPrintJobFailed(
+            gdi::MissingPrinterOutcome(printer.DeviceMode().deviceName.str(), name));
         TakeFailure(CString());
         return false;
     }

@@ -1,6 +1,7 @@
 // The report's own print-preview window (PrintPreview, PrintPreviewEx): dialog 148 with the
-// print viewer filling it, modal or modeless. The dialog holds the report until its window is
-// gone, and lets its viewer and report go with it.
+// print viewer filling it, modal or modeless, above a status line that says what becomes of each
+// job printed while the window is open (it stands maximised over its host's windows). The dialog
+// holds the report until its window is gone, and lets its viewer and report go with it.
 #include "engine/model/FolvoReport.h"
 #include "engine/output/EngineResources.h"
 #include "engine/viewers/PrintViewer.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PrintJobStatusLine.h"
 #include "platform/ui/Resources.h"
 
 #include <memory>
@@ -22,6 +24,7 @@ namespace fvegn {
 namespace {
 
 constexpr int kViewerId = 201;
+constexpr int kStatusLineId = 202;
 // Posted when the dialog first shows: it shows maximised then.
 constexpr UINT kMaximizeMessage = WM_APP + 148;
 
@@ -49,6 +52,9 @@ public:
         case WM_SIZE:
             FitViewer(dialog);
             return TRUE;
+        case WM_DESTROY:
+            m_statusLine.Release();
+            return FALSE;
         case WM_COMMAND:
             if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)
                 return FALSE;
@@ -71,11 +77,13 @@ private:
                                     (title ? std::string(title) : std::string("FolvoReport"));
         SetWindowText(dialog, caption.c_str());
 
+        m_statusLine.Create(dialog, kStatusLineId);
         CComPtr<CFVPrintViewer> viewer;
         if (FAILED(CreateComObject(&viewer)))
             return;
         RECT client;
         GetClientRect(dialog, &client);
+        client.bottom -= m_statusLine.Place();
         if (FAILED(m_hosted.Host(viewer->GetUnknown(), dialog, client, kViewerId)))
             return;
         m_viewer = viewer;
@@ -104,6 +112,7 @@ private:
             return;
         RECT client;
         GetClientRect(dialog, &client);
+        client.bottom -= m_statusLine.Place();
         m_hosted->SetControlRect(client);
     }
 
@@ -112,6 +121,7 @@ private:
     bool m_modal;
     bool m_maximize;
     CComPtr<CFVPrintViewer> m_viewer;
+    ui::PrintJobStatusLine m_statusLine;
     // Declared last, so that the site is detached before the viewer goes.
     ui::HostedControl m_hosted;
 };

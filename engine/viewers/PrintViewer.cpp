@@ -389,6 +389,18 @@ HRESULT CFVPrintViewer::Print(BOOL showPrintDialog) {
     return hr;
 }
 
+void CFVPrintViewer::PrintFromToolbar() {
+    FinishGeneration();
+    SHORT generated = 0;
+    if (m_reportObject)
+        m_reportObject->OutputJob().IsGenerated(&generated);
+    if (!generated) {
+        FVReuse::ShowMessageById(FVReuse::IDS_FV_NOTHING_TO_PRINT, FVReuse::MB_ICONINFORMATION);
+        return;
+    }
+    Print(TRUE);
+}
+
 HRESULT CFVPrintViewer::Refresh() {
     Stop();
     return Start();
@@ -884,7 +896,7 @@ void CFVPrintViewer::ShowExportMenu() {
 void CFVPrintViewer::OnCommand(UINT command) {
     switch (command) {
     case kCommandPrint:
-        Print(TRUE);
+        PrintFromToolbar();
         break;
     case kCommandPageSetup:
     case kCommandPrinterSetup:

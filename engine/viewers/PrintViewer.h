@@ -146,6 +146,8 @@ private:
     void GenerateMore(int pages, std::chrono::steady_clock::time_point until);
     void FinishGeneration();
     void StopGeneration();
+    // The toolbar's "打印": with no page in the preview, says why nothing prints.
+    void PrintFromToolbar();
     void SetupPage(bool printerSetup);
     void ShowExportMenu();
     void Layout();

@@ -183,6 +183,24 @@ CString CFileException::GetErrorMessage() const {
     return text;
 }
 
+namespace {
+
+// The nearest part of the folder's path that exists, when it is not a folder; empty otherwise.
+CString FileInPlaceOfFolder(const CString& folder) {
+    for (CString part = folder; !part.IsEmpty();) {
+        struct stat status {};
+        if (::stat(part.c_str(), &status) == 0)
+            return S_ISDIR(status.st_mode) ? CString() : part;
+        const CString parent = GetFolderPart(part);
+        if (parent == part)
+            break;
+        part = parent;
+    }
+    return CString();
+}
+
+} // namespace
+
 int CFileException::OsErrorToCause(int osError) {
     switch (osError) {
     case 0:
@@ -234,6 +252,9 @@ CString CFileException::GetWriteCause() const {
         const CString folder = GetFolderPart(m_strFileName);
         if (folder.IsEmpty())
             return "文件夹不存在";
+        // A file standing where the path needs a folder is said as what it is.
+        if (const CString file = FileInPlaceOfFolder(folder); !file.IsEmpty())
+            return file + " 是一个文件，不是文件夹";
         return "文件夹 " + folder + " 不存在";
     }
     case ENAMETOOLONG:

@@ -1,6 +1,7 @@
 #include "platform/gdi/PdfPrinterOutput.h"
 
 #include "platform/base/Paths.h"
+#include "platform/gdi/Printer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,11 @@ HandlerList<PrintJobFailedHandler>& PrintJobFailedHandlers() {
     return *handlers;
 }
 
+HandlerList<PrintJobEndedHandler>& PrintJobEndedHandlers() {
+    static auto* handlers = new HandlerList<PrintJobEndedHandler>;
+    return *handlers;
+}
+
 // Each thread's last job: a caller asks right after the call that failed.
 thread_local PrintJobOutcome t_lastOutcome;
 
@@ -147,6 +153,23 @@ void RemovePrintJobFailedHandler(int id) {
     PrintJobFailedHandlers().Remove(id);
 }
 
+int AddPrintJobEndedHandler(PrintJobEndedHandler handler) {
+    return PrintJobEndedHandlers().Add(std::move(handler));
+}
+
+void RemovePrintJobEndedHandler(int id) {
+    PrintJobEndedHandlers().Remove(id);
+}
+
+PrintJobOutcome MissingPrinterOutcome(const std::string& printer, const std::string& title) {
+    PrintJobOutcome outcome;
+    outcome.printer = printer;
+    outcome.title = title;
+    outcome.failure = PrintJobFailure::NoPrinter;
+    outcome.cause = printer.empty() ? "没有选定打印机" : MissingPrinterCause();
+    return outcome;
+}
+
 std::string PrintJobFailureText(const PrintJobOutcome& outcome) {
     const std::string title =
         outcome.title.empty() ? std::string("报表") : "“" + outcome.title + "”";
@@ -160,12 +183,29 @@ std::string PrintJobFailureText(const PrintJobOutcome& outcome) {
     return text + "。";
 }
 
+std::string PrintJobStartedText(const std::string& printer, const std::string& title) {
+    if (printer == kPdfPrinterName)
+        return "正在写“" + title + "”的 PDF 文件……";
+    return "正在把“" + title + "”送往打印机 " + printer + "……";
+}
+
+std::string PrintJobOutcomeText(const PrintJobOutcome& outcome) {
+    if (outcome.Failed())
+        return PrintJobFailureText(outcome);
+    if (!outcome.file.empty())
+        return "PDF 文件已写入：" + outcome.file;
+    if (outcome.job > 0)
+        return "打印任务已送往打印机：" + outcome.printer + "（任务号 " +
+               std::to_string(outcome.job) + "）";
+    return "打印任务已送往打印机：" + outcome.printer;
+}
+
 PrintJobOutcome LastPrintJobOutcome() {
     return t_lastOutcome;
 }
 
 void TellPrintJobFailed(const PrintJobOutcome& outcome) {
-    detail::SetPrintJobOutcome(outcome);
+    detail::EndPrintJob(outcome);
 }
 
 namespace detail {
@@ -184,8 +224,13 @@ void NotifyPrintJobStarted(const std::string& printer, const std::string& title)
 
 void SetPrintJobOutcome(const PrintJobOutcome& outcome) {
     t_lastOutcome = outcome;
+}
+
+void EndPrintJob(const PrintJobOutcome& outcome) {
+    t_lastOutcome = outcome;
     if (outcome.Failed())
         PrintJobFailedHandlers().Tell(outcome);
+    PrintJobEndedHandlers().Tell(outcome);
 }
 
 } // namespace detail

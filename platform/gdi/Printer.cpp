@@ -778,7 +778,7 @@ int StartDoc(HDC handle, const DOCINFO* info) {
         CString temp = CreateTempFile(TempFolder().c_str(), "lomb-print-", &error);
         if (temp.IsEmpty()) {
             job->osError = error;
-            gdi::detail::SetPrintJobOutcome(JobFileFailure(*job, *dc));
+            gdi::detail::EndPrintJob(JobFileFailure(*job, *dc));
             return SP_ERROR;
         }
         job->output = temp.str();
@@ -786,7 +786,7 @@ int StartDoc(HDC handle, const DOCINFO* info) {
     if (!job->Begin(job->output, job->title, gdi::PaperSizeOf(dc->devMode))) {
         if (!job->printer.empty())
             DeleteFile(job->output.c_str());
-        gdi::detail::SetPrintJobOutcome(JobFileFailure(*job, *dc));
+        gdi::detail::EndPrintJob(JobFileFailure(*job, *dc));
         return SP_ERROR;
     }
     job->id = nextJob++;
@@ -823,11 +823,12 @@ int EndDoc(HDC handle) {
     if (!job->Finish()) {
         if (!job->printer.empty())
             DeleteFile(job->output.c_str());
-        gdi::detail::SetPrintJobOutcome(JobFileFailure(*job, *dc));
+        gdi::detail::EndPrintJob(JobFileFailure(*job, *dc));
         return SP_ERROR;
     }
     if (job->printer.empty()) {
-        gdi::detail::SetPrintJobOutcome(JobOutcomeOf(*job, *dc));
+        gdi::PrintJobOutcome written = JobOutcomeOf(*job, *dc);
+        written.file = job->output;
         if (dc->printerName == gdi::kPdfPrinterName) {
             {
                 gdi::Catalog& catalog = gdi::TheCatalog();
@@ -836,15 +837,15 @@ int EndDoc(HDC handle) {
             }
             gdi::detail::NotifyPdfWritten(job->output);
         }
+        gdi::detail::EndPrintJob(written);
         return 1;
     }
     // A real printer: the PDF goes to its queue with the copies, collation and paper asked for.
     const gdi::PrintJobOutcome outcome = SendToQueue(*job, dc->devMode);
-    gdi::detail::SetPrintJobOutcome(outcome);
-    if (outcome.Failed())
-        return SP_ERROR;
-    gdi::detail::NotifyPrintJobQueued(job->printer, outcome.job);
-    return 1;
+    if (!outcome.Failed())
+        gdi::detail::NotifyPrintJobQueued(job->printer, outcome.job);
+    gdi::detail::EndPrintJob(outcome);
+    return outcome.Failed() ? SP_ERROR : 1;
 }
 
 int AbortDoc(HDC handle) {
@@ -858,7 +859,7 @@ int AbortDoc(HDC handle) {
         DeleteFile(job->output.c_str());
     gdi::PrintJobOutcome outcome = JobOutcomeOf(*job, *dc);
     outcome.failure = gdi::PrintJobFailure::Discarded;
-    gdi::detail::SetPrintJobOutcome(outcome);
+    gdi::detail::EndPrintJob(outcome);
     return 1;
 }
 

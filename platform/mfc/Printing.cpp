@@ -48,7 +48,47 @@ protected:
     void OnCancel() override { m_bCancelled = true; }
 };
 
+// A job's failure in a message; one the user gave up waiting for is said by the status bar alone.
+void ShowPrintJobFailure(const gdi::PrintJobOutcome& outcome) {
+    if (!outcome.Failed() || outcome.failure == gdi::PrintJobFailure::Cancelled)
+        return;
+    AfxMessageBox(gdi::PrintJobFailureText(outcome).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The document name of a view's print job: its document's title, else its frame's.
+CString PrintTitleOf(CView& view) {
+    CString title = view.GetDocument() ? view.GetDocument()->GetTitle() : CString();
+    if (title.IsEmpty()) {
+        if (CFrameWnd* frame = view.GetParentFrame())
+            title = frame->GetWindowTextString();
+    }
+    return title.IsEmpty() ? AfxGetAppTitle() : title;
+}
+
 } // namespace
+
+bool AfxEndPrintDoc(CDC& dc) {
+    if (dc.EndDoc() > 0)
+        return true;
+    ShowPrintJobFailure(gdi::LastPrintJobOutcome());
+    return false;
+}
+
+void AfxAbortPrintDoc(CDC& dc, bool failed) {
+    dc.AbortDoc();
+    if (failed)
+        ShowPrintJobFailure(gdi::LastPrintJobOutcome());
+}
+
+void AfxShowStartDocFailure(const DOCINFO& document) {
+    // The reason is the job's own only when the job that failed is this document's.
+    const gdi::PrintJobOutcome outcome = gdi::LastPrintJobOutcome();
+    const char* title = document.lpszDocName ? document.lpszDocName : "";
+    if (outcome.Failed() && !outcome.cause.empty() && outcome.title == title)
+        ShowPrintJobFailure(outcome);
+    else
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+}
 
 BOOL CView::OnPreparePrinting(CPrintInfo* info) {
     return DoPreparePrinting(info);
@@ -74,6 +114,13 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
         dialog->m_pd.nToPage = static_cast<WORD>(info->GetMaxPage());
         if (app->DoPrintDialog(dialog) != IDOK)
             return FALSE;
+        if (!dialog->m_pd.hDC) {
+            // The printer chosen is gone: it is named, and nothing goes to another printer.
+            const gdi::PrintJobOutcome outcome = gdi::MissingPrinterOutcome(
+                dialog->GetDeviceName().str(), PrintTitleOf(*this).str());
+            gdi::TellPrintJobFailed(outcome);
+            ShowPrintJobFailure(outcome);
+        }
     }
     return dialog->m_pd.hDC != nullptr;
 }
@@ -96,13 +143,7 @@ void CView::OnFilePrint() {
     CDC dc;
     dc.Attach(info.m_pPD->m_pd.hDC);
     dc.m_bPrinting = TRUE;
-    CString title = GetDocument() ? GetDocument()->GetTitle() : CString();
-    if (title.IsEmpty()) {
-        if (CFrameWnd* frame = GetParentFrame())
-            title = frame->GetWindowTextString();
-    }
-    if (title.IsEmpty())
-        title = AfxGetAppTitle();
+    const CString title = PrintTitleOf(*this);
     CString output;
     if (info.m_pPD->PrintToFile()) {
         CFileDialog fileDialog(FALSE, AfxLoadString(AFX_IDS_PRINTDEFAULTEXT),
@@ -132,7 +173,7 @@ void CView::OnFilePrint() {
         status.DestroyWindow();
         OnEndPrinting(&dc, &info);
         dc.Detach();
-        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        AfxShowStartDocFailure(document);
         return;
     }
     const UINT from = info.GetFromPage();
@@ -161,11 +202,12 @@ void CView::OnFilePrint() {
             break;
         }
     }
-    if (failed || status.m_bCancelled)
-        dc.AbortDoc();
-    else
-        dc.EndDoc();
+    // The printing dialog goes before what is said of the job's end.
     status.DestroyWindow();
+    if (failed || status.m_bCancelled)
+        AfxAbortPrintDoc(dc, failed);
+    else
+        AfxEndPrintDoc(dc);
     OnEndPrinting(&dc, &info);
     dc.Detach();
 }

@@ -4,7 +4,10 @@
 // through DoPreparePrinting and may set the page range), begins (OnBeginPrinting, with the
 // printer's context), and for every page of the range sets its context up (OnPrepareDC, which may
 // end the job by clearing m_bContinuePrinting) and prints it (OnPrint, into m_rectDraw); then it
-// ends (OnEndPrinting). A small dialog shows the page being printed and cancels the job.
+// ends (OnEndPrinting). A small dialog shows the page being printed and cancels the job. A job
+// that does not reach its printer is said in a message with why (AfxEndPrintDoc); every job's end
+// is told to the drawing layer's job handlers (platform/gdi/PdfPrinterOutput.h), through which the
+// application's status bar says it.
 //
 // Print preview (CView::DoPrintPreview): a preview view (CPreviewView or a class derived from it)
 // takes the frame's place of its view, with a toolbar made from a dialog template, and shows the
@@ -121,3 +124,13 @@ protected:
 
 // The default close procedure: the frame's preview view ends the preview.
 void AfxPreviewCloseProc(CFrameWnd* frame);
+
+// Ends the document of the printer context; a job that did not reach its printer is said in a
+// message with why, unless the user gave up waiting for the print server. False then.
+bool AfxEndPrintDoc(CDC& dc);
+// Discards the document of the printer context; `failed`: a page could not be made, which is
+// said in a message (a document the user cancelled is not).
+void AfxAbortPrintDoc(CDC& dc, bool failed);
+// Says in a message why the document of a printer context did not start: the job's own reason
+// (a temporary folder that takes no file, the PDF printer's file), else the framework's message.
+void AfxShowStartDocFailure(const DOCINFO& document);

@@ -207,6 +207,10 @@ protected:
         Click(IDC_CONTINUOUS_PRINT);
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
+    // What the desk's own status line says.
+    std::string DeskStatusText() {
+        return ui::GetWindowText(GetDlgItem(dialog->m_hWnd, IDC_DESK_STATUS)).str();
+    }
     // The form on the desk's preview, as its pages title it.
     std::string ShownTitle() {
         CComBSTR title;
@@ -551,29 +555,7 @@ TEST_F(PrintOutcomeTest, LombprintSaysACutShortEstimateAsTheProgramDoes) {
     EXPECT_TRUE(FilesIn(forms).empty());
 }
 
-// The office's print server for one test (queues Q-A4, the default, Q-A3 and Q-Letter, with
-// unprintable margins), pointed at while the test runs and asked with a second's patience.
-struct OfficeServer {
-    throwawaycups::ThrowAwayCups cups{throwawaycups::OfficeQueues()};
-    std::string why;
-    bool started = cups.Start(why);
-    OfficeServer() {
-        if (!started)
-            return;
-        cupsSetServer(cups.Server().c_str());
-        gdi::SetCupsEnabled(true);
-        gdi::SetPrintServerPatience(std::chrono::seconds(1));
-    }
-    ~OfficeServer() {
-        if (!started)
-            return;
-        gdi::SetPrintServerPatience(std::chrono::seconds(5));
-        gdi::SetCupsEnabled(false);
-        cupsSetServer(nullptr);
-    }
-    OfficeServer(const OfficeServer&) = delete;
-    OfficeServer& operator=(const OfficeServer&) = delete;
-};
+using throwawaycups::OfficeServer;
 
 // A form printed on a CUPS printer: the status bar, which named the PDF of the print before,
 // now says which printer's queue took the job.
@@ -630,6 +612,8 @@ TEST_F(PrintOutcomeTest, TheStatusBarSpeaksOfThisJobOnly) {
 
     PrintFromThePreview(gdi::kPdfPrinterName);
     EXPECT_EQ(frame.StatusText().rfind("PDF 文件已写入：", 0), 0u) << frame.StatusText();
+    // The desk, maximised over the main frame, says it on its own status line too.
+    EXPECT_EQ(DeskStatusText(), frame.StatusText());
 
     ASSERT_TRUE(office.cups.RejectJobs("Q-A4", "硒鼓更换中"));
     PrintFromThePreview("Q-A4");
@@ -637,6 +621,7 @@ TEST_F(PrintOutcomeTest, TheStatusBarSpeaksOfThisJobOnly) {
     const std::string refused = form + "没有送到打印机“Q-A4”：打印机不接受新任务（硒鼓更换中）。";
     EXPECT_EQ(driver.MessageBoxes()[0].text, refused);
     EXPECT_EQ(frame.StatusText(), refused);
+    EXPECT_EQ(DeskStatusText(), refused);
 
     driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND box) {
         ASSERT_TRUE(office.cups.DeleteQueue("Q-A3"));
@@ -1094,6 +1079,7 @@ TEST_F(PrintOutcomeTest, ASetSaysWhichFormsDidNotGoAndAsksWhetherToGoOn) {
     EXPECT_EQ(frame.StatusText(), "连续打印：1 份送到打印机 Q-A4（任务号 " +
                                       std::to_string(taken[0]) +
                                       "）；2 张没有送出：地形增加系数计算表、杆塔明细表");
+    EXPECT_EQ(DeskStatusText(), frame.StatusText());
     dialog->DestroyWindow();
 }
 
@@ -1122,16 +1108,23 @@ TEST_F(PrintOutcomeTest, ASetPrintedToTenPdfFilesNamesThemAll) {
     dialog->DestroyWindow();
 }
 
-// The desk never does nothing without a word. "连续打印" with no task, or with none checked, says
-// why nothing prints; "加入打印列表" before anything was previewed previews the form the list
-// selects and adds it, and so it does for a form only clicked in the list: the list, the preview
-// and the new task are one form.
+// The desk never does nothing without a word. The preview's "打印" before any form is shown, and
+// "连续打印" with no task, or with none checked, say why nothing prints; "加入打印列表" before
+// anything was previewed previews the form the list selects and adds it, and so it does for a
+// form only clicked in the list: the list, the preview and the new task are one form.
 TEST_F(PrintOutcomeTest, TheDeskSaysWhyItDidNothingAndAddsTheFormTheListSelects) {
     MainFrameWithStatusBar frame;
     OpenDesk();
-    Click(IDC_CONTINUOUS_PRINT);
+    ClickPreviewPrint();
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "预览中还没有报表页，没有可打印的内容。\n请先显示要打印的报表，它的页面出现在预览"
+              "中后再按“打印”。");
+    EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    EXPECT_TRUE(driver.CommonDialogs().empty());
+    Click(IDC_CONTINUOUS_PRINT);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text,
               "连续打印任务列表是空的，没有可打印的报表。\n"
               "请先预览要打印的报表，按“加入打印列表”把它加入任务列表，再按“连续打印”。");
     EXPECT_TRUE(driver.CommonDialogs().empty());
@@ -1176,8 +1169,8 @@ TEST_F(PrintOutcomeTest, TheDeskSaysWhyItDidNothingAndAddsTheFormTheListSelects)
         ASSERT_EQ(SendMessage(tasks, LB_GETCHECK, WPARAM(task), 0), BST_UNCHECKED);
     }
     Click(IDC_CONTINUOUS_PRINT);
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[1].text, "连续打印任务列表中没有勾选的报表，没有打印。\n"
+    ASSERT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(driver.MessageBoxes()[2].text, "连续打印任务列表中没有勾选的报表，没有打印。\n"
                                              "请勾选要打印的报表（或按“全选”），再按“连续打印”。");
     EXPECT_TRUE(FilesIn(folder / "forms").empty());
     dialog->DestroyWindow();

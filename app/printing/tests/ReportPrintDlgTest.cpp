@@ -68,6 +68,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
@@ -1749,16 +1750,20 @@ TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
 
 // Dialog 310: maximised, its print viewer with the template's properties over the whole client
 // area, showing the form.
+// The separate preview shows the form maximised, its viewer down to the status line along its
+// bottom, which says what became of a job printed from it: the preview stands over the desk.
 TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
     bool seen = false;
+    HWND shown = nullptr;
     driver.WhenStalled([&] {
         for (HWND window : ui::TopLevelWindows()) {
             if (!IsWindowVisible(window) ||
                 ui::GetWindowText(window).str().rfind("打印预览", 0) != 0)
                 continue;
             seen = true;
+            shown = window;
             auto* preview = dynamic_cast<CReportPreviewDlg*>(CWnd::FromHandlePermanent(window));
             ASSERT_NE(preview, nullptr);
             EXPECT_TRUE(preview->IsZoomed());
@@ -1777,33 +1782,67 @@ TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
             EXPECT_EQ(std::vector<int>({columns, rows, zoom, ruler, toolbar, int(mode)}),
                       std::vector<int>({3, 2, 100, TRUE, TRUE, 1}));
             EXPECT_GE(pages, 1);
-            RECT client, placed;
+            RECT client, placed, line;
             ::GetClientRect(window, &client);
-            ::GetClientRect(::GetDlgItem(window, 1706), &placed);
+            ::GetWindowRect(::GetDlgItem(window, IDC_SEPARATE_PRINT_VIEWER), &placed);
+            ::GetWindowRect(::GetDlgItem(window, IDC_SEPARATE_PREVIEW_STATUS), &line);
+            ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+            ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&line), 2);
             EXPECT_EQ(placed.right, client.right);
-            EXPECT_EQ(placed.bottom, client.bottom);
-            PostMessage(window, WM_COMMAND, IDOK, 0);
+            EXPECT_EQ(placed.bottom, line.top);
+            EXPECT_EQ(std::make_pair(line.right, line.bottom),
+                      std::make_pair(client.right, client.bottom));
+            // "打印" on the preview's toolbar, to the PDF printer.
+            driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND box) {
+                ui::AnswerPrintDialog(box, {.printer = gdi::kPdfPrinterName});
+            });
+            HWND buttons = nullptr;
+            ::EnumChildWindows(::GetDlgItem(window, IDC_SEPARATE_PRINT_VIEWER), [&](HWND child) {
+                if (ui::GetClassName(child).str() == TOOLBARCLASSNAME)
+                    buttons = child;
+                return true;
+            });
+            ASSERT_TRUE(buttons);
+            driver.Click(buttons, fvtest::ToolbarButtonCentre(
+                                      buttons, fvegn::CFVPrintViewer::kCommandPrint));
         }
+    });
+    driver.WhenStalled([&] {
+        ASSERT_TRUE(shown);
+        const std::string said =
+            ui::GetWindowText(::GetDlgItem(shown, IDC_SEPARATE_PREVIEW_STATUS)).str();
+        EXPECT_EQ(said, "PDF 文件已写入：" + gdi::LastPrintOutput());
+        PostMessage(shown, WM_COMMAND, IDOK, 0);
     });
     Command(dialog, IDC_SEPARATE_PREVIEW);
     EXPECT_TRUE(seen);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(PrintedPages().size(), size_t(PreviewPages(dialog)));
     EXPECT_GE(PreviewPages(dialog), 1);
 }
 
-// The viewers and the notes editor share the place right of the lists, to the dialog's corner.
+// The viewers and the notes editor share the place right of the lists, to the dialog's right
+// edge and down to its status line, which runs along its bottom.
 TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
     CReportPrintDlg& dialog = Open(doc);
     for (SIZE size : {SIZE{1100, 760}, SIZE{1400, 900}}) {
         dialog.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
         driver.Pump();
-        RECT client;
+        RECT client, line;
         dialog.GetClientRect(&client);
+        HWND status = Item(dialog, IDC_DESK_STATUS);
+        ASSERT_TRUE(status && IsWindowVisible(status));
+        GetWindowRect(status, &line);
+        dialog.ScreenToClient(&line);
+        EXPECT_EQ(std::vector<LONG>({line.left, line.right, line.bottom}),
+                  std::vector<LONG>({0, client.right, client.bottom}));
+        EXPECT_GT(line.bottom - line.top, 0);
         for (int id : {IDC_PRINT_VIEWER, IDC_DISPLAY_VIEWER, IDC_NOTES_EDIT}) {
             RECT placed;
             GetWindowRect(Item(dialog, id), &placed);
             dialog.ScreenToClient(&placed);
             EXPECT_EQ(placed.right, client.right) << id;
-            EXPECT_EQ(placed.bottom, client.bottom) << id;
+            EXPECT_EQ(placed.bottom, line.top) << id;
         }
     }
 }
@@ -3887,8 +3926,9 @@ TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOffersTheObjectsOfTheKind) {
                 return;
             }
             HWND tree = GetDlgItem(box, IDC_PRINT_OBJECT_TREE);
+            // TVM_GETITEMRECT takes the item in the rectangle it fills.
             RECT node{};
-            *reinterpret_cast<HTREEITEM*>(&node) = first;
+            std::memcpy(static_cast<void*>(&node), &first, sizeof first);
             SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&node));
             driver.Click(tree, POINT{(node.left + node.right) / 2, (node.top + node.bottom) / 2});
             driver.Click(GetDlgItem(box, IDOK));

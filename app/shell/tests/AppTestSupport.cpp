@@ -7,6 +7,8 @@
 #include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/SystemData.h"
+#include "app/printing/OwnReportIds.h"
+#include "app/printing/ReportDetailDlg.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/ShellResources.h"
@@ -322,6 +324,15 @@ void AppTest::ChooseFromFileMenu(const char* mnemonic, std::vector<std::function
         driver.WhenStalled(std::move(step));
     driver.Press('F', ui::TestDriver::Alt);
     driver.Pump();
+}
+
+void AppTest::TypeOwnReportTitle(HWND generator, const std::string& title) {
+    auto* detail = dynamic_cast<CReportDetailDlg*>(CWnd::FromHandlePermanent(generator));
+    ASSERT_TRUE(detail && detail->GetReport());
+    CTreeCtrl& tree = detail->Tree();
+    tree.SelectItem(tree.GetNextItem(tree.GetChildItem(tree.GetRootItem()), TVGN_NEXT));
+    driver.Click(::GetDlgItem(generator, IDC_DETAIL_TEXT));
+    driver.Type(title);
 }
 
 void AppTest::ChooseFromFileMenu(UINT command, std::vector<std::function<void()>> then) {

@@ -73,6 +73,9 @@ protected:
     // without a mnemonic: Alt+F opens the menu on its first item, the arrows go down to the
     // command, Enter chooses it. The steps then run at the next stalls, in the command's dialog.
     void ChooseFromFileMenu(UINT command, std::vector<std::function<void()>> then);
+    // In the report generator's dialog, the title's centre part of the report open in it chosen
+    // and the text typed there.
+    void TypeOwnReportTitle(HWND generator, const std::string& title);
     // A second start of the program with these arguments, in a process of its own, run from the
     // current folder; true when it handed its files to this instance and ended. This instance's
     // loop runs meanwhile (WaitFor), also inside a modal loop's step.

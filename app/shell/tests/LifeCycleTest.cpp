@@ -707,9 +707,10 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
     driver.Advance(60 * 1000);
     ASSERT_EQ(MessageTexts().size(), 2u);
-    EXPECT_EQ(MessageTexts().back(), "预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
-                                         blocked + "/lomb/AuSave：文件夹 " + blocked +
-                                         "/lomb 不存在。\n修改过的文档暂时没有自动存盘副本。");
+    EXPECT_EQ(MessageTexts().back(),
+              "预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " + blocked +
+                  "/lomb/AuSave：" + blocked +
+                  " 是一个文件，不是文件夹。\n修改过的文档暂时没有自动存盘副本。");
     EXPECT_TRUE(another->IsModified());
     driver.Advance(60 * 1000);
     EXPECT_EQ(MessageTexts().size(), 2u); // said once

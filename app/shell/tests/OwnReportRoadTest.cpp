@@ -7,7 +7,6 @@
 #include "StackingPresenter.h"
 
 #include "app/printing/OwnReportIds.h"
-#include "app/printing/ReportDetailDlg.h"
 #include "app/shell/ChildFrameIds.h"
 
 #include "platform/gdi/PdfPrinterOutput.h"
@@ -77,15 +76,7 @@ TEST_F(OwnReportRoadTest, ThePreviewsShowInFrontAndGiveTheGeneratorBackWithTheKe
             ExpectInFrontWithTheFocus(dialog, "opened from the menu");
             driver.Click(::GetDlgItem(dialog, IDC_DETAIL_NEW_FILE));
         },
-        [&] {
-            // The title's centre part, typed.
-            auto* detail = dynamic_cast<CReportDetailDlg*>(CWnd::FromHandlePermanent(dialog));
-            ASSERT_TRUE(detail && detail->GetReport());
-            CTreeCtrl& tree = detail->Tree();
-            tree.SelectItem(tree.GetNextItem(tree.GetChildItem(tree.GetRootItem()), TVGN_NEXT));
-            driver.Click(::GetDlgItem(dialog, IDC_DETAIL_TEXT));
-            driver.Type("工程量汇总表");
-        },
+        [&] { TypeOwnReportTitle(dialog, "工程量汇总表"); },
         [&] { driver.Click(::GetDlgItem(dialog, IDC_DETAIL_PREVIEW1)); },
         [&] {
             // Scheme 1: the preview frame stands in front of everything, the generator is away.

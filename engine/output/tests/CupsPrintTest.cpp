@@ -323,7 +323,7 @@ TEST_F(OfficeCupsTest, EveryJobThatDoesNotReachItsQueueSaysWhy) {
         {"a temporary folder that is no folder",
          "Q-Letter",
          [&] { setenv("TMPDIR", notAFolder.c_str(), 1); },
-         {"临时文件夹", notAFolder.string()},
+         {"临时文件夹", notAFolder.string() + " 是一个文件，不是文件夹"},
          gdi::PrintJobFailure::TemporaryFile},
         {"a server that does not answer",
          "Q-Letter",
@@ -361,6 +361,7 @@ TEST_F(OfficeCupsTest, EveryJobThatDoesNotReachItsQueueSaysWhy) {
             << said;
         for (const std::string& word : c.words)
             EXPECT_NE(said.find(word), std::string::npos) << said;
+        EXPECT_EQ(said.find("不存在"), std::string::npos) << said;
         CComBSTR kept;
         report->get__PrintFailure(&kept);
         EXPECT_EQ(kept, said.c_str());

@@ -4,10 +4,14 @@
 // the paper's edges; OfficeQueues() gives three like an office's (A4, A3, Letter), whose paper has
 // an unprintable margin of 18 pt at the sides and 36 pt at top and bottom. A test points the
 // drawing layer's CUPS client at it (cupsSetServer) only while it runs, so a CUPS of the system is
-// never asked. Without cupsd (Debian package cups-daemon), or when it does not start, Start says
-// why. The server can be stopped and continued (SIGSTOP, SIGCONT) and killed, and queues added, made
-// to refuse jobs, paused or deleted, as an administrator would.
+// never asked (OfficeServer does both for the office's queues). Without cupsd (Debian package
+// cups-daemon), or when it does not start, Start says why. The server can be stopped and continued
+// (SIGSTOP, SIGCONT) and killed, and queues added, made to refuse jobs, paused or deleted, as an
+// administrator would.
 #pragma once
+
+#include "platform/gdi/PrintServer.h"
+#include "platform/gdi/Printer.h"
 
 #include <cups/cups.h>
 
@@ -375,6 +379,30 @@ private:
     std::filesystem::path m_folder;
     int m_port = 0;
     pid_t m_pid = 0;
+};
+
+// The office's print server for one test (OfficeQueues: Q-A4, the default, Q-A3 and Q-Letter, with
+// unprintable margins), pointed at while the test runs and asked with a second's patience.
+struct OfficeServer {
+    ThrowAwayCups cups{OfficeQueues()};
+    std::string why;
+    bool started = cups.Start(why);
+    OfficeServer() {
+        if (!started)
+            return;
+        cupsSetServer(cups.Server().c_str());
+        gdi::SetCupsEnabled(true);
+        gdi::SetPrintServerPatience(std::chrono::seconds(1));
+    }
+    ~OfficeServer() {
+        if (!started)
+            return;
+        gdi::SetPrintServerPatience(std::chrono::seconds(5));
+        gdi::SetCupsEnabled(false);
+        cupsSetServer(nullptr);
+    }
+    OfficeServer(const OfficeServer&) = delete;
+    OfficeServer& operator=(const OfficeServer&) = delete;
 };
 
 // Whether the queue has finished `count` jobs (or more) and has none pending, within a few seconds.

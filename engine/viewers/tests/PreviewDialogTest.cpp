@@ -1,12 +1,22 @@
 // The report's own preview window (PrintPreview, PrintPreviewEx): the print viewer filling a
-// dialog captioned with the report's title, modal or left open.
+// dialog captioned with the report's title, modal or left open, above a status line that says
+// what became of a job printed from it.
+#include "engine/output/Printer.h"
+#include "engine/viewers/PrintViewer.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/Window.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 using namespace fvtest;
 
@@ -35,19 +45,43 @@ TEST_F(PreviewDialogTest, AModelessPreviewStaysOpenWithThePagesAndHoldsTheReport
     ASSERT_TRUE(window);
     EXPECT_EQ(ui::GetWindowText(window).str(), "打印预览 - 送电线路安装工程预算表");
     EXPECT_TRUE(IsZoomed(window) || (driver.Pump(), IsZoomed(window)));
-    // The viewer fills the window and has run the report.
+    // The viewer fills the window down to the status line along its bottom, and has run the
+    // report.
     HWND viewer = GetDlgItem(window, 201);
-    ASSERT_TRUE(viewer);
-    RECT client;
+    HWND line = GetDlgItem(window, 202);
+    ASSERT_TRUE(viewer && line);
+    RECT client, placed, status;
     GetClientRect(window, &client);
-    RECT placed;
-    GetClientRect(viewer, &placed);
+    GetWindowRect(viewer, &placed);
+    GetWindowRect(line, &status);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&status), 2);
     EXPECT_EQ(placed.right, client.right);
+    EXPECT_EQ(placed.bottom, status.top);
+    EXPECT_EQ(status.bottom, client.bottom);
     // The second page is made at the viewer's timer, however busy the machine.
     for (int tick = 0; tick < 10000 && object->OutputJob().GetPageCount() < 2; ++tick)
         driver.Advance(USER_TIMER_MINIMUM);
     EXPECT_EQ(object->OutputJob().GetPageCount(), 2);
     EXPECT_TRUE(object->IsRunOpen());
+
+    // "打印" on its toolbar: the status line says where the file went.
+    const std::filesystem::path output = std::filesystem::temp_directory_path() /
+                                         ("lomb-preview-" + std::to_string(getpid()) + ".pdf");
+    object->Printer()->SetOutputFile(CString(output.string()));
+    driver.AnswerCommonDialog(
+        [](ui::CommonDialogKind, HWND dialog) { ui::AnswerPrintDialog(dialog, {}); });
+    HWND toolbar = nullptr;
+    EnumChildWindows(viewer, [&](HWND child) {
+        if (ui::GetClassName(child).str() == TOOLBARCLASSNAME)
+            toolbar = child;
+        return true;
+    });
+    ASSERT_TRUE(toolbar);
+    driver.Click(toolbar, ToolbarButtonCentre(toolbar, fvegn::CFVPrintViewer::kCommandPrint));
+    EXPECT_TRUE(std::filesystem::exists(output));
+    EXPECT_EQ(ui::GetWindowText(line).str(), "PDF 文件已写入：" + output.string());
+    std::filesystem::remove(output);
 
     // Closed, it lets the pages and the data run go.
     SendMessage(window, WM_COMMAND, IDCANCEL, 0);

@@ -281,17 +281,21 @@ TEST_F(FileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
                                                    ".other.tnd.abcdef", "huge.tnd"}));
 }
 
-// What a failed write is told with: the cause, naming the folder that is missing.
+// What a failed write is told with: the cause, naming the folder that is missing, or the file
+// that stands where the path needs a folder.
 TEST_F(FileTest, TheWriteCauseSaysWhyTheFileWasNotWritten) {
     const std::string longName(256, 'x');
+    WriteBytes(PathOf("plain"), "x");
     struct Case {
         int osError;
         std::string path;
-        const char* cause;
+        std::string cause;
     };
     const Case cases[] = {
         {ENOENT, "/a/gone/x.tnd", "文件夹 /a/gone 不存在"},
         {ENOTDIR, "/a/file/x.tnd", "文件夹 /a/file 不存在"},
+        {ENOTDIR, PathOf("plain") + "/x.tnd", PathOf("plain") + " 是一个文件，不是文件夹"},
+        {ENOTDIR, PathOf("plain") + "/sub/x.tnd", PathOf("plain") + " 是一个文件，不是文件夹"},
         {ENAMETOOLONG, "/a/" + longName, "文件名超过 255 字节（一个汉字占 3 个字节）"},
         {ENAMETOOLONG, "/a/x.tnd", "路径太长"},
         {EACCES, "/a/x.tnd", "没有访问权限"},
@@ -303,7 +307,8 @@ TEST_F(FileTest, TheWriteCauseSaysWhyTheFileWasNotWritten) {
         SCOPED_TRACE(c.cause);
         EXPECT_EQ(
             CFileException(CFileException::OsErrorToCause(c.osError), c.osError, c.path.c_str())
-                .GetWriteCause(),
+                .GetWriteCause()
+                .str(),
             c.cause);
     }
 }

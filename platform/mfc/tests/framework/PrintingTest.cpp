@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/ControlBar.h"
 #include "platform/mfc/Printing.h"
@@ -12,6 +13,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace fwtest;
 
@@ -95,6 +99,49 @@ TEST_F(PrintingTest, ThePrintCommandPrintsEveryPageOfTheRange) {
     EXPECT_EQ(view->m_nBegins, 1);
     EXPECT_EQ(view->m_nEnds, 1);
     EXPECT_TRUE(std::filesystem::exists(Folder() + "/Test.pdf"));
+}
+
+// Every job's end is told to the drawing layer's handlers, which the application's status bar
+// hears; a job whose file cannot be written is said in a message as well, with why, and the view
+// ends its printing all the same.
+TEST_F(PrintingTest, AJobsEndIsToldAndAFailedOneSaidWithWhy) {
+    std::vector<gdi::PrintJobOutcome> ended;
+    const int handler = gdi::AddPrintJobEndedHandler(
+        [&](const gdi::PrintJobOutcome& outcome) { ended.push_back(outcome); });
+    const std::string plain = Folder() + "/plain";
+    std::ofstream(plain) << "a file where a folder should be";
+    struct Case {
+        std::string output; // LOMB_PRINT_OUTPUT
+        std::string told;   // what the job's end says
+        bool failed;
+    };
+    const Case cases[] = {
+        {Folder(), "PDF 文件已写入：" + Folder() + "/Test.pdf", false},
+        {plain + "/out.pdf",
+         "“Test”没有送到打印机“PDF”：文件 " + plain + "/out.pdf 写不进去（" + plain +
+             " 是一个文件，不是文件夹）。",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        ::setenv("LOMB_PRINT_OUTPUT", c.output.c_str(), 1);
+        ended.clear();
+        const size_t boxes = driver.MessageBoxes().size();
+        const int ends = view->m_nEnds;
+        driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND dialog) {
+            ui::AnswerPrintDialog(dialog, {.printer = gdi::kPdfPrinterName});
+        });
+        frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(gdi::PrintJobOutcomeText(ended[0]), c.told);
+        EXPECT_EQ(view->m_nEnds, ends + 1);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + (c.failed ? 1 : 0));
+        if (c.failed) {
+            EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
+            EXPECT_EQ(driver.MessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+        }
+    }
+    gdi::RemovePrintJobEndedHandler(handler);
 }
 
 TEST_F(PrintingTest, CancellingThePrintDialogPrintsNothing) {

@@ -118,6 +118,10 @@ public:
     // True once the screen is gone for good; the presenter then leaves it alone and the window
     // system replaces the presenter with the null one the next time it asks for the presenter.
     virtual bool ScreenLost() const { return false; }
+    // The descriptor of the connection to the screen (-1: none). An end of the program that the
+    // screen holds up lets go of it (SessionClient.h): the call that waited for the screen then
+    // fails, the screen counts as lost, and the end goes on without it.
+    virtual int ScreenConnection() const { return -1; }
 
 protected:
     RECT ScreenRect() const {

@@ -292,6 +292,7 @@ public:
 
     const char* Name() const override { return "x11"; }
     bool ScreenLost() const override { return m_lost; }
+    int ScreenConnection() const override { return m_lost ? -1 : ConnectionNumber(m_display); }
 
     void Beep() override {
         if (m_lost)

@@ -94,6 +94,11 @@ public:
     // Whether the keys go through an input method that answers: one took the program up and has
     // not stopped answering since (WM_INPUTMETHODNOTICE tells the windows when that changes).
     virtual bool InputMethodAnswers() const { return false; }
+    // Whether input the user gave is still on its way to the queue: keys handed to an input method
+    // that has not answered them yet, the input held behind them, and what an input method may
+    // still send a moment after it answered. What comes of it, the input method's text or the
+    // keys as they are, reaches the queue from a later Wait.
+    virtual bool HoldsInput() const { return false; }
 
     virtual void CursorChanged(HICON__* /*cursor*/) {}
     virtual void CaptureChanged(HWND /*capture*/) {}

@@ -13,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/gdi/Rects.h"
 #include "platform/ui/Caret.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
@@ -776,6 +777,54 @@ TEST_F(X11InputMethodTest, KeysTypedBeforeAClickLandWhereTheyWereTyped) {
     Key(XK_c);
     EXPECT_EQ(TextSoon(second, "c"), "c");
     SignalInputMethod(SIGCONT);
+}
+
+// Pinyin typed while a paste waits for another program that stopped answering: what the input
+// method makes of the keys lands in the box they were typed into, and the message about the
+// silent owner comes after it, however long the input method takes to answer.
+TEST_F(X11InputMethodTest, PinyinTypedWhileAPasteWaitsLandsBeforeTheMessage) {
+    StartScreen();
+    StartInputMethod();
+    StartPresenter();
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+    HWND box = ClickedBox(main, RECT{20, 20, 300, 44});
+    // Pinyin on, its dictionaries loaded by a first 你.
+    Key(XK_space, XK_Control_L);
+    TypeNiAndChoose();
+    ASSERT_EQ(TextSoon(box, "你"), "你");
+    xvfbtest::ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, m_server.Name(), {"杆塔 N1"});
+    ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
+    for (int attempt = 0; attempt < 1500 && !IsClipboardFormatAvailable(CF_TEXT); ++attempt) {
+        driver.Pump();
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    owner.Signal(SIGSTOP);
+    std::string textAtTheMessage = "(no message)";
+    auto recorded = ui::SetMessageBoxHook(nullptr);
+    ui::SetMessageBoxHook([&](HWND hwnd, const char* text, const char* caption, UINT type) {
+        textAtTheMessage = ui::GetWindowText(box).str();
+        return recorded(hwnd, text, caption, type);
+    });
+    const size_t boxes = driver.MessageBoxes().size();
+    Press(XK_v, XK_Control_L);
+    std::thread person([&] {
+        std::this_thread::sleep_for(300ms);
+        for (KeySym key : {XK_n, XK_i, XK_space}) {
+            Press(key, NoSymbol);
+            std::this_thread::sleep_for(150ms);
+        }
+    });
+    const std::string typed = Soon("你你", [&] {
+        return driver.MessageBoxes().size() > boxes ? ui::GetWindowText(box).str() : "";
+    });
+    person.join();
+    owner.Signal(SIGCONT);
+    ui::SetMessageBoxHook(std::move(recorded));
+    EXPECT_EQ(typed, "你你");
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_NE(driver.MessageBoxes().back().text.find("没有应答"), std::string::npos);
+    EXPECT_EQ(textAtTheMessage, "你你") << "the message came before the input method's text";
 }
 
 #endif

@@ -75,17 +75,14 @@ protected:
             GTEST_SKIP() << "no Xvfb binary";
     }
 
-    // lomb on the server with a.tnd, a copy of the sample, until its main window is pictured;
-    // then TERMFG typed over the project's name, which has the keyboard, and Tab.
-    pid_t StartOnAModifiedEstimate(const LombWorld& world, XvfbServer& server) {
-        fs::copy_file(world.Sample(), world.Dir() / "cwd/a.tnd");
-        const fs::path picture = world.Dir() / "shown.png";
-        const pid_t lomb = world.Start(
-            {"a.tnd"}, {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
-        if (lomb <= 0 || !WaitForFile(picture)) {
-            ADD_FAILURE() << "lomb did not show its main window\n" << world.Errors();
+    // lomb on the server with a.tnd, a copy of the sample; then TERMFG typed over the project's
+    // name, which has the keyboard, and Tab, on the display given.
+    pid_t StartOnAModifiedEstimate(const LombWorld& world, XvfbServer& server, Display* display) {
+        const pid_t lomb = StartOnACopyOfTheSample(world, server.Name());
+        if (lomb <= 0)
             return -1;
-        }
+        TypeText(display, "TERMFG");
+        Chord(display, {XK_Tab});
         return lomb;
     }
 };
@@ -106,14 +103,10 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         XvfbServer server;
         ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
         LombWorld world(std::string("lomb-design-") + ending.name);
-        const pid_t lomb = StartOnAModifiedEstimate(world, server);
-        ASSERT_GT(lomb, 0);
         Display* display = XOpenDisplay(server.Name().c_str());
         ASSERT_TRUE(display);
-        ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
-                                                    << world.Errors();
-        TypeText(display, "TERMFG");
-        Chord(display, {XK_Tab});
+        const pid_t lomb = StartOnAModifiedEstimate(world, server, display);
+        ASSERT_GT(lomb, 0);
         std::string why;
         const bool designed = DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
         // The program takes in what was typed before the end arrives.
@@ -152,14 +145,10 @@ TEST_F(LombEndKeepsWorkTest, AnEndOnAStoppedScreenFinishesWithinItsTime) {
     XvfbServer server;
     ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
     LombWorld world("lomb-stopped-screen");
-    const pid_t lomb = StartOnAModifiedEstimate(world, server);
-    ASSERT_GT(lomb, 0);
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(display);
-    ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
-                                                << world.Errors();
-    TypeText(display, "TERMFG");
-    Chord(display, {XK_Tab});
+    const pid_t lomb = StartOnAModifiedEstimate(world, server, display);
+    ASSERT_GT(lomb, 0);
     std::this_thread::sleep_for(2s);
     XCloseDisplay(display);
 

@@ -15,33 +15,14 @@
 
 #include <signal.h>
 
-#include <filesystem>
 #include <string>
 #include <thread>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace xvfbtest;
 using namespace lombtest;
-
-// The project's name in the copy the end left, as the next start (without a screen, where its
-// question goes to standard error) offers it.
-std::string NameInTheCopy(const LombWorld& world) {
-    const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
-    if (next <= 0)
-        return "(no start)";
-    const std::string offered = WaitForErrors(world, "副本时间");
-    ::kill(next, SIGTERM);
-    WaitFor(next, 60s);
-    const std::string label = "工程名称：";
-    const size_t at = offered.find(label);
-    if (at == std::string::npos)
-        return "(nothing offered)\n" + offered;
-    const size_t from = at + label.size();
-    return offered.substr(from, offered.find('\n', from) - from);
-}
 
 TEST(LombPasteTest, KeysTypedWhileAPasteWaitsForAStoppedProgramLandInTheirBox) {
 #ifndef LOMB_HAVE_XTEST
@@ -54,16 +35,10 @@ TEST(LombPasteTest, KeysTypedWhileAPasteWaitsForAStoppedProgramLandInTheirBox) {
     ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, server.Name(), {"杆塔 N1"});
     ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
     LombWorld world("lomb-paste-stopped");
-    fs::copy_file(world.Sample(), world.Dir() / "cwd/a.tnd");
-    const fs::path picture = world.Dir() / "shown.png";
-    const pid_t lomb =
-        world.Start({"a.tnd"}, {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+    const pid_t lomb = StartOnACopyOfTheSample(world, server.Name());
     ASSERT_GT(lomb, 0);
-    ASSERT_TRUE(WaitForFile(picture)) << world.Errors();
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(display);
-    ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
-                                                << world.Errors();
     // lomb asks what the copy offers while idle, as its menus show whether a paste can be made.
     std::this_thread::sleep_for(1s);
     owner.Signal(SIGSTOP);

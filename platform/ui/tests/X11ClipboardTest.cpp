@@ -11,7 +11,6 @@
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/DataObject.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/X11Presenter.h"
 
@@ -403,22 +402,10 @@ TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage
         driver.Pump();
         xvfbtest::ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, m_server.Name(), c.owner);
         ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
-        // The program hears of the copy and asks what it offers, as its menus do when idle.
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!IsClipboardFormatAvailable(CF_TEXT) &&
-               std::chrono::steady_clock::now() < deadline) {
-            driver.Pump();
-            std::this_thread::sleep_for(20ms);
-        }
-        ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT)) << "the other program copied nothing";
+        ASSERT_TRUE(uitest::PumpUntilTextCanBePasted(driver));
         if (c.stopBeforeThePaste)
             owner.Signal(SIGSTOP);
-        std::string textAtTheMessage = "(no message)";
-        auto recorded = ui::SetMessageBoxHook(nullptr);
-        ui::SetMessageBoxHook([&](HWND hwnd, const char* text, const char* caption, UINT type) {
-            textAtTheMessage = ui::GetWindowText(notes).str();
-            return recorded(hwnd, text, caption, type);
-        });
+        const uitest::TextAtTheMessage atTheMessage(notes);
         const size_t boxes = driver.MessageBoxes().size();
         TypeKey(keyboard, XK_a, true);
         TypeKey(keyboard, XK_v, true);
@@ -451,7 +438,6 @@ TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage
             EXPECT_TRUE(owner.Stopped()) << "the other program did not stop half way";
         }
         driver.Pump();
-        ui::SetMessageBoxHook(std::move(recorded));
         EXPECT_EQ(ui::GetWindowText(notes).str(), c.text);
         if (!c.told) {
             EXPECT_EQ(driver.MessageBoxes().size(), boxes);
@@ -461,7 +447,7 @@ TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage
         const std::string& said = driver.MessageBoxes().back().text;
         EXPECT_NE(said.find("无法粘贴其他程序复制的文本"), std::string::npos) << said;
         EXPECT_NE(said.find(c.told), std::string::npos) << said;
-        EXPECT_EQ(textAtTheMessage, c.text) << "the message came before the keys";
+        EXPECT_EQ(atTheMessage.Text(), c.text) << "the message came before the keys";
     }
     XCloseDisplay(keyboard);
 }

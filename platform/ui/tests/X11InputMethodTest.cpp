@@ -13,7 +13,6 @@
 #include "platform/base/Clock.h"
 #include "platform/gdi/Rects.h"
 #include "platform/ui/Caret.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
@@ -794,18 +793,9 @@ TEST_F(X11InputMethodTest, PinyinTypedWhileAPasteWaitsLandsBeforeTheMessage) {
     ASSERT_EQ(TextSoon(box, "你"), "你");
     xvfbtest::ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, m_server.Name(), {"杆塔 N1"});
     ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
-    for (int attempt = 0; attempt < 1500 && !IsClipboardFormatAvailable(CF_TEXT); ++attempt) {
-        driver.Pump();
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(uitest::PumpUntilTextCanBePasted(driver));
     owner.Signal(SIGSTOP);
-    std::string textAtTheMessage = "(no message)";
-    auto recorded = ui::SetMessageBoxHook(nullptr);
-    ui::SetMessageBoxHook([&](HWND hwnd, const char* text, const char* caption, UINT type) {
-        textAtTheMessage = ui::GetWindowText(box).str();
-        return recorded(hwnd, text, caption, type);
-    });
+    const uitest::TextAtTheMessage atTheMessage(box);
     const size_t boxes = driver.MessageBoxes().size();
     Press(XK_v, XK_Control_L);
     std::thread person([&] {
@@ -820,11 +810,10 @@ TEST_F(X11InputMethodTest, PinyinTypedWhileAPasteWaitsLandsBeforeTheMessage) {
     });
     person.join();
     owner.Signal(SIGCONT);
-    ui::SetMessageBoxHook(std::move(recorded));
     EXPECT_EQ(typed, "你你");
     ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_NE(driver.MessageBoxes().back().text.find("没有应答"), std::string::npos);
-    EXPECT_EQ(textAtTheMessage, "你你") << "the message came before the input method's text";
+    EXPECT_EQ(atTheMessage.Text(), "你你") << "the message came before the input method's text";
 }
 
 #endif

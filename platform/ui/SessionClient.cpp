@@ -51,6 +51,9 @@ volatile sig_atomic_t g_hungEndSeconds = 10;
 // The connection to the screen the end lets go of (-1: none), and whether it did.
 volatile sig_atomic_t g_screenDescriptor = -1;
 volatile sig_atomic_t g_screenLetGo = 0;
+// The session is listened to: the end's timer may end the program. Once it is not (the exit
+// that follows an end), the timer only lets go of the screen.
+volatile sig_atomic_t g_listening = 0;
 // The last ending signal caught, for a wait it cut short.
 volatile sig_atomic_t g_lastSignal = 0;
 // When the end began, in milliseconds of the monotonic clock.
@@ -111,7 +114,8 @@ const char* NumberText(int number, char (&text)[12]) {
 
 // The end's timer: from half its time on, the screen is let go (a call that waits for a screen
 // that does not answer fails, and the loop goes on); once its time is up and its work is kept,
-// the program ends.
+// the program ends, unless it no longer listens to the session (it is on its way out, and the
+// exit's own status stands).
 extern "C" void SeeTheEndThrough(int) {
     const int saved = errno;
     const long long lasted = EndLasted();
@@ -126,12 +130,31 @@ extern "C" void SeeTheEndThrough(int) {
             ::shutdown(g_screenDescriptor, SHUT_RDWR);
         }
     }
-    if (lasted >= limit && g_workKept) {
+    if (lasted >= limit && g_workKept && g_listening) {
         SayFromHandler({"the end did not finish within ", NumberText(g_hungEndSeconds, seconds),
                         " seconds; its work is kept, and the program ends now\n"});
         ::_exit(0);
     }
     errno = saved;
+}
+
+// Sets the end's timer to fire half way through the end's time (at once when that is past), then
+// every tenth of a second. Async-signal-safe.
+void ArmTheEndsTimer() {
+    if (!g_endTimerMade)
+        return;
+    const long long left =
+        std::max(0LL, static_cast<long long>(g_hungEndSeconds) * 500 - EndLasted());
+    const itimerspec when{{0, kInterruptEveryNanoseconds},
+                          {static_cast<time_t>(left / 1000), (left % 1000) * 1'000'000 + 1}};
+    ::timer_settime(g_endTimer, 0, &when, nullptr);
+}
+
+void DisarmTheEndsTimer() {
+    if (!g_endTimerMade)
+        return;
+    const itimerspec never{};
+    ::timer_settime(g_endTimer, 0, &never, nullptr);
 }
 
 // The end begins: its clock and its timer start. Async-signal-safe.
@@ -140,12 +163,16 @@ void StartTheEndsClock() {
     if (g_endBegan.load() != 0)
         return;
     g_endBegan = MonotonicMilliseconds();
-    if (!g_endTimerMade)
+    ArmTheEndsTimer();
+}
+
+// The exit after an end: the screen is still let go on time, should closing it wait for it.
+// (Registered after the presenter was made, this runs before the presenter goes.)
+void SeeTheExitThrough() {
+    if (!g_endUnderWay || g_screenLetGo ||
+        EndLasted() >= static_cast<long long>(g_hungEndSeconds) * 1000)
         return;
-    const long long half = static_cast<long long>(g_hungEndSeconds) * 500;
-    const itimerspec when{{0, kInterruptEveryNanoseconds},
-                          {static_cast<time_t>(half / 1000), (half % 1000) * 1'000'000 + 1}};
-    ::timer_settime(g_endTimer, 0, &when, nullptr);
+    ArmTheEndsTimer();
 }
 
 extern "C" void WakeTheLoop(int signal) {
@@ -276,6 +303,8 @@ void SetSignalsInterruptWaits(bool interrupt) {
 // The end's timer signals this thread, the one whose loop the end runs in: whatever it waits
 // for, the signal interrupts the wait.
 void MakeTheEndsTimer() {
+    static const bool exitSeen = std::atexit(SeeTheExitThrough) == 0;
+    (void)exitSeen;
     if (g_endTimerMade)
         return;
     struct sigaction through {};
@@ -566,6 +595,16 @@ void ConnectToManager() {
 
 void ListenToSession(SessionHandlers handlers, const std::string& program) {
     Session& session = TheSession();
+    // A session heard again after an earlier one ended (the tests' processes) starts afresh.
+    if (!session.ending) {
+        DisarmTheEndsTimer();
+        g_endUnderWay = 0;
+        g_endSignal = 0;
+        g_workKept = 0;
+        g_screenLetGo = 0;
+        g_endBegan = 0;
+    }
+    g_listening = 1;
     session.handlers = std::move(handlers);
     session.program = program;
     g_hungEndSeconds = std::max(1, session.handlers.hungEndSeconds);
@@ -577,8 +616,11 @@ void ListenToSession(SessionHandlers handlers, const std::string& program) {
 
 void StopListeningToSession() {
     Session& session = TheSession();
+    g_listening = 0;
     // Once the end has begun the program only exits: a further ending signal stays noted by the
-    // handler (which ends an exit that hangs), never let cut the exit short.
+    // handler (which ends an exit that hangs), never let cut the exit short. The end's timer
+    // rests: the exit arms it again (SeeTheExitThrough), and a process that goes on is left alone.
+    DisarmTheEndsTimer();
     if (!session.ending) {
         RestoreSignals();
         ForgetTheEndsTimer();

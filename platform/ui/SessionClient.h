@@ -48,8 +48,9 @@ struct SessionHandlers {
 // joined is carried out (`end` is called) before this returns.
 void ListenToSession(SessionHandlers handlers, const std::string& program);
 // Stops hearing it: the session manager is left, and the signals take their earlier action
-// again, unless the end has begun: the exit that follows is not cut short by one, and is seen
-// through within the end's time as the end is.
+// again, unless the end has begun: the exit that follows is not cut short by one, and a screen
+// that holds it up is let go on the end's time; the program then exits with its own status. A
+// process that goes on after an end is left alone, and may listen again.
 void StopListeningToSession();
 // Whether a session manager is connected.
 bool HasSessionManager();

@@ -128,8 +128,8 @@ void SignalLater(std::chrono::milliseconds after, int signal) {
 
 // An end on a stopped screen: the copies are kept, the windows' going waits for the screen, a
 // further signal meanwhile is noted; half way through the end's time the screen is let go and
-// the wait fails, and once the time is up the program, its exit held up elsewhere, ends by itself
-// and says so.
+// the wait fails, and once the time is up the program, held up elsewhere, ends by itself and says
+// so.
 TEST_F(SessionClientDeathTest, AnEndTheScreenHoldsUpIsSeenThroughWithinItsTime) {
     EXPECT_EXIT(
         {
@@ -148,9 +148,8 @@ TEST_F(SessionClientDeathTest, AnEndTheScreenHoldsUpIsSeenThroughWithinItsTime) 
             ui::PumpMessages();
             WaitForTheScreen(screen[0]);
             hangup.join();
-            ui::StopListeningToSession();
             std::this_thread::sleep_for(60s);
-            std::fprintf(stderr, "the exit went on\n");
+            std::fprintf(stderr, "the end went on\n");
             std::exit(1);
         },
         ::testing::ExitedWithCode(0),
@@ -158,6 +157,36 @@ TEST_F(SessionClientDeathTest, AnEndTheScreenHoldsUpIsSeenThroughWithinItsTime) 
         "the end has lasted 2 seconds: the screen is let go, so that it cannot hold the end up\n"
         "the wait for the screen failed\n"
         "the end did not finish within 4 seconds; its work is kept, and the program ends now\n$");
+}
+
+int g_stoppedScreen = -1;
+
+// The program's exit closes its screen, which waits for the screen's answer.
+void CloseTheStoppedScreen() {
+    WaitForTheScreen(g_stoppedScreen);
+}
+
+// The exit that follows an end closes the stopped screen: the screen is let go on time, and the
+// program exits with its own status.
+TEST_F(SessionClientDeathTest, TheExitAfterAnEndDoesNotWaitForAStoppedScreen) {
+    EXPECT_EXIT(
+        {
+            int screen[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, screen) != 0)
+                std::exit(2);
+            g_stoppedScreen = screen[0];
+            std::atexit(CloseTheStoppedScreen);
+            ui::SetPresenter(std::make_unique<StoppedScreen>(screen[0]));
+            ui::SessionHandlers handlers;
+            handlers.hungEndSeconds = 4;
+            ui::ListenToSession(handlers, "session-client-test");
+            ::raise(SIGTERM);
+            ui::PumpMessages();
+            ui::StopListeningToSession();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3),
+        "the end has lasted 2 seconds: the screen is let go.*\nthe wait for the screen failed\n$");
 }
 
 // A session manager that takes the connection and never answers: an ending signal half a second

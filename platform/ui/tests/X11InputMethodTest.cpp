@@ -805,9 +805,12 @@ TEST_F(X11InputMethodTest, PinyinTypedWhileAPasteWaitsLandsBeforeTheMessage) {
             std::this_thread::sleep_for(150ms);
         }
     });
-    const std::string typed = Soon("你你", [&] {
-        return driver.MessageBoxes().size() > boxes ? ui::GetWindowText(box).str() : "";
-    });
+    // The paste waits two seconds, then the input method's answer: a while on a busy machine.
+    for (int attempt = 0; attempt < 1000 && driver.MessageBoxes().size() == boxes; ++attempt) {
+        driver.Pump();
+        std::this_thread::sleep_for(20ms);
+    }
+    const std::string typed = TextSoon(box, "你你");
     person.join();
     owner.Signal(SIGCONT);
     EXPECT_EQ(typed, "你你");

@@ -74,7 +74,8 @@ long long MonotonicMilliseconds() {
 }
 
 long long EndLasted() {
-    return MonotonicMilliseconds() - g_endBegan.load();
+    const long long began = g_endBegan.load();
+    return began ? MonotonicMilliseconds() - began : 0;
 }
 
 const char* SignalName(int signal) {
@@ -157,13 +158,14 @@ void DisarmTheEndsTimer() {
     ::timer_settime(g_endTimer, 0, &never, nullptr);
 }
 
-// The end begins: its clock and its timer start. Async-signal-safe.
+// The end begins: its clock and its timer start, before the end counts as under way, so that a
+// signal that finds it under way finds its clock running. Async-signal-safe.
 void StartTheEndsClock() {
+    if (g_endBegan.load() == 0) {
+        g_endBegan = MonotonicMilliseconds();
+        ArmTheEndsTimer();
+    }
     g_endUnderWay = 1;
-    if (g_endBegan.load() != 0)
-        return;
-    g_endBegan = MonotonicMilliseconds();
-    ArmTheEndsTimer();
 }
 
 // The exit after an end: the screen is still let go on time, should closing it wait for it.
@@ -295,7 +297,10 @@ void SetSignalsInterruptWaits(bool interrupt) {
         struct sigaction wake {};
         wake.sa_handler = WakeTheLoop;
         wake.sa_flags = interrupt ? 0 : SA_RESTART;
+        // One ending signal's handler at a time: a second one waits until the first is through.
         sigemptyset(&wake.sa_mask);
+        for (int other : kEndSignals)
+            sigaddset(&wake.sa_mask, other);
         ::sigaction(kEndSignals[i], &wake, nullptr);
     }
 }

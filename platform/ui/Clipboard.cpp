@@ -2,6 +2,7 @@
 
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Presenter.h"
 
 #include <algorithm>
@@ -164,9 +165,13 @@ HGLOBAL FetchExternal(ClipboardState& state, UINT format) {
     return block;
 }
 
+// Told once the input given before it has gone where it was given: the keys typed while the
+// other program was waited for land in their box, and the box does not take them.
 void TellFailure(std::string failure, HWND opener) {
-    HWND owner = opener && IsWindow(opener) ? opener : GetActiveWindow();
-    MessageBox(owner, failure.c_str(), "粘贴", MB_OK | MB_ICONEXCLAMATION);
+    ui::RunAfterInputGiven([failure = std::move(failure), opener] {
+        HWND owner = opener && IsWindow(opener) ? opener : GetActiveWindow();
+        MessageBox(owner, failure.c_str(), "粘贴", MB_OK | MB_ICONEXCLAMATION);
+    });
 }
 
 // Data that other programs can be given: text and the formats registered by name.

@@ -5,8 +5,10 @@
 // instance of the program pastes them); other standard formats live in this process only. When
 // another program takes the system clipboard, the data of every format here is dropped: one
 // clipboard holds one owner's data. Another program's data is read while the clipboard is open
-// and kept until it closes; a read that fails is told to the user in a message box when the
-// clipboard closes (the same failure of the same copy once).
+// and kept until it closes; a read that fails is told to the user in a message box once the
+// clipboard has closed and the input given meanwhile has gone where it was given (the keys typed
+// while the other program was waited for land in their box first; RunAfterInputGiven), the same
+// failure of the same copy once.
 #pragma once
 
 #include "platform/ui/GlobalMemory.h"

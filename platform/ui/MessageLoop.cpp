@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <map>
 #include <thread>
+#include <vector>
 
 using namespace ui::impl;
 
@@ -52,6 +53,11 @@ struct Queue {
     // How deep DispatchMessage calls nest now, and the work that waits for them all to return.
     int dispatching = 0;
     std::deque<std::function<void()>> topLevelWork;
+    // Work that comes after the input given before it (RunAfterInputGiven), by the id its
+    // message carries; and the ids of the work set aside while the presenter holds input.
+    std::map<WPARAM, std::function<void()>> afterInput;
+    WPARAM nextAfterInput = 1;
+    std::vector<WPARAM> setAside;
 };
 
 Queue& TheQueue() {
@@ -101,6 +107,12 @@ bool WaitPresenter(ui::Presenter& presenter, long timeoutMs) {
         ids.push_back(id);
     }
     const bool canArrive = presenter.Wait(timeoutMs, descriptors);
+    // The input the work was set aside for is in the queue now: the work follows it.
+    if (!queue.setAside.empty() && !presenter.HoldsInput()) {
+        for (WPARAM id : queue.setAside)
+            PostThreadMessage(0, WM_AFTERINPUT, id, 0);
+        queue.setAside.clear();
+    }
     for (size_t i = 0; i < descriptors.size(); ++i) {
         const short events = descriptors[i].revents;
         auto watch = queue.descriptors.find(ids[i]);
@@ -114,6 +126,20 @@ bool WaitPresenter(ui::Presenter& presenter, long timeoutMs) {
         PostThreadMessage(0, WM_DESCRIPTORREADY, static_cast<WPARAM>(ids[i]), 0);
     }
     return canArrive;
+}
+
+void RunWorkAfterInput(WPARAM id) {
+    Queue& queue = TheQueue();
+    auto it = queue.afterInput.find(id);
+    if (it == queue.afterInput.end())
+        return;
+    if (ui::GetPresenter().HoldsInput()) {
+        queue.setAside.push_back(id);
+        return;
+    }
+    std::function<void()> work = std::move(it->second);
+    queue.afterInput.erase(it);
+    work();
 }
 
 void RunDescriptorCallback(int id) {
@@ -513,6 +539,10 @@ LRESULT DispatchOne(const MSG* msg) {
         RunDescriptorCallback(static_cast<int>(msg->wParam));
         return 0;
     }
+    if (msg->message == WM_AFTERINPUT && !msg->hwnd) {
+        RunWorkAfterInput(msg->wParam);
+        return 0;
+    }
     if (msg->message == WM_TIMER || msg->message == WM_SYSTIMER) {
         if (RunTimerCallback(*msg) || msg->message == WM_SYSTIMER)
             return 0;
@@ -716,6 +746,18 @@ INT_PTR RunModalLoop(HWND window) {
     if (queue.modal.empty() && queue.dispatching == 0 && !queue.topLevelWork.empty())
         PostThreadMessage(0, WM_TOPLEVELWORK, 0, 0);
     return result;
+}
+
+void RunAfterInputGiven(std::function<void()> work) {
+    if (!work)
+        return;
+    // What the screen holds goes into the queue first, ahead of the work.
+    WaitPresenter(GetPresenter(), 0);
+    impl::ReplaceLostPresenter();
+    Queue& queue = TheQueue();
+    const WPARAM id = queue.nextAfterInput++;
+    queue.afterInput[id] = std::move(work);
+    PostThreadMessage(0, WM_AFTERINPUT, id, 0);
 }
 
 void RunAtTopLevel(std::function<void()> work) {

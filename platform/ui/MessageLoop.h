@@ -75,6 +75,14 @@ void RemoveDescriptorWatch(int id);
 // is dispatched, it runs after the next message the loop at the top handles.
 void RunAtTopLevel(std::function<void()> work);
 
+// Work that must not take input the user gave before it: a message about a paste that failed
+// would take the keys typed while the paste waited for the other program, and they would be lost
+// to the box they were typed into. The work runs from a loop, as a posted message would, once
+// every input that reached the program before the call has gone where it was given: the input
+// in the queue, the input the screen holds (read into the queue first), and what an input method
+// still makes of keys handed to it.
+void RunAfterInputGiven(std::function<void()> work);
+
 // The main loop: GetMessage, pre-translation, TranslateMessage, DispatchMessage until WM_QUIT;
 // returns the quit code.
 int RunMessageLoop();

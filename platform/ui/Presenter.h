@@ -94,6 +94,11 @@ public:
     // Whether the keys go through an input method that answers: one took the program up and has
     // not stopped answering since (WM_INPUTMETHODNOTICE tells the windows when that changes).
     virtual bool InputMethodAnswers() const { return false; }
+    // Whether input the user gave is still on its way to the queue: keys handed to an input method
+    // that has not answered them yet, the input held behind them, and what an input method may
+    // still send a moment after it answered. What comes of it, the input method's text or the
+    // keys as they are, reaches the queue from a later Wait.
+    virtual bool HoldsInput() const { return false; }
 
     virtual void CursorChanged(HICON__* /*cursor*/) {}
     virtual void CaptureChanged(HWND /*capture*/) {}
@@ -118,6 +123,10 @@ public:
     // True once the screen is gone for good; the presenter then leaves it alone and the window
     // system replaces the presenter with the null one the next time it asks for the presenter.
     virtual bool ScreenLost() const { return false; }
+    // The descriptor of the connection to the screen (-1: none). An end of the program that the
+    // screen holds up lets go of it (SessionClient.h): the call that waited for the screen then
+    // fails, the screen counts as lost, and the end goes on without it.
+    virtual int ScreenConnection() const { return -1; }
 
 protected:
     RECT ScreenRect() const {

@@ -292,6 +292,7 @@ public:
 
     const char* Name() const override { return "x11"; }
     bool ScreenLost() const override { return m_lost; }
+    int ScreenConnection() const override { return m_lost ? -1 : ConnectionNumber(m_display); }
 
     void Beep() override {
         if (m_lost)
@@ -316,6 +317,11 @@ public:
     }
 
     bool InputMethodAnswers() const override { return !m_lost && m_inputMethod->Ready(); }
+
+    bool HoldsInput() const override {
+        return !m_lost &&
+               (!m_heldInput.empty() || m_inputMethod->KeysInFlight() || InputMethodSettling() > 0);
+    }
 
     RECT WorkArea() override { return m_lost ? ScreenRect() : m_manager->WorkArea(); }
 
@@ -574,7 +580,8 @@ public:
             // A transfer to another program that stalls is given up in time, and so is an input
             // method that does not answer.
             for (const long limit :
-                 {m_clipboard->DropStalledTransfers(), m_inputMethod->MillisecondsToDeadline()})
+                 {m_clipboard->DropStalledTransfers(), m_inputMethod->MillisecondsToDeadline(),
+                  InputMethodSettling()})
                 if (limit >= 0 && (wait < 0 || limit < wait))
                     wait = limit;
             poll(descriptors.data(), descriptors.size(), wait < 0 ? -1 : static_cast<int>(wait));
@@ -620,16 +627,29 @@ private:
 
     // A key the input method sent back, or one it left unanswered: a plain key for its window.
     void KeyFromInputMethod(XKeyEvent& key) {
+        m_fromInputMethod = std::chrono::steady_clock::now();
         if (m_lost || !EntryOf(key.window))
             return;
         Key(key);
     }
 
     void TextFromInputMethod(const std::string& text) {
+        m_fromInputMethod = std::chrono::steady_clock::now();
         InputEvent input;
         input.kind = InputEvent::Kind::Text;
         input.text = text;
         PostInput(input);
+    }
+
+    // What an input method makes of keys may still come a moment after it answered the request
+    // that followed them (fcitx5 works through the keys of a quick hand after that answer): its
+    // input counts as settled once it has sent nothing for a while. The milliseconds left until
+    // then (-1: settled).
+    long InputMethodSettling() const {
+        constexpr auto kSettle = std::chrono::milliseconds(500);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            m_fromInputMethod + kSettle - std::chrono::steady_clock::now());
+        return left.count() > 0 ? static_cast<long>(left.count()) : -1;
     }
 
     // Every top-level window hears that the input method stopped answering or answers again:
@@ -1117,6 +1137,8 @@ private:
     std::unique_ptr<impl::X11InputMethod> m_inputMethod;
     // Input waiting for the input method's answer to the keys typed before it (HoldsBack).
     std::deque<XEvent> m_heldInput;
+    // When the input method last sent a key or text (InputMethodSettling).
+    std::chrono::steady_clock::time_point m_fromInputMethod;
     bool m_replaying = false;
     bool m_applyingConfigure = false;
     // The window activated last, whether the keyboard is still to be given to it once it is

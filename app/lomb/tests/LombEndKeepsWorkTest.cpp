@@ -2,9 +2,9 @@
 // own on a copy of the sample estimate, whose project name is typed over (TERMFG); then the
 // printing desk's summary form is changed in the report designer (its title set to DESIGNTITLE
 // in the Inspector) and left open, or a new table is made in the report generator. The session
-// ends with SIGTERM, SIGHUP, SIGINT or the X server killed: the copies hold the work, standard
-// error names it and where it went, the program ends cleanly (under the sanitizers of the test
-// build), and the next start offers the copies.
+// ends with SIGTERM, SIGHUP, SIGINT or the X server killed, or with SIGTERM while the X server is
+// stopped: the copies hold the work, standard error names it and where it went, the program ends
+// cleanly (under the sanitizers of the test build), and the next start offers the copies.
 
 #include "LombWorld.h"
 
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -74,17 +75,14 @@ protected:
             GTEST_SKIP() << "no Xvfb binary";
     }
 
-    // lomb on the server with a.tnd, a copy of the sample, until its main window is pictured;
-    // then TERMFG typed over the project's name, which has the keyboard, and Tab.
-    pid_t StartOnAModifiedEstimate(const LombWorld& world, XvfbServer& server) {
-        fs::copy_file(world.Sample(), world.Dir() / "cwd/a.tnd");
-        const fs::path picture = world.Dir() / "shown.png";
-        const pid_t lomb = world.Start(
-            {"a.tnd"}, {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
-        if (lomb <= 0 || !WaitForFile(picture)) {
-            ADD_FAILURE() << "lomb did not show its main window\n" << world.Errors();
+    // lomb on the server with a.tnd, a copy of the sample; then TERMFG typed over the project's
+    // name, which has the keyboard, and Tab, on the display given.
+    pid_t StartOnAModifiedEstimate(const LombWorld& world, XvfbServer& server, Display* display) {
+        const pid_t lomb = StartOnACopyOfTheSample(world, server.Name());
+        if (lomb <= 0)
             return -1;
-        }
+        TypeText(display, "TERMFG");
+        Chord(display, {XK_Tab});
         return lomb;
     }
 };
@@ -105,14 +103,10 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         XvfbServer server;
         ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
         LombWorld world(std::string("lomb-design-") + ending.name);
-        const pid_t lomb = StartOnAModifiedEstimate(world, server);
-        ASSERT_GT(lomb, 0);
         Display* display = XOpenDisplay(server.Name().c_str());
         ASSERT_TRUE(display);
-        ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
-                                                    << world.Errors();
-        TypeText(display, "TERMFG");
-        Chord(display, {XK_Tab});
+        const pid_t lomb = StartOnAModifiedEstimate(world, server, display);
+        ASSERT_GT(lomb, 0);
         std::string why;
         const bool designed = DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
         // The program takes in what was typed before the end arrives.
@@ -141,6 +135,50 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         const std::string offered = NextStartOffers(world);
         EXPECT_NE(offered.find("工程名称：TERMFG\n"), std::string::npos) << offered;
     }
+}
+
+// The X server stops answering (SIGSTOP), as a hung or swapped-out one does, and the session
+// ends with SIGTERM: the copy is written with the typing in it, a second SIGTERM while the end
+// waits for the screen is noted, and the end finishes by itself within its ten seconds, saying
+// how, while the server stays stopped. The next start offers the copy.
+TEST_F(LombEndKeepsWorkTest, AnEndOnAStoppedScreenFinishesWithinItsTime) {
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
+    LombWorld world("lomb-stopped-screen");
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    const pid_t lomb = StartOnAModifiedEstimate(world, server, display);
+    ASSERT_GT(lomb, 0);
+    std::this_thread::sleep_for(2s);
+    XCloseDisplay(display);
+
+    server.Signal(SIGSTOP);
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+    // The end waits for the screen from its first moments (the windows' going, the exit).
+    std::this_thread::sleep_for(2s);
+    ::kill(lomb, SIGTERM);
+    const int status = WaitFor(lomb, 60s);
+    const auto lasted = std::chrono::steady_clock::now() - signalled;
+    server.Signal(SIGCONT);
+    const std::string said = world.Errors();
+    EXPECT_EQ(status, 0) << said;
+    // Ten seconds and the exit, on a loaded machine; a screen that held the end up held it for
+    // ever.
+    EXPECT_LT(lasted, 30s) << said;
+    EXPECT_NE(said.find("ended by SIGTERM; the automatic copy of"), std::string::npos) << said;
+    EXPECT_NE(said.find("a.tnd was written to"), std::string::npos) << said;
+    EXPECT_NE(said.find("SIGTERM heard while ending: ignored, the end goes on"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("seconds: the screen is let go, so that it cannot hold the end up"),
+              std::string::npos)
+        << said;
+    const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
+    ASSERT_EQ(copies.size(), 1u) << said;
+    EXPECT_TRUE(Holds(copies[0], "TERMFG"));
+
+    const std::string offered = NextStartOffers(world);
+    EXPECT_NE(offered.find("工程名称：TERMFG\n"), std::string::npos) << offered;
 }
 
 // A new table with one column, left in the report generator: SIGTERM writes it to a copy of its

@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 using namespace xvfbtest;
 using lombtest::Key;
 using lombtest::LombWorld;
+using lombtest::NameInTheCopy;
 using lombtest::WaitForFile;
 
 class LombInputMethodTest : public ::testing::Test {
@@ -92,27 +93,6 @@ protected:
         XTestFakeButtonEvent(display, 1, False, 0);
         XSync(display, False);
 #endif
-    }
-
-    // The project's name, as the copy a SIGTERM left holds it: the next start (without a screen,
-    // where its question goes to standard error) offers it.
-    static std::string NameInTheCopy(const LombWorld& world) {
-        const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
-        if (next <= 0)
-            return "(no start)";
-        std::string offered;
-        for (int i = 0; i < 1200 && offered.find("副本时间") == std::string::npos; ++i) {
-            std::this_thread::sleep_for(50ms);
-            offered = world.Errors();
-        }
-        ::kill(next, SIGTERM);
-        WaitFor(next, 60s);
-        const std::string label = "工程名称：";
-        const size_t at = offered.find(label);
-        if (at == std::string::npos)
-            return "(nothing offered)\n" + offered;
-        const size_t from = at + label.size();
-        return offered.substr(from, offered.find('\n', from) - from);
     }
 
     XvfbServer server;

@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,6 +421,62 @@ TEST(LombSessionManagerTest, AManagerThatNeverAnswersHoldsTheStartUpAFewSecondsA
         ASSERT_EQ(::kill(lomb, SIGTERM), 0);
         EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
     }
+}
+
+// Whether the process has a handler of its own for SIGTERM: it hears the session's end.
+bool HearsSigterm(pid_t process) {
+    const std::string status = xvfbtest::ReadAll("/proc/" + std::to_string(process) + "/status");
+    const size_t at = status.find("SigCgt:");
+    if (at == std::string::npos)
+        return false;
+    const unsigned long long caught = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+    return (caught >> (SIGTERM - 1)) & 1;
+}
+
+// Whether the process's thread sleeps, as libICE does for a second between its attempts to
+// connect to the manager.
+bool Sleeps(pid_t process) {
+    const std::string call = xvfbtest::ReadAll("/proc/" + std::to_string(process) + "/syscall");
+    const long number = std::strtol(call.c_str(), nullptr, 10);
+    return !call.empty() && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
+}
+
+// SIGTERM half a second into the pause libICE makes before it connects to a manager that never
+// answers ends the join at once, not when its three seconds are up, and lomb ends as a signal
+// ends it.
+TEST(LombSessionManagerTest, ASignalInTheJoinsPauseEndsTheStartAtOnce) {
+    const std::string xvfb = xvfbtest::FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    xvfbtest::XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    LombWorld world("lomb-silent-manager-pause");
+    SilentManager manager(world.Dir() / "manager");
+    ASSERT_FALSE(manager.Address().empty());
+    const pid_t lomb =
+        world.Start({world.Sample().string()},
+                    {"DISPLAY=" + server.Name(), "SESSION_MANAGER=" + manager.Address()});
+    ASSERT_GT(lomb, 0);
+    bool pausing = false;
+    for (int i = 0; i < 6000 && !pausing; ++i) {
+        pausing = HearsSigterm(lomb) && Sleeps(lomb);
+        if (!pausing)
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(pausing) << "lomb never paused in joining the manager\n" << world.Errors();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+    const auto signalled = std::chrono::steady_clock::now();
+    const std::string said = WaitForErrors(world, "ended by SIGTERM");
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << said;
+    EXPECT_NE(said.find("joining the session manager (SESSION_MANAGER) was cut short by SIGTERM"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("lomb: ended by SIGTERM"), std::string::npos) << said;
+    // At once, on a loaded machine; the join's own time would have been up two and a half
+    // seconds after the signal.
+    EXPECT_LT(took, 1500ms) << said;
 }
 
 } // namespace

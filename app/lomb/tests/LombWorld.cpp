@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #endif
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,41 @@ std::string WaitForErrors(const LombWorld& world, const std::string& text) {
     for (int i = 0; i < 1200 && world.Errors().find(text) == std::string::npos; ++i)
         std::this_thread::sleep_for(50ms);
     return world.Errors();
+}
+
+pid_t StartOnACopyOfTheSample(const LombWorld& world, const std::string& display) {
+    fs::copy_file(world.Sample(), world.Dir() / "cwd/a.tnd");
+    const fs::path picture = world.Dir() / "shown.png";
+    const pid_t lomb =
+        world.Start({"a.tnd"}, {"DISPLAY=" + display, "LOMB_SCREENSHOT=" + picture.string()});
+    if (lomb <= 0 || !WaitForFile(picture)) {
+        ADD_FAILURE() << "lomb did not show its main window\n" << world.Errors();
+        return -1;
+    }
+    Display* connection = XOpenDisplay(display.c_str());
+    const bool typesThere = connection && WaitForKeyboard(connection, lomb);
+    if (connection)
+        XCloseDisplay(connection);
+    if (!typesThere) {
+        ADD_FAILURE() << "lomb never took the keyboard\n" << world.Errors();
+        return -1;
+    }
+    return lomb;
+}
+
+std::string NameInTheCopy(const LombWorld& world) {
+    const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
+    if (next <= 0)
+        return "(no start)";
+    const std::string offered = WaitForErrors(world, "副本时间");
+    ::kill(next, SIGTERM);
+    xvfbtest::WaitFor(next, 60s);
+    const std::string label = "工程名称：";
+    const size_t at = offered.find(label);
+    if (at == std::string::npos)
+        return "(nothing offered)\n" + offered;
+    const size_t from = at + label.size();
+    return offered.substr(from, offered.find('\n', from) - from);
 }
 
 void Key(Display* display, unsigned long keysym, bool down) {

@@ -39,6 +39,13 @@ private:
 
 // Waits up to a minute for the file to appear.
 bool WaitForFile(const std::filesystem::path& file);
+// lomb started on the display with a.tnd, a copy of the sample, until it has pictured its main
+// window and has the keyboard (the project's name has it, its text chosen); -1, with a failure
+// added, when it did not within a minute.
+pid_t StartOnACopyOfTheSample(const LombWorld& world, const std::string& display);
+// The project's name in the copy of an estimate that a run left, as the next start (without a
+// screen, where its question goes to standard error) offers it.
+std::string NameInTheCopy(const LombWorld& world);
 // Waits up to a minute until lomb's standard error holds the text; what it holds then.
 std::string WaitForErrors(const LombWorld& world, const std::string& text);
 

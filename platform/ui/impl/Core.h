@@ -30,6 +30,9 @@ constexpr UINT WM_DESCRIPTORREADY = 0x03FD;
 // Posted for no window when work waits for the top level (RunAtTopLevel) and nothing may be
 // dispatched soon that would let it run; dispatching it does nothing else.
 constexpr UINT WM_TOPLEVELWORK = 0x03FC;
+// Posted for no window by RunAfterInputGiven; wParam names the work, which dispatching it runs
+// (or, while the presenter still holds input, sets aside until it is in the queue).
+constexpr UINT WM_AFTERINPUT = 0x03FB;
 
 // Presenter (Presenter.cpp).
 // Puts the null presenter in place of one whose screen was lost and posts WM_SCREENLOST; true

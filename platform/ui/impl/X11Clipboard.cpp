@@ -291,7 +291,7 @@ X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size
     if (property.tooLarge)
         return Failed(kTooLarge);
     if (property.type == m_incr)
-        return ReadInPieces(property, limit, start);
+        return ReadInPieces(owner, property, limit, start);
     Conversion conversion;
     if (property.type == None)
         return conversion; // an answer with nothing in it
@@ -303,8 +303,8 @@ X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size
 // The owner announced the transfer in pieces (the announcement is deleted: that asks for the first
 // piece); each piece it puts on the property is taken off, which asks for the next, until an
 // empty one ends the transfer.
-X11Clipboard::Conversion X11Clipboard::ReadInPieces(const Property& announcement, size_t limit,
-                                                    Clock::time_point start) {
+X11Clipboard::Conversion X11Clipboard::ReadInPieces(::Window owner, const Property& announcement,
+                                                    size_t limit, Clock::time_point start) {
     // The announcement holds the least size the owner will send.
     if (announcement.format == 32 && FirstItem(announcement.bytes).value_or(0) > limit)
         return Failed(kTooLarge);
@@ -319,8 +319,14 @@ X11Clipboard::Conversion X11Clipboard::ReadInPieces(const Property& announcement
                        e.xproperty.atom == m_transfer && e.xproperty.state == PropertyNewValue;
             },
             std::min(Clock::now() + kPieceTime, start + kTransferTime));
-        if (!arrived)
+        if (!arrived) {
+            // An owner that stopped sending (stopped, hung) is not asked again for a while.
+            if (!m_lost) {
+                m_silentOwner = owner;
+                m_silentUntil = Clock::now() + kSilenceRemembered;
+            }
             return Failed(kBroken);
+        }
         Property piece = TakeProperty(limit - whole.bytes.size());
         if (m_lost)
             return Failed(kLost);

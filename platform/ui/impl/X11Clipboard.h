@@ -73,7 +73,8 @@ private:
     bool IsSilent(::Window owner) const;
     unsigned long long CopyOf(::Window owner);
     Conversion Convert(::Window owner, Atom target, size_t limit);
-    Conversion ReadInPieces(const Property& announcement, size_t limit, Clock::time_point start);
+    Conversion ReadInPieces(::Window owner, const Property& announcement, size_t limit,
+                            Clock::time_point start);
     Conversion Failed(const char* cause) const;
     Property TakeProperty(size_t limit);
     bool WaitForEvent(XEvent* event, const std::function<bool(const XEvent&)>& match,

@@ -114,8 +114,9 @@ private:
     unsigned long long* m_copy;
 };
 
-// A paste that fails says what failed, once the clipboard is closed again; the same failure of
-// the same copy once, so that a command that keeps asking does not raise box after box.
+// A paste that fails says what failed, from the loop once the clipboard is closed again; the
+// same failure of the same copy once, so that a command that keeps asking does not raise box
+// after box.
 TEST_F(ClipboardTest, AFailedReadOfAnotherProgramsCopyIsToldOncePerCopy) {
     HWND window = Top("window");
     const UINT tarn = RegisterClipboardFormat("Tarn_xm");
@@ -144,6 +145,7 @@ TEST_F(ClipboardTest, AFailedReadOfAnotherProgramsCopyIsToldOncePerCopy) {
         EXPECT_EQ(GetClipboardData(step.format), nullptr);
         EXPECT_EQ(driver.MessageBoxes().size(), boxes); // not while the clipboard is open
         CloseClipboard();
+        driver.Pump();
         if (!step.told) {
             EXPECT_EQ(driver.MessageBoxes().size(), boxes);
             continue;

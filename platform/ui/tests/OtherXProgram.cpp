@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -159,6 +160,8 @@ private:
                 continue;
             if (manner == Manner::StopsMidway && serving.sent > 0)
                 return;
+            if (manner == Manner::Stops && serving.sent > 0)
+                ::raise(SIGSTOP);
             const size_t piece = std::min(kPiece, serving.bytes.size() - serving.sent);
             XChangeProperty(
                 m_display, serving.requestor, serving.property, serving.type, 8, PropModeReplace,

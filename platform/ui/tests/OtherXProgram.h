@@ -18,6 +18,8 @@ enum class Manner {
     InPieces,    // in pieces (INCR) above 4,000 bytes, as the programs that showed the fault do
     Silent,      // owns the clipboard and never answers
     StopsMidway, // begins a transfer in pieces and stops after the first piece
+    Stops,       // the same, stopping its process (SIGSTOP) as a hung program stops: only in a
+                 // process of its own (other_x_program), which goes on once continued
     Oversized,   // announces a transfer in pieces larger than any clipboard holds
     WrongForm,   // hands text out as 32-bit numbers
 };

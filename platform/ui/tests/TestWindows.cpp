@@ -5,8 +5,11 @@
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Window.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace uitest {
 
@@ -222,6 +225,26 @@ HWND UiTest::Control(const char* className, HWND parent, const char* text, int i
     return CreateWindowEx(exStyle, className, text, style, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent,
                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+}
+
+bool PumpUntilTextCanBePasted(ui::TestDriver& driver) {
+    for (int attempt = 0; attempt < 3000 && !IsClipboardFormatAvailable(CF_TEXT); ++attempt) {
+        driver.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return IsClipboardFormatAvailable(CF_TEXT);
+}
+
+TextAtTheMessage::TextAtTheMessage(HWND window) : m_replaced(ui::SetMessageBoxHook(nullptr)) {
+    ui::SetMessageBoxHook(
+        [this, window](HWND owner, const char* text, const char* caption, UINT type) {
+            m_text = ui::GetWindowText(window).str();
+            return m_replaced ? m_replaced(owner, text, caption, type) : 0;
+        });
+}
+
+TextAtTheMessage::~TextAtTheMessage() {
+    ui::SetMessageBoxHook(std::move(m_replaced));
 }
 
 UndonePaste PasteAtTheEndAndUndo(ui::TestDriver& driver, HWND box, int lines,

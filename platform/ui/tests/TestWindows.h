@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WindowClass.h"
@@ -61,6 +62,26 @@ struct UndonePaste {
 };
 UndonePaste PasteAtTheEndAndUndo(ui::TestDriver& driver, HWND box, int lines,
                                  const std::string& pasted);
+
+// Another program's text offered for pasting: the program has heard of the copy and asked what
+// it offers, as its menus ask when idle. False when it has not within a minute.
+bool PumpUntilTextCanBePasted(ui::TestDriver& driver);
+
+// While it lives, notes a window's text at the moment each message box is shown, and hands the
+// box on to the hook it replaced: whether a message came before what was typed.
+class TextAtTheMessage {
+public:
+    explicit TextAtTheMessage(HWND window);
+    ~TextAtTheMessage();
+    TextAtTheMessage(const TextAtTheMessage&) = delete;
+    TextAtTheMessage& operator=(const TextAtTheMessage&) = delete;
+    // The text at the latest message ("(no message)" before one).
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text = "(no message)";
+    ui::MessageBoxHook m_replaced;
+};
 
 // A modal question "question" at the place and of the size given (dialog units, on its owner)
 // with 确定 and 取消, and the procedure that ends it on 取消 (Escape, the close box).

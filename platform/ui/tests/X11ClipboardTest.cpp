@@ -18,6 +18,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+#ifdef LOMB_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
+
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -349,5 +355,103 @@ TEST_F(X11ClipboardTest, AvailabilityAsksOnlyWhenTheClipboardChangedHands) {
     EXPECT_EQ(first->TargetsAsked(), 3);
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
+
+#ifdef LOMB_HAVE_XTEST
+
+// A key pressed and released through XTest, with Control held or not, as a person types.
+void TypeKey(Display* keyboard, KeySym sym, bool control = false) {
+    const KeyCode held = XKeysymToKeycode(keyboard, XK_Control_L);
+    if (control)
+        XTestFakeKeyEvent(keyboard, held, True, 0);
+    XTestFakeKeyEvent(keyboard, XKeysymToKeycode(keyboard, sym), True, 0);
+    XTestFakeKeyEvent(keyboard, XKeysymToKeycode(keyboard, sym), False, 0);
+    if (control)
+        XTestFakeKeyEvent(keyboard, held, False, 0);
+    XSync(keyboard, False);
+}
+
+// Ctrl+A and Ctrl+V in the notes box, and "778899" typed while the paste waits for the other
+// program (from a third of a second on, a key each tenth): the keys land afterwards, in order, in
+// the box they were typed into, after what was pasted; what the program says of an owner that
+// did not hand its copy over comes after them, and the box does not take them.
+TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> owner; // what other_x_program copies, and how
+        bool stopBeforeThePaste;
+        bool continueMidway; // continued a second into the paste
+        const char* text;    // the notes box afterwards
+        const char* told;    // nullptr: no message
+    };
+    const Case cases[] = {
+        {"an owner stopped before the paste", {"杆塔 N1"}, true, false, "778899", "没有应答"},
+        {"an owner stopped a moment", {"杆塔 N1"}, true, true, "杆塔 N1778899", nullptr},
+        {"an owner that stops half way through a long transfer",
+         {"--bytes=100000", "stops"},
+         false,
+         false,
+         "778899",
+         "中断"},
+    };
+    Display* keyboard = XOpenDisplay(m_server.Name().c_str());
+    ASSERT_TRUE(keyboard);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowText(notes, "旧的说明");
+        SetFocus(notes);
+        driver.Pump();
+        xvfbtest::ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, m_server.Name(), c.owner);
+        ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
+        ASSERT_TRUE(uitest::PumpUntilTextCanBePasted(driver));
+        if (c.stopBeforeThePaste)
+            owner.Signal(SIGSTOP);
+        const uitest::TextAtTheMessage atTheMessage(notes);
+        const size_t boxes = driver.MessageBoxes().size();
+        TypeKey(keyboard, XK_a, true);
+        TypeKey(keyboard, XK_v, true);
+        std::thread person([&] {
+            Display* hand = XOpenDisplay(m_server.Name().c_str());
+            std::this_thread::sleep_for(300ms);
+            for (KeySym key : {XK_7, XK_7, XK_8, XK_8, XK_9, XK_9}) {
+                TypeKey(hand, key);
+                std::this_thread::sleep_for(100ms);
+            }
+            if (c.continueMidway) {
+                std::this_thread::sleep_for(300ms);
+                owner.Signal(SIGCONT);
+            }
+            XCloseDisplay(hand);
+        });
+        // The program's loop, until the paste and the keys are through (the paste waits two
+        // seconds for an owner that does not answer).
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until &&
+               (ui::GetWindowText(notes).str() != c.text ||
+                driver.MessageBoxes().size() < boxes + (c.told ? 1 : 0))) {
+            driver.Pump();
+            std::this_thread::sleep_for(10ms);
+        }
+        person.join();
+        if (c.stopBeforeThePaste && !c.continueMidway)
+            owner.Signal(SIGCONT);
+        if (!c.stopBeforeThePaste) {
+            EXPECT_TRUE(owner.Stopped()) << "the other program did not stop half way";
+        }
+        driver.Pump();
+        EXPECT_EQ(ui::GetWindowText(notes).str(), c.text);
+        if (!c.told) {
+            EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+            continue;
+        }
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        const std::string& said = driver.MessageBoxes().back().text;
+        EXPECT_NE(said.find("无法粘贴其他程序复制的文本"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        EXPECT_EQ(atTheMessage.Text(), c.text) << "the message came before the keys";
+    }
+    XCloseDisplay(keyboard);
+}
+
+#endif
 
 } // namespace x11clipboardtest

@@ -778,6 +778,47 @@ TEST_F(X11InputMethodTest, KeysTypedBeforeAClickLandWhereTheyWereTyped) {
     SignalInputMethod(SIGCONT);
 }
 
+// Pinyin typed while a paste waits for another program that stopped answering: what the input
+// method makes of the keys lands in the box they were typed into, and the message about the
+// silent owner comes after it, however long the input method takes to answer.
+TEST_F(X11InputMethodTest, PinyinTypedWhileAPasteWaitsLandsBeforeTheMessage) {
+    StartScreen();
+    StartInputMethod();
+    StartPresenter();
+    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+    HWND box = ClickedBox(main, RECT{20, 20, 300, 44});
+    // Pinyin on, its dictionaries loaded by a first 你.
+    Key(XK_space, XK_Control_L);
+    TypeNiAndChoose();
+    ASSERT_EQ(TextSoon(box, "你"), "你");
+    xvfbtest::ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, m_server.Name(), {"杆塔 N1"});
+    ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
+    ASSERT_TRUE(uitest::PumpUntilTextCanBePasted(driver));
+    owner.Signal(SIGSTOP);
+    const uitest::TextAtTheMessage atTheMessage(box);
+    const size_t boxes = driver.MessageBoxes().size();
+    Press(XK_v, XK_Control_L);
+    std::thread person([&] {
+        std::this_thread::sleep_for(300ms);
+        for (KeySym key : {XK_n, XK_i, XK_space}) {
+            Press(key, NoSymbol);
+            std::this_thread::sleep_for(150ms);
+        }
+    });
+    // The paste waits two seconds, then the input method's answer: a while on a busy machine.
+    for (int attempt = 0; attempt < 1000 && driver.MessageBoxes().size() == boxes; ++attempt) {
+        driver.Pump();
+        std::this_thread::sleep_for(20ms);
+    }
+    const std::string typed = TextSoon(box, "你你");
+    person.join();
+    owner.Signal(SIGCONT);
+    EXPECT_EQ(typed, "你你");
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_NE(driver.MessageBoxes().back().text.find("没有应答"), std::string::npos);
+    EXPECT_EQ(atTheMessage.Text(), "你你") << "the message came before the input method's text";
+}
+
 #endif
 
 } // namespace x11imtest

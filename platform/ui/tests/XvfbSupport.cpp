@@ -255,9 +255,15 @@ bool XvfbServer::Start(const std::string& binary, const std::string& screen,
     return true;
 }
 
+void XvfbServer::Signal(int signal) const {
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
 void XvfbServer::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
+        kill(m_pid, SIGCONT);
         WaitFor(m_pid, 5s);
     }
     m_pid = -1;
@@ -344,6 +350,54 @@ bool DesktopProcess::Launch(const std::vector<std::string>& args, const std::str
 
 std::string DesktopProcess::Log() const {
     return m_home.empty() ? std::string() : ReadAll(m_home + "/log");
+}
+
+ClipboardOwnerProcess::ClipboardOwnerProcess(const std::string& program,
+                                             const std::string& display,
+                                             const std::vector<std::string>& arguments)
+    : m_display(display) {
+    std::vector<std::string> command{program, display};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    m_pid = Spawn(command, {"DISPLAY=" + display});
+}
+
+ClipboardOwnerProcess::~ClipboardOwnerProcess() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        WaitFor(m_pid, 10s);
+    }
+}
+
+bool ClipboardOwnerProcess::Owns() const {
+    Display* display = XOpenDisplay(m_display.c_str());
+    if (!display || m_pid <= 0)
+        return false;
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    bool owned = false;
+    for (int i = 0; i < 3000 && !owned; ++i) {
+        owned = XGetSelectionOwner(display, clipboard) != None;
+        if (!owned)
+            std::this_thread::sleep_for(20ms);
+    }
+    XCloseDisplay(display);
+    return owned;
+}
+
+void ClipboardOwnerProcess::Signal(int signal) const {
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
+bool ClipboardOwnerProcess::Stopped() const {
+    for (int i = 0; i < 3000 && m_pid > 0; ++i) {
+        // The state follows the program's name in parentheses: T for stopped.
+        const std::string status = ReadAll("/proc/" + std::to_string(m_pid) + "/stat");
+        const size_t end = status.rfind(')');
+        if (end != std::string::npos && end + 2 < status.size() && status[end + 2] == 'T')
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
 }
 
 void DesktopProcess::Stop() {

@@ -66,13 +66,38 @@ public:
     // A display of its own choosing, or the named one (":7"), as a new server of an earlier name.
     bool Start(const std::string& binary, const std::string& screen = "1024x768x24",
                const std::string& display = "");
+    // Ends the server, also one stopped with SIGSTOP.
     void Stop();
     ~XvfbServer() { Stop(); }
     const std::string& Name() const { return m_name; }
+    // SIGSTOP: the server stops answering, as a hung or swapped-out one does; SIGCONT: it
+    // answers again.
+    void Signal(int signal) const;
 
 private:
     pid_t m_pid = -1;
     std::string m_name;
+};
+
+// Another X program that owns the display's clipboard, as a process of its own (the tests'
+// other_x_program at `program`, with its arguments: what it copies, and how), so that a test can
+// stop it (SIGSTOP) as a hung or swapped-out program is stopped. Ended with the object.
+class ClipboardOwnerProcess {
+public:
+    ClipboardOwnerProcess(const std::string& program, const std::string& display,
+                          const std::vector<std::string>& arguments);
+    ~ClipboardOwnerProcess();
+    ClipboardOwnerProcess(const ClipboardOwnerProcess&) = delete;
+    ClipboardOwnerProcess& operator=(const ClipboardOwnerProcess&) = delete;
+    // Whether it owns the clipboard, waiting up to a minute.
+    bool Owns() const;
+    void Signal(int signal) const;
+    // Whether it stopped itself (SIGSTOP), waiting up to a minute.
+    bool Stopped() const;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
 };
 
 // A program a desktop runs beside the applications, started on the server with a home folder of

@@ -450,7 +450,7 @@ void CLombApp::EndWithCopies(const CString& why) {
                              "which was still open\n",
                              design.form.c_str());
         for (const CString& typing : copy.typingLeftOut)
-            std::fprintf(stderr, "lomb: not in that copy (its cell refused it): %s\n",
+            std::fprintf(stderr, "lomb: not in that copy (refused where it was typed): %s\n",
                          typing.c_str());
     }
     for (const KeptOwnReport& report : reports) {

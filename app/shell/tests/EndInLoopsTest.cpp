@@ -292,7 +292,7 @@ TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
     case Loop::ReportGenerator: {
         const std::vector<std::string> tables = Copies("~lr");
         ASSERT_EQ(tables.size(), 1u);
-        EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 4u); // each copy and the note of its file
+        EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 2u); // each copy, noting its file in itself
         CString error;
         const std::unique_ptr<Report> table = ReadReportFile(tables[0].c_str(), &error);
         ASSERT_TRUE(table) << error.str();

@@ -1,7 +1,8 @@
 // Work no file holds yet, kept by every end of the session. lomb runs under an X server of its
 // own on a copy of the sample estimate, whose project name is typed over (TERMFG); then the
 // printing desk's summary form is changed in the report designer (its title set to DESIGNTITLE
-// in the Inspector) and left open, or a new table is made in the report generator. The session
+// in the Inspector, or typed there without Enter) and left open, or a new table is made in the
+// report generator. The session
 // ends with SIGTERM, SIGHUP, SIGINT or the X server killed: the copies hold the work, standard
 // error names it and where it went, the program ends cleanly (under the sanitizers of the test
 // build), and the next start offers the copies.
@@ -140,6 +141,48 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
 
         const std::string offered = NextStartOffers(world);
         EXPECT_NE(offered.find("工程名称：TERMFG\n"), std::string::npos) << offered;
+    }
+}
+
+// The report's "文档标题" typed over in the designer's Inspector and not confirmed with Enter;
+// nothing else of the estimate changed. The session ends (SIGTERM, a closed terminal's SIGHUP):
+// the copy written then holds the title as Enter would have stored it, standard error names the
+// form, and the next start offers the copy with the file it came from.
+TEST_F(LombEndKeepsWorkTest, TheTitleBeingTypedInTheInspectorIsInTheCopyOfEveryEnd) {
+    const Ending endings[] = {{"SIGTERM", SIGTERM, "ended by SIGTERM"},
+                              {"SIGHUP", SIGHUP, "ended by SIGHUP"}};
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        XvfbServer server;
+        ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
+        LombWorld world(std::string("lomb-typing-") + ending.name);
+        const pid_t lomb = StartOnAModifiedEstimate(world, server);
+        ASSERT_GT(lomb, 0);
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                    << world.Errors();
+        std::string why;
+        const bool typed = DesignTheSummaryTitle(display, "TYPEDTITLE", &why, false);
+        std::this_thread::sleep_for(2s);
+        XCloseDisplay(display);
+        ::kill(lomb, ending.signal);
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        ASSERT_TRUE(typed) << why << "\n" << world.Errors();
+
+        const std::string said = world.Errors();
+        EXPECT_NE(said.find(ending.said + std::string("; the automatic copy of")),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("in that copy: the form 总预算表 as changed in the report designer"),
+                  std::string::npos)
+            << said;
+        const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
+        ASSERT_EQ(copies.size(), 1u) << said;
+        EXPECT_TRUE(Holds(copies[0], "TYPEDTITLE"));
+
+        const std::string offered = NextStartOffers(world);
+        EXPECT_NE(offered.find("a.tnd\n副本时间"), std::string::npos) << offered;
     }
 }
 

@@ -12,9 +12,11 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/ui/Controls/Button.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>

@@ -75,9 +75,8 @@ protected:
             GTEST_SKIP() << "no Xvfb binary";
     }
 
-    // lomb on the server with a.tnd, a copy of the sample, until its main window is pictured;
-    // then TERMFG typed over the project's name, which has the keyboard, and Tab.
-    pid_t StartOnAModifiedEstimate(const LombWorld& world, XvfbServer& server) {
+    // lomb on the server with a.tnd, a copy of the sample, until its main window is pictured.
+    pid_t StartOnACopyOfTheSample(const LombWorld& world, XvfbServer& server) {
         fs::copy_file(world.Sample(), world.Dir() / "cwd/a.tnd");
         const fs::path picture = world.Dir() / "shown.png";
         const pid_t lomb = world.Start(
@@ -96,26 +95,43 @@ struct Ending {
     const char* said;
 };
 
+// The summary form's title set in the designer's Inspector with Enter after TERMFG was typed over
+// the project's name, or only typed there, without Enter, on an estimate otherwise unchanged:
+// each end writes the copy with the title in it (as Enter would have stored it), standard error
+// names the form, and the next start offers the copy, with the file it came from.
 TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
-    const Ending endings[] = {{"SIGTERM", SIGTERM, "ended by SIGTERM"},
-                              {"SIGHUP", SIGHUP, "ended by SIGHUP"},
-                              {"SIGINT", SIGINT, "ended by SIGINT"},
-                              {"lost", 0, "ended by the loss of the screen"}};
-    for (const Ending& ending : endings) {
-        SCOPED_TRACE(ending.name);
+    struct Case {
+        Ending ending;
+        const char* title;
+        bool confirmed; // Enter pressed; else the title is still being typed, and nothing else
+                        // of the estimate changed
+    };
+    const Case cases[] = {
+        {{"SIGTERM", SIGTERM, "ended by SIGTERM"}, "DESIGNTITLE", true},
+        {{"SIGHUP", SIGHUP, "ended by SIGHUP"}, "DESIGNTITLE", true},
+        {{"SIGINT", SIGINT, "ended by SIGINT"}, "DESIGNTITLE", true},
+        {{"lost", 0, "ended by the loss of the screen"}, "DESIGNTITLE", true},
+        {{"SIGTERM", SIGTERM, "ended by SIGTERM"}, "TYPEDTITLE", false},
+        {{"SIGHUP", SIGHUP, "ended by SIGHUP"}, "TYPEDTITLE", false},
+    };
+    for (const Case& c : cases) {
+        const Ending& ending = c.ending;
+        SCOPED_TRACE(std::string(ending.name) + (c.confirmed ? ", the title entered" : ", typed"));
         XvfbServer server;
         ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
-        LombWorld world(std::string("lomb-design-") + ending.name);
-        const pid_t lomb = StartOnAModifiedEstimate(world, server);
+        LombWorld world(std::string("lomb-design-") + ending.name + (c.confirmed ? "" : "-typed"));
+        const pid_t lomb = StartOnACopyOfTheSample(world, server);
         ASSERT_GT(lomb, 0);
         Display* display = XOpenDisplay(server.Name().c_str());
         ASSERT_TRUE(display);
         ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
                                                     << world.Errors();
-        TypeText(display, "TERMFG");
-        Chord(display, {XK_Tab});
+        if (c.confirmed) {
+            TypeText(display, "TERMFG");
+            Chord(display, {XK_Tab});
+        }
         std::string why;
-        const bool designed = DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
+        const bool designed = DesignTheSummaryTitle(display, c.title, &why, c.confirmed);
         // The program takes in what was typed before the end arrives.
         std::this_thread::sleep_for(2s);
         XCloseDisplay(display);
@@ -136,53 +152,13 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
         ASSERT_EQ(copies.size(), 1u) << said;
         EXPECT_NE(said.find(copies[0].string()), std::string::npos) << said;
-        EXPECT_TRUE(Holds(copies[0], "TERMFG"));
-        EXPECT_TRUE(Holds(copies[0], "DESIGNTITLE"));
+        EXPECT_EQ(Holds(copies[0], "TERMFG"), c.confirmed);
+        EXPECT_TRUE(Holds(copies[0], c.title));
 
         const std::string offered = NextStartOffers(world);
-        EXPECT_NE(offered.find("工程名称：TERMFG\n"), std::string::npos) << offered;
-    }
-}
-
-// The report's "文档标题" typed over in the designer's Inspector and not confirmed with Enter;
-// nothing else of the estimate changed. The session ends (SIGTERM, a closed terminal's SIGHUP):
-// the copy written then holds the title as Enter would have stored it, standard error names the
-// form, and the next start offers the copy with the file it came from.
-TEST_F(LombEndKeepsWorkTest, TheTitleBeingTypedInTheInspectorIsInTheCopyOfEveryEnd) {
-    const Ending endings[] = {{"SIGTERM", SIGTERM, "ended by SIGTERM"},
-                              {"SIGHUP", SIGHUP, "ended by SIGHUP"}};
-    for (const Ending& ending : endings) {
-        SCOPED_TRACE(ending.name);
-        XvfbServer server;
-        ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
-        LombWorld world(std::string("lomb-typing-") + ending.name);
-        const pid_t lomb = StartOnAModifiedEstimate(world, server);
-        ASSERT_GT(lomb, 0);
-        Display* display = XOpenDisplay(server.Name().c_str());
-        ASSERT_TRUE(display);
-        ASSERT_TRUE(WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
-                                                    << world.Errors();
-        std::string why;
-        const bool typed = DesignTheSummaryTitle(display, "TYPEDTITLE", &why, false);
-        std::this_thread::sleep_for(2s);
-        XCloseDisplay(display);
-        ::kill(lomb, ending.signal);
-        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
-        ASSERT_TRUE(typed) << why << "\n" << world.Errors();
-
-        const std::string said = world.Errors();
-        EXPECT_NE(said.find(ending.said + std::string("; the automatic copy of")),
+        EXPECT_NE(offered.find(c.confirmed ? "工程名称：TERMFG\n" : "a.tnd\n副本时间"),
                   std::string::npos)
-            << said;
-        EXPECT_NE(said.find("in that copy: the form 总预算表 as changed in the report designer"),
-                  std::string::npos)
-            << said;
-        const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
-        ASSERT_EQ(copies.size(), 1u) << said;
-        EXPECT_TRUE(Holds(copies[0], "TYPEDTITLE"));
-
-        const std::string offered = NextStartOffers(world);
-        EXPECT_NE(offered.find("a.tnd\n副本时间"), std::string::npos) << offered;
+            << offered;
     }
 }
 

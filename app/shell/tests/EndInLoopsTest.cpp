@@ -205,6 +205,17 @@ protected:
                                End});
     }
 
+    // Whether the designer open on the desk offers its undo.
+    static bool TheDesignerCanUndo() {
+        auto* host = dynamic_cast<CReportDesignerDlg*>(
+            CWnd::FromHandlePermanent(VisibleWindowCaptioned("报表设计器")));
+        EXPECT_TRUE(host && host->Designer());
+        BOOL enabled = FALSE;
+        if (host && host->Designer())
+            host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
+        return enabled != FALSE;
+    }
+
     // The copies of the kind in the program's copy folder.
     std::vector<std::string> Copies(const char* prefix) const {
         std::vector<std::string> copies;
@@ -343,14 +354,8 @@ TEST_F(EstimateAtWorkTest, TheMinutesCopyHoldsTheDesignWhileTheDesignerStaysOpen
             return;
         }
         formMeanwhile = FormText(*doc, "总预算表");
-        HWND designer = VisibleWindowCaptioned("报表设计器");
-        ASSERT_TRUE(designer);
-        auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designer));
-        ASSERT_TRUE(host && host->Designer());
-        BOOL enabled = FALSE;
-        host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
-        undoMeanwhile = enabled != FALSE;
-        PostMessage(designer, WM_SYSCOMMAND, SC_CLOSE, 0);
+        undoMeanwhile = TheDesignerCanUndo();
+        PostMessage(VisibleWindowCaptioned("报表设计器"), WM_SYSCOMMAND, SC_CLOSE, 0);
         driver.WhenStalled([] { PressButton(VisibleWindowCaptioned("报表打印"), IDCANCEL); });
     };
     DesignTheSummary(waitForTheCopy);
@@ -387,13 +392,7 @@ protected:
                 minuteRefused = note->typingLeftOut;
             formMeanwhile = FormText(*doc, "总预算表");
             typedMeanwhile = ui::GetWindowText(m_inspector->RowEditor()).str();
-            HWND designer = VisibleWindowCaptioned("报表设计器");
-            ASSERT_TRUE(designer);
-            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designer));
-            ASSERT_TRUE(host && host->Designer());
-            BOOL enabled = FALSE;
-            host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
-            undoMeanwhile = enabled != FALSE;
+            undoMeanwhile = TheDesignerCanUndo();
             End();
         };
         DesignTheSummary(waitForTheCopy, row, typed, false);

@@ -29,15 +29,6 @@ namespace typingincopy {
 
 using namespace fvdes;
 
-CFVDesignElement* ElementNamed(CFVReportDesign& root, const char* name) {
-    CFVDesignElement* found = nullptr;
-    root.ForEachElement([&](CFVDesignElement& element) {
-        if (!found && element.GetName() == name)
-            found = &element;
-    });
-    return found;
-}
-
 // The design a copy made now holds, as template text; what the designer refused, one a line.
 std::string CopyOfTheDesign(CFVDesigner& designer, std::string* refused) {
     CComPtr<IFolvoReport> copy = ReportFromTemplate(ReportText(""));
@@ -116,15 +107,6 @@ TEST(TypingInCopy, TheValueTypedInAnInspectorRowIsInTheCopyAsEnterWouldStoreIt) 
     EXPECT_TRUE(designer.IsDirty());
     EXPECT_TRUE(host.Core().UndoHistory().CanUndo());
     EXPECT_FALSE(HasTyping(designer));
-}
-
-// The edit clicked, its text erased with the keys and the text typed.
-void TypeOver(ui::TestDriver& driver, HWND edit, const std::string& text) {
-    driver.Click(edit);
-    driver.Press(VK_END);
-    for (int i = GetWindowTextLength(edit); i > 0; --i)
-        driver.Press(VK_BACK);
-    driver.Type(text);
 }
 
 // The report's page setup opened from its context menu (the ruler's corner box); a top margin

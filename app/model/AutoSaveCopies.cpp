@@ -43,7 +43,8 @@ constexpr const char* kNoteSuffixes[] = {kOriginSuffix, kTypingSuffix};
 constexpr size_t kCopyRandomPart = 6; // the unique part of a copy's name
 // The longest note beside a copy read back: a path, or a few typed texts.
 constexpr off_t kMostNoteBytes = 4096;
-// The most typed texts left out that a note keeps and an offer names, and the most bytes of each.
+// The most typed texts left out that a note keeps and an offer names, and the most characters
+// of each a note keeps.
 constexpr size_t kMostTypingLeftOut = 10;
 constexpr size_t kMostTypedTextCharacters = 200;
 

@@ -276,7 +276,7 @@ CString CFVPageSetupDialog::DescribeTyping() {
     char paper[256] = {};
     GetDlgItemText(m_dialog, IDC_PAGE_PAPER, paper, sizeof paper);
     const bool portrait = IsDlgButtonChecked(m_dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED;
-    return "页面设置中输入的纸张“" + CString(paper) + "”（" + (portrait ? "纵向" : "横向") +
+    return "页面设置里输入的纸张“" + CString(paper) + "”（" + (portrait ? "纵向" : "横向") +
            "），宽度" + field(IDC_PAGE_WIDTH) + "、高度" + field(IDC_PAGE_HEIGHT) + "，边距上" +
            field(IDC_PAGE_TOP) + "、下" + field(IDC_PAGE_BOTTOM) + "、左" + field(IDC_PAGE_LEFT) +
            "、右" + field(IDC_PAGE_RIGHT);

@@ -563,16 +563,23 @@ bool CFVPropertyGrid::StoreTypingInto(CFVReportDesign& design) {
         counterparts.push_back(counterpart);
     }
     CFVPropertyItem* target = m_editorItem->Parent() ? m_editorItem->Parent() : m_editorItem;
-    bool stored = true;
+    // However the commit ends, the row shows its elements' value again and its editor's text
+    // stays typed for the user.
+    struct RowKept {
+        CFVPropertyItem* target;
+        const FVElementList& elements;
+        CFVInplaceEditor* editor;
+        ~RowKept() {
+            target->LoadValues(elements);
+            editor->SyncToItem();
+        }
+    } kept{target, elements, m_editor.get()};
     try {
         target->Commit(counterparts);
     } catch (const FVReuse::CFVException&) {
-        stored = false;
+        return false;
     }
-    // The row shows its elements' value again, and its editor's text stays typed for the user.
-    target->LoadValues(elements);
-    m_editor->SyncToItem();
-    return stored;
+    return true;
 }
 
 bool CFVPropertyGrid::CommitFromEditor() {

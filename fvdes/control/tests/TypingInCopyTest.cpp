@@ -142,7 +142,7 @@ TEST(TypingInCopy, ThePageSetupsFieldsAreInTheCopyAsOkWouldStoreThem) {
     EXPECT_NE(copied.find("TopMargin=2.7"), std::string::npos) << copied;
     EXPECT_EQ(refused, "");
     EXPECT_EQ(tooLargeCopied.find("TopMargin=40"), std::string::npos);
-    EXPECT_EQ(tooLargeRefused.rfind("页面设置中输入的纸张“", 0), 0u) << tooLargeRefused;
+    EXPECT_EQ(tooLargeRefused.rfind("页面设置里输入的纸张“", 0), 0u) << tooLargeRefused;
     EXPECT_NE(tooLargeRefused.find("边距上“40”"), std::string::npos) << tooLargeRefused;
     // Cancelled: nothing of it went into the design.
     EXPECT_EQ(host.Root().DesignTopMargin().Units(), top);

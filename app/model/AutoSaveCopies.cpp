@@ -460,21 +460,20 @@ bool ReadAt(int fd, std::string& bytes, off_t at) {
     return true;
 }
 
-// The note that ends the open file of `size` bytes, whole, or none.
-std::optional<AutoSaveCopyNote> ReadNoteAtEnd(int fd, off_t size) {
-    if (size < static_cast<off_t>(kShortestNote))
-        return std::nullopt;
-    std::string tail(kNoteTail, '\0');
-    if (!ReadAt(fd, tail, size - static_cast<off_t>(kNoteTail)))
-        return std::nullopt;
+// The length the note ending a file of `size` bytes gives itself, from the file's last bytes
+// (kNoteTail of them); none when they end no note of ours.
+std::optional<uint32_t> NoteLength(std::string_view tail, uint64_t size) {
     uint32_t length = 0;
     NoteReader end(tail);
     if (!end.Length(length) || !end.Mark(kNoteEnd) || length < kShortestNote ||
-        length > kMostCopyNoteBytes || length > static_cast<uint64_t>(size))
+        length > kMostCopyNoteBytes || length > size)
         return std::nullopt;
-    std::string bytes(length - kNoteTail, '\0');
-    if (!ReadAt(fd, bytes, size - static_cast<off_t>(length)))
-        return std::nullopt;
+    return length;
+}
+
+// The note's fields, from its start mark up to its tail; none unless they are whole and nothing
+// follows them.
+std::optional<AutoSaveCopyNote> ParseNote(std::string_view bytes) {
     NoteReader note(bytes);
     uint32_t format = 0;
     uint32_t count = 0;
@@ -493,6 +492,22 @@ std::optional<AutoSaveCopyNote> ReadNoteAtEnd(int fd, off_t size) {
     if (!note.AtEnd())
         return std::nullopt;
     return read;
+}
+
+// The note that ends the open file of `size` bytes, whole, or none.
+std::optional<AutoSaveCopyNote> ReadNoteAtEnd(int fd, off_t size) {
+    if (size < static_cast<off_t>(kShortestNote))
+        return std::nullopt;
+    std::string tail(kNoteTail, '\0');
+    if (!ReadAt(fd, tail, size - static_cast<off_t>(kNoteTail)))
+        return std::nullopt;
+    const std::optional<uint32_t> length = NoteLength(tail, static_cast<uint64_t>(size));
+    if (!length)
+        return std::nullopt;
+    std::string bytes(*length - kNoteTail, '\0');
+    if (!ReadAt(fd, bytes, size - static_cast<off_t>(*length)))
+        return std::nullopt;
+    return ParseNote(bytes);
 }
 
 // Opens the user's own regular file, never through a link; -1 otherwise. Its size in *size.
@@ -522,6 +537,16 @@ std::vector<BYTE> AutoSaveCopyNoteBytes(const AutoSaveCopyNote& note) {
     AppendLength(bytes, bytes.size() + kNoteTail);
     bytes.insert(bytes.end(), std::begin(kNoteEnd), std::end(kNoteEnd));
     return bytes;
+}
+
+std::optional<AutoSaveCopyNote> AutoSaveCopyNoteAtEndOf(std::string_view bytes) {
+    if (bytes.size() < kShortestNote)
+        return std::nullopt;
+    const std::optional<uint32_t> length =
+        NoteLength(bytes.substr(bytes.size() - kNoteTail), bytes.size());
+    if (!length)
+        return std::nullopt;
+    return ParseNote(bytes.substr(bytes.size() - *length, *length - kNoteTail));
 }
 
 std::optional<AutoSaveCopyNote> ReadAutoSaveCopyNote(const CString& copy) {

@@ -20,6 +20,7 @@
 
 #include <ctime>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct AutoSaveFolder {
@@ -60,6 +61,8 @@ std::vector<BYTE> AutoSaveCopyNoteBytes(const AutoSaveCopyNote& note);
 // version, or a write cut short). Read as outside bytes: the user's own regular file only, the
 // note a few kilobytes at most, every length checked.
 std::optional<AutoSaveCopyNote> ReadAutoSaveCopyNote(const CString& copy);
+// The same, of the bytes of a whole copy in memory.
+std::optional<AutoSaveCopyNote> AutoSaveCopyNoteAtEndOf(std::string_view bytes);
 // Removes the notes an earlier version kept beside the copy: once the copy carries its own
 // note they would only be stale.
 void RemoveNotesBesideCopy(const CString& copy);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -35,15 +36,28 @@ namespace {
 
 constexpr const char* kCopyPrefix = "~lo";
 constexpr const char* kOwnReportCopyPrefix = "~lr";
+// The notes earlier versions kept beside a copy: they go with it when it is adopted or deleted.
 constexpr const char* kOriginSuffix = ".from";
 constexpr const char* kTypingSuffix = ".typing";
-// The notes kept beside a copy: they go with it when it is adopted or deleted.
 constexpr const char* kNoteSuffixes[] = {kOriginSuffix, kTypingSuffix};
 constexpr size_t kCopyRandomPart = 6; // the unique part of a copy's name
 // The longest note beside a copy read back: a path, or a few typed texts.
 constexpr off_t kMostNoteBytes = 4096;
-// The most typed texts left out that an offer names.
+// The most typed texts left out that a note keeps and an offer names, and the most characters
+// of each a note keeps.
 constexpr size_t kMostTypingLeftOut = 10;
+constexpr size_t kMostTypedTextCharacters = 200;
+
+// The note after a copy's image: its start mark, the format's number, the origin and the typed
+// texts (each a 4-byte length and UTF-8 bytes, the texts after their count), then the note's
+// whole length and the end mark. A reader finds the note from the end of the file.
+constexpr char kNoteStart[8] = {'L', 'O', 'M', 'B', 'N', 'O', 'T', 'E'};
+constexpr char kNoteEnd[8] = {'L', 'O', 'M', 'B', 'N', 'E', 'N', 'D'};
+constexpr uint32_t kNoteFormat = 1;
+constexpr size_t kNoteTail = 4 + sizeof kNoteEnd;
+constexpr size_t kShortestNote = sizeof kNoteStart + 4 + 4 + 4 + kNoteTail;
+// A note is a path and a few typed texts: more is no note of ours.
+constexpr size_t kMostCopyNoteBytes = 65536;
 
 CString CauseOfFolderError(int osError, const CString& folder) {
     return CFileException(CFileException::OsErrorToCause(osError), osError, folder).GetWriteCause();
@@ -190,19 +204,48 @@ std::optional<CString> ReadCopyNote(const CString& copy, const char* suffix) {
     return origin;
 }
 
-// The project name of the estimate the file holds; none when it does not read as one.
-std::optional<CString> ProjectNameIn(const CString& file) {
+// What an earlier version noted beside its copy: the file it came from, the typed texts left out
+// one a line.
+void ReadNotesBeside(AutoSaveCopy& copy) {
+    copy.origin = ReadCopyNote(copy.path, kOriginSuffix);
+    const std::optional<CString> typing = ReadCopyNote(copy.path, kTypingSuffix);
+    if (!typing)
+        return;
+    std::istringstream lines(typing->str());
+    for (std::string line;
+         copy.typingLeftOut.size() < kMostTypingLeftOut && std::getline(lines, line);)
+        if (!line.empty())
+            copy.typingLeftOut.push_back(CString(AbridgedUtf8(line, 120)));
+}
+
+// The estimate the file holds: its project name and how many bytes follow its image; none
+// when it does not read as one.
+struct EstimateInFile {
+    CString projectName;
+    ULONGLONG bytesAfter = 0;
+};
+std::optional<EstimateInFile> ReadEstimateIn(const CString& file) {
     CLombDoc document;
+    EstimateInFile read;
     try {
         CFile in(file, CFile::modeRead | CFile::typeBinary);
         CArchive ar(&in, CArchive::load);
         ar.m_pDocument = &document;
         document.Serialize(ar);
+        read.bytesAfter = ar.GetRemainingBytes();
         ar.Close();
     } catch (const CException&) {
         return std::nullopt;
     }
-    return document.m_docinfo.m_strProjectName;
+    read.projectName = document.m_docinfo.m_strProjectName;
+    return read;
+}
+
+std::optional<CString> ProjectNameIn(const CString& file) {
+    std::optional<EstimateInFile> estimate = ReadEstimateIn(file);
+    if (!estimate)
+        return std::nullopt;
+    return estimate->projectName;
 }
 
 CString ProjectNameOfCopy(const CString& copy) {
@@ -244,9 +287,23 @@ bool IsEarlier(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
+// Whether a killed write of a copy of the kind was written to its end. A copy ends with its note,
+// written after its image: a write that ends with a whole note was written whole. An estimate
+// that an earlier version wrote carries no note; its write is whole when it reads as an estimate
+// with nothing after it.
+bool IsWholeWrite(const CString& write, AutoSaveKind kind) {
+    if (ReadAutoSaveCopyNote(write))
+        return kind == AutoSaveKind::OwnReport || ReadEstimateIn(write).has_value();
+    if (kind != AutoSaveKind::Estimate)
+        return false;
+    const std::optional<EstimateInFile> estimate = ReadEstimateIn(write);
+    return estimate && estimate->bytesAfter == 0;
+}
+
 // What killed writes of copies of the kind left in the folder, once their writer has ended: the
-// newest whole estimate (it reads as one) written after the copy of its name takes that copy's
-// place; the rest, notes cut short and the report generator's tables cut short, are removed.
+// newest whole copy written after the copy of its name takes that copy's place, its note with
+// it; the rest (writes cut short, notes an earlier version was writing beside a copy) are
+// removed.
 void TakeInAbandonedWrites(const CString& folder, AutoSaveKind kind) {
     std::map<std::string, std::vector<CString>> writesOfCopy;
     for (const CFile::AbandonedWrite& write : CFile::FindAbandonedWrites(folder)) {
@@ -256,7 +313,7 @@ void TakeInAbandonedWrites(const CString& folder, AutoSaveKind kind) {
         if (process <= 0 || process == ::getpid() ||
             CopyWriterRuns(process, ModifiedTime(write.path).tv_sec))
             continue;
-        if (copy != target || kind != AutoSaveKind::Estimate)
+        if (copy != target)
             DeleteFile(write.path);
         else
             writesOfCopy[copy].push_back(write.path);
@@ -271,8 +328,10 @@ void TakeInAbandonedWrites(const CString& folder, AutoSaveKind kind) {
         bool taken = false;
         for (const CString& write : writes) {
             if (!taken && (!hasCopy || !IsEarlier(ModifiedTime(write), st.st_mtim)) &&
-                ProjectNameIn(write) && std::rename(write, copy) == 0) {
+                IsWholeWrite(write, kind) && std::rename(write, copy) == 0) {
                 taken = true;
+                if (ReadAutoSaveCopyNote(copy))
+                    RemoveNotesBesideCopy(copy);
                 continue;
             }
             DeleteFile(write);
@@ -342,33 +401,169 @@ CString NewAutoSaveCopyName(const CString& folder, CString* cause, const CString
 
 namespace {
 
-void WriteCopyNote(const CString& copy, const char* suffix, const CString& text) {
-    try {
-        CFile note(copy + suffix, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
-                                      CFile::modeNoFollow | CFile::modePrivate);
-        note.Write(text.c_str(), static_cast<UINT>(text.GetLength()));
-        note.Close();
-    } catch (const CException&) {
-        // The notes only help to recognise the copy; the copy itself is what matters.
+void AppendLength(std::vector<BYTE>& bytes, size_t length) {
+    const auto value = static_cast<uint32_t>(length);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<BYTE>(value >> shift));
+}
+
+void AppendText(std::vector<BYTE>& bytes, std::string_view text) {
+    AppendLength(bytes, text.size());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+// Reads the note's fields in order, each bounded by the bytes that remain.
+class NoteReader {
+public:
+    explicit NoteReader(std::string_view bytes) : m_rest(bytes) {}
+
+    bool Length(uint32_t& value) {
+        if (m_rest.size() < 4)
+            return false;
+        value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(m_rest[static_cast<size_t>(i)]);
+        m_rest.remove_prefix(4);
+        return true;
     }
+    bool Text(std::string& text) {
+        uint32_t length = 0;
+        if (!Length(length) || length > m_rest.size())
+            return false;
+        text.assign(m_rest.substr(0, length));
+        m_rest.remove_prefix(length);
+        return true;
+    }
+    bool Mark(const char (&mark)[8]) {
+        if (m_rest.size() < sizeof mark || m_rest.compare(0, sizeof mark, mark, sizeof mark) != 0)
+            return false;
+        m_rest.remove_prefix(sizeof mark);
+        return true;
+    }
+    bool AtEnd() const { return m_rest.empty(); }
+
+private:
+    std::string_view m_rest;
+};
+
+bool ReadAt(int fd, std::string& bytes, off_t at) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// The length the note ending a file of `size` bytes gives itself, from the file's last bytes
+// (kNoteTail of them); none when they end no note of ours.
+std::optional<uint32_t> NoteLength(std::string_view tail, uint64_t size) {
+    uint32_t length = 0;
+    NoteReader end(tail);
+    if (!end.Length(length) || !end.Mark(kNoteEnd) || length < kShortestNote ||
+        length > kMostCopyNoteBytes || length > size)
+        return std::nullopt;
+    return length;
+}
+
+// The note's fields, from its start mark up to its tail; none unless they are whole and nothing
+// follows them.
+std::optional<AutoSaveCopyNote> ParseNote(std::string_view bytes) {
+    NoteReader note(bytes);
+    uint32_t format = 0;
+    uint32_t count = 0;
+    std::string origin;
+    if (!note.Mark(kNoteStart) || !note.Length(format) || format != kNoteFormat ||
+        !note.Text(origin) || !note.Length(count) || count > kMostTypingLeftOut)
+        return std::nullopt;
+    AutoSaveCopyNote read;
+    read.origin = CString(std::move(origin));
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string typed;
+        if (!note.Text(typed))
+            return std::nullopt;
+        read.typingLeftOut.push_back(CString(std::move(typed)));
+    }
+    if (!note.AtEnd())
+        return std::nullopt;
+    return read;
+}
+
+// The note that ends the open file of `size` bytes, whole, or none.
+std::optional<AutoSaveCopyNote> ReadNoteAtEnd(int fd, off_t size) {
+    if (size < static_cast<off_t>(kShortestNote))
+        return std::nullopt;
+    std::string tail(kNoteTail, '\0');
+    if (!ReadAt(fd, tail, size - static_cast<off_t>(kNoteTail)))
+        return std::nullopt;
+    const std::optional<uint32_t> length = NoteLength(tail, static_cast<uint64_t>(size));
+    if (!length)
+        return std::nullopt;
+    std::string bytes(*length - kNoteTail, '\0');
+    if (!ReadAt(fd, bytes, size - static_cast<off_t>(*length)))
+        return std::nullopt;
+    return ParseNote(bytes);
+}
+
+// Opens the user's own regular file, never through a link; -1 otherwise. Its size in *size.
+int OpenOwnFile(const CString& path, off_t* size) {
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    *size = st.st_size;
+    return fd;
 }
 
 } // namespace
 
-void WriteAutoSaveOrigin(const CString& copy, const CString& origin) {
-    WriteCopyNote(copy, kOriginSuffix, origin);
+std::vector<BYTE> AutoSaveCopyNoteBytes(const AutoSaveCopyNote& note) {
+    std::vector<BYTE> bytes(std::begin(kNoteStart), std::end(kNoteStart));
+    AppendLength(bytes, kNoteFormat);
+    AppendText(bytes, note.origin.view());
+    const size_t count = std::min(note.typingLeftOut.size(), kMostTypingLeftOut);
+    AppendLength(bytes, count);
+    for (size_t i = 0; i < count; ++i)
+        AppendText(bytes, AbridgedUtf8(note.typingLeftOut[i].view(), kMostTypedTextCharacters));
+    AppendLength(bytes, bytes.size() + kNoteTail);
+    bytes.insert(bytes.end(), std::begin(kNoteEnd), std::end(kNoteEnd));
+    return bytes;
 }
 
-void WriteAutoSaveTypingLeftOut(const CString& copy, const std::vector<CString>& leftOut) {
-    if (leftOut.empty()) {
-        DeleteFile(copy + kTypingSuffix);
-        CFile::RemoveAbandonedWrites(copy + kTypingSuffix);
-        return;
+std::optional<AutoSaveCopyNote> AutoSaveCopyNoteAtEndOf(std::string_view bytes) {
+    if (bytes.size() < kShortestNote)
+        return std::nullopt;
+    const std::optional<uint32_t> length =
+        NoteLength(bytes.substr(bytes.size() - kNoteTail), bytes.size());
+    if (!length)
+        return std::nullopt;
+    return ParseNote(bytes.substr(bytes.size() - *length, *length - kNoteTail));
+}
+
+std::optional<AutoSaveCopyNote> ReadAutoSaveCopyNote(const CString& copy) {
+    off_t size = 0;
+    const int fd = OpenOwnFile(copy, &size);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<AutoSaveCopyNote> note = ReadNoteAtEnd(fd, size);
+    ::close(fd);
+    return note;
+}
+
+void RemoveNotesBesideCopy(const CString& copy) {
+    for (const char* suffix : kNoteSuffixes) {
+        DeleteFile(copy + suffix);
+        CFile::RemoveAbandonedWrites(copy + suffix);
     }
-    CString text;
-    for (const CString& line : leftOut)
-        text += line + "\n";
-    WriteCopyNote(copy, kTypingSuffix, text);
 }
 
 CString AdoptAutoSaveCopy(const CString& copy, AutoSaveKind kind) {
@@ -399,10 +594,7 @@ CString AdoptAutoSaveCopy(const CString& copy, AutoSaveKind kind) {
 void DeleteAutoSaveCopy(const CString& copy) {
     DeleteFile(copy);
     CFile::RemoveAbandonedWrites(copy);
-    for (const char* suffix : kNoteSuffixes) {
-        DeleteFile(copy + suffix);
-        CFile::RemoveAbandonedWrites(copy + suffix);
-    }
+    RemoveNotesBesideCopy(copy);
 }
 
 std::vector<AutoSaveCopy> FindAutoSaveCopies(AutoSaveKind kind) {
@@ -456,13 +648,12 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies(AutoSaveKind kind) {
                 DeleteAutoSaveCopy(copy.path);
             continue;
         }
-        copy.origin = ReadCopyNote(copy.path, kOriginSuffix);
-        if (const std::optional<CString> typing = ReadCopyNote(copy.path, kTypingSuffix)) {
-            std::istringstream lines(typing->str());
-            for (std::string line;
-                 copy.typingLeftOut.size() < kMostTypingLeftOut && std::getline(lines, line);)
-                if (!line.empty())
-                    copy.typingLeftOut.push_back(CString(AbridgedUtf8(line, 120)));
+        if (std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copy.path)) {
+            copy.origin = std::move(note->origin);
+            for (const CString& typed : note->typingLeftOut)
+                copy.typingLeftOut.push_back(CString(AbridgedUtf8(typed.view(), 120)));
+        } else {
+            ReadNotesBeside(copy);
         }
         copies.push_back(std::move(copy));
     }
@@ -486,8 +677,13 @@ CString DescribeAutoSaveCopy(const AutoSaveCopy& copy) {
                 (copy.origin->IsEmpty() ? CString("（未保存过的新文档）")
                                         : FileNameForDisplay(*copy.origin));
     text += "\n副本时间：" + AutoSaveCopyTimeText(copy.written);
+    return text + DescribeTypingLeftOut(copy);
+}
+
+CString DescribeTypingLeftOut(const AutoSaveCopy& copy) {
+    CString text;
     for (const CString& typing : copy.typingLeftOut)
-        text += "\n未保留的输入：" + typing + "（该格不接受，副本中仍是原来的值）";
+        text += "\n未保留的输入：" + typing + "（未被接受，副本中仍是原来的值）";
     return text;
 }
 

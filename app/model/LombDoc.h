@@ -96,8 +96,8 @@ public:
     void OnAutoSaveTick();
     // FALSE when no copy could be written. A copy folder that cannot be written is told once in
     // the run (unless quiet), with why, and the next one is taken. The copy holds what is being
-    // typed in the document's cells as Enter would store it (LombDocPrompts.h), noted beside it
-    // where a cell refused it.
+    // typed in the document's cells and boxes as Enter would store it (LombDocPrompts.h); what a
+    // cell or box refused is named in the copy's note, with the file the estimate came from.
     BOOL AutoSave(bool quiet = false);
     // A copy folder that took no copy, and why.
     struct CopyFault {
@@ -108,7 +108,7 @@ public:
     struct FinalCopy {
         CString path;                  // empty when none could be written
         CString fault;                 // why not, when none could
-        std::vector<CString> typingLeftOut; // typed texts their cells refused
+        std::vector<CString> typingLeftOut; // typed texts refused where they were typed
     };
     // The copy written as the program ends (the screen lost, the session over): quietly, and kept
     // for the next start to offer. When it cannot be written, the copy written before it (without
@@ -198,8 +198,9 @@ private:
 
     void DeleteContents() override;
     void SerializeImage(CArchive& ar);
-    // Writes the automatic copy; the folders that failed are added to `faults`.
-    bool WriteAutoSaveCopy(std::vector<CopyFault>& faults);
+    // Writes the automatic copy, noting in it the typed texts left out of it; the folders that
+    // failed are added to `faults`.
+    bool WriteAutoSaveCopy(std::vector<CopyFault>& faults, const std::vector<CString>& leftOut);
     // Whether the path names the file of another open estimate: an automatic copy opened as an
     // estimate is that estimate's to write and keep.
     bool IsFileOfAnotherEstimate(const CString& path) const;

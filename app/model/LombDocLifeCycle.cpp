@@ -27,16 +27,19 @@ constexpr int kTicksPerAutoSave = 60;
 constexpr const char* kAutoSaveFailed = "预算文档自动存盘时发生异常!";
 constexpr int kPasswordAttempts = 3;
 
-// Writes the document into its copy file without following links; the cause when it fails.
-CString WriteCopyOf(CLombDoc& document, const CString& copy) {
+// Writes the document and its note into its copy file without following links; the cause when
+// it fails.
+CString WriteCopyOf(CLombDoc& document, const CString& copy, const AutoSaveCopyNote& note) {
     try {
         // Written beside the copy and renamed over it: a failed or killed write keeps the previous
-        // copy, and a new copy appears only whole.
+        // copy, and a new copy appears only whole, with its note.
         CFile file(copy, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                              CFile::modeNoFollow | CFile::modePrivate);
         CArchive ar(&file, CArchive::store, 4096);
         ar.m_pDocument = &document;
         document.Serialize(ar);
+        const std::vector<BYTE> noted = AutoSaveCopyNoteBytes(note);
+        ar.Write(noted.data(), static_cast<UINT>(noted.size()));
         ar.Close();
         file.Close();
     } catch (const CFileException& e) {
@@ -53,11 +56,11 @@ CString WriteCopyOf(CLombDoc& document, const CString& copy) {
 // A new copy of the document in the folder, taking over from the previous one: its path, or
 // empty with the cause.
 CString WriteNewCopyOf(CLombDoc& document, const CString& folder, const CString& previous,
-                       CString& cause) {
+                       const AutoSaveCopyNote& note, CString& cause) {
     const CString copy = NewAutoSaveCopyName(folder, &cause, previous);
     if (copy.IsEmpty())
         return copy;
-    cause = WriteCopyOf(document, copy);
+    cause = WriteCopyOf(document, copy, note);
     return cause.IsEmpty() ? copy : CString();
 }
 
@@ -272,13 +275,12 @@ void CLombDoc::OnAutoSaveTick() {
 }
 
 BOOL CLombDoc::AutoSave(bool quiet) {
+    // The typing is stored, and what was refused of it known, before the copy is written.
     std::vector<CString> leftOut;
     std::vector<CopyFolderFault> faults;
-    auto write = [&] { return WriteAutoSaveCopy(faults); };
-    const bool written = g_prompts ? g_prompts->WriteWithTyping(*this, write, false, leftOut)
-                                   : write();
-    if (written)
-        WriteAutoSaveTypingLeftOut(m_strAutoSavePath, leftOut);
+    auto write = [&] { return WriteAutoSaveCopy(faults, leftOut); };
+    const bool written =
+        g_prompts ? g_prompts->WriteWithTyping(*this, write, false, leftOut) : write();
     if (!quiet)
         TellCopyFolderFaults(faults, written ? GetFolderPart(m_strAutoSavePath) : CString());
     return written;
@@ -287,7 +289,7 @@ BOOL CLombDoc::AutoSave(bool quiet) {
 CLombDoc::FinalCopy CLombDoc::WriteFinalCopy() {
     FinalCopy result;
     std::vector<CopyFolderFault> faults;
-    auto write = [&] { return WriteAutoSaveCopy(faults); };
+    auto write = [&] { return WriteAutoSaveCopy(faults, result.typingLeftOut); };
     const bool written = g_prompts
                              ? g_prompts->WriteWithTyping(*this, write, true, result.typingLeftOut)
                              : write();
@@ -302,7 +304,6 @@ CLombDoc::FinalCopy CLombDoc::WriteFinalCopy() {
         }
         return result;
     }
-    WriteAutoSaveTypingLeftOut(m_strAutoSavePath, result.typingLeftOut);
     result.path = m_strAutoSavePath;
     KeepAutoSaveCopy();
     return result;
@@ -311,20 +312,22 @@ CLombDoc::FinalCopy CLombDoc::WriteFinalCopy() {
 // The copy goes on into the document's copy file; when that cannot be written, into a new copy
 // in the first copy folder that takes it, and the previous copy goes only then. The folders that
 // failed are added to `faults`, for the caller to tell.
-bool CLombDoc::WriteAutoSaveCopy(std::vector<CopyFolderFault>& faults) {
+bool CLombDoc::WriteAutoSaveCopy(std::vector<CopyFolderFault>& faults,
+                                 const std::vector<CString>& leftOut) {
     if (g_prompts)
         g_prompts->CommitEdits(*this);
     RemoveStrandedCopies();
-    const CString origin = GetPathName().IsEmpty() ? m_strRecoveredFrom : GetPathName();
+    const AutoSaveCopyNote note{GetPathName().IsEmpty() ? m_strRecoveredFrom : GetPathName(),
+                                leftOut};
     // A copy that has become the file of an open estimate (opened from the copy folder) is that
     // estimate's: it is left to it, and the copy goes on in a new file.
     if (IsFileOfAnotherEstimate(m_strAutoSavePath))
         m_strAutoSavePath.Empty();
     const CString previous = m_strAutoSavePath;
     if (!previous.IsEmpty()) {
-        const CString cause = WriteCopyOf(*this, previous);
+        const CString cause = WriteCopyOf(*this, previous, note);
         if (cause.IsEmpty()) {
-            WriteAutoSaveOrigin(previous, origin);
+            RemoveNotesBesideCopy(previous);
             return true;
         }
         faults.push_back({GetFolderPart(previous), cause});
@@ -335,7 +338,7 @@ bool CLombDoc::WriteAutoSaveCopy(std::vector<CopyFolderFault>& faults) {
             continue;
         CString cause = folder.fault;
         const CString copy =
-            cause.IsEmpty() ? WriteNewCopyOf(*this, folder.path, previous, cause) : CString();
+            cause.IsEmpty() ? WriteNewCopyOf(*this, folder.path, previous, note, cause) : CString();
         if (copy.IsEmpty()) {
             faults.push_back({folder.path, cause});
             continue;
@@ -347,7 +350,6 @@ bool CLombDoc::WriteAutoSaveCopy(std::vector<CopyFolderFault>& faults) {
                 m_arrStrandedCopies.push_back(previous);
         }
         m_strAutoSavePath = copy;
-        WriteAutoSaveOrigin(copy, origin);
         return true;
     }
     return false;

@@ -48,8 +48,9 @@ public:
     virtual bool HasTyping(CLombDoc& /*document*/) { return false; }
     // Runs `write` with what is being typed in the document's windows stored as Enter would
     // store it, without a word to the user and with the editors left open; afterwards the stores
-    // are taken back, unless `keep` (the program ends). Each typed text its cell refused is
-    // added to `leftOut`, naming the cell. Returns what `write` returns.
+    // are taken back, unless `keep` (the program ends). Each typed text its cell or box refused
+    // is added to `leftOut` before `write` runs, naming the cell or box. Returns what `write`
+    // returns.
     virtual bool WriteWithTyping(CLombDoc& /*document*/, const std::function<bool()>& write,
                                  bool /*keep*/, std::vector<CString>& /*leftOut*/) {
         return write();

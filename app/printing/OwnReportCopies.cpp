@@ -12,10 +12,12 @@
 
 namespace {
 
-// Writes the report over the copy, beside it first and renamed, never through a link; the cause
-// when it cannot be written, else empty.
-CString WriteReportCopy(Report& report, const CString& copy) {
-    const std::vector<BYTE> bytes = ReportBytes(report);
+// Writes the report and its note over the copy, beside it first and renamed, never through a
+// link; the cause when it cannot be written, else empty.
+CString WriteReportCopy(Report& report, const CString& copy, const AutoSaveCopyNote& note) {
+    std::vector<BYTE> bytes = ReportBytes(report);
+    const std::vector<BYTE> noted = AutoSaveCopyNoteBytes(note);
+    bytes.insert(bytes.end(), noted.begin(), noted.end());
     try {
         CFile file(copy, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                              CFile::modeNoFollow | CFile::modePrivate);
@@ -33,15 +35,17 @@ CString WriteReportCopy(Report& report, const CString& copy) {
 
 } // namespace
 
-OwnReportCopyWrite WriteOwnReportCopy(Report& report, const CString& copy, const CString& origin) {
+OwnReportCopyWrite WriteOwnReportCopy(Report& report, const CString& copy, const CString& origin,
+                                      const std::vector<CString>& leftOut) {
+    const AutoSaveCopyNote note{origin, leftOut};
     OwnReportCopyWrite result;
     auto fail = [&](const CString& folder, const CString& cause) {
         result.fault += (result.fault.IsEmpty() ? "" : "; ") + folder + ": " + cause;
     };
     if (!copy.IsEmpty()) {
-        const CString cause = WriteReportCopy(report, copy);
+        const CString cause = WriteReportCopy(report, copy, note);
         if (cause.IsEmpty()) {
-            WriteAutoSaveOrigin(copy, origin);
+            RemoveNotesBesideCopy(copy);
             result.path = copy;
             return result;
         }
@@ -56,14 +60,13 @@ OwnReportCopyWrite WriteOwnReportCopy(Report& report, const CString& copy, const
                 ? NewAutoSaveCopyName(folder.path, &cause, copy, AutoSaveKind::OwnReport)
                 : CString();
         if (!made.IsEmpty())
-            cause = WriteReportCopy(report, made);
+            cause = WriteReportCopy(report, made, note);
         if (made.IsEmpty() || !cause.IsEmpty()) {
             fail(folder.path, cause);
             continue;
         }
         if (!copy.IsEmpty())
             DeleteAutoSaveCopy(copy);
-        WriteAutoSaveOrigin(made, origin);
         result.path = made;
         result.fault.Empty();
         return result;
@@ -87,5 +90,5 @@ CString DescribeOwnReportCopy(const AutoSaveCopy& copy) {
         text += "\n原文件：" + (copy.origin->IsEmpty() ? CString("（未保存过的新报表格式）")
                                                        : FileNameForDisplay(*copy.origin));
     text += "\n副本时间：" + AutoSaveCopyTimeText(copy.written);
-    return text;
+    return text + DescribeTypingLeftOut(copy);
 }

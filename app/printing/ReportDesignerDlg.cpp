@@ -7,6 +7,10 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 namespace {
 
 // The persisted properties of dialog 324's designer.
@@ -105,15 +109,31 @@ bool CReportDesignerDlg::IsDesignChanged() const {
     return m_designer && IsReady() && SUCCEEDED(m_designer->get_Dirty(&dirty)) && dirty;
 }
 
-bool CReportDesignerDlg::KeepDesign() {
-    return IsDesignChanged() && SUCCEEDED(m_designer->Post());
+bool CReportDesignerDlg::HasTyping() const {
+    BOOL typing = FALSE;
+    return m_designer && IsReady() && SUCCEEDED(m_designer->_HasTyping(&typing)) && typing;
 }
 
-bool CReportDesignerDlg::CopyDesign(IFolvoReport* copy) {
+bool CReportDesignerDlg::KeepDesign() {
+    const bool typing = HasTyping();
+    const bool posted = IsDesignChanged() && SUCCEEDED(m_designer->Post());
+    return posted || typing;
+}
+
+bool CReportDesignerDlg::CopyDesign(IFolvoReport* copy, std::vector<CString>* refused) {
     CComPtr<IDispatch> target;
-    if (!copy || !IsDesignChanged() || FAILED(copy->QueryInterface(&target.p)))
+    if (!copy || !(IsDesignChanged() || HasTyping()) || FAILED(copy->QueryInterface(&target.p)))
         return false;
-    return SUCCEEDED(m_designer->_PostCopy(target));
+    CComBSTR refusedText;
+    if (FAILED(m_designer->_PostCopy(target, &refusedText)))
+        return false;
+    // One refused value a line.
+    for (std::string_view rest = BstrView(refusedText); refused && !rest.empty();) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        refused->push_back(CString(std::string(rest.substr(0, end))));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return true;
 }
 
 // Runs on every way out, the close box included.

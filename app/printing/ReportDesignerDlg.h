@@ -15,6 +15,10 @@
 
 #include "fvdes30/FVDesigner.h"
 
+#include "platform/base/CString.h"
+
+#include <vector>
+
 class CReportDesignerDlg : public CHostedControlDlg {
 public:
     CReportDesignerDlg(IFolvoReport* report, CWnd* parent = nullptr);
@@ -22,15 +26,20 @@ public:
 
     IFVDesigner* Designer() const { return m_designer; }
     // The design being changed written into the report now, as closing the dialog writes it
-    // (the program is ending under the dialog): true when there was a change and it went in.
-    // Nothing is asked or shown; the design and the dialog stay as they are.
+    // (the program is ending under the dialog): true when there was a change and it went in,
+    // or a value is being typed in the designer (which the copies hold, CopyDesign). Nothing is
+    // asked or shown; the design and the dialog stay as they are.
     bool KeepDesign();
     // The design being changed written into another report as closing the dialog would write
-    // it into its own, the designer and its undo left as they are (a copy of the user's work
-    // while the program runs on): false when there is no change or it could not be written.
-    bool CopyDesign(IFolvoReport* copy);
+    // it into its own, with the value being typed in a box of the designer as confirming the box
+    // would store it; the designer, its typing and its undo left as they are (a copy of the
+    // user's work): false when there is no change nor typing, or it could not be written. Each
+    // typed value the designer would refuse is added to `refused`, naming its box.
+    bool CopyDesign(IFolvoReport* copy, std::vector<CString>* refused = nullptr);
     // Whether the design changed since it was opened or last written.
     bool IsDesignChanged() const;
+    // Whether a box of the designer holds a typed value not yet stored.
+    bool HasTyping() const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 

@@ -369,7 +369,7 @@ PrintObject* CReportDetailDlg::PartOf(DWORD_PTR data) {
     return &parts[data % 10 - 1];
 }
 
-bool CReportDetailDlg::StoreItem(DWORD_PTR data, bool tell) {
+bool CReportDetailDlg::StoreItem(DWORD_PTR data, bool tell, CString* refusedWidth) {
     if (PrintObject* part = PartOf(data)) {
         GetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
         GetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
@@ -386,7 +386,10 @@ bool CReportDetailDlg::StoreItem(DWORD_PTR data, bool tell) {
     if (!column)
         return true;
     const CString typedWidth = DialogText(IDC_DETAIL_WIDTH);
-    if (!ReadTypedColumnWidth(typedWidth, &column->m_nWidth)) {
+    const bool widthRead = ReadTypedColumnWidth(typedWidth, &column->m_nWidth);
+    if (!widthRead && refusedWidth) {
+        *refusedWidth = typedWidth;
+    } else if (!widthRead) {
         if (!tell)
             return false;
         CString refused;
@@ -545,12 +548,24 @@ void CReportDetailDlg::DropCopy() {
 }
 
 bool CReportDetailDlg::KeepInCopy(KeptOwnReport* kept) {
-    if (!IsReportChanged()) {
+    if (!m_pReport) {
         DropCopy();
         return false;
     }
-    const OwnReportCopyWrite written =
-        WriteOwnReportCopy(*m_pReport, m_strCopyPath, m_pReport->m_strFullFileName);
+    // What is typed in the panel goes into the selected item as Enter would store it; a width the
+    // column refuses is named in the copy instead.
+    CString refusedWidth;
+    if (HTREEITEM selected = m_tree.GetSelectedItem())
+        StoreItem(m_tree.GetItemData(selected), false, &refusedWidth);
+    if (refusedWidth.IsEmpty() && ReportBytes(*m_pReport) == m_savedImage) {
+        DropCopy();
+        return false;
+    }
+    if (!refusedWidth.IsEmpty())
+        kept->typingLeftOut.push_back("报表生成器中列“" + DialogText(IDC_DETAIL_TEXT) +
+                                      "”的宽度中输入的“" + refusedWidth + "”");
+    const OwnReportCopyWrite written = WriteOwnReportCopy(
+        *m_pReport, m_strCopyPath, m_pReport->m_strFullFileName, kept->typingLeftOut);
     if (!written.path.IsEmpty())
         m_strCopyPath = written.path;
     kept->file = m_pReport->m_strFullFileName;

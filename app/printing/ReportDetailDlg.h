@@ -36,6 +36,7 @@ struct KeptOwnReport {
     CString file;
     CString copy;
     CString fault;
+    std::vector<CString> typingLeftOut; // typed texts the generator's boxes refused
 };
 
 class CReportDetailDlg : public CDialog {
@@ -51,7 +52,8 @@ public:
     // The copy that holds the report's unsaved state; empty while there is none.
     const CString& CopyPath() const { return m_strCopyPath; }
     // Writes the report to its copy when it differs from its file (with the selected item's
-    // edits, as Enter stores them); false when it does not differ, and then no copy is left.
+    // edits, as Enter stores them; a width the column refuses is named in the copy and the
+    // column keeps its own); false when it does not differ, and then no copy is left.
     bool KeepInCopy(KeptOwnReport* kept);
     // Shows this report instead of the one shown (as opening a file does).
     void ShowReport(std::unique_ptr<Report> report);
@@ -89,8 +91,9 @@ protected:
 private:
     // Stores the controls into the item with that data, or loads them from it. A width the
     // report cannot hold is refused (with a message saying why when `tell`), and nothing is
-    // stored.
-    bool StoreItem(DWORD_PTR data, bool tell = true);
+    // stored; for a copy (`refusedWidth` given) the rest is stored all the same, the column
+    // keeps its width and the width typed is named in *refusedWidth.
+    bool StoreItem(DWORD_PTR data, bool tell = true, CString* refusedWidth = nullptr);
     // Loads the controls from the item; those it has not (all, for a band's or the header's root
     // item and for no item) are empty and take no input.
     void LoadItem(DWORD_PTR data);

@@ -631,7 +631,7 @@ std::vector<KeptDesign> KeepDeskWork(bool withDesigns) {
     return kept;
 }
 
-PrintList* CReportPrintDlg::DesignForCopy(CString* text) {
+PrintList* CReportPrintDlg::DesignForCopy(CString* text, std::vector<CString>* refused) {
     if (!m_pDesigner || !m_pDocument || !m_connection.IsConnected())
         return nullptr;
     auto& list =
@@ -641,15 +641,18 @@ PrintList* CReportPrintDlg::DesignForCopy(CString* text) {
         return nullptr;
     CComPtr<IUnknown> made;
     CComPtr<IFolvoReport> copy;
+    std::vector<CString> refusedInDesigner;
     if (FAILED(made.CoCreateInstance(kFolvoReportProgId)) ||
-        FAILED(made->QueryInterface(&copy.p)) || !m_pDesigner->CopyDesign(copy))
+        FAILED(made->QueryInterface(&copy.p)) || !m_pDesigner->CopyDesign(copy, &refusedInDesigner))
         return nullptr;
     *text = m_templateValues.TemplateText(copy);
+    for (const CString& typed : refusedInDesigner)
+        refused->push_back("报表设计器（" + ShownName() + "）中" + typed);
     return list[index];
 }
 
 bool CReportPrintDlg::IsDesignChanged() const {
-    return m_pDesigner && m_pDesigner->IsDesignChanged();
+    return m_pDesigner && (m_pDesigner->IsDesignChanged() || m_pDesigner->HasTyping());
 }
 
 bool HasDesignBeingChanged(const CLombDoc& document) {
@@ -662,7 +665,8 @@ bool HasDesignBeingChanged(const CLombDoc& document) {
 CDesignsInCopy::CDesignsInCopy(CLombDoc& document) {
     for (CReportPrintDlg* desk : OpenDesks()) {
         CString text;
-        PrintList* entry = desk->m_pDocument == &document ? desk->DesignForCopy(&text) : nullptr;
+        PrintList* entry =
+            desk->m_pDocument == &document ? desk->DesignForCopy(&text, &m_refused) : nullptr;
         if (!entry)
             continue;
         m_previous.emplace_back(entry, entry->m_strTemplate);

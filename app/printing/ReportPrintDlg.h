@@ -71,10 +71,12 @@ public:
     // when that design went into the shown form. Nothing is asked or shown.
     bool KeepWork(bool withDesign);
     // The entry of the shown form and its text as closing the designer open on it, and then the
-    // desk, would leave it, the designer staying open with its undo; null when the designer
-    // holds no change.
-    PrintList* DesignForCopy(CString* text);
-    // Whether the designer open on the desk holds a change.
+    // desk, would leave it, with the value being typed in the designer as confirming it would
+    // store it; the designer staying open with its typing and undo; null when the designer holds
+    // no change nor typing. The typed values the designer would refuse are added to `refused`,
+    // each naming the designer's form and its box.
+    PrintList* DesignForCopy(CString* text, std::vector<CString>* refused);
+    // Whether the designer open on the desk holds a change, or a value being typed.
     bool IsDesignChanged() const;
 
 protected:
@@ -272,11 +274,13 @@ struct KeptDesign {
 // went in.
 std::vector<KeptDesign> KeepDeskWork(bool withDesigns);
 
-// Whether a designer on a desk of the document holds a change: a change a copy holds.
+// Whether a designer on a desk of the document holds a change, or a value being typed: work a
+// copy holds.
 bool HasDesignBeingChanged(const CLombDoc& document);
 // For the time of a copy of the document, its forms hold the designs being changed on its
-// desks, as closing the designers would write them; the designers stay open with their undo,
-// and the forms get their own texts back when the object goes, unless kept (the program ends).
+// desks, as closing the designers would write them, with the values being typed in them as
+// confirming would store them; the designers stay open with their typing and undo, and the
+// forms get their own texts back when the object goes, unless kept (the program ends).
 class CDesignsInCopy {
 public:
     explicit CDesignsInCopy(CLombDoc& document);
@@ -284,7 +288,11 @@ public:
     CDesignsInCopy(const CDesignsInCopy&) = delete;
     CDesignsInCopy& operator=(const CDesignsInCopy&) = delete;
     void Keep() { m_previous.clear(); }
+    // The typed values the designers refused, which the copy does not hold, each naming its form
+    // and box.
+    const std::vector<CString>& Refused() const { return m_refused; }
 
 private:
     std::vector<std::pair<PrintList*, CString>> m_previous;
+    std::vector<CString> m_refused;
 };

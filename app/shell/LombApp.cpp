@@ -450,7 +450,7 @@ void CLombApp::EndWithCopies(const CString& why) {
                              "which was still open\n",
                              design.form.c_str());
         for (const CString& typing : copy.typingLeftOut)
-            std::fprintf(stderr, "lomb: not in that copy (its cell refused it): %s\n",
+            std::fprintf(stderr, "lomb: not in that copy (refused where it was typed): %s\n",
                          typing.c_str());
     }
     for (const KeptOwnReport& report : reports) {
@@ -466,6 +466,9 @@ void CLombApp::EndWithCopies(const CString& why) {
                          "lomb: ended by %s; the report generator's unsaved table (%s) was "
                          "written to %s, and the next start offers it\n",
                          why.c_str(), name.c_str(), FileNameForDisplay(report.copy).c_str());
+        for (const CString& typing : report.typingLeftOut)
+            std::fprintf(stderr, "lomb: not in that copy (refused where it was typed): %s\n",
+                         typing.c_str());
     }
     g_docTimerList.Stop();
     // Only once no handler runs do the windows go, as when the main window closes: no code a

@@ -120,6 +120,7 @@ bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<b
     CDesignsInCopy designs(document);
     if (keep)
         designs.Keep();
+    leftOut.insert(leftOut.end(), designs.Refused().begin(), designs.Refused().end());
     const std::vector<HWND> windows = EditingWindowsOf(document);
     if (std::none_of(windows.begin(), windows.end(), HasTypingUnderWay))
         return write();

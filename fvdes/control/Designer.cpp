@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include <strings.h>
 
@@ -240,23 +241,74 @@ void CFVDesigner::PostDesign() {
     m_dirty = 0;
 }
 
-HRESULT CFVDesigner::_PostCopy(IDispatch* report) {
+HRESULT CFVDesigner::_PostCopy(IDispatch* report, BSTR* refused) {
+    if (refused)
+        *refused = nullptr;
     CComPtr<IFolvoReport> copy;
     if (!report || FAILED(report->QueryInterface(&copy.p)) || !copy)
         return E_INVALIDARG;
     if (!m_report || !m_root)
         return S_OK;
     CComPtr<IUnknown> self(GetUnknown());
+    CString refusedText;
     try {
         CComBSTR name;
         m_report->get_Name(&name);
         m_root->Save(copy, kWithChildren);
+        refusedText = StoreTypingInCopy(copy);
         copy->put_Name(name);
     } catch (const FVEngineFailure& failure) {
         return failure.result;
     } catch (...) {
         return E_FAIL;
     }
+    if (refused && !refusedText.IsEmpty())
+        *refused = SysAllocString(refusedText.view());
+    return S_OK;
+}
+
+CString CFVDesigner::StoreTypingInCopy(IFolvoReport* copy) {
+    std::vector<CFVTypingHolder*> typing;
+    for (CFVTypingHolder* holder : m_core->TypingHolders())
+        if (holder->HasTyping())
+            typing.push_back(holder);
+    if (typing.empty())
+        return CString();
+    std::vector<CString> described;
+    for (CFVTypingHolder* holder : typing)
+        described.push_back(holder->DescribeTyping());
+    std::vector<bool> stored(typing.size(), false);
+    try {
+        // A designer without a window of its own: the stores change nothing the user sees, and
+        // the user's design, its undo history and Dirty stay as they are.
+        CFVDesigner* made = nullptr;
+        if (FAILED(CreateComObject(&made)) || !made)
+            throw FVEngineFailure{E_OUTOFMEMORY};
+        CComPtr<CFVDesigner> scratch;
+        scratch.Attach(made);
+        scratch->AttachReport(copy);
+        for (size_t i = 0; i < typing.size(); ++i)
+            stored[i] = typing[i]->StoreTyping(*scratch->Root());
+        scratch->Root()->Save(copy, kWithChildren);
+    } catch (...) {
+        // The copy holds the design as it is, and none of the typing.
+        m_root->Save(copy, kWithChildren);
+        stored.assign(typing.size(), false);
+    }
+    CString refused;
+    for (size_t i = 0; i < typing.size(); ++i)
+        if (!stored[i])
+            refused += (refused.IsEmpty() ? "" : "\n") + described[i];
+    return refused;
+}
+
+HRESULT CFVDesigner::_HasTyping(BOOL* typing) {
+    if (!typing)
+        return E_POINTER;
+    *typing = FALSE;
+    for (CFVTypingHolder* holder : m_core->TypingHolders())
+        if (holder->HasTyping())
+            *typing = TRUE;
     return S_OK;
 }
 

@@ -73,7 +73,8 @@ public:
     HRESULT DoAction(FVDesignerAction action) override;
     HRESULT IsActionEnabled(FVDesignerAction action, BOOL* enabled) override;
     HRESULT Reload() override;
-    HRESULT _PostCopy(IDispatch* report) override;
+    HRESULT _PostCopy(IDispatch* report, BSTR* refused) override;
+    HRESULT _HasTyping(BOOL* typing) override;
     // Every member by name and by DISPID, as late-bound callers and containers reach them.
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
                           DISPID* ids) override;
@@ -138,6 +139,10 @@ public:
     bool CommitInspectorEdit();
     // The design written into the report, all or nothing (Post's work); throws CFVException.
     void PostDesign();
+    // The values being typed in the designer's boxes stored into the report, which holds the
+    // design already, as confirming them would store them: through a design of its own made
+    // from the report, written back into it. The refused ones, one a line, naming their boxes.
+    CString StoreTypingInCopy(IFolvoReport* copy);
     // Fires one of the designer's events.
     void FireEvent(DISPID event);
 

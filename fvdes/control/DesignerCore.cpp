@@ -252,6 +252,15 @@ void CFVDesignerCore::AddListener(CFVDesignerListener* listener, uint32_t mask) 
     m_listeners.push_back({listener, mask});
 }
 
+void CFVDesignerCore::AddTypingHolder(CFVTypingHolder* holder) {
+    if (std::find(m_typingHolders.begin(), m_typingHolders.end(), holder) == m_typingHolders.end())
+        m_typingHolders.push_back(holder);
+}
+
+void CFVDesignerCore::RemoveTypingHolder(CFVTypingHolder* holder) {
+    std::erase(m_typingHolders, holder);
+}
+
 void CFVDesignerCore::RemoveListener(CFVDesignerListener* listener) {
     auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
                               [&](const ListenerEntry& e) { return e.listener == listener; });

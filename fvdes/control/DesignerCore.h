@@ -10,6 +10,7 @@
 #include "fvdes/control/Selection.h"
 #include "fvdes/control/UndoHistory.h"
 
+#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Window.h"
@@ -52,6 +53,27 @@ public:
 
 protected:
     ~CFVDesignerListener() = default;
+};
+
+class CFVReportDesign;
+
+// A box of the designer whose typed value is stored only when the user confirms it: a row
+// editor of an Inspector (Enter), the page setup's fields (OK). A copy of the user's work made
+// while the designer is open holds such a value as confirming would store it, and names it when
+// it would be refused; the box and the design stay as they are.
+class CFVTypingHolder {
+public:
+    // Whether the box holds a typed value not yet stored.
+    virtual bool HasTyping() = 0;
+    // What is typed, naming the box: "“单位”的名称中输入的“abc”".
+    virtual CString DescribeTyping() = 0;
+    // Stores the typed value into `design`, a design made from the designer's own for a copy
+    // (its elements are found by their paths), as confirming would, without a word to the user;
+    // false when it would be refused. The box and its design are left as they are.
+    virtual bool StoreTyping(CFVReportDesign& design) = 0;
+
+protected:
+    ~CFVTypingHolder() = default;
 };
 
 // The mouse tools of the design surface; the core calls them by name. The surface's tools give
@@ -104,6 +126,10 @@ public:
     void AddListener(CFVDesignerListener* listener, uint32_t mask);
     void RemoveListener(CFVDesignerListener* listener);
     CFVDesignElement* NotificationSubject() const { return m_subject; }
+    // The boxes that hold typed values while they are open, in the order they opened.
+    void AddTypingHolder(CFVTypingHolder* holder);
+    void RemoveTypingHolder(CFVTypingHolder* holder);
+    const std::vector<CFVTypingHolder*>& TypingHolders() const { return m_typingHolders; }
     // Forgets a subject that is going away.
     void ForgetSubject(const CFVDesignElement* element);
     // While a batch is open, children and text notifications are held back and sent when the
@@ -234,6 +260,7 @@ private:
         uint32_t mask;
     };
     std::vector<ListenerEntry> m_listeners;
+    std::vector<CFVTypingHolder*> m_typingHolders;
     CComPtr<IFolvoReport> m_proxy;
     CComPtr<IFolvoReport> m_transferReport;
 };

@@ -134,6 +134,17 @@ INT_PTR CFVPageSetupDialog::DoModal() {
     RegisterSurfaceStrings();
     std::vector<std::unique_ptr<CFVNumberEdit>> edits;
     const ui::DialogTemplate dialog = PageSetupTemplate();
+    CFVDesignerCore* core = m_report.Designer() ? m_report.Designer()->CorePointer() : nullptr;
+    struct Holding {
+        CFVDesignerCore* core;
+        CFVTypingHolder* holder;
+        ~Holding() {
+            if (core)
+                core->RemoveTypingHolder(holder);
+        }
+    } holding{core, this};
+    if (core)
+        core->AddTypingHolder(this);
     return DialogBoxIndirectParam(
         nullptr, &dialog, GetActiveWindow(),
         [this, &edits](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
@@ -147,7 +158,11 @@ INT_PTR CFVPageSetupDialog::DoModal() {
             if (message == WM_DESTROY)
                 for (auto& edit : edits)
                     edit->UnsubclassWindow();
-            return OnMessage(window, message, wParam);
+            const INT_PTR result = OnMessage(window, message, wParam);
+            // A dialog that is gone holds nothing typed.
+            if (message == WM_DESTROY)
+                m_dialog = nullptr;
+            return result;
         },
         0);
 }
@@ -245,12 +260,47 @@ void CFVPageSetupDialog::OnOrientation(bool portrait) {
     InvalidateRect(m_dialog, nullptr, TRUE);
 }
 
+UINT CFVPageSetupDialog::CheckFields() const {
+    return CheckPageSetup(Read(IDC_PAGE_WIDTH), Read(IDC_PAGE_HEIGHT), Read(IDC_PAGE_TOP),
+                          Read(IDC_PAGE_BOTTOM), Read(IDC_PAGE_LEFT), Read(IDC_PAGE_RIGHT));
+}
+
+CString CFVPageSetupDialog::DescribeTyping() {
+    if (!m_dialog)
+        return CString();
+    auto field = [this](int id) {
+        char text[64] = {};
+        GetDlgItemText(m_dialog, id, text, sizeof text);
+        return "“" + CString(text) + "”";
+    };
+    char paper[256] = {};
+    GetDlgItemText(m_dialog, IDC_PAGE_PAPER, paper, sizeof paper);
+    const bool portrait = IsDlgButtonChecked(m_dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED;
+    return "页面设置里输入的纸张“" + CString(paper) + "”（" + (portrait ? "纵向" : "横向") +
+           "），宽度" + field(IDC_PAGE_WIDTH) + "、高度" + field(IDC_PAGE_HEIGHT) + "，边距上" +
+           field(IDC_PAGE_TOP) + "、下" + field(IDC_PAGE_BOTTOM) + "、左" + field(IDC_PAGE_LEFT) +
+           "、右" + field(IDC_PAGE_RIGHT);
+}
+
+// As OnOk, on the design of a copy and without a word: refused where OnOk would refuse.
+bool CFVPageSetupDialog::StoreTyping(CFVReportDesign& design) {
+    if (!HasTyping())
+        return true;
+    if (CheckFields() != 0)
+        return false;
+    const FVPageSetup setup = ReadSetup();
+    if (!PageSetupMisfits(design, setup).IsEmpty())
+        return false;
+    design.StorePageSetup(setup);
+    if (CFVDesigner* designer = design.Designer())
+        designer->RelayoutSurface();
+    return true;
+}
+
 bool CFVPageSetupDialog::OnOk() {
     if (!m_changed)
         return true;
-    const UINT refusal = CheckPageSetup(Read(IDC_PAGE_WIDTH), Read(IDC_PAGE_HEIGHT),
-                                        Read(IDC_PAGE_TOP), Read(IDC_PAGE_BOTTOM),
-                                        Read(IDC_PAGE_LEFT), Read(IDC_PAGE_RIGHT));
+    const UINT refusal = CheckFields();
     if (refusal != 0) {
         FVReuse::ShowMessageById(refusal, FVReuse::MB_ICONINFORMATION);
         return false;

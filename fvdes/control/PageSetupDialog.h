@@ -5,6 +5,8 @@
 // leave a band or a box off the page is refused, naming them (PageSetupMisfits).
 #pragma once
 
+#include "fvdes/control/DesignerCore.h"
+
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 #include "platform/gdi/Handles.h"
@@ -54,12 +56,19 @@ enum : int {
     IDC_PAGE_HEIGHT = 223,
 };
 
-class CFVPageSetupDialog {
+// While it runs the dialog is one of the designer's typing holders: a copy made meanwhile holds
+// what its fields show as OK would store it.
+class CFVPageSetupDialog : public CFVTypingHolder {
 public:
     CFVPageSetupDialog(CFVReportDesign& report, std::vector<FVPaperEntry> papers);
 
     INT_PTR DoModal();
     bool IsChanged() const { return m_changed; }
+
+    // CFVTypingHolder
+    bool HasTyping() override { return m_dialog && IsWindow(m_dialog) && m_changed; }
+    CString DescribeTyping() override;
+    bool StoreTyping(CFVReportDesign& design) override;
 
 private:
     INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam);
@@ -67,6 +76,8 @@ private:
     void ShowPaperSize();
     void OnOrientation(bool portrait);
     bool OnOk();
+    // The message id that refuses what the fields show, 0 when they may be stored.
+    UINT CheckFields() const;
     // The paper, margins and orientation the dialog shows, as the report stores them.
     FVPageSetup ReadSetup() const;
     void PaintPreview(HDC dc);

@@ -516,6 +516,72 @@ void CFVPropertyGrid::RunDeferredRefresh() {
         ReloadValues();
 }
 
+// Typing for a copy
+
+bool CFVPropertyGrid::HasTyping() {
+    if (!m_editor || !m_editorItem)
+        return false;
+    m_editor->SyncToItem();
+    CFVPropertyItem* target = m_editorItem->Parent() ? m_editorItem->Parent() : m_editorItem;
+    if (m_editorItem->IsEditorModified() || target->IsModified())
+        return true;
+    if (std::vector<std::unique_ptr<CFVPropertyItem>>* subItems = target->GetSubItems())
+        for (const auto& sub : *subItems)
+            if (sub->IsEditorModified() || sub->IsModified())
+                return true;
+    return false;
+}
+
+CString CFVPropertyGrid::DescribeTyping() {
+    if (!m_editorItem)
+        return CString();
+    const bool native = IsNativeUI();
+    auto nameOf = [native](const CFVPropertyItem& item) {
+        return native ? item.Caption() : item.Key();
+    };
+    const FVElementList& elements = InspectedElements();
+    CString element;
+    if (elements.size() == 1)
+        element = "“" + elements.front()->GetCaption() + "”的";
+    else
+        element.Format("所选 %d 个对象的", static_cast<int>(elements.size()));
+    CString row = nameOf(*m_editorItem);
+    if (const CFVPropertyItem* parent = m_editorItem->Parent())
+        row = nameOf(*parent) + "（" + row + "）";
+    return element + row + "中输入的“" + m_editorItem->EditorText() + "”";
+}
+
+bool CFVPropertyGrid::StoreTypingInto(CFVReportDesign& design) {
+    if (!HasTyping())
+        return true;
+    const FVElementList& elements = InspectedElements();
+    FVElementList counterparts;
+    for (CFVDesignElement* element : elements) {
+        CFVDesignElement* counterpart = design.FindByPath(element->Path());
+        if (!counterpart)
+            return false;
+        counterparts.push_back(counterpart);
+    }
+    CFVPropertyItem* target = m_editorItem->Parent() ? m_editorItem->Parent() : m_editorItem;
+    // However the commit ends, the row shows its elements' value again and its editor's text
+    // stays typed for the user.
+    struct RowKept {
+        CFVPropertyItem* target;
+        const FVElementList& elements;
+        CFVInplaceEditor* editor;
+        ~RowKept() {
+            target->LoadValues(elements);
+            editor->SyncToItem();
+        }
+    } kept{target, elements, m_editor.get()};
+    try {
+        target->Commit(counterparts);
+    } catch (const FVReuse::CFVException&) {
+        return false;
+    }
+    return true;
+}
+
 bool CFVPropertyGrid::CommitFromEditor() {
     return CommitCurrent();
 }
@@ -820,6 +886,8 @@ bool CFVPropertyGrid::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
 CFVInspector::CFVInspector(CFVDesigner& designer) : m_designer(designer), m_grid(*this) {}
 
 CFVInspector::~CFVInspector() {
+    if (m_designer.CorePointer())
+        m_designer.Core().RemoveTypingHolder(this);
     if (m_registered && m_designer.CorePointer())
         m_designer.Core().RemoveListener(this);
     if (m_hWnd && IsWindow(m_hWnd))
@@ -892,12 +960,16 @@ void CFVInspector::OnCreate() {
         m_designer.Core().AddListener(this, kAllNotifications);
         m_registered = true;
     }
+    if (m_designer.CorePointer())
+        m_designer.Core().AddTypingHolder(this);
     SetDescription(CString(), CString());
     // A pane made after the model lists its objects at once.
     FillObjectList();
 }
 
 void CFVInspector::OnDestroy() {
+    if (m_designer.CorePointer())
+        m_designer.Core().RemoveTypingHolder(this);
     m_grid.EndEdit(false);
     if (m_registered && m_designer.CorePointer())
         m_designer.Core().RemoveListener(this);

@@ -91,6 +91,14 @@ public:
     bool CommitCurrent();
     // A commit was refused and the user kept the typed text in the editor.
     bool HasRefusedEdit() const { return m_refused; }
+    // For a copy of the user's work (CFVTypingHolder): whether the current row's editor holds a
+    // typed value not yet committed; that value, naming its element and row; and the value
+    // committed into the counterparts of the inspected elements in another design, as Enter
+    // would commit it (false when refused). The row, its editor and the inspected elements are
+    // left as they are.
+    bool HasTyping();
+    CString DescribeTyping();
+    bool StoreTypingInto(CFVReportDesign& design);
     void ShowEditor();
     CFVInplaceEditor* Editor() const { return m_editor.get(); }
     HWND EditorWindow() const { return m_editor ? m_editor->Window() : nullptr; }
@@ -171,7 +179,11 @@ private:
     HFONT m_boldFont = nullptr;
 };
 
-class CFVInspector : public FVReuse::CFVPaneWindow, public CFVDesignerListener {
+// While its window exists an Inspector is one of the designer's typing holders: a copy made
+// meanwhile holds the value typed in its current row as Enter would commit it.
+class CFVInspector : public FVReuse::CFVPaneWindow,
+                     public CFVDesignerListener,
+                     public CFVTypingHolder {
 public:
     static constexpr int kObjectListId = 10001;
     static constexpr int kToolbarId = 10000;
@@ -211,6 +223,11 @@ public:
     void OnChildrenChanged() override;
     void OnModelReloaded() override;
     void OnTextChanged() override;
+
+    // CFVTypingHolder
+    bool HasTyping() override { return m_grid.HasTyping(); }
+    CString DescribeTyping() override { return m_grid.DescribeTyping(); }
+    bool StoreTyping(CFVReportDesign& design) override { return m_grid.StoreTypingInto(design); }
 
     bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -50,6 +50,23 @@ CComPtr<IFolvoReport> ShippedForm(const char* file) {
     return report;
 }
 
+fvdes::CFVDesignElement* ElementNamed(fvdes::CFVReportDesign& root, const char* name) {
+    fvdes::CFVDesignElement* found = nullptr;
+    root.ForEachElement([&](fvdes::CFVDesignElement& element) {
+        if (!found && element.GetName() == name)
+            found = &element;
+    });
+    return found;
+}
+
+void TypeOver(ui::TestDriver& driver, HWND edit, const std::string& text) {
+    driver.Click(edit);
+    driver.Press(VK_END);
+    for (int i = GetWindowTextLength(edit); i > 0; --i)
+        driver.Press(VK_BACK);
+    driver.Type(text);
+}
+
 std::vector<std::string> ShippedFormFiles() {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report"))

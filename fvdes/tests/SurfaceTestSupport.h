@@ -18,6 +18,11 @@ namespace fvdestest {
 
 // A shipped estimate form of the program folder's "report" folder.
 CComPtr<IFolvoReport> ShippedForm(const char* file);
+// The first element of the name in the model; null when none has it.
+fvdes::CFVDesignElement* ElementNamed(fvdes::CFVReportDesign& root, const char* name);
+// The edit clicked, its text erased with the keys and the text typed. (Inside a dialog's loop the
+// click is taken after the step, so a selection made meanwhile would not last.)
+void TypeOver(ui::TestDriver& driver, HWND edit, const std::string& text);
 // The file names of every shipped estimate form.
 std::vector<std::string> ShippedFormFiles();
 

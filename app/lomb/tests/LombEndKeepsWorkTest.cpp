@@ -1,10 +1,11 @@
 // Work no file holds yet, kept by every end of the session. lomb runs under an X server of its
 // own on a copy of the sample estimate, whose project name is typed over (TERMFG); then the
 // printing desk's summary form is changed in the report designer (its title set to DESIGNTITLE
-// in the Inspector) and left open, or a new table is made in the report generator. The session
-// ends with SIGTERM, SIGHUP, SIGINT or the X server killed, or with SIGTERM while the X server is
-// stopped: the copies hold the work, standard error names it and where it went, the program ends
-// cleanly (under the sanitizers of the test build), and the next start offers the copies.
+// in the Inspector, or typed there without Enter) and left open, or a new table is made in the
+// report generator. The session ends with SIGTERM, SIGHUP, SIGINT or the X server killed, or with
+// SIGTERM while the X server is stopped: the copies hold the work, standard error names it and
+// where it went, the program ends cleanly (under the sanitizers of the test build), and the next
+// start offers the copies.
 
 #include "LombWorld.h"
 
@@ -93,22 +94,38 @@ struct Ending {
     const char* said;
 };
 
+// The summary form's title set in the designer's Inspector with Enter after TERMFG was typed over
+// the project's name, or only typed there, without Enter, on an estimate otherwise unchanged:
+// each end writes the copy with the title in it (as Enter would have stored it), standard error
+// names the form, and the next start offers the copy, with the file it came from.
 TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
-    const Ending endings[] = {{"SIGTERM", SIGTERM, "ended by SIGTERM"},
-                              {"SIGHUP", SIGHUP, "ended by SIGHUP"},
-                              {"SIGINT", SIGINT, "ended by SIGINT"},
-                              {"lost", 0, "ended by the loss of the screen"}};
-    for (const Ending& ending : endings) {
-        SCOPED_TRACE(ending.name);
+    struct Case {
+        Ending ending;
+        const char* title;
+        bool confirmed; // Enter pressed; else the title is still being typed, and nothing else
+                        // of the estimate changed
+    };
+    const Case cases[] = {
+        {{"SIGTERM", SIGTERM, "ended by SIGTERM"}, "DESIGNTITLE", true},
+        {{"SIGHUP", SIGHUP, "ended by SIGHUP"}, "DESIGNTITLE", true},
+        {{"SIGINT", SIGINT, "ended by SIGINT"}, "DESIGNTITLE", true},
+        {{"lost", 0, "ended by the loss of the screen"}, "DESIGNTITLE", true},
+        {{"SIGTERM", SIGTERM, "ended by SIGTERM"}, "TYPEDTITLE", false},
+        {{"SIGHUP", SIGHUP, "ended by SIGHUP"}, "TYPEDTITLE", false},
+    };
+    for (const Case& c : cases) {
+        const Ending& ending = c.ending;
+        SCOPED_TRACE(std::string(ending.name) + (c.confirmed ? ", the title entered" : ", typed"));
         XvfbServer server;
         ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
-        LombWorld world(std::string("lomb-design-") + ending.name);
+        LombWorld world(std::string("lomb-design-") + ending.name + (c.confirmed ? "" : "-typed"));
         Display* display = XOpenDisplay(server.Name().c_str());
         ASSERT_TRUE(display);
-        const pid_t lomb = StartOnAModifiedEstimate(world, server, display);
+        const pid_t lomb = c.confirmed ? StartOnAModifiedEstimate(world, server, display)
+                                       : StartOnACopyOfTheSample(world, server.Name());
         ASSERT_GT(lomb, 0);
         std::string why;
-        const bool designed = DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
+        const bool designed = DesignTheSummaryTitle(display, c.title, &why, c.confirmed);
         // The program takes in what was typed before the end arrives.
         std::this_thread::sleep_for(2s);
         XCloseDisplay(display);
@@ -129,11 +146,13 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
         ASSERT_EQ(copies.size(), 1u) << said;
         EXPECT_NE(said.find(copies[0].string()), std::string::npos) << said;
-        EXPECT_TRUE(Holds(copies[0], "TERMFG"));
-        EXPECT_TRUE(Holds(copies[0], "DESIGNTITLE"));
+        EXPECT_EQ(Holds(copies[0], "TERMFG"), c.confirmed);
+        EXPECT_TRUE(Holds(copies[0], c.title));
 
         const std::string offered = NextStartOffers(world);
-        EXPECT_NE(offered.find("工程名称：TERMFG\n"), std::string::npos) << offered;
+        EXPECT_NE(offered.find(c.confirmed ? "工程名称：TERMFG\n" : "a.tnd\n副本时间"),
+                  std::string::npos)
+            << offered;
     }
 }
 

@@ -19,6 +19,7 @@
 #endif
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <signal.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 
@@ -47,6 +49,21 @@ std::set<std::string> FilesIn(const fs::path& folder) {
         for (const auto& entry : fs::directory_iterator(folder))
             names.insert(entry.path().filename().string());
     return names;
+}
+
+// Whether the copy ends with its whole note (docs/FORMATS.md) and the note names the file.
+bool EndsWithNoteNaming(const fs::path& copy, const fs::path& file) {
+    const std::string bytes = ReadAll(copy.string());
+    const std::string end = "LOMBNEND";
+    if (bytes.size() < 12 || bytes.compare(bytes.size() - end.size(), end.size(), end) != 0)
+        return false;
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | static_cast<unsigned char>(bytes[bytes.size() - 12 + size_t(i)]);
+    if (length > bytes.size())
+        return false;
+    const std::string note = bytes.substr(bytes.size() - length);
+    return note.rfind("LOMBNOTE", 0) == 0 && note.find(file.string()) != std::string::npos;
 }
 
 // lomb on an X server of its own, typed at through XTest.
@@ -135,16 +152,10 @@ TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
     ASSERT_TRUE(fs::exists(world.Home() / "AuSave"));
-    // The copy, and beside it the note of the file it came from.
-    int copies = 0;
-    int notes = 0;
-    for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave")) {
-        const bool note = entry.path().extension() == ".from";
-        copies += entry.is_regular_file() && !note;
-        notes += entry.is_regular_file() && note;
-    }
-    EXPECT_EQ(copies, 1);
-    EXPECT_EQ(notes, 1);
+    // The copy alone, ending with its note, which names the file it came from.
+    const std::set<std::string> files = FilesIn(world.Home() / "AuSave");
+    ASSERT_EQ(files.size(), 1u) << ::testing::PrintToString(files);
+    EXPECT_TRUE(EndsWithNoteNaming(world.Home() / "AuSave" / *files.begin(), world.Sample()));
     EXPECT_NE(world.Errors().find("the automatic copy of"), std::string::npos) << world.Errors();
 }
 
@@ -202,8 +213,8 @@ TEST_F(LombProgramTest, ASecondSignalDuringTheEndIsIgnoredAndTheCopyIsWhole) {
                     said.find("ended by SIGHUP; the automatic copy of") != std::string::npos)
             << said;
         const std::set<std::string> files = FilesIn(world.Home() / "AuSave");
-        ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
-        EXPECT_EQ(files.rbegin()->substr(files.begin()->size()), ".from");
+        ASSERT_EQ(files.size(), 1u) << ::testing::PrintToString(files);
+        EXPECT_TRUE(EndsWithNoteNaming(world.Home() / "AuSave" / *files.begin(), world.Sample()));
 
         const pid_t next = world.Start({}, {"LOMB_PRESENTER=null"});
         ASSERT_GT(next, 0);
@@ -212,6 +223,54 @@ TEST_F(LombProgramTest, ASecondSignalDuringTheEndIsIgnoredAndTheCopyIsWhole) {
         ::kill(next, SIGTERM);
         EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
     }
+}
+
+// A logout the desktop cuts short: SIGKILL, which nothing can hold off, at every millisecond from
+// 1 to 15 after SIGTERM, while the end writes the estimate's copy. Whatever the moment, the next
+// start offers no copy or a whole one with the file it came from, since the copy and the name of
+// its file appear together, nothing a killed write left stays behind, and the estimate it
+// recovers knows its file: its end names it by that file.
+TEST_F(LombProgramTest, AKillAtAnyMomentOfTheEndLeavesNoCopyWithoutItsFile) {
+    int offered = 0;
+    for (int gapMs = 1; gapMs <= 15; ++gapMs) {
+        SCOPED_TRACE("SIGKILL " + std::to_string(gapMs) + " ms after SIGTERM");
+        LombWorld world("lomb-cut-" + std::to_string(gapMs));
+        const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
+        ASSERT_GT(lomb, 0);
+        TypeOverTheProjectName();
+        ASSERT_EQ(::kill(lomb, SIGTERM), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        ::kill(lomb, SIGKILL); // it may have ended already
+        WaitFor(lomb, 60s);
+
+        // Without a screen the offer goes to standard error and takes its default answer, which
+        // opens the copy as a recovered estimate.
+        const fs::path started = world.Dir() / "next.png";
+        const pid_t next =
+            world.Start({}, {"LOMB_PRESENTER=null", "LOMB_SCREENSHOT=" + started.string()});
+        ASSERT_GT(next, 0);
+        ASSERT_TRUE(WaitForFile(started)) << world.Errors();
+        const std::string said = world.Errors();
+        EXPECT_EQ(said.find("副本读不出"), std::string::npos) << said;
+        const bool copy = said.find("副本时间") != std::string::npos;
+        if (copy) {
+            ++offered;
+            EXPECT_NE(said.find("工程名称：x\n原文件：" + world.Sample().string() + "\n副本时间"),
+                      std::string::npos)
+                << said;
+        }
+        for (const std::string& name : FilesIn(world.Home() / "AuSave"))
+            EXPECT_NE(name[0], '.') << name;
+        ::kill(next, SIGTERM);
+        EXPECT_EQ(WaitFor(next, 60s), 0) << world.Errors();
+        if (copy) {
+            EXPECT_NE(world.Errors().find("the automatic copy of sample.tnd(恢复) was written"),
+                      std::string::npos)
+                << world.Errors();
+        }
+    }
+    // How many of the kills came after a copy was in place depends on the machine's speed.
+    RecordProperty("copies_offered", offered);
 }
 
 // Waits up to a minute for a window of the title on the display.

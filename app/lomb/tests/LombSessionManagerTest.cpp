@@ -509,56 +509,68 @@ pid_t StartUnder(SessionManager& manager, const LombWorld& world,
 }
 
 // The manager's save request, then its Die, while the report designer holds a change to the
-// summary form: the copy written for the request holds the change while the designer stays
-// open, and so does the copy of the end, which standard error names.
+// summary form, or only its title being typed in the Inspector without Enter: the copy written
+// for the request holds the change while the designer stays open, and so does the copy of the
+// end, which standard error names.
 TEST(LombSessionManagerTest, ASaveRequestAndDieKeepTheDesignBeingChanged) {
 #ifndef LOMB_HAVE_XTEST
     GTEST_SKIP() << "built without the XTest library";
 #endif
-    xvfbtest::XvfbServer server;
-    ASSERT_TRUE(server.Start(xvfbtest::FindProgram("Xvfb"))) << "Xvfb did not start";
-    SessionManager manager;
-    ASSERT_FALSE(manager.Address().empty()) << "the test's session manager cannot listen";
-    LombWorld world("lomb-xsmp-design");
-    const pid_t lomb = StartUnder(manager, world, server);
-    ASSERT_GT(lomb, 0);
-    Display* display = XOpenDisplay(server.Name().c_str());
-    ASSERT_TRUE(display);
-    ASSERT_TRUE(lombtest::WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
-                                                          << world.Errors();
-    lombtest::TypeText(display, "TERMFG");
-    lombtest::Chord(display, {XK_Tab});
-    std::string why;
-    const bool designed = lombtest::DesignTheSummaryTitle(display, "DESIGNTITLE", &why);
-    std::this_thread::sleep_for(2s);
-    XCloseDisplay(display);
-
-    // The estimate's copy, with the design in it.
-    auto copied = [&] {
-        std::string bytes;
-        if (fs::exists(world.Home() / "AuSave"))
-            for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
-                if (entry.path().extension().empty())
-                    bytes += xvfbtest::ReadAll(entry.path().string());
-        return bytes;
+    struct Case {
+        const char* what;
+        const char* title;
+        bool confirmed;
     };
-    manager.SaveYourselfForLogout();
-    ASSERT_TRUE(manager.RunUntil([&] { return manager.saveDone; }, 30s)) << world.Errors();
-    EXPECT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
-    EXPECT_NE(copied().find("DESIGNTITLE"), std::string::npos);
+    const Case cases[] = {{"confirmed with Enter", "DESIGNTITLE", true},
+                          {"still being typed", "TYPEDTITLE", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xvfbtest::XvfbServer server;
+        ASSERT_TRUE(server.Start(xvfbtest::FindProgram("Xvfb"))) << "Xvfb did not start";
+        SessionManager manager;
+        ASSERT_FALSE(manager.Address().empty()) << "the test's session manager cannot listen";
+        LombWorld world(std::string("lomb-xsmp-design-") + (c.confirmed ? "entered" : "typed"));
+        const pid_t lomb = StartUnder(manager, world, server);
+        ASSERT_GT(lomb, 0);
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        ASSERT_TRUE(lombtest::WaitForKeyboard(display, lomb)) << "lomb never took the keyboard\n"
+                                                              << world.Errors();
+        lombtest::TypeText(display, "TERMFG");
+        lombtest::Chord(display, {XK_Tab});
+        std::string why;
+        const bool designed = lombtest::DesignTheSummaryTitle(display, c.title, &why, c.confirmed);
+        std::this_thread::sleep_for(2s);
+        XCloseDisplay(display);
 
-    manager.Die();
-    EXPECT_TRUE(manager.RunUntil([&] { return manager.closed; }, 30s));
-    EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
-    ASSERT_TRUE(designed) << why << "\n" << world.Errors();
-    const std::string said = world.Errors();
-    EXPECT_NE(said.find("ended by the session manager; the automatic copy of"), std::string::npos)
-        << said;
-    EXPECT_NE(said.find("in that copy: the form 总预算表 as changed in the report designer"),
-              std::string::npos)
-        << said;
-    ASSERT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
-    EXPECT_NE(copied().find("DESIGNTITLE"), std::string::npos);
+        // The estimate's copy, with the design in it.
+        auto copied = [&] {
+            std::string bytes;
+            if (fs::exists(world.Home() / "AuSave"))
+                for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
+                    if (entry.path().extension().empty())
+                        bytes += xvfbtest::ReadAll(entry.path().string());
+            return bytes;
+        };
+        manager.SaveYourselfForLogout();
+        ASSERT_TRUE(manager.RunUntil([&] { return manager.saveDone; }, 30s)) << world.Errors();
+        EXPECT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
+        EXPECT_NE(copied().find(c.title), std::string::npos);
+
+        manager.Die();
+        EXPECT_TRUE(manager.RunUntil([&] { return manager.closed; }, 30s));
+        EXPECT_EQ(xvfbtest::WaitFor(lomb, 60s), 0) << world.Errors();
+        ASSERT_TRUE(designed) << why << "\n" << world.Errors();
+        const std::string said = world.Errors();
+        EXPECT_NE(said.find("ended by the session manager; the automatic copy of"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("in that copy: the form 总预算表 as changed in the report designer"),
+                  std::string::npos)
+            << said;
+        ASSERT_EQ(CountCopiesOfKind(world.Home() / "AuSave", "~lo"), 1);
+        EXPECT_NE(copied().find(c.title), std::string::npos);
+    }
 }
 
 // A save request while the report generator holds a new table: its copy is written before the

@@ -283,7 +283,8 @@ bool FindCurrentRow(Display* display, ::Window window, int* right, int* middle) 
 
 } // namespace
 
-bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why) {
+bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why,
+                           bool confirm) {
     Chord(display, {XK_Control_L, XK_p});
     if (!WaitForTitled(display, "报表打印")) {
         *why = "the printing desk did not open";
@@ -317,7 +318,8 @@ bool DesignTheSummaryTitle(Display* display, const std::string& title, std::stri
     std::this_thread::sleep_for(500ms);
     Chord(display, {XK_Control_L, XK_a});
     TypeText(display, title);
-    Chord(display, {XK_Return});
+    if (confirm)
+        Chord(display, {XK_Return});
     return true;
 }
 

@@ -70,16 +70,29 @@ protected:
         return st.st_mode & 07777;
     }
 
-    // A copy holding a document of the project name; its note of origin when one is given.
+    // A copy holding a document of the project name, as an earlier version wrote it: its note
+    // of origin beside it when one is given.
     static void WriteCopy(const fs::path& path, const char* projectName,
                           std::optional<std::string> origin = std::nullopt) {
-        CLombDoc document;
-        document.m_docinfo.m_strProjectName = projectName;
-        const Bytes image = StoreDocument(document);
+        const Bytes image = ImageOf(projectName);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         if (origin)
             std::ofstream(path.string() + ".from", std::ios::binary) << *origin;
+    }
+    // A copy as the program writes it: the document's image, then its note.
+    static void WriteNotedCopy(const fs::path& path, const char* projectName,
+                               const AutoSaveCopyNote& note) {
+        Bytes bytes = ImageOf(projectName);
+        const std::vector<BYTE> noted = AutoSaveCopyNoteBytes(note);
+        bytes.insert(bytes.end(), noted.begin(), noted.end());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    static Bytes ImageOf(const char* projectName) {
+        CLombDoc document;
+        document.m_docinfo.m_strProjectName = projectName;
+        return StoreDocument(document);
     }
 
     static std::vector<std::string> FoundNames() {
@@ -254,6 +267,90 @@ TEST_F(AutoSaveCopiesTest, TheDescriptionCutsALongProjectName) {
     EXPECT_LT(described.size(), 400u);
 }
 
+// A copy says at its end which file its work came from and which typed texts it could not hold:
+// what it says is offered, before anything an earlier version noted beside a copy of that name.
+TEST_F(AutoSaveCopiesTest, ACopyNamesItsFileAndTheTypingItCouldNotHold) {
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    const auto now = fs::file_time_type::clock::now();
+    WriteNotedCopy(InData() / "~lo999999991-saved0", "改过的工程",
+                   {"/home/u/线路.tnd", {"企业管理费的安装费率中输入的“abc”"}});
+    std::ofstream(InData() / "~lo999999991-saved0.from") << "/home/u/旧的.tnd";
+    WriteNotedCopy(InData() / "~lo999999992-never0", "新工程", {"", {}});
+    fs::last_write_time(InData() / "~lo999999991-saved0", now - std::chrono::seconds(20));
+    fs::last_write_time(InData() / "~lo999999992-never0", now - std::chrono::seconds(10));
+
+    const std::vector<AutoSaveCopy> copies = FindAutoSaveCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].origin, std::optional<CString>("/home/u/线路.tnd"));
+    EXPECT_EQ(copies[0].typingLeftOut, std::vector<CString>{"企业管理费的安装费率中输入的“abc”"});
+    const std::string described = DescribeAutoSaveCopy(copies[0]).str();
+    EXPECT_NE(described.find("工程名称：改过的工程\n原文件：/home/u/线路.tnd\n副本时间："),
+              std::string::npos)
+        << described;
+    EXPECT_NE(
+        described.find(
+            "\n未保留的输入：企业管理费的安装费率中输入的“abc”（未被接受，副本中仍是原来的值）"),
+        std::string::npos)
+        << described;
+    EXPECT_EQ(copies[1].origin, std::optional<CString>(""));
+    EXPECT_NE(DescribeAutoSaveCopy(copies[1]).str().find("原文件：（未保存过的新文档）"),
+              std::string::npos);
+}
+
+// The note is read from the end of the copy as outside bytes: only a whole note of this format
+// counts, whatever its lengths claim; a copy cut anywhere inside its note has none.
+TEST_F(AutoSaveCopiesTest, OnlyAWholeNoteAtTheCopysEndIsRead) {
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    const Bytes image = ImageOf("工程");
+    const std::vector<BYTE> note = AutoSaveCopyNoteBytes({"/home/u/线路.tnd", {"甲", "乙"}});
+    const fs::path copy = InData() / "~lo999999991-noted0";
+    auto write = [&](const std::vector<BYTE>& tail) {
+        Bytes bytes = image;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        std::ofstream(copy, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write(note);
+    const std::optional<AutoSaveCopyNote> read = ReadAutoSaveCopyNote(copy.c_str());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->origin.str(), "/home/u/线路.tnd");
+    EXPECT_EQ(read->typingLeftOut, (std::vector<CString>{"甲", "乙"}));
+
+    for (size_t kept = 0; kept < note.size(); ++kept) {
+        write(std::vector<BYTE>(note.begin(), note.begin() + static_cast<long>(kept)));
+        EXPECT_FALSE(ReadAutoSaveCopyNote(copy.c_str())) << "cut after " << kept << " bytes";
+    }
+    // Each field made to lie, in a note that still ends with its marks.
+    auto set32 = [](std::vector<BYTE> bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
+        return bytes;
+    };
+    const size_t lengthAt = note.size() - 12;
+    const size_t originAt = 12;
+    const size_t countAt = originAt + 4 + std::string("/home/u/线路.tnd").size();
+    struct Lie {
+        const char* what;
+        std::vector<BYTE> note;
+    };
+    const Lie lies[] = {
+        {"a length past the file", set32(note, lengthAt, 0x7FFFFFF0)},
+        {"a length past the note's start",
+         set32(note, lengthAt, static_cast<uint32_t>(note.size() + 1))},
+        {"another format", set32(note, 8, 2)},
+        {"an origin past the note", set32(note, originAt, 5000)},
+        {"eleven texts", set32(note, countAt, 11)},
+        {"a text past the note", set32(note, countAt + 4, 5000)},
+        {"more than it holds", set32(note, countAt, 1)},
+    };
+    for (const Lie& lie : lies) {
+        write(lie.note);
+        EXPECT_FALSE(ReadAutoSaveCopyNote(copy.c_str())) << lie.what;
+    }
+}
+
 // A copy that moved to another folder keeps its name there; the one left behind in a folder that
 // could not delete it is the older copy of the same estimate: only the newest is offered, and the
 // one left behind goes once the folder can be written.
@@ -301,7 +398,7 @@ TEST_F(AutoSaveCopiesTest, EachEstimatesNewestCopyIsOfferedOnceAndTheOneLeftBehi
 // copy written after the copy of its name takes that copy's place, a torn one goes; an empty copy
 // (its writer ended before writing it) is never offered; a write a living writer holds stays.
 TEST_F(AutoSaveCopiesTest, WhatAKilledWriteLeftIsTakenInOrRemovedAndNoEmptyCopyIsOffered) {
-    enum class Content { none, empty, older, newer, torn };
+    enum class Content { none, empty, older, newer, torn, noted, cutInNote };
     struct Case {
         const char* name;
         Content copy;
@@ -318,6 +415,10 @@ TEST_F(AutoSaveCopiesTest, WhatAKilledWriteLeftIsTakenInOrRemovedAndNoEmptyCopyI
         {"a copy and an older whole write", Content::newer, Content::older, false, "新的工作"},
         {"a copy and its torn write", Content::older, Content::torn, false, "旧的工作"},
         {"a copy and a write still held", Content::older, Content::newer, true, "旧的工作"},
+        {"a write with its note and no copy", Content::none, Content::noted, false, "新的工作"},
+        {"a copy and its write with its note", Content::older, Content::noted, false, "新的工作"},
+        {"a copy and its write cut in its note", Content::older, Content::cutInNote, false,
+         "旧的工作"},
     };
     fs::create_directories(InData());
     fs::permissions(InData(), fs::perms(0700));
@@ -327,6 +428,10 @@ TEST_F(AutoSaveCopiesTest, WhatAKilledWriteLeftIsTakenInOrRemovedAndNoEmptyCopyI
             return;
         if (content == Content::empty) {
             std::ofstream{path};
+        } else if (content == Content::noted || content == Content::cutInNote) {
+            WriteNotedCopy(path, "新的工作", {"/home/u/新.tnd", {}});
+            if (content == Content::cutInNote)
+                fs::resize_file(path, fs::file_size(path) - 9);
         } else {
             WriteCopy(path, content == Content::older ? "旧的工作" : "新的工作");
             if (content == Content::torn)
@@ -368,6 +473,11 @@ TEST_F(AutoSaveCopiesTest, WhatAKilledWriteLeftIsTakenInOrRemovedAndNoEmptyCopyI
         ASSERT_EQ(offered.count(name), 1u);
         EXPECT_NE(offered[name].find(std::string("工程名称：") + c.offered), std::string::npos)
             << offered[name];
+        // What the write said of itself came in with it.
+        if (c.write == Content::noted) {
+            EXPECT_NE(offered[name].find("原文件：/home/u/新.tnd"), std::string::npos)
+                << offered[name];
+        }
     }
     std::set<std::string> files;
     for (const auto& entry : fs::directory_iterator(InData()))
@@ -375,6 +485,31 @@ TEST_F(AutoSaveCopiesTest, WhatAKilledWriteLeftIsTakenInOrRemovedAndNoEmptyCopyI
     EXPECT_EQ(files, expectedFiles);
     for (int held : heldWrites)
         ::close(held);
+}
+
+// The report generator's tables alike: a killed write of one that ends with its whole note was
+// written whole and is taken in with what it says; one cut short goes.
+TEST_F(AutoSaveCopiesTest, AWholeWriteOfATableIsTakenInWithItsNote) {
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    auto writeTable = [](const fs::path& path, size_t cut) {
+        std::vector<BYTE> bytes(300, 0x5A);
+        const std::vector<BYTE> note = AutoSaveCopyNoteBytes({"/home/u/工程量表.rep", {}});
+        bytes.insert(bytes.end(), note.begin(), note.end() - static_cast<long>(cut));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    writeTable(InData() / ".~lr999999991-whole0.a1B2c3", 0);
+    writeTable(InData() / ".~lr999999992-torn00.d4E5f6", 5);
+
+    const std::vector<AutoSaveCopy> tables = FindAutoSaveCopies(AutoSaveKind::OwnReport);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(GetFileNamePart(tables[0].path).str(), "~lr999999991-whole0");
+    EXPECT_EQ(tables[0].origin, std::optional<CString>("/home/u/工程量表.rep"));
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(InData()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"~lr999999991-whole0"});
 }
 
 TEST_F(AutoSaveCopiesTest, ACopyIsLeftOverOnceItsWriterHasEnded) {

@@ -225,7 +225,10 @@ public:
         return m_designer->IsActionEnabled(action, enabled);
     }
     HRESULT Reload() override { return m_designer->Reload(); }
-    HRESULT _PostCopy(IDispatch* report) override { return m_designer->_PostCopy(report); }
+    HRESULT _PostCopy(IDispatch* report, BSTR* refused) override {
+        return m_designer->_PostCopy(report, refused);
+    }
+    HRESULT _HasTyping(BOOL* typing) override { return m_designer->_HasTyping(typing); }
 
     HRESULT SetControlSite(IControlSite* site) override { return m_hosted->SetControlSite(site); }
     HRESULT GetControlSite(IControlSite** site) override { return m_hosted->GetControlSite(site); }

@@ -11,6 +11,7 @@
 
 #include "app/model/AutoSaveCopies.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/OwnReportCopies.h"
 #include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/Report.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -127,9 +129,11 @@ protected:
     static void End() { ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); }
 
     // In the desk: the summary form chosen in the report list (which has the keyboard), and
-    // "报表设计器"; in the designer the Inspector's rows walked down to the report's "文档标题",
-    // DESIGNTITLE typed there and Enter, then the step given, in the designer.
-    void DesignTheSummary(std::function<void()> then) {
+    // "报表设计器"; in the designer the Inspector's rows walked down to the report's row (its
+    // "文档标题" unless another is named), the text typed over its value and Enter (unless not
+    // `confirmed`), then the step given, in the designer.
+    void DesignTheSummary(std::function<void()> then, const char* row = "文档标题",
+                          const char* text = "DESIGNTITLE", bool confirmed = true) {
         driver.WhenStalled([this] {
             HWND desk = VisibleWindowCaptioned("报表打印");
             ASSERT_TRUE(desk);
@@ -153,21 +157,22 @@ protected:
             driver.WhenStalled(m_findTitleRow);
         });
         m_afterDesign = std::move(then);
-        m_findTitleRow = [this] {
+        m_findTitleRow = [this, row, text, confirmed] {
             const std::string title = ui::GetWindowText(m_inspector->rowTitle).str();
-            if (title != "文档标题" && ++m_rowsPassed < 80) {
+            if (title != row && ++m_rowsPassed < 80) {
                 driver.Press(VK_DOWN);
                 driver.WhenStalled(m_findTitleRow);
                 return;
             }
-            ASSERT_EQ(title, "文档标题");
+            ASSERT_EQ(title, row);
             HWND editor = m_inspector->RowEditor();
             ASSERT_TRUE(editor);
             driver.Click(editor, POINT{8, 4});
-            driver.WhenStalled([this] {
+            driver.WhenStalled([this, text, confirmed] {
                 driver.Press('A', ui::TestDriver::Ctrl);
-                driver.Type("DESIGNTITLE");
-                driver.Press(VK_RETURN);
+                driver.Type(text);
+                if (confirmed)
+                    driver.Press(VK_RETURN);
                 driver.WhenStalled(m_afterDesign);
             });
         };
@@ -198,6 +203,17 @@ protected:
                                    driver.Click(::GetDlgItem(dialog, IDC_DETAIL_ADD_CHILD));
                                },
                                End});
+    }
+
+    // Whether the designer open on the desk offers its undo.
+    static bool TheDesignerCanUndo() {
+        auto* host = dynamic_cast<CReportDesignerDlg*>(
+            CWnd::FromHandlePermanent(VisibleWindowCaptioned("报表设计器")));
+        EXPECT_TRUE(host && host->Designer());
+        BOOL enabled = FALSE;
+        if (host && host->Designer())
+            host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
+        return enabled != FALSE;
     }
 
     // The copies of the kind in the program's copy folder.
@@ -292,7 +308,7 @@ TEST_P(EndInLoopsTest, TheWorkIsKeptThenTheLoopsUnwindBeforeAnyWindowGoes) {
     case Loop::ReportGenerator: {
         const std::vector<std::string> tables = Copies("~lr");
         ASSERT_EQ(tables.size(), 1u);
-        EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 4u); // each copy and the note of its file
+        EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 2u); // each copy, noting its file in itself
         CString error;
         const std::unique_ptr<Report> table = ReadReportFile(tables[0].c_str(), &error);
         ASSERT_TRUE(table) << error.str();
@@ -338,14 +354,8 @@ TEST_F(EstimateAtWorkTest, TheMinutesCopyHoldsTheDesignWhileTheDesignerStaysOpen
             return;
         }
         formMeanwhile = FormText(*doc, "总预算表");
-        HWND designer = VisibleWindowCaptioned("报表设计器");
-        ASSERT_TRUE(designer);
-        auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designer));
-        ASSERT_TRUE(host && host->Designer());
-        BOOL enabled = FALSE;
-        host->Designer()->IsActionEnabled(fvdaEditUndo, &enabled);
-        undoMeanwhile = enabled != FALSE;
-        PostMessage(designer, WM_SYSCOMMAND, SC_CLOSE, 0);
+        undoMeanwhile = TheDesignerCanUndo();
+        PostMessage(VisibleWindowCaptioned("报表设计器"), WM_SYSCOMMAND, SC_CLOSE, 0);
         driver.WhenStalled([] { PressButton(VisibleWindowCaptioned("报表打印"), IDCANCEL); });
     };
     DesignTheSummary(waitForTheCopy);
@@ -357,6 +367,144 @@ TEST_F(EstimateAtWorkTest, TheMinutesCopyHoldsTheDesignWhileTheDesignerStaysOpen
     EXPECT_TRUE(undoMeanwhile);
     // Closed, the designer and then the desk put the design into the estimate's form.
     EXPECT_NE(FormText(*doc, "总预算表").find("DESIGNTITLE"), std::string::npos);
+}
+
+// A value typed over a row of the designer's Inspector and left without Enter, the estimate's
+// project name aside: the minute's copy holds it as Enter would store it, or names it in its
+// note, with the form, when the row refuses it; the designer's row still holds the typing, the
+// design its undo history and the estimate's form its own text. As the session then ends, the
+// copy of the end holds it the same way.
+class InspectorTypingTest : public EstimateAtWorkTest {
+protected:
+    void TypeAndEnd(const char* row, const char* typed) {
+        int seconds = 0;
+        std::function<void()> waitForTheCopy = [this, &seconds, &waitForTheCopy] {
+            const std::vector<std::string> copies = Copies("~lo");
+            CLombDoc copy;
+            if (copies.size() == 1 && ReadEstimate(copies[0], copy))
+                minuteForm = FormText(copy, "总预算表");
+            if (minuteForm.empty() && ++seconds < 130) {
+                virtualclock::Advance(1000);
+                driver.WhenStalled(waitForTheCopy);
+                return;
+            }
+            if (std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copies[0].c_str()))
+                minuteRefused = note->typingLeftOut;
+            formMeanwhile = FormText(*doc, "总预算表");
+            typedMeanwhile = ui::GetWindowText(m_inspector->RowEditor()).str();
+            undoMeanwhile = TheDesignerCanUndo();
+            End();
+        };
+        DesignTheSummary(waitForTheCopy, row, typed, false);
+        driver.Pump();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        const std::vector<std::string> copies = Copies("~lo");
+        ASSERT_EQ(copies.size(), 1u);
+        CLombDoc copy;
+        ASSERT_TRUE(ReadEstimate(copies[0], copy));
+        endForm = FormText(copy, "总预算表");
+        const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copies[0].c_str());
+        ASSERT_TRUE(note);
+        endRefused = note->typingLeftOut;
+    }
+
+    std::string minuteForm, formMeanwhile, typedMeanwhile, endForm;
+    std::vector<CString> minuteRefused, endRefused;
+    bool undoMeanwhile = true;
+};
+
+TEST_F(InspectorTypingTest, TheTitleBeingTypedIsInEveryCopy) {
+    TypeAndEnd("文档标题", "TYPEDTITLE");
+    EXPECT_EQ(typedMeanwhile, "TYPEDTITLE");
+    EXPECT_FALSE(undoMeanwhile);
+    EXPECT_NE(minuteForm.find("Title='TYPEDTITLE'"), std::string::npos);
+    EXPECT_FALSE(formMeanwhile.empty());
+    EXPECT_EQ(formMeanwhile.find("TYPEDTITLE"), std::string::npos);
+    EXPECT_TRUE(minuteRefused.empty());
+    EXPECT_NE(endForm.find("Title='TYPEDTITLE'"), std::string::npos);
+    EXPECT_TRUE(endRefused.empty());
+}
+
+TEST_F(InspectorTypingTest, ANumberTheDesignerRefusesIsNamedInEveryCopy) {
+    TypeAndEnd("页分割数", "abc");
+    const std::vector<CString> named{"报表设计器（总预算表）中“报表主对象”的页分割数中输入的“abc”"};
+    EXPECT_EQ(typedMeanwhile, "abc");
+    EXPECT_FALSE(undoMeanwhile);
+    EXPECT_EQ(minuteForm, formMeanwhile);
+    EXPECT_EQ(minuteRefused, named);
+    EXPECT_EQ(endRefused, named);
+}
+
+// A new column of the report generator selected, its caption typed and a width it refuses typed,
+// then the session ends: the table's copy holds the caption as Enter would store it and the
+// column's own width, and names the refused width in its note; the offer at the next start
+// names it too.
+TEST_F(EstimateAtWorkTest, TheReportGeneratorsCopyHoldsWhatIsTypedAndNamesARefusedWidth) {
+    auto dialogShown = [] {
+        auto* detail = dynamic_cast<CReportDetailDlg*>(
+            CWnd::FromHandlePermanent(VisibleWindowCaptioned("报表明细设置")));
+        EXPECT_TRUE(detail);
+        return detail;
+    };
+    // A root item of the tree clicked.
+    auto clickItem = [this](CReportDetailDlg* detail, const char* text) {
+        CTreeCtrl& tree = detail->Tree();
+        HTREEITEM item = tree.GetRootItem();
+        while (item && tree.GetItemText(item) != text)
+            item = tree.GetNextItem(item, TVGN_NEXT);
+        ASSERT_TRUE(item) << text;
+        CRect rect;
+        tree.GetItemRect(item, &rect, TRUE);
+        driver.Click(tree.m_hWnd, rect.CenterPoint());
+    };
+    int width = -1;
+    ChooseFromFileMenu(
+        ID_REPORT_GENERATOR,
+        {[&] { driver.Click(::GetDlgItem(dialogShown()->m_hWnd, IDC_DETAIL_NEW_FILE)); },
+         [&] {
+             CReportDetailDlg* detail = dialogShown();
+             clickItem(detail, "表头");
+             driver.Click(::GetDlgItem(detail->m_hWnd, IDC_DETAIL_ADD_CHILD));
+         },
+         [&] {
+             CReportDetailDlg* detail = dialogShown();
+             CTreeCtrl& tree = detail->Tree();
+             tree.Expand(tree.GetSelectedItem(), TVE_EXPAND);
+             HTREEITEM column = tree.GetChildItem(tree.GetSelectedItem());
+             ASSERT_TRUE(column);
+             CRect rect;
+             tree.GetItemRect(column, &rect, TRUE);
+             driver.Click(tree.m_hWnd, rect.CenterPoint());
+         },
+         [&] {
+             CReportDetailDlg* detail = dialogShown();
+             width = detail->GetReport()->m_columns[0]->m_nWidth;
+             for (const auto& [id, text] :
+                  {std::pair{IDC_DETAIL_TEXT, "WIDECOLUMN"}, std::pair{IDC_DETAIL_WIDTH, "12a"}}) {
+                 driver.Click(::GetDlgItem(detail->m_hWnd, id));
+                 driver.Press('A', ui::TestDriver::Ctrl);
+                 driver.Type(text);
+             }
+         },
+         End});
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    const std::vector<std::string> tables = Copies("~lr");
+    ASSERT_EQ(tables.size(), 1u);
+    CString error;
+    const std::unique_ptr<Report> table = ReadReportFile(tables[0].c_str(), &error);
+    ASSERT_TRUE(table) << error.str();
+    ASSERT_EQ(table->m_columns.size(), 1u);
+    EXPECT_EQ(table->m_columns[0]->m_header.m_strText.str(), "WIDECOLUMN");
+    EXPECT_EQ(table->m_columns[0]->m_nWidth, width);
+    const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(tables[0].c_str());
+    ASSERT_TRUE(note);
+    const CString named = "报表生成器中列“WIDECOLUMN”的宽度中输入的“12a”";
+    EXPECT_EQ(note->typingLeftOut, std::vector<CString>{named});
+    AutoSaveCopy offered;
+    offered.path = tables[0].c_str();
+    offered.typingLeftOut = note->typingLeftOut;
+    EXPECT_NE(DescribeOwnReportCopy(offered).Find("未保留的输入：" + named), -1);
 }
 
 // A report generator's table an ended run kept, of a file's: the start offers it, "是" opens it

@@ -7,6 +7,7 @@
 #include "app/views/ViewsIds.h"
 #include "platform/ui/Controls/ComboBox.h"
 
+#include "app/model/AutoSaveCopies.h"
 #include "app/model/DocTimerList.h"
 #include "app/shell/ShellIds.h"
 
@@ -541,9 +542,12 @@ TEST_F(LifeCycleTest, AModifiedDocumentIsCopiedEverySixtyTicks) {
     EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
     driver.Advance(1000);
     const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copies.size(), 2u); // the copy and the note of where it came from
+    ASSERT_EQ(copies.size(), 1u); // the copy, which notes in itself where it came from
     EXPECT_EQ(copies[0].rfind("~lo", 0), 0u);
-    EXPECT_EQ(copies[1], copies[0] + ".from");
+    const std::optional<AutoSaveCopyNote> note =
+        ReadAutoSaveCopyNote((AutoSaveFolder() + "/" + copies[0]).c_str());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->origin, "");           // never saved
     for (const std::string& file : copies) // the user's alone
         EXPECT_EQ(fs::status(AutoSaveFolder() + "/" + file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write)
@@ -569,7 +573,7 @@ TEST_F(LifeCycleTest, SavingTheDocumentRemovesItsCopy) {
     CLombDoc* document = NewDocument();
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
-    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 2u);
+    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 1u);
     EXPECT_TRUE(document->DoSave((Folder() + "/已存.tnd").c_str()));
     EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
 }
@@ -580,7 +584,7 @@ TEST_F(LifeCycleTest, ALostScreenSavesEveryModifiedDocumentsCopyForTheNextStart)
     modified->SetModifiedFlag();
     app.OnScreenLost();
     const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copies.size(), 2u); // the copy and its note
+    ASSERT_EQ(copies.size(), 1u); // the modified one's alone
     CLombDoc copy;
     ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
     EXPECT_EQ(copy.m_docinfo.m_strProjectName, "改过的");
@@ -598,7 +602,7 @@ TEST_F(LifeCycleTest, AnEndOnAFullDiskKeepsTheCopyWrittenBefore) {
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
     const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copies.size(), 2u); // the copy and its note
+    ASSERT_EQ(copies.size(), 1u);
     document->m_docinfo.m_strProjectName = "写不下的";
     {
         filetest::FileSizeLimit full(64);
@@ -694,7 +698,7 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     ASSERT_TRUE(document);
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
-    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u); // the copy and its note
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 1u);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
                                        AutoSaveFolder() + "：它不是文件夹。\n副本改存到文件夹 " +
@@ -725,7 +729,7 @@ TEST_F(AutoSaveFolderTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextIsTaken
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
     const std::vector<std::string> copy = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copy.size(), 2u);
+    ASSERT_EQ(copy.size(), 1u);
     auto locked = std::make_optional<filetest::ReadOnlyFolder>(AutoSaveFolder(), true);
     if (!locked->Locked())
         GTEST_SKIP() << "the folder cannot be locked here";
@@ -739,11 +743,11 @@ TEST_F(AutoSaveFolderTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextIsTaken
     NewDocument("空白文档", "另一个")->SetModifiedFlag();
     driver.Advance(60 * 1000);
     EXPECT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(FilesIn(UserFolder()).size(), 4u);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u);
     locked.reset();
     driver.Advance(60 * 1000);
     EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
-    EXPECT_EQ(FilesIn(UserFolder()).size(), 4u);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u);
 }
 
 // An "AuSave" that others may write (an installation shared by everyone) is never used, and
@@ -767,7 +771,7 @@ TEST_F(AutoSaveFolderTest, ASharedProgramFolderIsNeitherUsedNorRecoveredFrom) {
     EXPECT_EQ(FilesIn(AutoSaveFolder()),
               (std::vector<std::string>{"~lo99991-plantA", "~lo99992-linkB"}));
     EXPECT_EQ(FileBytes(own), ownBytes);
-    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 1u);
     EXPECT_EQ(fs::status(UserFolder()).permissions(), fs::perms(0700));
     for (const std::string& name : FilesIn(UserFolder()))
         EXPECT_EQ(fs::status(UserFolder() + "/" + name).permissions(), fs::perms(0600)) << name;
@@ -953,7 +957,15 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 3u); // the copy, its note and the kept one
     document->m_docinfo.m_strProjectName = "接着改";
     driver.Advance(60 * 1000);
-    EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 3u);
+    // Written again, the copy holds its note itself, naming the file the estimate came from.
+    std::vector<std::string> files = FilesIn(AutoSaveFolder());
+    ASSERT_EQ(files.size(), 2u);
+    std::erase(files, "~lo999999997-abcdef");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string ownCopy = AutoSaveFolder() + "/" + files[0];
+    const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(ownCopy.c_str());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->origin.str(), Folder() + "/工程/甲.tnd");
     // Saving asks in the folder the estimate came from.
     std::string shownFolder;
     const std::string saved = Folder() + "/工程/恢复.tnd";

@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 
 #include "app/grid/VirtualGridEditor.h"
+#include "app/model/AutoSaveCopies.h"
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/views/QfbView.h"
@@ -14,8 +15,7 @@
 #include "platform/ui/Keys.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,9 +75,14 @@ protected:
         }
         return copies[0];
     }
+    // The typed texts the copy's note names, one a line.
     static std::string NoteOf(const std::string& copy) {
-        std::ifstream in(copy + ".typing", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copy.c_str());
+        EXPECT_TRUE(note) << copy;
+        std::string lines;
+        for (const CString& typed : note ? note->typingLeftOut : std::vector<CString>())
+            lines += typed.str() + "\n";
+        return lines;
     }
 
     int row = 0;
@@ -144,7 +149,7 @@ TEST_F(TypingInCopiesTest, ARefusedTextLeavesTheStoredValueInTheCopyAndIsNoted) 
     CLombDoc mended;
     ASSERT_EQ(CopyAfterAMinute(mended), path);
     EXPECT_FLOAT_EQ(Rate(mended), 59.f);
-    EXPECT_FALSE(fs::exists(path + ".typing"));
+    EXPECT_TRUE(NoteOf(path).empty());
 }
 
 // The session ends the program while a rate is typed: the copy written then holds it, and is

@@ -417,7 +417,7 @@ TEST(DesignerControl, PostCopyLeavesItsReportDirtyAndUndoAsTheyWere) {
     IFVDesigner* designer = host.Interface();
     designer->DoAction(fvdaInsertReportHeader);
     CComPtr<IFolvoReport> copy = ReportFromTemplate(ReportText("", "Title='Other'\n"));
-    EXPECT_EQ(designer->_PostCopy(copy), S_OK);
+    EXPECT_EQ(designer->_PostCopy(copy, nullptr), S_OK);
     EXPECT_NE(TemplateOf(copy).find("ReportHeader1"), std::string::npos);
     EXPECT_EQ(TemplateOf(copy).find("Other"), std::string::npos);
     CComBSTR name;
@@ -430,9 +430,9 @@ TEST(DesignerControl, PostCopyLeavesItsReportDirtyAndUndoAsTheyWere) {
     BOOL enabled = FALSE;
     designer->IsActionEnabled(fvdaEditUndo, &enabled);
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(designer->_PostCopy(nullptr), E_INVALIDARG);
+    EXPECT_EQ(designer->_PostCopy(nullptr, nullptr), E_INVALIDARG);
     CComPtr<IDispatch> notAReport(designer);
-    EXPECT_EQ(designer->_PostCopy(notAReport), E_INVALIDARG);
+    EXPECT_EQ(designer->_PostCopy(notAReport, nullptr), E_INVALIDARG);
 }
 
 TEST(DesignerControl, PostThatFailsHalfWayLeavesTheReportWhole) {

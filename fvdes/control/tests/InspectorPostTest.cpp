@@ -27,16 +27,6 @@ namespace inspectorpost {
 
 using namespace fvdes;
 
-// The element of the name in the model.
-CFVDesignElement* ElementNamed(CFVReportDesign& root, const char* name) {
-    CFVDesignElement* found = nullptr;
-    root.ForEachElement([&](CFVDesignElement& element) {
-        if (!found && element.GetName() == name)
-            found = &element;
-    });
-    return found;
-}
-
 // The row's value as the Inspector shows it, read from the element.
 std::string RowText(CFVDesignElement& element, const char* key) {
     static CFVPropertyTable table;

@@ -257,16 +257,6 @@ TEST_F(PageSetupDialogTest, WithoutPapersOnlyTheCustomSize) {
     EXPECT_EQ(driver.MessageBoxes()[0].text, "自定义纸张尺寸太小，数据不能提交。");
 }
 
-// The edit clicked, its text erased with the keys and the text typed. (Inside the dialog's loop
-// the click is taken after the step, so a selection made meanwhile would not last.)
-void TypeOver(ui::TestDriver& driver, HWND edit, const std::string& text) {
-    driver.Click(edit);
-    driver.Press(VK_END);
-    for (int i = GetWindowTextLength(edit); i > 0; --i)
-        driver.Press(VK_BACK);
-    driver.Type(text);
-}
-
 // The ways to the dialog in the hosted designer, as a person takes them; the step given answers
 // the dialog.
 using DialogOpener = std::function<void(HostedDesigner&, std::function<void()>)>;

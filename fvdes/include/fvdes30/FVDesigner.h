@@ -130,10 +130,16 @@ struct IFVDesigner : IDispatch {
     virtual HRESULT Reload() = 0;
     // Writes the design into another engine report as Post writes it into its own (with its own
     // report's name), leaving its own report, the design, the undo history and Dirty as they
-    // are: what a copy of the user's work holds while the designer stays open. Hidden: no
-    // IDispatch name reaches it. E_INVALIDARG for null or no engine report; a failure is
-    // returned, never shown.
-    virtual HRESULT _PostCopy(IDispatch* report) = 0;
+    // are: what a copy of the user's work holds while the designer stays open. A value being
+    // typed in a box of the designer (a row of the Inspector, the page setup's fields) is in it
+    // as confirming the box would store it, and the box keeps it as typed; `refused` (may be
+    // null) receives each typed value that would be refused, one a line, naming its box ("“单位”
+    // 的名称中输入的“”"), or null when none is. Hidden: no IDispatch name reaches it.
+    // E_INVALIDARG for null or no engine report; a failure is returned, never shown.
+    virtual HRESULT _PostCopy(IDispatch* report, BSTR* refused) = 0;
+    // Whether a box of the designer holds a typed value that is not stored yet: work a copy
+    // holds, as it holds a Dirty design. Hidden.
+    virtual HRESULT _HasTyping(BOOL* typing) = 0;
 };
 
 // The designer's events, delivered to IDispatch sinks: the context menus of its three panes,

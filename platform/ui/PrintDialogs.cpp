@@ -30,8 +30,9 @@ struct PrintState {
 };
 
 // The list of printers and the status lines follow the print server: the printers are fetched
-// again when the dialog opens and when the list drops down, and are shown anew once that fetch
-// has ended (or given up); a list that is dropped down is refilled when it closes.
+// again when the dialog opens, when the list drops down and when a printer is chosen, and are
+// shown anew once that fetch has ended (or given up); a list that is dropped down is refilled
+// when it closes.
 constexpr UINT_PTR kStatusTimer = 0x5154;
 constexpr UINT kStatusPeriod = 250;
 
@@ -190,6 +191,9 @@ INT_PTR PrintProc(PrintState& state, HWND dialog, UINT message, WPARAM wParam, L
                 ShowPrinterStatus(dialog, state.device);
                 if (state.setup)
                     FillPapers(dialog, state.device);
+                // The server is asked again: a queue deleted since the list was fetched is said
+                // gone once it answers, before 确定.
+                FollowPrinterFetch(dialog, state);
                 break;
             case CBN_DROPDOWN:
                 // Sent before the list is laid out: the printers fetched last go into it, and

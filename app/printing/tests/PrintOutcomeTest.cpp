@@ -38,6 +38,7 @@
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/PrintServerWait.h"
@@ -874,6 +875,54 @@ TEST_F(OfficePrinterChoiceTest, AQueueGoneFromTheServerIsSaidAndTakesNoJob) {
     EXPECT_EQ(frame->StatusText().rfind("打印任务已送往打印机：Q-New（任务号 ", 0), 0u)
         << frame->StatusText();
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    dialog->DestroyWindow();
+}
+
+// Q-A3 deleted on the server after the print dialog fetched its printers, then chosen with the
+// arrow key, the list never dropped down: once the server answered the fetch the choice starts,
+// the dialog shows it gone, and "确定" prints nowhere.
+TEST_F(OfficePrinterChoiceTest, AQueueDeletedWhileTheDialogIsUpIsSaidOnceChosen) {
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+    const int opened = gdi::PrinterCatalogGeneration();
+    int chosen = 0;
+    LeaveTheDialogToTheSteps();
+    driver.WhenStalled([&] {
+        ASSERT_TRUE(FetchedSince(opened));
+        driver.Advance(1000);
+        ASSERT_TRUE(office->cups.DeleteQueue("Q-A3"));
+        chosen = gdi::PrinterCatalogGeneration();
+        HWND print = WindowUp("打印");
+        EXPECT_EQ(Text(print, IDC_PRINT_PRINTER), "Q-A4");
+        SetFocus(GetDlgItem(print, IDC_PRINT_PRINTER));
+        driver.Press(VK_UP);
+    });
+    driver.WhenStalled([&] {
+        HWND print = WindowUp("打印");
+        EXPECT_EQ(Text(print, IDC_PRINT_PRINTER), "Q-A3");
+        ASSERT_TRUE(FetchedSince(chosen));
+        driver.Advance(1000);
+    });
+    driver.WhenStalled([&] {
+        HWND print = WindowUp("打印");
+        EXPECT_EQ(Text(print, IDC_PRINT_PRINTER), "Q-A3");
+        EXPECT_EQ(Text(print, IDC_PRINT_STATUS), "打印机列表中没有这台打印机");
+        EXPECT_EQ(Text(print, IDC_PRINT_COMMENT), "它可能已被删除，请另选一台打印机");
+        driver.Click(GetDlgItem(print, IDOK));
+    });
+    driver.WhenStalled([&] {
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(driver.MessageBoxes()[0].text,
+                  "打印机“Q-A3”不能打印：打印机列表中已没有这台打印机，它可能已被删除。\n"
+                  "请另选一台打印机。");
+        driver.Click(GetDlgItem(WindowUp("打印"), IDCANCEL));
+    });
+    ClickPreviewPrint();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    for (const char* queue : {"Q-A4", "Q-Letter"}) {
+        EXPECT_EQ(office->cups.JobsWaiting(queue), 0) << queue;
+        EXPECT_FALSE(std::filesystem::exists(office->cups.Output(queue))) << queue;
+    }
     dialog->DestroyWindow();
 }
 

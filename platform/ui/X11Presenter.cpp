@@ -552,12 +552,17 @@ public:
         XFlush(m_display);
     }
 
-    void ClipboardOwned(bool owned) override { m_clipboard->Owned(owned); }
+    void SelectionOwned(Selection selection, bool owned) override {
+        m_clipboard->Owned(selection, owned);
+    }
 
-    std::optional<ClipboardOffer> ForeignClipboardOffer() override { return m_clipboard->Offer(); }
+    std::optional<ClipboardOffer> ForeignSelectionOffer(Selection selection) override {
+        return m_clipboard->Offer(selection);
+    }
 
-    ClipboardReading ReadForeignClipboard(const std::string& format) override {
-        return m_clipboard->Read(format);
+    ClipboardReading ReadForeignSelection(Selection selection,
+                                          const std::string& format) override {
+        return m_clipboard->Read(selection, format);
     }
 
     bool Wait(long timeoutMs, std::span<pollfd> others) override {

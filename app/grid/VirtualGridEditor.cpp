@@ -496,7 +496,8 @@ LRESULT CGridEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         return DefWindowProc(message, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
         CloseList(FALSE);
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         UpdateWindow(m_hWnd);

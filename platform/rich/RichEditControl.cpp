@@ -1073,6 +1073,7 @@ bool ReadsScreenLayout(UINT message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
     case WM_VSCROLL:
@@ -1212,9 +1213,10 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Select(hwnd, state, start, end, true);
         return 0;
     }
-    case WM_MBUTTONDOWN: {
-        // A middle click pastes the PRIMARY selection where it is; a read-only box takes
-        // nothing, and a drag that selects is left to end.
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
+        // A middle click pastes the PRIMARY selection where it is, the second of two quick ones
+        // too; a read-only box takes nothing, and a drag that selects is left to end.
         if (IsReadOnly(hwnd, state) || state->selecting)
             return 0;
         if (GetFocus() != hwnd)

@@ -1013,9 +1013,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Select(hwnd, state, start, end, true);
         return 0;
     }
-    case WM_MBUTTONDOWN: {
-        // A middle click pastes the PRIMARY selection where it is; a read-only box takes
-        // nothing, and a drag that selects is left to end.
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
+        // A middle click pastes the PRIMARY selection where it is, the second of two quick ones
+        // too; a read-only box takes nothing, and a drag that selects is left to end.
         if (IsReadOnly(hwnd) || state->selecting)
             return 0;
         if (GetFocus() != hwnd)

@@ -1097,6 +1097,16 @@ bool ReadsScreenLayout(UINT message) {
     }
 }
 
+// A press takes the keyboard; the character position it hit, nothing when the box went meanwhile.
+std::optional<int> TakeClick(HWND hwnd, LPARAM lParam) {
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    const RichEditState* state = IsWindow(hwnd) ? StateOf(hwnd) : nullptr;
+    if (!state)
+        return std::nullopt;
+    return PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+}
+
 LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RichEditState* state = StateOf(hwnd);
     if (message == WM_NCCREATE) {
@@ -1183,13 +1193,10 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd) || !(state = StateOf(hwnd)))
+        const std::optional<int> pos = TakeClick(hwnd, lParam);
+        if (!pos || !(state = StateOf(hwnd)))
             return 0;
-        const int pos =
-            PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        Select(hwnd, state, (wParam & MK_SHIFT) ? state->editor.Anchor() : pos, pos, true);
+        Select(hwnd, state, (wParam & MK_SHIFT) ? state->editor.Anchor() : *pos, *pos, true);
         state->selecting = true;
         SetCapture(hwnd);
         return 0;
@@ -1219,13 +1226,8 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // too; a read-only box takes nothing, and a drag that selects is left to end.
         if (IsReadOnly(hwnd, state) || state->selecting)
             return 0;
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd) || !(state = StateOf(hwnd)))
-            return 0;
-        const int pos =
-            PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        SendMessage(hwnd, WM_PASTE, PASTE_PRIMARY, pos);
+        if (const std::optional<int> pos = TakeClick(hwnd, lParam))
+            SendMessage(hwnd, WM_PASTE, PASTE_PRIMARY, *pos);
         return 0;
     }
     case WM_CAPTURECHANGED:

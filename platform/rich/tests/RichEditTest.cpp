@@ -191,12 +191,17 @@ TEST_F(RichEditTest, TheUsersSelectionIsThePrimarySelectionAndAMiddleClickPastes
     SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("110kV"));
     SendMessage(target, EM_SETEVENTMASK, 0, ENM_CHANGE);
     SetFocus(source);
+    SendMessage(target, EM_SETMODIFY, FALSE, 0);
     notes->Clear();
     const POINT at = PointOf(target, 3);
     driver.Click(target, POINT{at.x, at.y + 3}, 2);
     EXPECT_EQ(Text(target), "110送电线路kV");
     EXPECT_EQ(GetFocus(), target);
     EXPECT_EQ(notes->Count(WM_COMMAND, kId, EN_CHANGE), 1);
+    EXPECT_TRUE(SendMessage(target, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(ui::GetPrimarySelectionOwner(), source);
+    // A selection the program sets takes nothing.
+    SendMessage(target, EM_SETSEL, 0, 3);
     EXPECT_EQ(ui::GetPrimarySelectionOwner(), source);
     driver.Press('Z', Keys::Ctrl);
     EXPECT_EQ(Text(target), "110kV");

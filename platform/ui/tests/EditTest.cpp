@@ -525,9 +525,12 @@ TEST_F(EditTest, AMiddleClickPastesThePrimarySelectionAtTheClick) {
         SetFocus(source);
         const std::string before = Text(c.box).str();
         notes->Clear();
+        SendMessage(c.box, EM_SETMODIFY, FALSE, 0);
         const POINT at = PosOf(c.box, c.at);
         driver.Click(c.box, POINT{at.x, at.y + 3}, 2);
         EXPECT_EQ(Text(c.box), c.pasted);
+        EXPECT_EQ(SendMessage(c.box, EM_GETMODIFY, 0, 0) != 0, c.changed != 0)
+            << "the box is marked modified as typing marks it";
         if (!c.changed) {
             EXPECT_FALSE(notes->Has(WM_COMMAND, c.notifier, EN_CHANGE));
             continue;

@@ -13,6 +13,8 @@ testing=(xvfb poppler-utils clang lld libclang-rt-14-dev python3-xlrd python3-ol
 # The desktop the window tests run the program on: a window manager, and the pinyin input method
 # users type Chinese with (over XIM).
 testing+=(openbox fcitx5 fcitx5-pinyin)
+# The other programs a person tries the clipboard and the PRIMARY selection with by hand.
+testing+=(xclip xsel)
 
 wanted=("${common[@]}")
 if [ "${1:-test}" = test ]; then

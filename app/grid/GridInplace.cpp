@@ -154,6 +154,12 @@ LRESULT CGridInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Widen();
         return result;
     }
+    case WM_PASTE: {
+        // Pasted text widens the box as typed text does.
+        const LRESULT result = DefWindowProc(message, wParam, lParam);
+        Widen();
+        return result;
+    }
     case WM_SYSCHAR:
         return 0;
     case WM_KILLFOCUS: {

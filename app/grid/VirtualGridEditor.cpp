@@ -489,7 +489,15 @@ LRESULT CGridEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ::PostMessage(m_pGrid->m_hWnd, WM_USER, 0, 0);
         return result;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_PASTE:
+        // Every paste (Ctrl+V, Shift+Insert, a middle click's PRIMARY selection) goes where
+        // typing may go, and nowhere else.
+        if (!CanTypeText())
+            return 0;
+        return DefWindowProc(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
         CloseList(FALSE);
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         UpdateWindow(m_hWnd);

@@ -19,6 +19,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PrimarySelection.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowClass.h"
 
@@ -268,6 +269,9 @@ void Paint(HWND hwnd, RichEditState* state, HDC dc) {
 
 void NotifySelection(HWND hwnd, RichEditState* state) {
     const Editor& editor = state->editor;
+    // The PRIMARY selection goes with the text selected in the box.
+    if (!editor.HasSelection())
+        ui::ReleasePrimarySelection(hwnd);
     const CHARRANGE now{editor.SelectionStart(), editor.SelectionEnd()};
     if (now.cpMin == state->notified.cpMin && now.cpMax == state->notified.cpMax)
         return;
@@ -322,10 +326,25 @@ void Changed(HWND hwnd, RichEditState* state, const std::optional<Document::Chan
         NotifySelection(hwnd, state);
 }
 
-void Select(HWND hwnd, RichEditState* state, int anchor, int caret) {
+// The box's selected text as plain text, asked each time the PRIMARY selection is wanted.
+ui::SelectedText SelectedTextOf(HWND hwnd) {
+    return [hwnd]() -> std::optional<std::string> {
+        const RichEditState* state = StateOf(hwnd);
+        if (!state || !state->editor.HasSelection())
+            return std::nullopt;
+        const Editor& editor = state->editor;
+        return editor.GetDocument().Utf8(editor.SelectionStart(), editor.SelectionEnd(), true);
+    };
+}
+
+// byUser: the user selected (with the mouse, Shift and the keys, Ctrl+A), which offers the text
+// as the PRIMARY selection until the box's selection is empty.
+void Select(HWND hwnd, RichEditState* state, int anchor, int caret, bool byUser = false) {
     const int oldAnchor = state->editor.Anchor();
     const int oldCaret = state->editor.Caret();
     state->editor.Select(anchor, caret);
+    if (byUser && state->editor.HasSelection())
+        ui::TakePrimarySelection(hwnd, SelectedTextOf(hwnd));
     if (oldAnchor == state->editor.Anchor() && oldCaret == state->editor.Caret())
         return;
     SelectionMoved(hwnd, state);
@@ -566,20 +585,12 @@ Document WithoutControls(const Document& piece) {
     return kept;
 }
 
-void Paste(HWND hwnd, RichEditState* state, UINT format) {
-    if (IsReadOnly(hwnd, state))
-        return;
-    const UINT rtfFormat = RichTextClipboardFormat();
-    if (format == 0)
-        format = IsClipboardFormatAvailable(rtfFormat) ? rtfFormat : CF_TEXT;
-    const std::optional<std::string> bytes = ClipboardBytes(hwnd, format);
-    if (!bytes)
-        return;
+// Inserts pasted text (RTF or plain) over the selection, as one step that undo takes back.
+void InsertPasted(HWND hwnd, RichEditState* state, const std::string& bytes, bool rtf) {
     const rich::CharFormat typing = state->editor.TypingFormat();
-    Document piece = format == rtfFormat
-                         ? rich::ReadRtf(*bytes, typing, rich::RtfScope::Piece).document
-                         : rich::ReadPlainText(*bytes, typing);
-    if (format != rtfFormat) {
+    Document piece = rtf ? rich::ReadRtf(bytes, typing, rich::RtfScope::Piece).document
+                         : rich::ReadPlainText(bytes, typing);
+    if (!rtf) {
         // Plain text has no paragraph formats: its paragraphs take the one it is pasted into.
         const rich::ParaFormat& paragraph = state->editor.TypingParaFormat();
         piece.EditParaFormats(0, piece.Length(), [&](rich::ParaFormat& f) { f = paragraph; });
@@ -589,6 +600,27 @@ void Paste(HWND hwnd, RichEditState* state, UINT format) {
     piece = WithoutControls(piece);
     bool cut = false;
     Insert(hwnd, state, state->editor.ReplaceSelection(piece, true, &cut), cut);
+}
+
+void Paste(HWND hwnd, RichEditState* state, UINT format) {
+    if (IsReadOnly(hwnd, state))
+        return;
+    const UINT rtfFormat = RichTextClipboardFormat();
+    if (format == 0)
+        format = IsClipboardFormatAvailable(rtfFormat) ? rtfFormat : CF_TEXT;
+    if (const std::optional<std::string> bytes = ClipboardBytes(hwnd, format))
+        InsertPasted(hwnd, state, *bytes, format == rtfFormat);
+}
+
+// The PRIMARY selection's text (a middle click) at a character position, which takes the caret.
+// The text is read before the caret moves: it may be this box's own selection.
+void PastePrimary(HWND hwnd, RichEditState* state, int at) {
+    if (IsReadOnly(hwnd, state))
+        return;
+    const std::optional<std::string> text = ui::GetPrimarySelectionText(hwnd);
+    Select(hwnd, state, at, at);
+    if (text)
+        InsertPasted(hwnd, state, *text, false);
 }
 
 void Clear(HWND hwnd, RichEditState* state) {
@@ -727,13 +759,13 @@ void KeyDown(HWND hwnd, RichEditState* state, UINT vk) {
         if (ctrl)
             Copy(hwnd, state);
         else if (shift)
-            Paste(hwnd, state, 0);
+            SendMessage(hwnd, WM_PASTE, 0, 0); // a control that checks pastes sees it
         return;
     default:
         return;
     }
     const int goal = state->goalX;
-    Select(hwnd, state, shift ? editor.Anchor() : target, target);
+    Select(hwnd, state, shift ? editor.Anchor() : target, target, true);
     state->goalX = keepGoal ? goal : -1;
 }
 
@@ -743,13 +775,13 @@ void Char(HWND hwnd, RichEditState* state, char32_t ch) {
     const bool readOnly = IsReadOnly(hwnd, state);
     switch (ch) {
     case 1: // Ctrl+A
-        Select(hwnd, state, 0, editor.Length());
+        Select(hwnd, state, 0, editor.Length(), true);
         return;
     case 3: // Ctrl+C
         Copy(hwnd, state);
         return;
     case 22: // Ctrl+V
-        Paste(hwnd, state, 0);
+        SendMessage(hwnd, WM_PASTE, 0, 0); // a control that checks pastes sees it
         return;
     case 24: // Ctrl+X
         if (!readOnly) {
@@ -1040,6 +1072,8 @@ bool ReadsScreenLayout(UINT message) {
     case WM_CHAR:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
     case WM_VSCROLL:
@@ -1061,6 +1095,16 @@ bool ReadsScreenLayout(UINT message) {
     default:
         return false;
     }
+}
+
+// A press takes the keyboard; the character position it hit, nothing when the box went meanwhile.
+std::optional<int> TakeClick(HWND hwnd, LPARAM lParam) {
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    const RichEditState* state = IsWindow(hwnd) ? StateOf(hwnd) : nullptr;
+    if (!state)
+        return std::nullopt;
+    return PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
 LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1149,13 +1193,10 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd) || !(state = StateOf(hwnd)))
+        const std::optional<int> pos = TakeClick(hwnd, lParam);
+        if (!pos || !(state = StateOf(hwnd)))
             return 0;
-        const int pos =
-            PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        Select(hwnd, state, (wParam & MK_SHIFT) ? state->editor.Anchor() : pos, pos);
+        Select(hwnd, state, (wParam & MK_SHIFT) ? state->editor.Anchor() : *pos, *pos, true);
         state->selecting = true;
         SetCapture(hwnd);
         return 0;
@@ -1163,7 +1204,8 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         if (state->selecting && GetCapture() == hwnd)
             Select(hwnd, state, editor.Anchor(),
-                   PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+                   PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}),
+                   true);
         return 0;
     case WM_LBUTTONUP:
         if (state->selecting) {
@@ -1175,7 +1217,17 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
         const auto [start, end] = editor.WordAt(
             PositionAtClient(state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
-        Select(hwnd, state, start, end);
+        Select(hwnd, state, start, end, true);
+        return 0;
+    }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
+        // A middle click pastes the PRIMARY selection where it is, the second of two quick ones
+        // too; a read-only box takes nothing, and a drag that selects is left to end.
+        if (IsReadOnly(hwnd, state) || state->selecting)
+            return 0;
+        if (const std::optional<int> pos = TakeClick(hwnd, lParam))
+            SendMessage(hwnd, WM_PASTE, PASTE_PRIMARY, *pos);
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -1210,7 +1262,10 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Copy(hwnd, state);
         return 0;
     case WM_PASTE:
-        Paste(hwnd, state, 0);
+        if (wParam == PASTE_PRIMARY)
+            PastePrimary(hwnd, state, static_cast<int>(lParam));
+        else
+            Paste(hwnd, state, 0);
         return 0;
     case WM_CLEAR:
         Clear(hwnd, state);

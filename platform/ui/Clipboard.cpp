@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/impl/Core.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,7 @@ std::optional<std::string> BlockBytes(HGLOBAL block) {
 // under (empty for text); empty when no other program owns the clipboard.
 std::map<UINT, std::string> OfferedFormats(const ClipboardState& state) {
     std::map<UINT, std::string> formats;
-    std::optional<ui::ClipboardOffer> offer = ui::GetPresenter().ForeignClipboardOffer();
+    std::optional<ui::ClipboardOffer> offer = ui::GetPresenter().ForeignSelectionOffer(ui::Selection::Clipboard);
     if (!offer)
         return formats;
     if (offer->text)
@@ -151,7 +152,7 @@ HGLOBAL FetchExternal(ClipboardState& state, UINT format) {
     auto offer = offered.find(format);
     if (offer == offered.end())
         return nullptr;
-    const ui::ClipboardReading reading = ui::GetPresenter().ReadForeignClipboard(offer->second);
+    const ui::ClipboardReading reading = ui::GetPresenter().ReadForeignSelection(ui::Selection::Clipboard, offer->second);
     if (!reading.failure.empty()) {
         NoteFailure(state, format, reading);
         return nullptr;
@@ -163,15 +164,6 @@ HGLOBAL FetchExternal(ClipboardState& state, UINT format) {
     if (block)
         state.external[format] = block;
     return block;
-}
-
-// Told once the input given before it has gone where it was given: the keys typed while the
-// other program was waited for land in their box, and the box does not take them.
-void TellFailure(std::string failure, HWND opener) {
-    ui::RunAfterInputGiven([failure = std::move(failure), opener] {
-        HWND owner = opener && IsWindow(opener) ? opener : GetActiveWindow();
-        MessageBox(owner, failure.c_str(), "粘贴", MB_OK | MB_ICONEXCLAMATION);
-    });
 }
 
 // Data that other programs can be given: text and the formats registered by name.
@@ -203,10 +195,11 @@ BOOL CloseClipboard() {
     state.opener = nullptr;
     DropExternal(state);
     if (state.changed)
-        ui::GetPresenter().ClipboardOwned(HoldsDataForOtherPrograms(state));
+        ui::GetPresenter().SelectionOwned(ui::Selection::Clipboard,
+                                         HoldsDataForOtherPrograms(state));
     state.changed = false;
     if (!state.failure.empty())
-        TellFailure(std::exchange(state.failure, std::string()), opener);
+        ui::impl::TellPasteFailure(std::exchange(state.failure, std::string()), opener);
     return TRUE;
 }
 
@@ -384,6 +377,15 @@ void ClipboardTakenByOtherProgram() {
 } // namespace ui
 
 namespace ui::impl {
+
+// Told once the input given before it has gone where it was given: the keys typed while the
+// other program was waited for land in their box, and the box does not take them.
+void TellPasteFailure(std::string failure, HWND window) {
+    ui::RunAfterInputGiven([failure = std::move(failure), window] {
+        HWND owner = window && IsWindow(window) ? window : GetActiveWindow();
+        MessageBox(owner, failure.c_str(), "粘贴", MB_OK | MB_ICONEXCLAMATION);
+    });
+}
 
 void ClipboardForgetWindow(HWND hwnd) {
     ClipboardState& state = TheClipboardState();

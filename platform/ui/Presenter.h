@@ -25,6 +25,10 @@ struct HICON__;
 
 namespace ui {
 
+// The selections that carry data between programs: the clipboard (copy and paste) and PRIMARY,
+// the text the user selected last, which a middle click pastes (PrimarySelection.h).
+enum class Selection { Clipboard, Primary };
+
 // What another program's clipboard offers: text, and formats by the names they are registered
 // under (RegisterClipboardFormat). A program that does not say what it offers is taken to offer
 // text.
@@ -104,15 +108,21 @@ public:
     virtual void CaptureChanged(HWND /*capture*/) {}
     virtual void MoveCursor(POINT /*screen*/) {}
 
-    // Data copied in this process (true) or the clipboard emptied (false). A presenter with a
-    // system clipboard offers the data to other programs (ui::LocalClipboardData).
-    virtual void ClipboardOwned(bool /*owned*/) {}
-    // What another program's clipboard offers; nothing when no other program owns it.
-    virtual std::optional<ClipboardOffer> ForeignClipboardOffer() { return std::nullopt; }
-    // One format of another program's clipboard: an empty name for text (UTF-8), otherwise the
+    // Data copied in this process, or text selected in it (true), or the selection given up
+    // (false). A presenter with a system clipboard offers the data to other programs
+    // (ui::LocalClipboardData, ui::LocalPrimaryText).
+    virtual void SelectionOwned(Selection /*selection*/, bool /*owned*/) {}
+    // What another program's selection offers; nothing when no other program owns it.
+    virtual std::optional<ClipboardOffer> ForeignSelectionOffer(Selection /*selection*/) {
+        return std::nullopt;
+    }
+    // One format of another program's selection: an empty name for text (UTF-8), otherwise the
     // name a format is registered under. Returns within a bounded time whatever the other
     // program does.
-    virtual ClipboardReading ReadForeignClipboard(const std::string& /*format*/) { return {}; }
+    virtual ClipboardReading ReadForeignSelection(Selection /*selection*/,
+                                                  const std::string& /*format*/) {
+        return {};
+    }
 
     // Waits up to timeoutMs (-1: no limit) for input or for one of the other descriptors to be
     // readable (their revents say which), and feeds the input to the window system. Returns

@@ -299,6 +299,7 @@ void ForgetWindow(HWND hwnd) {
     OverlayForgetWindow(hwnd);
     CaretForgetWindow(hwnd);
     ClipboardForgetWindow(hwnd);
+    PrimaryForgetWindow(hwnd);
     DragDropForgetWindow(hwnd);
     MenuForgetWindow(hwnd);
 }

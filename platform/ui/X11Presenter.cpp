@@ -552,12 +552,17 @@ public:
         XFlush(m_display);
     }
 
-    void ClipboardOwned(bool owned) override { m_clipboard->Owned(owned); }
+    void SelectionOwned(Selection selection, bool owned) override {
+        m_clipboard->Owned(selection, owned);
+    }
 
-    std::optional<ClipboardOffer> ForeignClipboardOffer() override { return m_clipboard->Offer(); }
+    std::optional<ClipboardOffer> ForeignSelectionOffer(Selection selection) override {
+        return m_clipboard->Offer(selection);
+    }
 
-    ClipboardReading ReadForeignClipboard(const std::string& format) override {
-        return m_clipboard->Read(format);
+    ClipboardReading ReadForeignSelection(Selection selection,
+                                          const std::string& format) override {
+        return m_clipboard->Read(selection, format);
     }
 
     bool Wait(long timeoutMs, std::span<pollfd> others) override {
@@ -1045,9 +1050,14 @@ private:
             break;
         case MotionNotify: {
             // Only the latest of a run of moves matters; a move held back keeps its place among
-            // the input held with it.
-            while (!m_replaying &&
-                   XCheckTypedWindowEvent(m_display, event.xany.window, MotionNotify, &event)) {
+            // the input held with it. A run ends at any other event: the moves after a press are
+            // a drag's, and must not come before the press.
+            XEvent next;
+            while (!m_replaying && !m_lost && XEventsQueued(m_display, QueuedAfterReading) > 0) {
+                XPeekEvent(m_display, &next);
+                if (next.type != MotionNotify || next.xany.window != event.xany.window)
+                    break;
+                XNextEvent(m_display, &event);
             }
             InputEvent input;
             input.kind = InputEvent::Kind::MouseMove;

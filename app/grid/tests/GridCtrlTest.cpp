@@ -17,6 +17,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PrimarySelection.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -583,6 +584,28 @@ TEST_F(GridCtrlTest, DoubleClickEditsWithTheCaretAfterTheText) {
     driver.Press(VK_RETURN);
     driver.Pump();
     EXPECT_EQ(Text(6, kName), "基坑6号");
+}
+
+// A middle click in a cell's edit box pastes the PRIMARY selection at the click; the box widens
+// with it as with typed text, and the cell stores it as typed text.
+TEST_F(GridCtrlTest, AMiddleClickPastesThePrimarySelectionIntoTheEditBox) {
+    ui::TakePrimarySelection(parent.Window(), [] {
+        return std::optional<std::string>("开挖与回填，人工配合机械");
+    });
+    Click(6, kName);
+    driver.Advance(1000);
+    driver.DoubleClick(grid.m_hWnd, At(6, kName));
+    HWND editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    RECT before;
+    GetWindowRect(editor, &before);
+    driver.Click(editor, POINT{before.right - before.left - 8, (before.bottom - before.top) / 2}, 2);
+    RECT after;
+    GetWindowRect(editor, &after);
+    EXPECT_GT(after.right, before.right);
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(Text(6, kName), "基坑6开挖与回填，人工配合机械");
 }
 
 // ---- Selection and the clipboard -------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PrimarySelection.h"
 
 #include <algorithm>
 #include <functional>
@@ -478,6 +479,41 @@ TEST_F(VirtualGridTest, ReadOnlyCellsTakeNoTyping) {
     driver.Press(VK_RETURN);
     EXPECT_EQ(parent.data.Cell(4, kName), "导线架设4");
     EXPECT_TRUE(parent.Heard("SETCELLTEXT").empty());
+}
+
+// Every paste into a cell's editor goes where typing goes: a middle click puts the PRIMARY
+// selection at the click and the cell stores it as typed text; a cell that takes no typing
+// takes no paste, by the mouse or by Shift+Insert.
+TEST_F(VirtualGridTest, PastesInTheEditorGoWhereTypingGoes) {
+    std::string selected;
+    ui::TakePrimarySelection(parent.Window(), [&] { return std::optional<std::string>(selected); });
+    ui::SetClipboardText(nullptr, "7");
+    const struct {
+        int col;
+        const char* primary;
+        const char* stored; // the middle click's text, then Shift+Insert's
+    } cases[] = {
+        {kName, "改", "改7导线架设2"},
+        {kQuantity, "25", "2571.00"},
+        {kUnit, "t", "km"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.primary);
+        selected = c.primary;
+        Click(c.col, 2);
+        driver.Advance(1000);
+        driver.DoubleClick(grid.m_hWnd, At(c.col, 2));
+        ASSERT_TRUE(grid.IsEditing());
+        parent.Clear();
+        RECT box;
+        GetClientRect(grid.GetEditor()->m_hWnd, &box);
+        driver.Click(grid.GetEditor()->m_hWnd, POINT{1, box.bottom / 2}, 2);
+        driver.Press(VK_INSERT, ui::TestDriver::Shift);
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(parent.data.Cell(2, c.col), c.stored);
+        EXPECT_EQ(parent.Heard("SETCELLTEXT").size(), 1u);
+        driver.Advance(1000);
+    }
 }
 
 TEST_F(VirtualGridTest, ListColumnsChooseFromTheListOnly) {

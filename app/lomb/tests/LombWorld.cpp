@@ -146,18 +146,18 @@ void TypeText(Display* display, const std::string& text) {
     }
 }
 
-void ClickAt(Display* display, int x, int y) {
+void ClickAt(Display* display, int x, int y, unsigned int button) {
 #ifdef LOMB_HAVE_XTEST
     XTestFakeMotionEvent(display, -1, x, y, 0);
     XSync(display, False);
     std::this_thread::sleep_for(50ms);
     for (Bool down : {True, False}) {
-        XTestFakeButtonEvent(display, 1, down, 0);
+        XTestFakeButtonEvent(display, button, down, 0);
         XSync(display, False);
         std::this_thread::sleep_for(50ms);
     }
 #else
-    (void)display, (void)x, (void)y;
+    (void)display, (void)x, (void)y, (void)button;
 #endif
 }
 
@@ -251,11 +251,8 @@ void QuitThroughTheMenu(Display* display) {
     Key(display, XK_x, false);
 }
 
-namespace {
-
-// The band the Inspector highlights its current row with (the system's selection colour), found
-// in the right part of the window as a person finds it on the screen: its right end and middle.
-bool FindCurrentRow(Display* display, ::Window window, int* right, int* middle) {
+bool FindSelectionBand(Display* display, unsigned long window, int fromPercent,
+                       SelectionBand* band) {
     const xvfbtest::ScreenRect place = xvfbtest::OnScreen(display, window);
     const int width = int(place.right - place.left);
     const int height = int(place.bottom - place.top);
@@ -264,24 +261,29 @@ bool FindCurrentRow(Display* display, ::Window window, int* right, int* middle) 
     if (!image)
         return false;
     constexpr unsigned long kSelection = 0x3399FF;
+    constexpr unsigned long kWhite = 0xFFFFFF;
     int found = 0, top = height, bottom = -1, rightmost = -1;
     for (int y = 0; y < height; ++y)
-        for (int x = width * 2 / 3; x < width; ++x)
+        for (int x = width * fromPercent / 100; x < width; ++x)
             if ((XGetPixel(image, x, y) & 0xFFFFFF) == kSelection) {
                 ++found;
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
                 rightmost = std::max(rightmost, x);
             }
+    if (found >= 50) {
+        const int middle = (top + bottom) / 2;
+        int white = rightmost;
+        while (white + 1 < width && (XGetPixel(image, white + 1, middle) & 0xFFFFFF) == kWhite)
+            ++white;
+        band->right = int(place.left) + rightmost;
+        band->middle = int(place.top) + middle;
+        band->height = bottom - top + 1;
+        band->whiteEnd = int(place.left) + white;
+    }
     XDestroyImage(image);
-    if (found < 50)
-        return false;
-    *right = int(place.left) + rightmost;
-    *middle = int(place.top) + (top + bottom) / 2;
-    return true;
+    return found >= 50;
 }
-
-} // namespace
 
 bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why,
                            bool confirm) {
@@ -308,13 +310,14 @@ bool DesignTheSummaryTitle(Display* display, const std::string& title, std::stri
     for (int row = 0; row < 6; ++row)
         Chord(display, {XK_Down});
     std::this_thread::sleep_for(500ms);
-    int right = 0, middle = 0;
-    if (!FindCurrentRow(display, designer, &right, &middle)) {
+    // The band the Inspector highlights its current row with, in the window's right third.
+    SelectionBand row;
+    if (!FindSelectionBand(display, designer, 67, &row)) {
         *why = "the Inspector shows no current row";
         return false;
     }
     // The row's value, right of its highlighted name, takes the typing.
-    ClickAt(display, right + 40, middle);
+    ClickAt(display, row.right + 40, row.middle);
     std::this_thread::sleep_for(500ms);
     Chord(display, {XK_Control_L, XK_a});
     TypeText(display, title);

@@ -56,8 +56,17 @@ void Key(Display* display, unsigned long keysym, bool down);
 void Chord(Display* display, const std::vector<unsigned long>& keysyms);
 // ASCII letters and digits typed, capitals with Shift.
 void TypeText(Display* display, const std::string& text);
-// A click of the left button at a point of the screen.
-void ClickAt(Display* display, int x, int y);
+// A click of a button (1 left, 2 middle) at a point of the screen.
+void ClickAt(Display* display, int x, int y, unsigned int button = 1);
+// The band the system's selection colour paints in a window (a chosen text, a current row), found
+// as a person finds it on the screen, from fromPercent of the window's width rightwards: its right
+// end, middle line and height, and the last point of the white that follows it on that line (the
+// rest of a box), in screen coordinates; false when there is none.
+struct SelectionBand {
+    int right = 0, middle = 0, height = 0, whiteEnd = 0;
+};
+bool FindSelectionBand(Display* display, unsigned long window, int fromPercent,
+                       SelectionBand* band);
 // Waits up to a minute for a window of the title to have the keyboard (where keys typed go); 0
 // when none came.
 unsigned long WaitForTitled(Display* display, const std::string& title);

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/PrimarySelection.h"
 #include "platform/ui/tests/TestWindows.h"
 
 #include <cstring>
@@ -173,6 +174,43 @@ TEST_F(RichEditTest, SelectingWithTheMouse) {
     driver.DoubleClick(edit, POINT{word.x + 1, word.y + 3});
     EXPECT_EQ(Selection(edit).cpMin, 8);
     EXPECT_EQ(Selection(edit).cpMax, 13);
+}
+
+// Text the user selects is the PRIMARY selection until the box's selection empties; a middle
+// click pastes it as plain text at the click, in one step that undo takes back, and a read-only
+// box takes nothing.
+TEST_F(RichEditTest, TheUsersSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
+    HWND source = Rich();
+    SendMessage(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("送电线路 工程"));
+    const POINT from = PointOf(source, 0);
+    const POINT to = PointOf(source, 4);
+    driver.Drag(source, POINT{from.x + 1, from.y + 3}, POINT{to.x + 1, to.y + 3});
+    ASSERT_EQ(ui::GetPrimarySelectionOwner(), source);
+    EXPECT_EQ(ui::GetPrimarySelectionText(nullptr), "送电线路");
+    HWND target = Rich(RECT{10, 120, 210, 220});
+    SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("110kV"));
+    SendMessage(target, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    SetFocus(source);
+    SendMessage(target, EM_SETMODIFY, FALSE, 0);
+    notes->Clear();
+    const POINT at = PointOf(target, 3);
+    driver.Click(target, POINT{at.x, at.y + 3}, 2);
+    EXPECT_EQ(Text(target), "110送电线路kV");
+    EXPECT_EQ(GetFocus(), target);
+    EXPECT_EQ(notes->Count(WM_COMMAND, kId, EN_CHANGE), 1);
+    EXPECT_TRUE(SendMessage(target, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(ui::GetPrimarySelectionOwner(), source);
+    // A selection the program sets takes nothing.
+    SendMessage(target, EM_SETSEL, 0, 3);
+    EXPECT_EQ(ui::GetPrimarySelectionOwner(), source);
+    driver.Press('Z', Keys::Ctrl);
+    EXPECT_EQ(Text(target), "110kV");
+    SendMessage(target, EM_SETREADONLY, TRUE, 0);
+    driver.Click(target, POINT{at.x, at.y + 3}, 2);
+    EXPECT_EQ(Text(target), "110kV");
+    // A click empties the selection, and the box gives the PRIMARY selection up.
+    driver.Click(source, POINT{from.x + 1, from.y + 3});
+    EXPECT_EQ(ui::GetPrimarySelectionOwner(), nullptr);
 }
 
 TEST_F(RichEditTest, PastesRtfWithItsFormatsAndPlainTextInTheTypingFormat) {

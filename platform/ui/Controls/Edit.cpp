@@ -16,6 +16,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PrimarySelection.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
@@ -387,7 +388,27 @@ void Refresh(HWND hwnd, EditState* state) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// The box's selected text, asked each time the PRIMARY selection is wanted.
+ui::SelectedText SelectedTextOf(HWND hwnd) {
+    return [hwnd]() -> std::optional<std::string> {
+        const EditState* state = EditStateOf(hwnd);
+        if (!state || !state->buffer.HasSelection() || (StyleOf(hwnd) & ES_PASSWORD))
+            return std::nullopt;
+        return ToUtf8(state->buffer.SelectedText());
+    };
+}
+
+// The box holds the PRIMARY selection from the moment the user selects text in it until its
+// selection is empty; a selection the program sets takes nothing, and a password is never offered.
+void FollowPrimary(HWND hwnd, EditState* state, bool byUser) {
+    if (!state->buffer.HasSelection())
+        ui::ReleasePrimarySelection(hwnd);
+    else if (byUser && !(StyleOf(hwnd) & ES_PASSWORD))
+        ui::TakePrimarySelection(hwnd, SelectedTextOf(hwnd));
+}
+
 void TextChanged(HWND hwnd, EditState* state) {
+    FollowPrimary(hwnd, state, false);
     Relayout(hwnd, state);
     state->goalX = -1;
     // After an edit, an undo too, the view shows no blank lines below the text's end that the
@@ -457,10 +478,18 @@ void Cut(HWND hwnd, EditState* state) {
     Clear(hwnd, state);
 }
 
-void Paste(HWND hwnd, EditState* state) {
+void Select(HWND hwnd, EditState* state, int anchor, int caret, bool byUser = false);
+
+// Pastes the clipboard over the selection, or the PRIMARY selection at a character position (a
+// middle click), which takes the caret. The PRIMARY text is read before the caret moves: it may
+// be this box's own selection.
+void Paste(HWND hwnd, EditState* state, std::optional<int> at) {
     if (IsReadOnly(hwnd))
         return;
-    std::optional<std::string> text = ui::GetClipboardText(hwnd);
+    std::optional<std::string> text =
+        at ? ui::GetPrimarySelectionText(hwnd) : ui::GetClipboardText(hwnd);
+    if (at)
+        Select(hwnd, state, *at, *at);
     if (!text)
         return;
     // Text from another program may hold control characters; the field keeps none but the
@@ -477,11 +506,14 @@ void Paste(HWND hwnd, EditState* state) {
     Insert(hwnd, state, std::move(pasted), true, false);
 }
 
-void Select(HWND hwnd, EditState* state, int anchor, int caret) {
+// byUser: the user selected (with the mouse, Shift and the keys, Ctrl+A), which offers the text
+// as the PRIMARY selection.
+void Select(HWND hwnd, EditState* state, int anchor, int caret, bool byUser) {
     const int oldStart = state->buffer.SelectionStart();
     const int oldEnd = state->buffer.SelectionEnd();
     const int oldCaret = state->buffer.Caret();
     state->buffer.Select(anchor, caret);
+    FollowPrimary(hwnd, state, byUser);
     if (oldStart == state->buffer.SelectionStart() && oldEnd == state->buffer.SelectionEnd() &&
         oldCaret == state->buffer.Caret())
         return;
@@ -601,26 +633,26 @@ void KeyDown(HWND hwnd, EditState* state, UINT vk) {
         if (ctrl)
             Copy(hwnd, state);
         else if (shift)
-            Paste(hwnd, state);
+            SendMessage(hwnd, WM_PASTE, 0, 0); // a control that checks pastes sees it
         return;
     default:
         return;
     }
     const int goal = state->goalX;
-    Select(hwnd, state, shift ? anchor : target, target);
+    Select(hwnd, state, shift ? anchor : target, target, true);
     state->goalX = keepGoal ? goal : -1;
 }
 
 void Char(HWND hwnd, EditState* state, char32_t ch) {
     switch (ch) {
     case 1: // Ctrl+A
-        Select(hwnd, state, 0, state->buffer.Length());
+        Select(hwnd, state, 0, state->buffer.Length(), true);
         return;
     case 3: // Ctrl+C
         Copy(hwnd, state);
         return;
     case 22: // Ctrl+V
-        Paste(hwnd, state);
+        SendMessage(hwnd, WM_PASTE, 0, 0); // a control that checks pastes sees it
         return;
     case 24: // Ctrl+X
         Cut(hwnd, state);
@@ -892,6 +924,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!multi)
             text = ForSingleLine(std::move(text));
         state->buffer.SetText(std::move(text));
+        FollowPrimary(hwnd, state, false);
         state->scrollX = 0;
         state->firstLine = 0;
         Relayout(hwnd, state);
@@ -943,7 +976,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!IsWindow(hwnd))
             return 0;
         const int pos = PositionAt(hwnd, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        Select(hwnd, state, (wParam & MK_SHIFT) ? state->buffer.Anchor() : pos, pos);
+        Select(hwnd, state, (wParam & MK_SHIFT) ? state->buffer.Anchor() : pos, pos, true);
         state->selecting = true;
         SetCapture(hwnd);
         return 0;
@@ -952,7 +985,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (state->selecting && GetCapture() == hwnd) {
             const int pos =
                 PositionAt(hwnd, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            Select(hwnd, state, state->buffer.Anchor(), pos);
+            Select(hwnd, state, state->buffer.Anchor(), pos, true);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -977,7 +1010,21 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             --start;
         while (end < static_cast<int>(text.size()) && !IsBlank(text[static_cast<size_t>(end)]))
             ++end;
-        Select(hwnd, state, start, end);
+        Select(hwnd, state, start, end, true);
+        return 0;
+    }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
+        // A middle click pastes the PRIMARY selection where it is, the second of two quick ones
+        // too; a read-only box takes nothing, and a drag that selects is left to end.
+        if (IsReadOnly(hwnd) || state->selecting)
+            return 0;
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;
+        const int pos = PositionAt(hwnd, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        SendMessage(hwnd, WM_PASTE, PASTE_PRIMARY, pos);
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -1011,7 +1058,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Copy(hwnd, state);
         return 0;
     case WM_PASTE:
-        Paste(hwnd, state);
+        Paste(hwnd, state,
+              wParam == PASTE_PRIMARY ? std::optional<int>(static_cast<int>(lParam)) : std::nullopt);
         return 0;
     case WM_CLEAR:
         Clear(hwnd, state);
@@ -1133,6 +1181,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const DWORD style = StyleOf(hwnd);
         state->passwordChar = static_cast<char32_t>(wParam);
         SetWindowLongPtr(hwnd, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD));
+        if (wParam)
+            ui::ReleasePrimarySelection(hwnd);
         Relayout(hwnd, state);
         Refresh(hwnd, state);
         return 0;

@@ -16,6 +16,11 @@
 //
 // Undo (Ctrl+Z, Alt+Backspace, EM_UNDO) keeps the last operation (a run of typing counts as one);
 // undoing twice redoes. The text an undo brings back is selected.
+//
+// Text the user selects is the PRIMARY selection while it stays selected (PrimarySelection.h); a
+// middle click puts the caret at the click and pastes the PRIMARY selection there, as one edit
+// (a read-only box takes nothing). Every paste - Ctrl+V, Shift+Insert and the middle click -
+// reaches the control as WM_PASTE, so that a control over it checks them all in one place.
 #pragma once
 
 #include "platform/ui/Window.h"

@@ -116,6 +116,10 @@ void TrackMenuBarWithKey(HWND hwnd, char32_t mnemonic);
 bool MenuKey(HWND hwnd, UINT message, WPARAM wParam);
 void MenuForgetWindow(HWND hwnd);
 void ClipboardForgetWindow(HWND hwnd);
+void PrimaryForgetWindow(HWND hwnd);
+// Tells a paste's failure in a message box (caption "粘贴") over the window, once the input
+// given before it has gone where it was given (Clipboard.cpp).
+void TellPasteFailure(std::string failure, HWND window);
 void DragDropForgetWindow(HWND hwnd);
 
 // Scroll bars of windows (ScrollBar.cpp).

@@ -2,6 +2,7 @@
 
 #include "platform/base/Utf8.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/PrimarySelection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,7 +22,6 @@ using namespace std::chrono_literals;
 // Another program's data is taken up to this size (the failure below says so).
 constexpr size_t kMaxForeignBytes = size_t(64) << 20;
 constexpr const char* kTooLarge = "内容超过 64 MB。";
-constexpr const char* kNoAnswer = "复制它的程序没有应答。";
 constexpr const char* kBroken = "传送在中途中断了。";
 constexpr const char* kWrongForm = "内容的格式不对。";
 constexpr const char* kLost = "与显示服务器的连接断开了。";
@@ -37,6 +37,33 @@ constexpr auto kReaderPatience = 5s;
 // Transfers in pieces served at once, and the targets an owner may name.
 constexpr size_t kMaxSending = 16;
 constexpr size_t kMaxTargets = 1024;
+
+// The cause of a paste that waited in vain, as the user knows the other program's part.
+const char* NoAnswer(Selection selection) {
+    return selection == Selection::Primary ? "选定它的程序没有应答。" : "复制它的程序没有应答。";
+}
+
+// This process's side of a selection: its text, the names of its registered formats (the
+// clipboard's alone) and the bytes of one of them, and the news that another program took it.
+std::optional<std::string> LocalText(Selection selection) {
+    return selection == Selection::Primary ? LocalPrimaryText() : LocalClipboardText();
+}
+
+std::vector<std::string> LocalFormatNames(Selection selection) {
+    return selection == Selection::Primary ? std::vector<std::string>{}
+                                           : LocalClipboardFormatNames();
+}
+
+std::optional<std::string> LocalData(Selection selection, const std::string& name) {
+    return selection == Selection::Primary ? std::nullopt : LocalClipboardData(name);
+}
+
+void TakenByOtherProgram(Selection selection) {
+    if (selection == Selection::Primary)
+        PrimaryTakenByOtherProgram();
+    else
+        ClipboardTakenByOtherProgram();
+}
 
 std::string Latin1AsUtf8(const std::string& latin1) {
     std::string text;
@@ -80,7 +107,6 @@ size_t PieceSize(Display* display) {
 
 X11Clipboard::X11Clipboard(Display* display, ::Window window, const bool& lost)
     : m_display(display), m_window(window), m_lost(lost),
-      m_clipboard(XInternAtom(display, "CLIPBOARD", False)),
       m_targets(XInternAtom(display, "TARGETS", False)),
       m_timestamp(XInternAtom(display, "TIMESTAMP", False)),
       m_incr(XInternAtom(display, "INCR", False)),
@@ -88,35 +114,53 @@ X11Clipboard::X11Clipboard(Display* display, ::Window window, const bool& lost)
       m_plainUtf8(XInternAtom(display, "text/plain;charset=utf-8", False)),
       m_text(XInternAtom(display, "TEXT", False)),
       m_transfer(XInternAtom(display, "LOMB_CLIPBOARD", False)), m_piece(PieceSize(display)) {
+    m_held[0].which = Selection::Clipboard;
+    m_held[0].atom = XInternAtom(display, "CLIPBOARD", False);
+    m_held[1].which = Selection::Primary;
+    m_held[1].atom = XA_PRIMARY;
     int fixesError = 0;
     int major = 0;
     int minor = 0;
     if (!XFixesQueryExtension(display, &m_fixesEvent, &fixesError) ||
         !XFixesQueryVersion(display, &major, &minor) || major < 1 || m_lost)
         return;
-    XFixesSelectSelectionInput(display, window, m_clipboard,
-                               XFixesSetSelectionOwnerNotifyMask |
-                                   XFixesSelectionWindowDestroyNotifyMask |
-                                   XFixesSelectionClientCloseNotifyMask);
-    // Asked after the notices were asked for: no change falls between the two.
-    m_owner = XGetSelectionOwner(display, m_clipboard);
-    m_ownerWatched = !m_lost;
+    for (Held& held : m_held) {
+        XFixesSelectSelectionInput(display, window, held.atom,
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+        // Asked after the notices were asked for: no change falls between the two.
+        held.owner = XGetSelectionOwner(display, held.atom);
+        held.ownerWatched = !m_lost;
+    }
 }
 
-void X11Clipboard::Owned(bool owned) {
+X11Clipboard::Held& X11Clipboard::Of(Selection selection) {
+    return m_held[selection == Selection::Primary ? 1 : 0];
+}
+
+X11Clipboard::Held* X11Clipboard::OfAtom(Atom atom) {
+    for (Held& held : m_held)
+        if (held.atom == atom)
+            return &held;
+    return nullptr;
+}
+
+void X11Clipboard::Owned(Selection selection, bool owned) {
     if (m_lost)
         return;
+    Held& held = Of(selection);
     if (owned) {
-        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
-        const ::Window owner = XGetSelectionOwner(m_display, m_clipboard);
-        m_owned = owner == m_window;
-        if (m_ownerWatched && !m_lost)
-            OwnerChanged(owner);
-    } else if (m_owned) {
-        XSetSelectionOwner(m_display, m_clipboard, None, CurrentTime);
-        m_owned = false;
-        if (m_ownerWatched)
-            OwnerChanged(None);
+        XSetSelectionOwner(m_display, held.atom, m_window, CurrentTime);
+        const ::Window owner = XGetSelectionOwner(m_display, held.atom);
+        held.owned = owner == m_window;
+        if (held.ownerWatched && !m_lost)
+            OwnerChanged(held, owner);
+    } else if (held.owned) {
+        XSetSelectionOwner(m_display, held.atom, None, CurrentTime);
+        held.owned = false;
+        if (held.ownerWatched)
+            OwnerChanged(held, None);
     }
     if (!m_lost)
         XFlush(m_display);
@@ -128,22 +172,23 @@ bool X11Clipboard::IsTextTarget(Atom target) const {
 
 // ---- Another program's clipboard ---------------------------------------------------------------
 
-::Window X11Clipboard::ForeignOwner() {
+::Window X11Clipboard::ForeignOwner(Held& held) {
     if (m_lost)
         return 0;
     ::Window owner = None;
-    if (m_ownerWatched) {
+    if (held.ownerWatched) {
         TakeOwnerNews();
-        owner = m_owner;
+        owner = held.owner;
     } else {
-        owner = XGetSelectionOwner(m_display, m_clipboard);
+        owner = XGetSelectionOwner(m_display, held.atom);
     }
     if (m_lost || owner == None || owner == m_window)
         return 0;
     return owner;
 }
 
-// Notices of a new owner that arrived but were not handled yet, read without waiting.
+// Notices of a new owner (of either selection) that arrived but were not handled yet, read
+// without waiting.
 void X11Clipboard::TakeOwnerNews() {
     XEvent event;
     while (!m_lost && XCheckTypedEvent(m_display, m_fixesEvent + XFixesSelectionNotify, &event))
@@ -151,35 +196,43 @@ void X11Clipboard::TakeOwnerNews() {
 }
 
 // Every copy, even by the same owner again, may offer other data: what was asked is forgotten.
-void X11Clipboard::OwnerChanged(::Window owner) {
-    m_owner = owner;
-    m_offer.reset();
+void X11Clipboard::OwnerChanged(Held& held, ::Window owner) {
+    held.owner = owner;
+    held.offer.reset();
 }
 
-bool X11Clipboard::IsSilent(::Window owner) const {
-    return owner == m_silentOwner && Clock::now() < m_silentUntil;
+bool X11Clipboard::IsSilent(const Held& held, ::Window owner) const {
+    return owner == held.silentOwner && Clock::now() < held.silentUntil;
 }
 
-std::optional<ClipboardOffer> X11Clipboard::Offer() {
-    const ::Window owner = ForeignOwner();
+void X11Clipboard::NoteSilent(Held& held, ::Window owner) {
+    if (m_lost)
+        return;
+    held.silentOwner = owner;
+    held.silentUntil = Clock::now() + kSilenceRemembered;
+}
+
+std::optional<ClipboardOffer> X11Clipboard::Offer(Selection selection) {
+    Held& held = Of(selection);
+    const ::Window owner = ForeignOwner(held);
     if (!owner)
         return std::nullopt;
-    if (m_offer)
-        return m_offer;
-    ClipboardOffer offer = AskOffer(owner);
+    if (held.offer)
+        return held.offer;
+    ClipboardOffer offer = AskOffer(held, owner);
     // Kept for the owner's copy, unless the owner did not answer: it is asked again once its
     // silence is over.
-    if (m_ownerWatched && !m_lost && !IsSilent(owner) && m_owner == owner)
-        m_offer = offer;
+    if (held.ownerWatched && !m_lost && !IsSilent(held, owner) && held.owner == owner)
+        held.offer = offer;
     return offer;
 }
 
-ClipboardOffer X11Clipboard::AskOffer(::Window owner) {
+ClipboardOffer X11Clipboard::AskOffer(Held& held, ::Window owner) {
     ClipboardOffer offer;
     offer.text = true; // unless the owner says what it offers
-    if (IsSilent(owner))
+    if (IsSilent(held, owner))
         return offer;
-    const Conversion targets = Convert(owner, m_targets, kMaxTargets * 4);
+    const Conversion targets = Convert(held, owner, m_targets, kMaxTargets * 4);
     if (targets.outcome != Conversion::Outcome::Read || targets.data.format != 32)
         return offer;
     offer.text = false;
@@ -207,16 +260,17 @@ ClipboardOffer X11Clipboard::AskOffer(::Window owner) {
     return offer;
 }
 
-ClipboardReading X11Clipboard::Read(const std::string& format) {
+ClipboardReading X11Clipboard::Read(Selection selection, const std::string& format) {
     ClipboardReading reading;
-    const ::Window owner = ForeignOwner();
+    Held& held = Of(selection);
+    const ::Window owner = ForeignOwner(held);
     if (!owner)
         return reading;
     std::vector<Atom> targets{m_utf8, m_plainUtf8, XA_STRING, m_text};
     if (!format.empty())
         targets = {XInternAtom(m_display, format.c_str(), False)};
     for (Atom target : targets) {
-        Conversion conversion = Convert(owner, target, kMaxForeignBytes);
+        Conversion conversion = Convert(held, owner, target, kMaxForeignBytes);
         if (conversion.outcome == Conversion::Outcome::Refused)
             continue;
         const Property& data = conversion.data;
@@ -226,8 +280,8 @@ ClipboardReading X11Clipboard::Read(const std::string& format) {
         if (conversion.outcome == Conversion::Outcome::Failed) {
             reading.failure = conversion.failure;
             // A program that does not answer is told of at every paste (its copy is unknown).
-            if (!IsSilent(owner) && !m_lost)
-                reading.source = CopyOf(owner);
+            if (!IsSilent(held, owner) && !m_lost)
+                reading.source = CopyOf(held, owner);
             return reading;
         }
         reading.bytes = format.empty() && data.type == XA_STRING ? Latin1AsUtf8(data.bytes)
@@ -238,9 +292,9 @@ ClipboardReading X11Clipboard::Read(const std::string& format) {
 }
 
 // Tells one copy from the next: the owner's window and the time it took the selection.
-unsigned long long X11Clipboard::CopyOf(::Window owner) {
+unsigned long long X11Clipboard::CopyOf(Held& held, ::Window owner) {
     unsigned long long copy = static_cast<unsigned long long>(owner) << 32;
-    const Conversion stamp = Convert(owner, m_timestamp, 64);
+    const Conversion stamp = Convert(held, owner, m_timestamp, 64);
     if (stamp.outcome == Conversion::Outcome::Read && stamp.data.format == 32)
         copy |= FirstItem(stamp.data.bytes).value_or(0);
     return copy;
@@ -253,7 +307,8 @@ X11Clipboard::Conversion X11Clipboard::Failed(const char* cause) const {
     return conversion;
 }
 
-X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size_t limit) {
+X11Clipboard::Conversion X11Clipboard::Convert(Held& held, ::Window owner, Atom target,
+                                               size_t limit) {
     if (m_lost)
         return Failed(kLost);
     const Clock::time_point start = Clock::now();
@@ -264,25 +319,22 @@ X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size
         return Failed(kLost);
     DropQueued(SelectionNotify);
     DropQueued(PropertyNotify);
-    XConvertSelection(m_display, m_clipboard, target, m_transfer, m_window, CurrentTime);
+    XConvertSelection(m_display, held.atom, target, m_transfer, m_window, CurrentTime);
     XFlush(m_display);
     XEvent event;
     const bool answered = WaitForEvent(
         &event,
         [&](const XEvent& e) {
             return e.type == SelectionNotify && e.xselection.requestor == m_window &&
-                   e.xselection.selection == m_clipboard && e.xselection.target == target;
+                   e.xselection.selection == held.atom && e.xselection.target == target;
         },
         start + kAnswerTime);
     if (!answered) {
-        if (!m_lost) {
-            m_silentOwner = owner;
-            m_silentUntil = Clock::now() + kSilenceRemembered;
-        }
-        return Failed(kNoAnswer);
+        NoteSilent(held, owner);
+        return Failed(NoAnswer(held.which));
     }
-    if (owner == m_silentOwner)
-        m_silentOwner = 0;
+    if (owner == held.silentOwner)
+        held.silentOwner = 0;
     if (event.xselection.property == None)
         return Conversion{}; // refused
     Property property = TakeProperty(limit);
@@ -291,7 +343,7 @@ X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size
     if (property.tooLarge)
         return Failed(kTooLarge);
     if (property.type == m_incr)
-        return ReadInPieces(owner, property, limit, start);
+        return ReadInPieces(held, owner, property, limit, start);
     Conversion conversion;
     if (property.type == None)
         return conversion; // an answer with nothing in it
@@ -303,8 +355,9 @@ X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size
 // The owner announced the transfer in pieces (the announcement is deleted: that asks for the first
 // piece); each piece it puts on the property is taken off, which asks for the next, until an
 // empty one ends the transfer.
-X11Clipboard::Conversion X11Clipboard::ReadInPieces(::Window owner, const Property& announcement,
-                                                    size_t limit, Clock::time_point start) {
+X11Clipboard::Conversion X11Clipboard::ReadInPieces(Held& held, ::Window owner,
+                                                    const Property& announcement, size_t limit,
+                                                    Clock::time_point start) {
     // The announcement holds the least size the owner will send.
     if (announcement.format == 32 && FirstItem(announcement.bytes).value_or(0) > limit)
         return Failed(kTooLarge);
@@ -321,10 +374,7 @@ X11Clipboard::Conversion X11Clipboard::ReadInPieces(::Window owner, const Proper
             std::min(Clock::now() + kPieceTime, start + kTransferTime));
         if (!arrived) {
             // An owner that stopped sending (stopped, hung) is not asked again for a while.
-            if (!m_lost) {
-                m_silentOwner = owner;
-                m_silentUntil = Clock::now() + kSilenceRemembered;
-            }
+            NoteSilent(held, owner);
             return Failed(kBroken);
         }
         Property piece = TakeProperty(limit - whole.bytes.size());
@@ -405,22 +455,28 @@ void X11Clipboard::DropQueued(int type) {
 // ---- Serving this process's data ---------------------------------------------------------------
 
 bool X11Clipboard::Handle(const XEvent& event) {
-    if (m_ownerWatched && event.type == m_fixesEvent + XFixesSelectionNotify) {
+    if (m_fixesEvent != 0 && event.type == m_fixesEvent + XFixesSelectionNotify) {
         const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-        if (notice.selection == m_clipboard)
-            OwnerChanged(notice.owner);
+        if (Held* held = OfAtom(notice.selection); held && held->ownerWatched)
+            OwnerChanged(*held, notice.owner);
         return true;
     }
     switch (event.type) {
     case SelectionRequest:
         Answer(event.xselectionrequest);
         return true;
-    case SelectionClear:
-        if (event.xselectionclear.selection == m_clipboard && m_owned) {
-            m_owned = false;
-            ClipboardTakenByOtherProgram();
-        }
+    case SelectionClear: {
+        Held* held = OfAtom(event.xselectionclear.selection);
+        if (!held || !held->owned)
+            return true;
+        // The news may be older than a selection taken again since (given up and taken back a
+        // moment later, as a click and a drag in a box do): the server says who holds it now.
+        if (XGetSelectionOwner(m_display, held->atom) == m_window && !m_lost)
+            return true;
+        held->owned = false;
+        TakenByOtherProgram(held->which);
         return true;
+    }
     case PropertyNotify:
         // Only a reader taking a piece; the window manager's changes of the presenter's windows
         // are the presenter's.
@@ -443,19 +499,21 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request) {
     reply.property = None;
     // A requestor that names no property (older clients) gets the target's name as one.
     const Atom property = request.property != None ? request.property : request.target;
-    if (request.selection == m_clipboard && m_owned && Serve(request, property))
+    const Held* held = OfAtom(request.selection);
+    if (held && held->owned && Serve(*held, request, property))
         reply.property = property;
     XSendEvent(m_display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
     XFlush(m_display);
 }
 
-bool X11Clipboard::Serve(const XSelectionRequestEvent& request, Atom property) {
-    const std::optional<std::string> text = LocalClipboardText();
+bool X11Clipboard::Serve(const Held& held, const XSelectionRequestEvent& request,
+                         Atom property) {
+    const std::optional<std::string> text = LocalText(held.which);
     if (request.target == m_targets) {
         std::vector<Atom> targets{m_targets};
         if (text)
             targets.insert(targets.end(), {m_utf8, m_plainUtf8, m_text, XA_STRING});
-        for (const std::string& name : LocalClipboardFormatNames())
+        for (const std::string& name : LocalFormatNames(held.which))
             targets.push_back(XInternAtom(m_display, name.c_str(), False));
         XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(targets.data()),
@@ -473,7 +531,7 @@ bool X11Clipboard::Serve(const XSelectionRequestEvent& request, Atom property) {
     char* name = XGetAtomName(m_display, request.target);
     if (!name)
         return false;
-    std::optional<std::string> bytes = LocalClipboardData(name);
+    std::optional<std::string> bytes = LocalData(held.which, name);
     XFree(name);
     return bytes && Send(request.requestor, property, request.target, std::move(*bytes));
 }

@@ -1,18 +1,21 @@
-// The X11 presenter's side of the clipboard: the CLIPBOARD selection of its connection, owned
-// through a window of the presenter's own. As owner it hands this process's text (UTF8_STRING,
-// text/plain;charset=utf-8, TEXT, and STRING in Latin-1) and registered formats (a target named
-// as the format) to other programs; as requestor it reads theirs. Data too large for one property
-// travels in pieces (the ICCCM's INCR transfer) both ways. Another program's bytes are bounded
-// (64 MiB) and every wait for it has a time limit, so a program that dies or misbehaves costs a
-// failed paste, never a hung one. Where the server has the XFixes extension, the clipboard hears
-// of every change of the selection's owner, so what another program offers is asked once per copy
-// and an availability check while nothing changed costs no round trip to the server.
+// The X11 presenter's side of the selections that carry data between programs: the CLIPBOARD
+// selection and PRIMARY (the text selected last) of its connection, owned through a window of the
+// presenter's own, each by the same road. As owner it hands this process's text (UTF8_STRING,
+// text/plain;charset=utf-8, TEXT, and STRING in Latin-1) and, on the clipboard, registered
+// formats (a target named as the format) to other programs; as requestor it reads theirs. Data
+// too large for one property travels in pieces (the ICCCM's INCR transfer) both ways. Another
+// program's bytes are bounded (64 MiB) and every wait for it has a time limit, so a program that
+// dies or misbehaves costs a failed paste, never a hung one. Where the server has the XFixes
+// extension, each selection hears of every change of its owner, so what another program offers is
+// asked once per copy and an availability check while nothing changed costs no round trip to the
+// server.
 #pragma once
 
 #include "platform/ui/Presenter.h"
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,12 +31,12 @@ public:
     // presenter's flag of a broken connection, which Xlib sets inside any call.
     X11Clipboard(Display* display, ::Window window, const bool& lost);
 
-    void Owned(bool owned);
+    void Owned(Selection selection, bool owned);
     // What the owner offers; asked of it once per copy where owner changes are heard of.
-    std::optional<ClipboardOffer> Offer();
-    ClipboardReading Read(const std::string& format);
+    std::optional<ClipboardOffer> Offer(Selection selection);
+    ClipboardReading Read(Selection selection, const std::string& format);
 
-    // Takes the event when it belongs to the selection (requests, the loss of it, the progress
+    // Takes the event when it belongs to a selection (requests, the loss of one, the progress
     // of a transfer in pieces); false for every other event.
     bool Handle(const XEvent& event);
     // Gives up transfers whose reader stopped taking pieces; the milliseconds until the next one
@@ -43,6 +46,21 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // One selection: its atom, whether this process owns it, and what is known of another owner.
+    struct Held {
+        Selection which = Selection::Clipboard;
+        Atom atom = 0;
+        bool owned = false;
+        // An owner that did not answer is not asked again for a while: a paste fails at once
+        // instead of waiting again, and availability checks do not stall the program.
+        ::Window silentOwner = 0;
+        Clock::time_point silentUntil;
+        // The owner as the server's notices of its changes tell it (XFixes), with what it
+        // offered when asked (kept until the owner changes); not watched without the extension.
+        bool ownerWatched = false;
+        ::Window owner = 0;
+        std::optional<ClipboardOffer> offer;
+    };
     // A transfer in pieces to another program.
     struct Sending {
         ::Window requestor = 0;
@@ -66,15 +84,18 @@ private:
         std::string failure;
     };
 
-    ::Window ForeignOwner();
+    Held& Of(Selection selection);
+    Held* OfAtom(Atom atom);
+    ::Window ForeignOwner(Held& held);
     void TakeOwnerNews();
-    void OwnerChanged(::Window owner);
-    ClipboardOffer AskOffer(::Window owner);
-    bool IsSilent(::Window owner) const;
-    unsigned long long CopyOf(::Window owner);
-    Conversion Convert(::Window owner, Atom target, size_t limit);
-    Conversion ReadInPieces(::Window owner, const Property& announcement, size_t limit,
-                            Clock::time_point start);
+    void OwnerChanged(Held& held, ::Window owner);
+    ClipboardOffer AskOffer(Held& held, ::Window owner);
+    bool IsSilent(const Held& held, ::Window owner) const;
+    void NoteSilent(Held& held, ::Window owner);
+    unsigned long long CopyOf(Held& held, ::Window owner);
+    Conversion Convert(Held& held, ::Window owner, Atom target, size_t limit);
+    Conversion ReadInPieces(Held& held, ::Window owner, const Property& announcement,
+                            size_t limit, Clock::time_point start);
     Conversion Failed(const char* cause) const;
     Property TakeProperty(size_t limit);
     bool WaitForEvent(XEvent* event, const std::function<bool(const XEvent&)>& match,
@@ -82,7 +103,7 @@ private:
     void DropQueued(int type);
 
     void Answer(const XSelectionRequestEvent& request);
-    bool Serve(const XSelectionRequestEvent& request, Atom property);
+    bool Serve(const Held& held, const XSelectionRequestEvent& request, Atom property);
     bool Send(::Window requestor, Atom property, Atom type, std::string bytes);
     bool ContinueSending(const XPropertyEvent& deleted);
     bool ForgetSending(::Window requestor);
@@ -92,7 +113,7 @@ private:
     Display* m_display;
     ::Window m_window;
     const bool& m_lost;
-    Atom m_clipboard;
+    std::array<Held, 2> m_held;
     Atom m_targets;
     Atom m_timestamp;
     Atom m_incr;
@@ -102,17 +123,7 @@ private:
     Atom m_transfer;
     // Bytes of one piece sent: what fits in one request.
     size_t m_piece;
-    bool m_owned = false;
-    // An owner that did not answer is not asked again for a while: a paste fails at once instead
-    // of waiting again, and availability checks do not stall the program.
-    ::Window m_silentOwner = 0;
-    Clock::time_point m_silentUntil;
-    // The selection's owner as the server's notices of its changes tell it (XFixes), with what
-    // it offered when asked (kept until the owner changes); not watched without the extension.
-    bool m_ownerWatched = false;
     int m_fixesEvent = 0;
-    ::Window m_owner = 0;
-    std::optional<ClipboardOffer> m_offer;
     std::vector<Sending> m_sending;
 };
 

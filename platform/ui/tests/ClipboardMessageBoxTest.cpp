@@ -62,14 +62,15 @@ public:
     const char* Name() const override { return "foreign-clipboard"; }
     SIZE ScreenSize() const override { return SIZE{1024, 768}; }
     bool Wait(long, std::span<pollfd>) override { return false; }
-    std::optional<ui::ClipboardOffer> ForeignClipboardOffer() override {
-        if (!*m_text)
+    std::optional<ui::ClipboardOffer> ForeignSelectionOffer(ui::Selection which) override {
+        if (!*m_text || which != ui::Selection::Clipboard)
             return std::nullopt;
         return ui::ClipboardOffer{true, {}};
     }
-    ui::ClipboardReading ReadForeignClipboard(const std::string& format) override {
+    ui::ClipboardReading ReadForeignSelection(ui::Selection which,
+                                              const std::string& format) override {
         ui::ClipboardReading reading;
-        if (format.empty())
+        if (format.empty() && which == ui::Selection::Clipboard)
             reading.bytes = *m_text;
         return reading;
     }
@@ -103,10 +104,10 @@ public:
     const char* Name() const override { return "failing-clipboard"; }
     SIZE ScreenSize() const override { return SIZE{1024, 768}; }
     bool Wait(long, std::span<pollfd>) override { return false; }
-    std::optional<ui::ClipboardOffer> ForeignClipboardOffer() override {
+    std::optional<ui::ClipboardOffer> ForeignSelectionOffer(ui::Selection) override {
         return ui::ClipboardOffer{true, {"Tarn_xm", "image/png"}};
     }
-    ui::ClipboardReading ReadForeignClipboard(const std::string&) override {
+    ui::ClipboardReading ReadForeignSelection(ui::Selection, const std::string&) override {
         return ui::ClipboardReading{std::nullopt, "内容超过 64 MB。", *m_copy};
     }
 

@@ -4,10 +4,12 @@
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PrimarySelection.h"
 
 #include <cstring>
 #include <functional>
@@ -427,6 +429,122 @@ TEST_F(EditTest, MouseSetsTheCaretAndSelects) {
     driver.Advance(1000);
     driver.DoubleClick(edit, POINT{PosOf(edit, 12).x, 5});
     EXPECT_EQ(Selection(edit), (std::pair<int, int>{11, 16}));
+}
+
+// The box holds the PRIMARY selection from the moment the user selects text in it, by any road,
+// until its selection empties or it goes; a selection the program sets, and a password, take
+// nothing.
+TEST_F(EditTest, TheUsersSelectionIsThePrimarySelectionUntilItEmpties) {
+    HWND edit = Edit(ES_AUTOHSCROLL, "alpha beta gamma");
+    HWND password = Edit(ES_AUTOHSCROLL | ES_PASSWORD, "secret", RECT{10, 40, 210, 60});
+    const auto primary = [] { return ui::GetPrimarySelectionText(nullptr).value_or("(none)"); };
+    const POINT beta{PosOf(edit, 8).x, 5};
+    const struct {
+        const char* how;
+        HWND box;
+        std::function<void()> select;
+        const char* offered;
+    } selections[] = {
+        {"the mouse dragged", edit,
+         [&] { driver.Drag(edit, POINT{PosOf(edit, 6).x, 5}, POINT{PosOf(edit, 10).x, 5}); },
+         "beta"},
+        {"a double click", edit, [&] { driver.DoubleClick(edit, beta); }, "beta"},
+        {"Shift and the keys", edit,
+         [&] {
+             driver.Press(VK_HOME);
+             driver.Press(VK_RIGHT, Shift::Shift | Shift::Ctrl);
+         },
+         "alpha "},
+        {"Ctrl+A", edit, [&] { driver.Press('A', Shift::Ctrl); }, "alpha beta gamma"},
+        {"the program", edit, [&] { SetSel(edit, 0, 5); }, "(none)"},
+        {"Ctrl+A in a password", password, [&] { driver.Press('A', Shift::Ctrl); }, "(none)"},
+    };
+    for (const auto& s : selections) {
+        SCOPED_TRACE(s.how);
+        SetFocus(s.box);
+        SetSel(s.box, 0, 0);
+        driver.Advance(1000);
+        s.select();
+        EXPECT_EQ(primary(), s.offered);
+    }
+    // What it offers is what stays selected; it goes with the selection.
+    const struct {
+        const char* how;
+        std::function<void()> empty;
+    } endings[] = {
+        {"a click", [&] { driver.Click(edit, beta); }},
+        {"typing over it", [&] { driver.Type("x"); }},
+        {"new text", [&] { SetWindowText(edit, "delta"); }},
+        {"the box going", [&] { DestroyWindow(edit); }},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.how);
+        SetFocus(edit);
+        driver.Press('A', Shift::Ctrl);
+        driver.Press(VK_LEFT, Shift::Shift);
+        ASSERT_EQ(ui::GetPrimarySelectionOwner(), edit);
+        const std::string text = Text(edit).str();
+        EXPECT_EQ(primary(), text.substr(0, text.size() - 1));
+        e.empty();
+        EXPECT_EQ(ui::GetPrimarySelectionOwner(), nullptr);
+        EXPECT_EQ(primary(), "(none)");
+    }
+}
+
+// A middle click pastes the PRIMARY selection at the click, as one edit the parent hears of and
+// undo takes back; each box keeps of it what it keeps of any paste, and a read-only box nothing.
+TEST_F(EditTest, AMiddleClickPastesThePrimarySelectionAtTheClick) {
+    HWND source = Edit(ES_MULTILINE | ES_AUTOVSCROLL, "N1 杆塔\r\n基础", RECT{10, 200, 210, 260});
+    driver.Press('A', Shift::Ctrl);
+    ASSERT_EQ(ui::GetPrimarySelectionOwner(), source);
+    HWND combo = Control("COMBOBOX", dialog, "", 102, RECT{220, 10, 380, 120},
+                         WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    SetWindowText(combo, "运距12");
+    const struct {
+        const char* what;
+        HWND box;
+        int at; // the character clicked before
+        const char* pasted;
+        WORD changed; // the notification of a change (0: none)
+        int notifier;
+    } cases[] = {
+        {"a single-line box takes the first line", Edit(ES_AUTOHSCROLL, "运距12"), 2,
+         "运距N1 杆塔12", EN_CHANGE, 100},
+        {"a multi-line box takes the lines",
+         Edit(ES_MULTILINE | ES_AUTOVSCROLL, "运距12", RECT{10, 40, 210, 100}), 2,
+         "运距N1 杆塔\r\n基础12", EN_CHANGE, 100},
+        {"a combo box's edit", GetDlgItem(combo, IDC_COMBO_EDIT), 2, "运距N1 杆塔12",
+         CBN_EDITCHANGE, 102},
+        {"a read-only box", Edit(ES_AUTOHSCROLL | ES_READONLY, "运距12", RECT{10, 110, 210, 130}),
+         2, "运距12", 0, 100},
+        {"a number box takes digits only",
+         Edit(ES_AUTOHSCROLL | ES_NUMBER, "12", RECT{10, 140, 210, 160}), 1, "12", 0, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(source);
+        const std::string before = Text(c.box).str();
+        notes->Clear();
+        SendMessage(c.box, EM_SETMODIFY, FALSE, 0);
+        const POINT at = PosOf(c.box, c.at);
+        driver.Click(c.box, POINT{at.x, at.y + 3}, 2);
+        EXPECT_EQ(Text(c.box), c.pasted);
+        EXPECT_EQ(SendMessage(c.box, EM_GETMODIFY, 0, 0) != 0, c.changed != 0)
+            << "the box is marked modified as typing marks it";
+        if (!c.changed) {
+            EXPECT_FALSE(notes->Has(WM_COMMAND, c.notifier, EN_CHANGE));
+            continue;
+        }
+        EXPECT_EQ(GetFocus(), c.box);
+        EXPECT_EQ(notes->Count(WM_COMMAND, c.notifier, c.changed), 1);
+        EXPECT_EQ(ui::GetPrimarySelectionOwner(), source) << "the paste took nothing";
+        driver.Press('Z', Shift::Ctrl);
+        EXPECT_EQ(Text(c.box), before) << "undo takes the paste back whole";
+    }
+    // A box's own selection, pasted in it: read before the click moves the caret.
+    const POINT end = PosOf(source, 9);
+    driver.Click(source, POINT{end.x + 20, end.y + 3}, 2);
+    EXPECT_EQ(Text(source), "N1 杆塔\r\n基础N1 杆塔\r\n基础");
 }
 
 // A click that the system takes as the second of a double click still gives the keyboard to a

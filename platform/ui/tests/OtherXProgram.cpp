@@ -31,17 +31,18 @@ struct Serving {
 
 } // namespace
 
-// Another X client: copies (owns CLIPBOARD and serves it from a thread) or pastes (reads a
+// Another X client: copies (owns its selection and serves it from a thread) or pastes (reads a
 // target as a requestor, with transfers in pieces, while the caller runs its own loop).
 class OtherXProgram::Client {
 public:
-    explicit Client(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+    Client(const std::string& display, const std::string& selection)
+        : m_display(XOpenDisplay(display.c_str())) {
         if (!m_display)
             return;
         m_window =
             XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(m_display, m_window, PropertyChangeMask);
-        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        m_selection = XInternAtom(m_display, selection.c_str(), False);
         m_incr = XInternAtom(m_display, "INCR", False);
         m_targets = XInternAtom(m_display, "TARGETS", False);
     }
@@ -61,7 +62,7 @@ public:
         if (!m_display)
             return;
         StopServing();
-        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
         XSync(m_display, False);
         m_server = std::thread([this, offers = std::move(offers), manner] {
             std::vector<Serving> servings;
@@ -212,7 +213,7 @@ private:
 
     std::optional<std::string> Read(Atom target, bool giveUpAfterFirstPiece) {
         const Atom property = XInternAtom(m_display, "OTHER_PROGRAM_PASTE", False);
-        XConvertSelection(m_display, m_clipboard, target, property, m_window, CurrentTime);
+        XConvertSelection(m_display, m_selection, target, property, m_window, CurrentTime);
         XFlush(m_display);
         XEvent event;
         if (!WaitFor(&event, [](const XEvent& e) { return e.type == SelectionNotify; }) ||
@@ -244,7 +245,7 @@ private:
 
     Display* m_display;
     Window m_window = 0;
-    Atom m_clipboard = 0;
+    Atom m_selection = 0;
     Atom m_incr = 0;
     Atom m_targets = 0;
     std::atomic<bool> m_stop{false};
@@ -253,8 +254,8 @@ private:
     std::thread m_server;
 };
 
-OtherXProgram::OtherXProgram(const std::string& display)
-    : m_client(std::make_unique<Client>(display)) {}
+OtherXProgram::OtherXProgram(const std::string& display, const std::string& selection)
+    : m_client(std::make_unique<Client>(display, selection)) {}
 
 OtherXProgram::~OtherXProgram() = default;
 

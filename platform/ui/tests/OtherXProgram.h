@@ -1,6 +1,7 @@
-// Another X client for tests under an Xvfb of their own: it copies (owns the CLIPBOARD selection
-// and serves it from a thread of its own, as a program that hands data out in pieces does, or
-// does wrong) and pastes (reads a target as a requestor while the caller runs its own loop).
+// Another X client for tests under an Xvfb of their own: it copies (owns the CLIPBOARD selection,
+// or PRIMARY as a program where the user selected text does, and serves it from a thread of its
+// own, as a program that hands data out in pieces does, or does wrong) and pastes (reads a target
+// as a requestor while the caller runs its own loop).
 // The header holds no X11 names, so that tests of the program's windows may use it.
 #pragma once
 
@@ -32,7 +33,9 @@ struct Offer {
 
 class OtherXProgram {
 public:
-    explicit OtherXProgram(const std::string& display);
+    // selection: the one it copies to and pastes from ("CLIPBOARD", "PRIMARY").
+    explicit OtherXProgram(const std::string& display,
+                           const std::string& selection = "CLIPBOARD");
     ~OtherXProgram();
     OtherXProgram(const OtherXProgram&) = delete;
     OtherXProgram& operator=(const OtherXProgram&) = delete;

@@ -1,9 +1,9 @@
 // The other X program as a process of its own, for tests that stop it (SIGSTOP) as a hung or
-// swapped-out program is stopped: it copies text to the display's CLIPBOARD and serves it until
-// it is ended.
+// swapped-out program is stopped: it copies text to the display's CLIPBOARD (or, with "primary",
+// selects it: PRIMARY) and serves it until it is ended.
 //
-//     other_x_program DISPLAY TEXT [stops]
-//     other_x_program DISPLAY --bytes=N [stops]
+//     other_x_program DISPLAY TEXT [stops] [primary]
+//     other_x_program DISPLAY --bytes=N [stops] [primary]
 //
 // --bytes=N copies N bytes of numbered lines (more than 4,000 go in pieces); "stops" stops the
 // process after the first piece of a transfer in pieces.
@@ -18,7 +18,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: other_x_program DISPLAY TEXT|--bytes=N [stops]\n");
+        std::fprintf(stderr, "usage: other_x_program DISPLAY TEXT|--bytes=N [stops] [primary]\n");
         return 2;
     }
     std::string text = argv[2];
@@ -29,8 +29,13 @@ int main(int argc, char** argv) {
             text += "line " + std::to_string(line) + " of what the other program copied\n";
         text.resize(size);
     }
-    const bool stops = argc > 3 && std::strcmp(argv[3], "stops") == 0;
-    xvfbtest::OtherXProgram program(argv[1]);
+    bool stops = false;
+    bool primary = false;
+    for (int i = 3; i < argc; ++i) {
+        stops = stops || std::strcmp(argv[i], "stops") == 0;
+        primary = primary || std::strcmp(argv[i], "primary") == 0;
+    }
+    xvfbtest::OtherXProgram program(argv[1], primary ? "PRIMARY" : "CLIPBOARD");
     if (!program.Connected())
         return 1;
     program.Copy({{"UTF8_STRING", text}},

@@ -1,7 +1,8 @@
-// The CLIPBOARD selection between this program and another X client, under an Xvfb of the test's
-// own: text and registered formats of any size travel both ways (large ones in pieces, the INCR
-// transfer), and a paste that cannot be had says what failed instead of keeping the old text
-// silently. The other program is a second X connection on a thread of its own.
+// The CLIPBOARD and PRIMARY selections between this program and another X client, under an Xvfb
+// of the test's own: text and registered formats of any size travel both ways (large ones in
+// pieces, the INCR transfer), and a paste that cannot be had says what failed instead of keeping
+// the old text silently. The other program is a second X connection on a thread of its own, or a
+// process of its own that the test stops and ends.
 #include "TestWindows.h"
 #include "OtherXProgram.h"
 #include "XvfbSupport.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/PrimarySelection.h"
 #include "platform/ui/X11Presenter.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +142,8 @@ protected:
         UiTest::TearDown();
     }
 
-    std::unique_ptr<OtherXProgram> Other() {
-        auto other = std::make_unique<OtherXProgram>(m_server.Name());
+    std::unique_ptr<OtherXProgram> Other(const char* selection = "CLIPBOARD") {
+        auto other = std::make_unique<OtherXProgram>(m_server.Name(), selection);
         if (!other->Connected())
             ADD_FAILURE() << "the other program could not connect";
         return other;
@@ -153,6 +155,21 @@ protected:
     }
     std::function<void()> Loop() {
         return [this] { driver.Pump(); };
+    }
+    // Runs the program's loop until done() holds, at most the time given.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            driver.Pump();
+            std::this_thread::sleep_for(10ms);
+        }
+        driver.Pump();
+        return done();
+    }
+    // A point of the notes box on the screen.
+    POINT OnScreen(POINT client) const {
+        ClientToScreen(notes, &client);
+        return client;
     }
 
     HWND top = nullptr;
@@ -370,28 +387,162 @@ void TypeKey(Display* keyboard, KeySym sym, bool control = false) {
     XSync(keyboard, False);
 }
 
-// Ctrl+A and Ctrl+V in the notes box, and "778899" typed while the paste waits for the other
-// program (from a third of a second on, a key each tenth): the keys land afterwards, in order, in
-// the box they were typed into, after what was pasted; what the program says of an owner that
-// did not hand its copy over comes after them, and the box does not take them.
+// The pointer moved to a point of the screen and a button (1 left, 2 middle) clicked there, or
+// the left button pressed at one point, moved and released at another, through XTest.
+void ClickButton(Display* hand, POINT screen, unsigned int button) {
+    XTestFakeMotionEvent(hand, -1, screen.x, screen.y, 0);
+    XTestFakeButtonEvent(hand, button, True, 0);
+    XTestFakeButtonEvent(hand, button, False, 0);
+    XSync(hand, False);
+}
+
+void DragWithTheLeftButton(Display* hand, POINT from, POINT to) {
+    XTestFakeMotionEvent(hand, -1, from.x, from.y, 0);
+    XTestFakeButtonEvent(hand, 1, True, 0);
+    for (int step = 1; step <= 4; ++step)
+        XTestFakeMotionEvent(hand, -1, from.x + (to.x - from.x) * step / 4,
+                             from.y + (to.y - from.y) * step / 4, 0);
+    XTestFakeButtonEvent(hand, 1, False, 0);
+    XSync(hand, False);
+}
+
+// What another program selected, pasted with a middle click at the end of the notes box's text;
+// Ctrl+Z takes it back whole.
+TEST_F(X11ClipboardTest, AMiddleClickPastesWhatAnotherProgramSelectedWhateverItsSize) {
+    const struct {
+        const char* what;
+        const char* target;
+        std::string selected;
+        std::string pasted;
+    } cases[] = {
+        {"Chinese text, in one piece", "UTF8_STRING", "杆塔 N1", "杆塔 N1"},
+        {"1 MB of lines, in pieces", "UTF8_STRING", Text(1 << 20), Text(1 << 20)},
+        {"Latin-1 only", "STRING", "Gr\xF6\xDF" "e 12,5 m\xB2", "Größe 12,5 m²"},
+    };
+    Display* hand = XOpenDisplay(m_server.Name().c_str());
+    ASSERT_TRUE(hand);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowText(notes, "旧的说明");
+        auto other = Other("PRIMARY");
+        other->Copy({{c.target, c.selected}}, Manner::InPieces);
+        driver.Pump();
+        ClickButton(hand, OnScreen(POINT{400, 300}), 2);
+        const std::string expected = "旧的说明" + c.pasted;
+        EXPECT_TRUE(PumpUntil([&] { return ui::GetWindowText(notes).str() == expected; }))
+            << ui::GetWindowText(notes).str().substr(0, 200);
+        driver.Press('Z', Keys::Ctrl);
+        EXPECT_EQ(ui::GetWindowText(notes).str(), "旧的说明");
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+    }
+    XCloseDisplay(hand);
+}
+
+// Text the user selects, with the mouse or the keys, is what another program reads of PRIMARY
+// (a selection given up by the click that began a drag and taken again by the drag included);
+// another program's taking it leaves the box as it was, and the user's next selection takes it
+// back.
+TEST_F(X11ClipboardTest, AnotherProgramReadsTheTextTheUserSelected) {
+    const std::string text = Text(1 << 20);
+    SetWindowText(notes, text.c_str());
+    SetFocus(notes);
+    driver.Pump();
+    Display* hand = XOpenDisplay(m_server.Name().c_str());
+    ASSERT_TRUE(hand);
+    TypeKey(hand, XK_a, true);
+    ASSERT_TRUE(PumpUntil([&] { return ui::GetPrimarySelectionOwner() == notes; }));
+    auto other = Other("PRIMARY");
+    for (const char* target : {"UTF8_STRING", "TEXT"}) {
+        SCOPED_TRACE(target);
+        const std::optional<std::string> read = other->Paste(target, Loop());
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(other->CameInPieces());
+        EXPECT_TRUE(*read == text);
+    }
+    const std::optional<std::string> targets = other->Paste("TARGETS", Loop());
+    ASSERT_TRUE(targets);
+    EXPECT_NE(targets->find("UTF8_STRING\n"), std::string::npos) << *targets;
+    EXPECT_NE(targets->find("\nSTRING\n"), std::string::npos) << *targets;
+
+    // The first words, dragged over with the mouse: the press gives the selection up, the drag
+    // takes it again.
+    SetWindowText(notes, "Größe 12,5 m² 杆塔");
+    TypeKey(hand, XK_a, true);
+    ASSERT_TRUE(PumpUntil([&] { return ui::GetPrimarySelectionOwner() == notes; }));
+    const POINT start = OnScreen(POINT{4, 5});
+    const LRESULT end = SendMessage(notes, EM_POSFROMCHAR, 13, 0);
+    DragWithTheLeftButton(hand, start, OnScreen(POINT{LOWORD(end), 5}));
+    DWORD from = 0, to = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        SendMessage(notes, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                    reinterpret_cast<LPARAM>(&to));
+        return from == 0 && to == 13;
+    })) << from << ".." << to;
+    EXPECT_EQ(other->Paste("UTF8_STRING", Loop()), "Größe 12,5 m²");
+    EXPECT_EQ(other->Paste("STRING", Loop()), "Gr\xF6\xDF" "e 12,5 m\xB2");
+
+    // The other program selects text of its own: the box keeps its selection, and a middle click
+    // in it pastes the other program's text.
+    other->Copy({{"UTF8_STRING", "基础"}}, Manner::InPieces);
+    EXPECT_TRUE(PumpUntil([] { return ui::GetPrimarySelectionOwner() == nullptr; }));
+    EXPECT_EQ(ui::GetWindowText(notes).str(), "Größe 12,5 m² 杆塔");
+    SendMessage(notes, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 13u);
+    ClickButton(hand, OnScreen(POINT{400, 300}), 2);
+    EXPECT_TRUE(PumpUntil([&] { return ui::GetWindowText(notes).str() == "Größe 12,5 m² 杆塔基础"; }))
+        << ui::GetWindowText(notes).str();
+    // Selected again, it is ours again.
+    TypeKey(hand, XK_a, true);
+    ASSERT_TRUE(PumpUntil([&] { return ui::GetPrimarySelectionOwner() == notes; }));
+    other.reset();
+    auto third = Other("PRIMARY");
+    EXPECT_EQ(third->Paste("UTF8_STRING", Loop()), "Größe 12,5 m² 杆塔基础");
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    XCloseDisplay(hand);
+}
+
+// A paste in the notes box - Ctrl+A and Ctrl+V (the clipboard), or a middle click at the end of
+// its text (PRIMARY) - and "778899" typed while the paste waits for the other program (from a
+// third of a second on, a key each tenth): the keys land afterwards, in order, in the box they
+// were typed into, after what was pasted; what the program says of an owner that did not hand
+// its text over comes after them, and the box does not take them.
 TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage) {
+    enum class Road { CtrlV, MiddleClick };
+    enum class Owner { Runs, StoppedBefore, StoppedAMoment, EndedBefore, EndedWhileWaited };
     struct Case {
         const char* what;
+        Road road;
         std::vector<std::string> owner; // what other_x_program copies, and how
-        bool stopBeforeThePaste;
-        bool continueMidway; // continued a second into the paste
-        const char* text;    // the notes box afterwards
-        const char* told;    // nullptr: no message
+        Owner fate;
+        const char* text; // the notes box afterwards
+        const char* told; // nullptr: no message
     };
     const Case cases[] = {
-        {"an owner stopped before the paste", {"杆塔 N1"}, true, false, "778899", "没有应答"},
-        {"an owner stopped a moment", {"杆塔 N1"}, true, true, "杆塔 N1778899", nullptr},
+        {"an owner stopped before the paste", Road::CtrlV, {"杆塔 N1"}, Owner::StoppedBefore,
+         "778899", "没有应答"},
+        {"an owner stopped a moment", Road::CtrlV, {"杆塔 N1"}, Owner::StoppedAMoment,
+         "杆塔 N1778899", nullptr},
         {"an owner that stops half way through a long transfer",
+         Road::CtrlV,
          {"--bytes=100000", "stops"},
-         false,
-         false,
+         Owner::Runs,
          "778899",
          "中断"},
+        {"a selection's owner stopped before the middle click", Road::MiddleClick,
+         {"杆塔 N1", "primary"}, Owner::StoppedBefore, "旧的说明778899", "没有应答"},
+        {"a selection's owner stopped a moment", Road::MiddleClick, {"杆塔 N1", "primary"},
+         Owner::StoppedAMoment, "旧的说明杆塔 N1778899", nullptr},
+        {"a selection's owner that stops half way through a long transfer",
+         Road::MiddleClick,
+         {"--bytes=100000", "stops", "primary"},
+         Owner::Runs,
+         "旧的说明778899",
+         "中断"},
+        {"a selection's owner gone before the middle click", Road::MiddleClick,
+         {"杆塔 N1", "primary"}, Owner::EndedBefore, "旧的说明778899", nullptr},
+        {"a selection's owner gone while the middle click waits", Road::MiddleClick,
+         {"杆塔 N1", "primary"}, Owner::EndedWhileWaited, "旧的说明778899", "没有应答"},
     };
     Display* keyboard = XOpenDisplay(m_server.Name().c_str());
     ASSERT_TRUE(keyboard);
@@ -402,13 +553,24 @@ TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage
         driver.Pump();
         xvfbtest::ClipboardOwnerProcess owner(LOMB_OTHER_X_PROGRAM, m_server.Name(), c.owner);
         ASSERT_TRUE(owner.Owns()) << "the other program did not copy";
-        ASSERT_TRUE(uitest::PumpUntilTextCanBePasted(driver));
-        if (c.stopBeforeThePaste)
+        if (c.road == Road::CtrlV) {
+            ASSERT_TRUE(uitest::PumpUntilTextCanBePasted(driver));
+        }
+        if (c.fate == Owner::StoppedBefore || c.fate == Owner::StoppedAMoment ||
+            c.fate == Owner::EndedWhileWaited)
             owner.Signal(SIGSTOP);
+        if (c.fate == Owner::EndedBefore) {
+            ASSERT_TRUE(owner.End()) << "the server kept the ended program's selection";
+        }
+        driver.Pump();
         const uitest::TextAtTheMessage atTheMessage(notes);
         const size_t boxes = driver.MessageBoxes().size();
-        TypeKey(keyboard, XK_a, true);
-        TypeKey(keyboard, XK_v, true);
+        if (c.road == Road::CtrlV) {
+            TypeKey(keyboard, XK_a, true);
+            TypeKey(keyboard, XK_v, true);
+        } else {
+            ClickButton(keyboard, OnScreen(POINT{400, 300}), 2);
+        }
         std::thread person([&] {
             Display* hand = XOpenDisplay(m_server.Name().c_str());
             std::this_thread::sleep_for(300ms);
@@ -416,25 +578,23 @@ TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage
                 TypeKey(hand, key);
                 std::this_thread::sleep_for(100ms);
             }
-            if (c.continueMidway) {
-                std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(300ms);
+            if (c.fate == Owner::StoppedAMoment)
                 owner.Signal(SIGCONT);
-            }
+            if (c.fate == Owner::EndedWhileWaited)
+                owner.Signal(SIGKILL);
             XCloseDisplay(hand);
         });
         // The program's loop, until the paste and the keys are through (the paste waits two
         // seconds for an owner that does not answer).
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < until &&
-               (ui::GetWindowText(notes).str() != c.text ||
-                driver.MessageBoxes().size() < boxes + (c.told ? 1 : 0))) {
-            driver.Pump();
-            std::this_thread::sleep_for(10ms);
-        }
+        PumpUntil([&] {
+            return ui::GetWindowText(notes).str() == c.text &&
+                   driver.MessageBoxes().size() >= boxes + (c.told ? 1 : 0);
+        });
         person.join();
-        if (c.stopBeforeThePaste && !c.continueMidway)
+        if (c.fate == Owner::StoppedBefore)
             owner.Signal(SIGCONT);
-        if (!c.stopBeforeThePaste) {
+        if (c.fate == Owner::Runs) {
             EXPECT_TRUE(owner.Stopped()) << "the other program did not stop half way";
         }
         driver.Pump();
@@ -445,7 +605,10 @@ TEST_F(X11ClipboardTest, KeysTypedWhileAPasteWaitsLandInTheirBoxBeforeAnyMessage
         }
         ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
         const std::string& said = driver.MessageBoxes().back().text;
-        EXPECT_NE(said.find("无法粘贴其他程序复制的文本"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.road == Road::CtrlV ? "无法粘贴其他程序复制的文本"
+                                                  : "无法粘贴其他程序中选定的文本"),
+                  std::string::npos)
+            << said;
         EXPECT_NE(said.find(c.told), std::string::npos) << said;
         EXPECT_EQ(atTheMessage.Text(), c.text) << "the message came before the keys";
     }

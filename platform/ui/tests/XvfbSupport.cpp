@@ -355,7 +355,16 @@ std::string DesktopProcess::Log() const {
 ClipboardOwnerProcess::ClipboardOwnerProcess(const std::string& program,
                                              const std::string& display,
                                              const std::vector<std::string>& arguments)
-    : m_display(display) {
+    : m_display(display),
+      m_selection(std::find(arguments.begin(), arguments.end(), "primary") != arguments.end()
+                      ? "PRIMARY"
+                      : "CLIPBOARD") {
+    // The owner before it: the program may take the selection from another (the one tested).
+    if (Display* connection = XOpenDisplay(display.c_str())) {
+        m_ownerBefore =
+            XGetSelectionOwner(connection, XInternAtom(connection, m_selection.c_str(), False));
+        XCloseDisplay(connection);
+    }
     std::vector<std::string> command{program, display};
     command.insert(command.end(), arguments.begin(), arguments.end());
     m_pid = Spawn(command, {"DISPLAY=" + display});
@@ -372,10 +381,11 @@ bool ClipboardOwnerProcess::Owns() const {
     Display* display = XOpenDisplay(m_display.c_str());
     if (!display || m_pid <= 0)
         return false;
-    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom selection = XInternAtom(display, m_selection.c_str(), False);
     bool owned = false;
     for (int i = 0; i < 3000 && !owned; ++i) {
-        owned = XGetSelectionOwner(display, clipboard) != None;
+        const Window owner = XGetSelectionOwner(display, selection);
+        owned = owner != None && owner != m_ownerBefore;
         if (!owned)
             std::this_thread::sleep_for(20ms);
     }
@@ -386,6 +396,26 @@ bool ClipboardOwnerProcess::Owns() const {
 void ClipboardOwnerProcess::Signal(int signal) const {
     if (m_pid > 0)
         kill(m_pid, signal);
+}
+
+bool ClipboardOwnerProcess::End() {
+    if (m_pid <= 0)
+        return false;
+    kill(m_pid, SIGKILL);
+    WaitFor(m_pid, 10s);
+    m_pid = -1;
+    Display* display = XOpenDisplay(m_display.c_str());
+    if (!display)
+        return false;
+    const Atom selection = XInternAtom(display, m_selection.c_str(), False);
+    bool free = false;
+    for (int i = 0; i < 3000 && !free; ++i) {
+        free = XGetSelectionOwner(display, selection) == None;
+        if (!free)
+            std::this_thread::sleep_for(20ms);
+    }
+    XCloseDisplay(display);
+    return free;
 }
 
 bool ClipboardOwnerProcess::Stopped() const {

@@ -80,8 +80,9 @@ private:
 };
 
 // Another X program that owns the display's clipboard, as a process of its own (the tests'
-// other_x_program at `program`, with its arguments: what it copies, and how), so that a test can
-// stop it (SIGSTOP) as a hung or swapped-out program is stopped. Ended with the object.
+// other_x_program at `program`, with its arguments: what it copies, and how; PRIMARY in place of
+// the clipboard with "primary" among them), so that a test can stop it (SIGSTOP) as a hung or
+// swapped-out program is stopped. Ended with the object.
 class ClipboardOwnerProcess {
 public:
     ClipboardOwnerProcess(const std::string& program, const std::string& display,
@@ -89,15 +90,21 @@ public:
     ~ClipboardOwnerProcess();
     ClipboardOwnerProcess(const ClipboardOwnerProcess&) = delete;
     ClipboardOwnerProcess& operator=(const ClipboardOwnerProcess&) = delete;
-    // Whether it owns the clipboard, waiting up to a minute.
+    // Whether it owns its selection (taken from whoever held it before it started), waiting up
+    // to a minute.
     bool Owns() const;
     void Signal(int signal) const;
     // Whether it stopped itself (SIGSTOP), waiting up to a minute.
     bool Stopped() const;
+    // Ends it (SIGKILL, as a program that crashed ends); whether the server let its selection go
+    // within a minute.
+    bool End();
 
 private:
     pid_t m_pid = -1;
     std::string m_display;
+    std::string m_selection;
+    XWindow m_ownerBefore = 0;
 };
 
 // A program a desktop runs beside the applications, started on the server with a home folder of

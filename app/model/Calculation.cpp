@@ -204,11 +204,8 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     block.walk = main ? mainCompleted : walkOrder.IndexOf(object);
     block.object = &object;
     block.noFigure = main ? -1 : noFigure;
-    if (block.noFigure >= 0) {
-        const NoFigure& cause = reasons.RootCause(block.noFigure);
-        block.cause = static_cast<int>(cause.kind);
-        block.causeObject = cause.object;
-    }
+    if (block.noFigure >= 0)
+        block.cause = reasons.CauseOf(block.noFigure);
     if (main) {
         ++mainCompleted;
     }

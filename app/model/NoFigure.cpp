@@ -20,8 +20,35 @@ int NoFigureReasons::Add(NoFigure reason) {
     const int index = static_cast<int>(m_reasons.size());
     if (reason.kind != NoFigure::Kind::kReads)
         reason.rootCause = index;
+    m_causes.push_back(CauseOfNew(reason));
     m_reasons.push_back(std::move(reason));
     return index;
+}
+
+// A read of a value whose reason comes down to a failing formula or a circle has the cause of
+// that: what the reads passed on the way is told of no formula after it. The reads down to a
+// wait are told once the object waited for reads them: they are the rest of its circle.
+int NoFigureReasons::CauseOfNew(const NoFigure& reason) {
+    auto causeOf = [&](auto& causes, auto key) {
+        const auto [at, isNew] = causes.try_emplace(std::move(key), m_nextCause);
+        if (isNew)
+            ++m_nextCause;
+        return at->second;
+    };
+    switch (reason.kind) {
+    case NoFigure::Kind::kCircle:
+        return causeOf(m_circleCauses, reason.circle);
+    case NoFigure::Kind::kFails:
+    case NoFigure::Kind::kWaitsFor:
+        return causeOf(m_stepCauses, Step{int(reason.kind), reason.object, -1});
+    case NoFigure::Kind::kReads:
+        break;
+    }
+    if (m_reasons[size_t(reason.rootCause)].kind != NoFigure::Kind::kWaitsFor)
+        return m_causes[size_t(reason.rootCause)];
+    const Block& read = m_variables.At(reason.block);
+    return causeOf(m_stepCauses,
+                   Step{int(reason.kind), read.object, m_causes[size_t(read.noFigure)]});
 }
 
 const NoFigure& NoFigureReasons::RootCauseOfBlock(int block) const {

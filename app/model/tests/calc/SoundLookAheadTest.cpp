@@ -163,6 +163,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "它用到的“子三”要用到“甲”，而“甲”的计算公式无法计算，只能按 0 计算"}),
     SeedName);
 
+// A read of a value without a figure holds only while the whole cause of that stays the same: a
+// circle by its members, a wait by what waits, a failing formula by that formula. Any two
+// circles once compared alike, and a computation that read one was reused over the other.
+class AReadWithoutAFigure : public testing::TestWithParam<Reduced> {};
+
+TEST_P(AReadWithoutAFigure, HoldsWhileItsCauseStaysTheSame) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReusedComputation, AReadWithoutAFigure,
+    testing::Values(
+        // Seed 366708 of the run from 313131 on. 子一 reads 子二, which reads 丁, which reads 丙,
+        // which sums 甲, which reads 子一: 子一 is a member of the circle. The walk said of 子一
+        // "它用到的“子二”处在计算公式的循环引用中：甲 → 丙 → 甲", and of 甲 "计算公式循环引用：
+        // 甲 → 丙 → 甲": it reused the computation of 丁 whose read of 丙 carried another circle.
+        Reduced{"366708", R"(
+乙
+ 乙 = 乙+丙+丁
+丙
+ 甲 = 子一+丙
+乙
+ 子一 = 子二
+ 子二 = 丁
+  丁 = 丙
+)",
+                3, "子一", "子二", "计算公式循环引用：子一 → 子二 → 丁 → 丙 → 甲 → 子一"}),
+    SeedName);
+
 // A computation inside another that no longer stands spoils every computation around it that
 // read through it from before it began, however many lie between.
 class SpoilingReachesEveryComputationAround : public testing::TestWithParam<Reduced> {};

@@ -23,6 +23,7 @@
 #include "app/model/WalkOrder.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -36,10 +37,12 @@ class CostLists;
 
 // What a formula's next move went by besides its reads, for the computation under way to note
 // (AheadMemory::NoteWentBy): the objects it found without a block, and those whose being resolved,
-// or not, it decided by.
+// or not, it decided by: each found so by itself, or as objects of the rest of its list that a
+// look-ahead computes unless they are being resolved (NoteLooked).
 struct WentBy {
     std::vector<int> lacked; // walk indices
     std::vector<const CObject*> resolving;
+    std::vector<int> looked; // walk indices
 };
 
 class AheadMemory {
@@ -70,8 +73,14 @@ public:
     // A formula's next move went by `wentBy`.
     void NoteWentBy(const WentBy& wentBy);
 
+    // A look-ahead computes the object, or leaves it, by whether it is being resolved: the
+    // computation under way goes by that, whichever the answer. (A resolution of it that ends
+    // before the computation is reused changes nothing; one under way then, begun since the
+    // computation began, would: Resolutions::AsSeen.)
+    void NoteLooked(const CObject& object) { m_resolutions.NoteLooked(m_walk.IndexOf(object)); }
+
     // Whether the object is being resolved. Asking notes nothing: where the computation under way
-    // goes by the answer, NoteWentBy says so.
+    // goes by the answer, NoteWentBy or NoteLooked says so.
     bool IsResolving(const CObject& object) const { return m_resolutions.IsResolving(object); }
     // Counts an object as being resolved for as long as it lives.
     class Resolving {
@@ -83,22 +92,24 @@ public:
         Resolutions::Scope m_scope;
     };
 
-    // Begins the record of the computation ahead of `object`: what it reads is noted in it from
-    // here on.
-    AheadRecord& BeginComputation(const CObject& object) { return Begin(&object, nullptr); }
-    // Begins the record of the rest of a list from its next object on, inside the rest `around`
-    // (null: a look-ahead's first), which it is the rest of from the next object.
-    AheadRecord& BeginRest(AheadRecord* around) { return Begin(nullptr, around); }
-    // Ends the record begun last: what no longer holds spoils it, and the computations around it
-    // depend on what it read from before they began.
-    void End(AheadRecord& record);
+    // Begins the record of the computation ahead of `object`, or of the rest of a list from its
+    // next object on: what is read is noted in it from here on. Gives the record's id, by which
+    // the walk names it while it is under way and after.
+    int BeginComputation(const CObject& object) { return Begin(&object).Id(); }
+    int BeginRest() { return Begin(nullptr).Id(); }
+    // Ends the record begun last, `record`: what no longer holds spoils it, and the computations
+    // around it depend on what it read from before they began.
+    void End(int record);
+    // Whether the record would take another course computed again: it is never reused.
+    bool IsSpoiled(int record) const { return m_records[record].IsSpoiled(); }
 
     // Where the object was computed ahead already and nothing that computation went by has
     // changed since, makes its blocks the latest of their objects again, as computing it again
     // would leave them (defining a block where a later one hid one of them), and gives true.
     bool Reinstate(const CObject& object);
-    // Keeps the ended computation ahead of the object to be reinstated, unless it is spoiled.
-    void KeepForReuse(const CObject& object, AheadRecord& record);
+    // Keeps the ended computation ahead of the object, `record`, to be reinstated, unless it is
+    // spoiled.
+    void KeepForReuse(const CObject& object, int record);
     // Forgets the computation ahead of the object: it is computed again when next needed.
     void Forget(const CObject& object);
 
@@ -107,26 +118,27 @@ public:
     // it (none of its blocks is of an object the formula reads or lacks), makes its blocks the
     // latest again, as Reinstate does, and gives true.
     bool ReinstateRest(ObjectPlace from, const Reads& lastTry);
-    // The rest of the list from the object `from` on has ended; `reusable`: no retry of the
-    // look-ahead's formula succeeded, so the rest went on to the end of the list, and a later
-    // look-ahead may reinstate it.
-    void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
+    // The rest of the list from the object `from` on, `rest`, has ended; `toTheEnd`: the
+    // look-ahead computed it to the end of the list (no retry succeeded, nor did the look-ahead
+    // stop at the last object its formula read), and a later look-ahead may reinstate it.
+    void EndRest(const CObject& from, int rest, bool toTheEnd);
 
-    // A look-ahead's hold on the computation ahead of its own formula's object, where the next
-    // object of the list, which the look-ahead computes first, decides what that computation
-    // depends on: where the formula's first step lacked only that object (LacksOnlyNext), or read
-    // it alone and failed on its arithmetic (ReadsOnlyNext). Told each step of the look-ahead in
-    // turn, and finished before the look-ahead ends its rests.
-    class OwnRecord {
+    // A look-ahead's temporary hold on what the computation ahead of its own formula's object
+    // goes by of the next object of the list, which the look-ahead computes first and which
+    // decides what that computation depends on: where the formula's first step lacked only that
+    // object (LacksOnlyNext), or read it alone and failed on its arithmetic (ReadsOnlyNext).
+    // Told each step of the look-ahead in turn, and finished before the look-ahead ends its
+    // rests; it names the computation by its id.
+    class NextObjectHold {
     public:
-        OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry);
-        OwnRecord(const OwnRecord&) = delete;
-        OwnRecord& operator=(const OwnRecord&) = delete;
+        NextObjectHold(AheadMemory& memory, ObjectPlace place, const Reads& firstTry);
+        NextObjectHold(const NextObjectHold&) = delete;
+        NextObjectHold& operator=(const NextObjectHold&) = delete;
 
         // Whether the first step lacked only the next object: such a look-ahead keeps the rest of
         // its list as well, for the look-ahead of a formula before it in a chain to reuse after
         // its own retry.
-        bool LacksOnlyNext() const { return m_lacking != nullptr; }
+        bool LacksOnlyNext() const { return m_lacking >= 0; }
         // The look-ahead has computed the object at `walk` ahead.
         void Computed(int walk);
         // The retry is not tried: nothing the formula read has changed.
@@ -140,12 +152,16 @@ public:
         void Let(bool dropped);
 
         AheadMemory& m_memory;
-        const AheadRecord* m_lacking = nullptr;   // while the lack of the next object is set aside
-        int m_lacked = -1;                        // the next object's walk index
-        const AheadRecord* m_readsNext = nullptr; // until the next object has been computed
+        int m_lacking = -1;   // the computation, while its lack of the next object is set aside
+        int m_lacked = -1;    // the next object's walk index
+        int m_readsNext = -1; // the computation, until the next object has been computed
+        int m_next = -1;      // the next object's walk index
     };
 
 private:
+    // No record: past every record's id.
+    static constexpr int kNone = std::numeric_limits<int>::max();
+
     // What the memory keeps of a record to make its blocks the latest of their objects again.
     struct Kept {
         // The blocks it left as the latest of their objects (its tail), made when first needed (a
@@ -158,24 +174,26 @@ private:
         // none of them has a block defined since `standsAt` while its tail stands.
         WalkSpans walks;
         // The first record begun before it that a computation of one object inside it reused (and
-        // whose blocks it may have made the latest again); its own id when none. A rest that
-        // holds one is not kept (EndRest).
-        int reusedFromBefore = 0;
-        // A rest: the rest begun inside it from the next object on (-1 for none), and the
-        // computations from before it began that it reused, each with its tail as it stood then
-        // (null: as first made), whose blocks from before it began it made the latest again
-        // (Adopt).
-        int innerRest = -1;
+        // whose blocks it may have made the latest again); kNone for none. A rest that holds one
+        // is not kept (EndRest).
+        int reusedFromBefore = kNone;
+        // The computations from before it began that it reinstated, each with its tail as it
+        // stood then (null: as first made), whose blocks from before it began it made the latest
+        // again (Adopt); the records ended inside it that reinstated such a computation or hold
+        // one that did, as far as that computation began before it; and the earliest computation
+        // reinstated so by it or inside it (kNone for none).
         struct Adoption {
             int record;
             std::shared_ptr<const std::vector<int>> tail;
         };
         std::vector<Adoption> adopted;
+        std::vector<int> adoptersInside;
+        int earliestAdopted = kNone;
         // A rest: when it ended, among the events of the calculation.
         uint64_t restEndedAt = 0;
     };
 
-    AheadRecord& Begin(const CObject* computing, AheadRecord* around);
+    AheadRecord& Begin(const CObject* computing);
     void Define(Block block, int record) {
         const int index = m_variables.Size();
         const int walk = block.walk;
@@ -201,10 +219,6 @@ private:
     const AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const;
     // The object after the one at `place` in its list.
     const CObject& NextOf(ObjectPlace place) const;
-    void SetLackOfNextAside(const AheadRecord& own);
-    void TakeBackLackOfNext(const AheadRecord& own, bool dropped);
-    void WillReadNextAnew(const AheadRecord& own, ObjectPlace place);
-    void ReadNextAnew(const AheadRecord& own, int walk);
     bool DependOnRetryOfNext(const AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
     void AroundTakesOnReused(AheadRecord& record);

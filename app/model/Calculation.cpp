@@ -419,13 +419,16 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place, WentBy& wentBy
         for (const auto& [name, walk] : lastReads.undefined) {
             if (walk < 0)
                 continue;
-            // One of the rest the look-ahead computes unless it is being resolved, as its loop
-            // does; the computation under way goes by the others either way (NeededInFull).
+            // The computation under way goes by whether each is being resolved, either way. One
+            // of the rest of the list found not being resolved is one the look-ahead computes, as
+            // its loop notes (NoteLooked).
             const WalkOrder::Entry& lacked = walkOrder.At(walk);
             const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
             const bool resolving = memory.IsResolving(*lacked.object);
-            if (inRest && !resolving)
+            if (inRest && !resolving) {
+                wentBy.looked.push_back(walk);
                 continue;
+            }
             wentBy.resolving.push_back(lacked.object);
             if (resolving)
                 return true;
@@ -485,29 +488,36 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     const CObject& reader = lists.At(place);
     const bool neverRetried = lastTry.FailsWhateverIsDefined();
     std::optional<int> result;
-    // The computation ahead of the formula's object, while the next object can end what it
-    // depends on.
-    AheadMemory::OwnRecord own(memory, place, lastTry);
-    const bool keepsRest = neverRetried || own.LacksOnlyNext();
-    // The rest from each object computed on, each inside the one before: a later look-ahead
-    // reuses the rest from whichever object it begins at.
-    std::vector<std::pair<const CObject*, AheadRecord*>> rests;
+    // What the computation ahead of the formula's object goes by of the next object, while the
+    // look-ahead computes that object.
+    AheadMemory::NextObjectHold hold(memory, place, lastTry);
+    const bool keepsRest = neverRetried || hold.LacksOnlyNext();
+    // The rest from each object computed on, each inside the one before, by the object it begins
+    // at and its record's id: a later look-ahead reuses the rest from whichever object it begins
+    // at.
+    std::vector<std::pair<const CObject*, int>> rests;
+    // Whether the rest of the list from the last object computed on stands as a rest computed to
+    // its end: a rest reinstated at the end of the look-ahead was one.
+    bool reinstatedTheRest = false;
     int last = std::min(size - 1, LastRead(place, lastTry));
     for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
-        if (memory.IsResolving(lists.At(next))) {
-            memory.NoteWentBy({{}, {&lists.At(next)}}); // the computation under way went by it
+        const CObject& object = lists.At(next);
+        // The computation under way goes by whether the object is being resolved, either way.
+        memory.NoteLooked(object);
+        if (memory.IsResolving(object)) {
+            memory.NoteWentBy({{}, {&object}, {}});
             continue;
         }
-        if (memory.ReinstateRest(next, lastTry))
+        if (memory.ReinstateRest(next, lastTry)) {
+            reinstatedTheRest = true;
             break;
-        if (keepsRest) {
-            AheadRecord& rest = BeginRecord(nullptr, rests.empty() ? nullptr : rests.back().second);
-            rests.emplace_back(&lists.At(next), &rest);
         }
+        if (keepsRest)
+            rests.emplace_back(&object, BeginRecord(nullptr));
         co_await ComputeOrReuseAhead(next);
-        own.Computed(walkOrder.IndexOf(lists.At(next)));
+        hold.Computed(walkOrder.IndexOf(object));
         if (variables.Unchanged(lastTry)) {
-            own.RetrySkipped();
+            hold.RetrySkipped();
             continue;
         }
         const std::optional<int> number = Step(reader, formula);
@@ -517,14 +527,15 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             result = number;
             break;
         }
-        own.RetryFailed(lastTry);
+        hold.RetryFailed(lastTry);
     }
-    own.Finish();
+    hold.Finish();
+    // A rest is reused as the rest of its list to the end: not where a retry succeeded, nor where
+    // the look-ahead stopped at the last object its arithmetic read.
+    const bool toTheEnd = !result && (reinstatedTheRest || last == size - 1);
     for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
-        AheadRecord& rest = *at->second;
-        EndRecord(rest);
-        // A retry that succeeded left the rest of the list.
-        memory.EndRest(*at->first, rest, !result);
+        EndRecord(at->second);
+        memory.EndRest(*at->first, at->second, toTheEnd);
     }
     co_return result;
 }
@@ -547,7 +558,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { kept.push_back(totals); });
     }
-    AheadRecord* record = &BeginRecord(&object, nullptr);
+    const int record = BeginRecord(&object);
     {
         Counted busyWithIt(busy, object);
         if (item)
@@ -561,8 +572,8 @@ CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { totals = *next++; });
     }
-    EndRecord(*record);
-    memory.KeepForReuse(object, *record);
+    EndRecord(record);
+    memory.KeepForReuse(object, record);
 }
 
 // A sub-project computed ahead: by its formula, or by its items even when it is left out of
@@ -616,18 +627,17 @@ CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
     co_await ComputeOrReuseAhead(needed.place);
 }
 
-// Begins the record of the computation ahead of `computing`, or of the rest of a list (null)
-// inside the rest `aroundRest`: what it reads is noted in it from here on.
-AheadRecord& CLombDoc::CostRun::BeginRecord(const CObject* computing, AheadRecord* aroundRest) {
-    AheadRecord& record =
-        computing ? memory.BeginComputation(*computing) : memory.BeginRest(aroundRest);
+// Begins the record of the computation ahead of `computing`, or of the rest of a list (null):
+// what is read is noted in it from here on. Gives its id.
+int CLombDoc::CostRun::BeginRecord(const CObject* computing) {
+    const int record = computing ? memory.BeginComputation(*computing) : memory.BeginRest();
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
     fees.FaultWatch().SetListening(false);
     return record;
 }
 
 // Ends the record begun last.
-void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
+void CLombDoc::CostRun::EndRecord(int record) {
     memory.End(record);
     fees.FaultWatch().SetListening(!memory.UnderWay());
 }

@@ -65,16 +65,31 @@ public:
         return !found.resolving.empty() || !found.idle.empty();
     }
 
+    // The look-ahead under way computes an object, or leaves it, by whether it is being resolved
+    // (at `walk`): the computation under way goes by that, which a resolution of it begun later
+    // would change. Kept as runs of walk indices, which the computation around it takes on as
+    // the computation ends (Ended) and as it reinstates one (Renote).
+    void NoteLooked(int walk);
+    // The record begun last has ended: the computation around it goes by what it looked at.
+    void Ended(const AheadRecord& record);
+
     // Whether every resolution the record went by is still under way, and none it found not under
-    // way is now.
+    // way, or looked at, is now.
     bool AsSeen(const AheadRecord& record) const;
 
-    // Whether an object of the list at or after `from` has been resolved since `event`.
-    bool Since(ObjectPlace from, uint64_t event) const;
+    // Whether an object of the list at or after `from` is being resolved now by a resolution
+    // begun after `event`.
+    bool BeingResolvedSince(ObjectPlace from, uint64_t event) const;
+    // Whether an object at the walk indices `looked` is being resolved now by a resolution begun
+    // after `event`.
+    bool BeingResolvedSince(const WalkSpans& looked, uint64_t event) const;
 
     // A record reuses `finder`, a record begun inside the computation `reused`: the computation
     // under way goes by what `finder` found, as far as it was found before `reused` began.
     void Renote(const AheadRecord& finder, const AheadRecord& reused);
+    // A record reuses the computation `reused`: the computation under way goes by what it looked
+    // at.
+    void Renote(const AheadRecord& reused);
 
 private:
     struct Resolution {
@@ -91,6 +106,11 @@ private:
         // Objects it found not being resolved: computed again while one of them is, it would take
         // another course.
         std::vector<const CObject*> idle;
+        // The objects its look-aheads, and those of the records inside it and reinstated by it,
+        // computed or left by whether they were being resolved: computed again while one of
+        // them is being resolved by a resolution begun since it began, it would take another
+        // course.
+        WalkSpans looked;
     };
 
     void Begin(const CObject& object);
@@ -106,8 +126,9 @@ private:
     // Each object being resolved: how many times, and since when.
     std::unordered_map<const CObject*, Resolution> m_resolving;
     // The same objects by their place: per list (null for the sub-projects), when the resolution
-    // of the object at each place began (0 for none).
+    // of the object at each place began (0 for none); and likewise by their walk index.
     std::unordered_map<const xms*, MaxTree<uint64_t, 0>> m_places;
+    MaxTree<uint64_t, 0> m_walks;
     Chunked<Found> m_found; // by record
     // The records that found each object not being resolved (their idle): what a record went
     // by is what the records from it to the last begun inside it found. Per record, how many

@@ -81,8 +81,8 @@ inline std::string FiguresText(const std::string& title, const CLombDoc& doc,
     for (const CostFault& fault : faults.Kept()) {
         Append(text, "fault %s\n", CostFaultMessage(fault).c_str());
         if (const auto* formula = std::get_if<FailingSummaryFormula>(&fault)) {
-            Append(text, "formula %s [%s]: %s\n", formula->record.c_str(),
-                   formula->formula.c_str(), formula->reason.c_str());
+            Append(text, "formula %s [%s]: %s\n", formula->record.c_str(), formula->formula.c_str(),
+                   formula->reason.c_str());
         }
     }
     return text;

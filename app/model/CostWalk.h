@@ -82,7 +82,8 @@
 // from that block back to it and keeps the members in order, once round: the reads pass an object
 // once for each block it was given, and an object met again drops the lap since, so each member
 // is named once ("甲 → 乙 → 甲", from the formula's own object, or, told of a formula that reads a
-// member, from the first member with a formula of its own). The member the walk meets first is
+// member, from the first member with a formula of its own); members that share a name are named
+// by their places, as the warnings of shared names name them. The member the walk meets first is
 // computed with the others counted as 0, and the walk computes the others from it.
 //
 // What is said. A block without a figure carries why; following the reads leads to the cause,
@@ -100,9 +101,11 @@
 //   - A formula naming an object of another list, a later sub-project read by an item among
 //     them, takes that object's figure, computed in full (CalculationTest.cpp:
 //     LookAhead.AFormulaNamingAnObjectOfAnotherListTakesItsFigure).
-//   - A circle is said with its members in order, and so is every formula left without a figure
-//     (FormulaFaultTest.cpp: SummaryFormulaFault.FormulasThatNameEachOtherInACircleAreNamed,
-//     ACircleIsNamedWithItsMembersInOrder; FormulaFault.EveryFormulaWithoutAFigureIsNamed).
+//   - A circle is said with its members in order, those that share a name by their places, and
+//     so is every formula left without a figure (FormulaFaultTest.cpp:
+//     SummaryFormulaFault.FormulasThatNameEachOtherInACircleAreNamed,
+//     ACircleIsNamedWithItsMembersInOrder, MembersOfACircleThatShareANameAreNamedByTheirPlaces;
+//     FormulaFault.EveryFormulaWithoutAFigureIsNamed).
 //   - An arithmetic error on a value read fails the step as one on a number does, and totals
 //     reach the formulas unit for unit (CalculationTest.cpp:
 //     Calculation.FormulaResultsRoundHalvesAwayFromZeroAndFailuresGiveZero,

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class CExprEvaluator;
 class CObject;
+class NamedPlaces;
 class WalkOrder;
 
 namespace calc {
@@ -46,8 +48,10 @@ struct NoFigure {
 // The reasons of one calculation, each kept for as long as it runs: blocks name them by index.
 class NoFigureReasons {
 public:
-    NoFigureReasons(const CalcVariables& variables, const WalkOrder& walk, const CostLists& lists)
-        : m_variables(variables), m_walk(walk), m_lists(lists) {}
+    NoFigureReasons(const CalcVariables& variables, const WalkOrder& walk, const CostLists& lists);
+    ~NoFigureReasons();
+    NoFigureReasons(const NoFigureReasons&) = delete;
+    NoFigureReasons& operator=(const NoFigureReasons&) = delete;
 
     // Keeps a reason; gives its index.
     int Add(NoFigure reason);
@@ -103,6 +107,8 @@ private:
     std::unordered_map<Step, int, StepHash> m_stepCauses;
     std::map<std::vector<const CObject*>, int> m_circleCauses;
     int m_nextCause = 0;
+    // Where each object stands, made when a circle is first told.
+    mutable std::unique_ptr<NamedPlaces> m_places;
 };
 
 } // namespace calc

@@ -47,6 +47,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/MoneyMath.h"
 #include "app/model/ProjectStructure.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SummaryNames.h"
 
 #include "platform/base/CString.h"
@@ -664,8 +665,8 @@ private:
     CString Quoted(const CObject* object) const { return "“" + NameOf(object) + "”"; }
 
     // The members of a circle from `first` on; without a member to begin with, from the first
-    // that has a formula of its own.
-    CString CircleText(const std::vector<const CObject*>& circle, const CObject* first) const {
+    // that has a formula of its own. Members that share a name are named by their places.
+    CString CircleText(const std::vector<const CObject*>& circle, const CObject* first) {
         auto start = std::find(circle.begin(), circle.end(), first);
         if (start == circle.end()) {
             start = std::find_if(circle.begin(), circle.end(), [&](const CObject* object) {
@@ -674,13 +675,11 @@ private:
         }
         if (start == circle.end())
             start = circle.begin();
-        CString text;
-        for (size_t i = 0; i <= circle.size(); ++i) {
-            if (i > 0)
-                text += " → ";
-            text += NameOf(circle[(size_t(start - circle.begin()) + i) % circle.size()]);
-        }
-        return text;
+        std::vector<const CObject*> inOrder(start, circle.end());
+        inOrder.insert(inOrder.end(), circle.begin(), start);
+        if (!m_namedPlaces)
+            m_namedPlaces = std::make_unique<NamedPlaces>(m_doc.m_arrZxm);
+        return ::CircleText(inOrder, *m_namedPlaces);
     }
 
     CString Describe(const CObject* reader, const CString& formula, const Why& why) {
@@ -753,6 +752,7 @@ private:
     std::vector<Place> m_places;
     std::vector<CString> m_names; // trimmed, by walk index
     std::map<std::string, std::vector<int>> m_publishers;
+    std::unique_ptr<NamedPlaces> m_namedPlaces; // made when a circle is first told
 };
 
 } // namespace reference

@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
    甲 = 丁.人工
 )",
                 4, "甲", "子三+子一.其它", "计算公式循环引用：甲 → 子一 → 子三 → 子二 → 甲"},
-        // Two members are items named 子三: both are named.
+        // Two members are items named 子三: both are named, each by its place.
         Reduced{"94708", R"(
 丁 = 无
 丁 = 无
@@ -365,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
    甲 = 乙.其它
 )",
                 3, "甲", "乙.其它",
-                "它用到的“乙”处在计算公式的循环引用中：子三 → 乙 → 子三 → 子三"}),
+                "它用到的“乙”处在计算公式的循环引用中：项目“子三”（子项目“乙”／“子三”） → "
+                "乙 → 项目“子三”（子项目“乙”） → 项目“子三”（子项目“乙”／“子三”）"}),
     SeedName);
 
 } // namespace sound_lookahead_test

@@ -77,7 +77,8 @@ public:
     // computation under way goes by that, whichever the answer. (A resolution of it that ends
     // before the computation is reused changes nothing; one under way then, begun since the
     // computation began, would: Resolutions::AsSeen.)
-    void NoteLooked(const CObject& object) { m_resolutions.NoteLooked(m_walk.IndexOf(object)); }
+    // The object is at `walk`.
+    void NoteLooked(int walk) { m_resolutions.NoteLooked(walk); }
 
     // Whether the object is being resolved. Asking notes nothing: where the computation under way
     // goes by the answer, NoteWentBy or NoteLooked says so.

@@ -502,8 +502,9 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     int last = std::min(size - 1, LastRead(place, lastTry));
     for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
         const CObject& object = lists.At(next);
+        const int walk = walkOrder.IndexOf(object);
         // The computation under way goes by whether the object is being resolved, either way.
-        memory.NoteLooked(object);
+        memory.NoteLooked(walk);
         if (memory.IsResolving(object)) {
             memory.NoteWentBy({{}, {&object}, {}});
             continue;
@@ -515,7 +516,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
         if (keepsRest)
             rests.emplace_back(&object, BeginRecord(nullptr));
         co_await ComputeOrReuseAhead(next);
-        hold.Computed(walkOrder.IndexOf(object));
+        hold.Computed(walk);
         if (variables.Unchanged(lastTry)) {
             hold.RetrySkipped();
             continue;

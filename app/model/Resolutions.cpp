@@ -23,11 +23,12 @@ void Resolutions::Begin(const CObject& object) {
     if (resolution.times++ != 0)
         return;
     resolution.since = m_records.Tick();
-    const ObjectPlace place = m_walk.Of(object).place;
+    const int walk = m_walk.IndexOf(object);
+    const ObjectPlace place = m_walk.At(walk).place;
     In(place).Set(place.index, resolution.since);
     while (m_walks.Size() < m_walk.Size())
         m_walks.Add();
-    m_walks.Set(m_walk.IndexOf(object), resolution.since);
+    m_walks.Set(walk, resolution.since);
     CountResolving(object, 1);
 }
 
@@ -38,9 +39,10 @@ void Resolutions::End(const CObject& object) {
     EndResolution(resolution.since);
     CountResolving(object, -1);
     m_resolving.erase(&object);
-    const ObjectPlace place = m_walk.Of(object).place;
+    const int walk = m_walk.IndexOf(object);
+    const ObjectPlace place = m_walk.At(walk).place;
     In(place).Set(place.index, 0);
-    m_walks.Set(m_walk.IndexOf(object), 0);
+    m_walks.Set(walk, 0);
 }
 
 void Resolutions::NoteFound(const CObject& object) {
@@ -128,7 +130,7 @@ bool Resolutions::BeingResolvedSince(ObjectPlace from, uint64_t event) const {
 bool Resolutions::BeingResolvedSince(const WalkSpans& looked, uint64_t event) const {
     // Mostly no resolution under way began since: one look. The walk indices are counted once an
     // object is resolved.
-    if (m_walks.Largest() <= event)
+    if (looked.Spans().empty() || m_walks.Largest() <= event)
         return false;
     return std::any_of(looked.Spans().begin(), looked.Spans().end(), [&](const auto& span) {
         return span.first < m_walks.Size() &&

@@ -422,8 +422,8 @@ TEST(AheadMemory, AReinstatedComputationGivesTheBlocksOfThoseItReinstatedAgain) 
 TEST_F(AheadMemoryTest, AComputationIsNotReusedWhileAnObjectItsLookAheadWentByIsBeingResolved) {
     auto along = std::make_unique<AheadMemory::Resolving>(memory, Object(1));
     const int record = memory.BeginComputation(Object(3));
-    memory.NoteLooked(Object(1));
-    memory.NoteLooked(Object(2));
+    memory.NoteLooked(1);
+    memory.NoteLooked(2);
     memory.Define(BlockOf(3, 1));
     memory.End(record);
     memory.KeepForReuse(Object(3), record);

@@ -3,15 +3,17 @@
 // rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reinstated while
 // nothing it went by has changed: every read it depends on still gives what it gave
 // (ReadWatches.h), nothing it found without a block has one (Lacks.h), and every resolution it
-// went by stands as it found it (Resolutions.h). Reinstated, its blocks are made the latest of
-// their objects again, as computing it again would leave them, and the computations around it
-// depend on what it went by. CostWalk.h tells why that is sound.
+// went by stands as it found it, those of the objects its look-aheads looked at included
+// (Resolutions.h). Reinstated, its blocks and those of the computations it adopted are made the
+// latest of their objects again, as computing it again would leave them, and the computations
+// around it depend on what it went by. CostWalk.h tells why that is sound.
 //   The memory holds those three parts and the records, and is the walk's only way to them: the
-// walk defines blocks, notes what its formula steps read and what their next moves went by,
-// begins, ends and reinstates computations, all through the operations below. Each part keeps
-// its own state by the record's id, and the memory asks each about its own. What the memory keeps
-// of a record itself is how to make its blocks the latest again: its tail, the objects it
-// defined, and the computations it reused. Internal to the model library.
+// walk defines blocks, notes what its formula steps read, what their next moves went by and what
+// its look-aheads looked at, begins, ends and reinstates computations, all through the
+// operations below, naming records by their ids. Each part keeps its own state by the record's
+// id, and the memory asks each about its own. What the memory keeps of a record itself is how to
+// make its blocks the latest again: its tail, the objects it defined, and the computations it
+// adopted. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -63,9 +65,10 @@ public:
         Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().Id() : -1);
     }
 
-    // What the computation ahead under way goes by, noted in the innermost one (and, around the
-    // rest of a list, in the computation it is part of); the computations around it take it on
-    // as it ends. Outside a computation ahead nothing is noted.
+    // What the computation ahead under way goes by, noted in the innermost one (a read also in
+    // the computation a rest of a list is part of); the computations around it go by it as well,
+    // taking it on as it ends or asking over the records begun inside them. Outside a computation
+    // ahead nothing is noted.
     //
     // A formula step read what `reads` says: each value its names gave, and the objects it found
     // without a block.
@@ -73,11 +76,10 @@ public:
     // A formula's next move went by `wentBy`.
     void NoteWentBy(const WentBy& wentBy);
 
-    // A look-ahead computes the object, or leaves it, by whether it is being resolved: the
-    // computation under way goes by that, whichever the answer. (A resolution of it that ends
+    // A look-ahead computes the object at `walk`, or leaves it, by whether it is being resolved:
+    // the computation under way goes by that, whichever the answer. (A resolution of it that ends
     // before the computation is reused changes nothing; one under way then, begun since the
     // computation began, would: Resolutions::AsSeen.)
-    // The object is at `walk`.
     void NoteLooked(int walk) { m_resolutions.NoteLooked(walk); }
 
     // Whether the object is being resolved. Asking notes nothing: where the computation under way
@@ -167,8 +169,8 @@ private:
     struct Kept {
         // The blocks it left as the latest of their objects (its tail), made when first needed (a
         // chain of computations each inside or reusing the last would otherwise list the same
-        // blocks over and over) and shared with the rests that reuse it; and the number of blocks
-        // when they were last known to stand.
+        // blocks over and over) and shared with the records that adopt it; and the number of
+        // blocks when they were last known to stand.
         std::shared_ptr<std::vector<int>> tail;
         int standsAt = 0;
         // The objects of every block it defined or took as its own (its tail's, and a few more):
@@ -211,7 +213,7 @@ private:
         Kept& kept = m_kept[size_t(innermost.Id())];
         kept.walks.Add(walk);
         // Blocks of a record begun before it, made the latest again inside a computation of one
-        // object, are reused from before it; a rest adopts them instead (Adopt).
+        // object, are reused from before it (and adopted: Adopt); in a rest, only adopted.
         if (record < innermost.Id() && !innermost.IsRest())
             kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
@@ -244,8 +246,9 @@ private:
     Chunked<Kept> m_kept; // by record
     // The computation ahead of each object to be reused.
     std::unordered_map<const CObject*, AheadRecord*> m_ahead;
-    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
-    // look-ahead of a formula that is never retried, or that lacked only the next object, does.
+    // The rest of a list computed ahead to its end, each object in turn from the one it is keyed
+    // by, as the look-ahead of a formula that is never retried, or that lacked only the next
+    // object, does.
     std::unordered_map<const CObject*, AheadRecord*> m_restAhead;
     // For each list, when the computation ahead of each of its objects was last forgotten: as
     // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it

@@ -152,11 +152,11 @@
 // on generated estimates). A computation that already no longer stands as it ends is spoiled and
 // never reinstated; spoiled or not, it hands on what it went by, so that each computation around
 // it learns of every read made through it. A rest is kept only where its look-ahead computed the
-// list to its end (no retry succeeded, and the formula's arithmetic failed on no object that
-// stopped the look-ahead before the end) and no computation inside it reinstated one begun before
-// it, and reinstated only while, besides, no object of the list from its first on is being
-// resolved by a resolution begun since it began and no kept computation of one of those objects
-// has been spoiled since it began or replaced since it ended (AheadMemory::ReinstateRest).
+// list to its end (no retry succeeded, nor did the look-ahead stop at the last object its
+// formula's arithmetic read) and no computation inside it reinstated one begun before it, and
+// reinstated only while, besides, no object of the list from its first on is being resolved by a
+// resolution begun since it began and no kept computation of one of those objects has been
+// spoiled since it began or replaced since it ended (AheadMemory::ReinstateRest).
 //   Two shapes of chain get a rule of their own, which the look-ahead holds to while it computes
 // the next object of its list (AheadMemory::NextObjectHold). Where a formula computed ahead
 // lacked only that object (LacksOnlyNext), its look-ahead computes it first; the lack would be
@@ -179,8 +179,8 @@
 // spoiled, is dead, and let go of, once every record that depends on it is); a reused record's
 // tail is listed only when a later block calls for it; and whether a record, or any record begun
 // inside it, went by something that has changed since is a few looks in trees over the records
-// and the objects (RangeTrees.h). So a nest of computations each inside or reusing the
-// last costs what its computations cost. No bound is proven for every estimate: the claim is
+// and the objects (RangeTrees.h). So a nest of computations each inside or reusing the last costs
+// what its computations cost. No bound is proven for every estimate: the claim is
 // measured on chains and circles of 1,000 and 10,000 formulas, listed in either order, through
 // sub-projects, items or both, failing in each way or not, against as many formulas that name
 // nothing (bench/calc: BM_CalculateShape, BM_CalculateWithUnresolvedFormulas, and calc_figures

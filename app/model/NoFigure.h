@@ -2,8 +2,8 @@
 // told. Every block without a figure carries a reason; following what its formula read, or what
 // its object summed, leads to the reason it comes down to: a formula that waits for a figure being
 // resolved, one that cannot be computed, or a circle of formulas each needing the next, named with
-// its members in order, each once ("甲 → 乙 → 甲"). The words are those a failing summary formula
-// is reported with.
+// its members in order, each once ("甲 → 乙 → 甲"), members that share a name by their places
+// (CircleText, SharedNames.h). The words are those a failing summary formula is reported with.
 //   Two reasons that everything after them goes by alike share a cause (CauseOf): a formula that
 // reads either, and every formula after it, would take the same course and be told in the same
 // words. So a read of a value without a figure holds while its cause stays the same. Internal to

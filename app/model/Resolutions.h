@@ -6,7 +6,9 @@
 // under way has begun. So asking whether an object is being resolved changes nothing, and where
 // the computation under way goes by the answer, NoteFound (through the memory's NoteWentBy)
 // keeps what it found, here by the record's id; such questions of a record and every record
-// begun inside it are one look.
+// begun inside it are one look. The objects a look-ahead computes or leaves by the answer are
+// kept apart, as runs of walk indices (NoteLooked): a look-ahead asks of every object it passes,
+// and a record is asked of them only while a resolution begun since it began is under way.
 // Internal to the model library.
 #pragma once
 
@@ -96,9 +98,10 @@ private:
         int times = 0;
         uint64_t since = 0;
     };
-    // What a record found itself, not in a record begun inside it. A record went by what every
-    // record begun inside it found, which is not copied into each, so a chain of records each
-    // inside the last costs no more than its records.
+    // What a record found itself, not in a record begun inside it (the objects looked at
+    // excepted). A record went by what every record begun inside it found, which is not copied
+    // into each, so a chain of records each inside the last costs no more than its records; the
+    // objects looked at, a few runs, are handed on whole.
     struct Found {
         // Objects it found being resolved since before it began, each with when that resolution
         // began: computed again once one has ended, it would take another course.

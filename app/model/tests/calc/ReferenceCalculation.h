@@ -35,7 +35,7 @@
 // - A value that is no figure of its object's own carries why: its formula fails, it waits for
 //   an object being resolved, it read such a value, or its formula needs its own figure, a circle
 //   of the objects whose reads lead back to it, named once round (an object met again drops the
-//   lap since). The walk's own values are figures.
+//   lap since), members that share a name by their places. The walk's own values are figures.
 // - The walk says each formula of its own left without a figure, with the reason in words, and
 //   the other faults of the calculation in the order met.
 #pragma once

@@ -139,8 +139,8 @@ void AheadMemory::EndRest(const CObject& from, int id, bool toTheEnd) {
 }
 
 // The blocks a record left as the latest of their objects, as they stand in for them now: listed
-// when first asked for, and copied before a change where a rest that reinstated the record holds
-// them as they stood then.
+// when first asked for, and copied before a change where a record that adopted it holds them as
+// they stood then.
 std::vector<int>& AheadMemory::OwnTail(const AheadRecord& record) {
     std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.Id())].tail;
     if (!tail)
@@ -299,8 +299,8 @@ bool AheadMemory::Reinstate(const CObject& object) {
     return true;
 }
 
-// The computations around a reused record depend on what it read. Those that were under way
-// when it was computed took its reads then.
+// The computations around a reused record depend on what it read, found and looked at. Those
+// that were under way when it was computed took its reads then.
 void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
     if (m_records.UnderWay() && record.Id() < m_records.Innermost().Id() &&
         !m_records.Innermost().IsRest()) {
@@ -364,8 +364,8 @@ const AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& la
 // again once that object has its new block, the first step would read that block, fail as the
 // retry over it does, and the look-ahead would reuse that object's computation: the same course.
 // So the computation depends on the block its look-ahead gave that object, not on the one its
-// first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
-// hands the reads of every computation inside it to each one around it.
+// first step read (ReadWatches::ReadAnew); a chain of such formulas, each computed again,
+// otherwise hands the reads of every computation inside it to each one around it.
 const AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const {
     const int size = m_lists.Size(place);
     if (!m_records.UnderWay() || !lastTry.undefined.empty() || lastTry.values.empty() ||

@@ -85,7 +85,8 @@ public:
     // Whether the object is being resolved. Asking notes nothing: where the computation under way
     // goes by the answer, NoteWentBy or NoteLooked says so.
     bool IsResolving(const CObject& object) const { return m_resolutions.IsResolving(object); }
-    // Counts an object as being resolved for as long as it lives.
+    // Counts an object as being resolved for as long as it lives: within a pass of the run that
+    // owns the memory, which outlives every pass.
     class Resolving {
     public:
         Resolving(AheadMemory& memory, const CObject& object)

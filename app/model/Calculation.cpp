@@ -476,11 +476,12 @@ int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) const {
 // A formula that names what no object publishes, or reads nothing, is never retried: its
 // look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
 // did too. That rest is remembered as a record (AheadMemory::EndRest), and so is the rest of a
-// formula that lacked only the next object (AheadMemory::OwnRecord); a look-ahead reuses one where
-// retrying its formula could change nothing over it, so a list of such formulas costs what a chain
-// does, not each the whole rest again. The rest is remembered from every object it computed on,
-// each rest inside the one before: listed against their order, such formulas each begin the rest
-// one object further on, which the look-ahead of the formula before them computed.
+// formula that lacked only the next object (AheadMemory::NextObjectHold), where the look-ahead
+// computed the list to its end; a look-ahead reuses one where retrying its formula could change
+// nothing over it, so a list of such formulas costs what a chain does, not each the whole rest
+// again. The rest is remembered from every object it computed on, each rest inside the one
+// before: listed against their order, such formulas each begin the rest one object further on,
+// which the look-ahead of the formula before them computed.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = lists.Size(place);

@@ -17,10 +17,9 @@
 
 namespace bench {
 
-// An estimate made from its choices: `pick(n)` gives each in turn, from 0 to n - 1.
-template <class Pick> std::unique_ptr<CLombDoc> GeneratedEstimate(Pick&& pick) {
-    auto made = std::make_unique<CLombDoc>();
-    CLombDoc& doc = *made;
+// The fee table (id 1) of the items priced from their quota rows: their labour adjusted by 5 %
+// before the fees and by 10 % for the region, the fees their installation and equipment.
+inline qfb* RandomEstimateFees() {
     qfb* fees = new qfb(1, "取费");
     fees->m_fRegionalLabourRate = 10;
     fees->m_fLabourAdjustRate = 5;
@@ -32,7 +31,14 @@ template <class Pick> std::unique_ptr<CLombDoc> GeneratedEstimate(Pick&& pick) {
     total->m_fEarthworkRate = 100;
     total->m_bTotal = 1;
     fees->m_arrQf.Add(total);
-    doc.m_arrQfb.Add(fees);
+    return fees;
+}
+
+// An estimate made from its choices: `pick(n)` gives each in turn, from 0 to n - 1.
+template <class Pick> std::unique_ptr<CLombDoc> GeneratedEstimate(Pick&& pick) {
+    auto made = std::make_unique<CLombDoc>();
+    CLombDoc& doc = *made;
+    doc.m_arrQfb.Add(RandomEstimateFees());
     const char* names[] = {"甲", "乙", "丙", "丁", "子一", "子二", "子三", "甲.安装"};
     const char* kinds[] = {"", "", ".安装", ".其它", ".人工", ".设备费"};
     auto formula = [&]() {

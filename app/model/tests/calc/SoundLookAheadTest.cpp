@@ -11,8 +11,9 @@
 // calc_figures' random estimates.
 #include "SameAsReference.h"
 
+#include "bench/calc/RandomEstimates.h"
+
 #include "app/model/CostFaults.h"
-#include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
 
@@ -26,23 +27,6 @@
 #include <vector>
 
 namespace sound_lookahead_test {
-
-// The fee table of the items priced from a quota row: their labour adjusted by 5 % before the
-// fees and by 10 % for the region, the fees their installation and equipment.
-qfb* LabourFees() {
-    auto* table = new qfb(1, "取费");
-    table->m_fRegionalLabourRate = 10;
-    table->m_fLabourAdjustRate = 5;
-    qf* total = new qf;
-    total->m_strCode = "HJ";
-    total->m_strName = "HJ";
-    total->m_strFormula = "AZF+SBF";
-    total->m_fInstallRate = 100;
-    total->m_fEarthworkRate = 100;
-    total->m_bTotal = 1;
-    table->m_arrQf.Add(total);
-    return table;
-}
 
 std::unique_ptr<CLombDoc> FromOutline(const std::string& outline) {
     auto doc = std::make_unique<CLombDoc>();
@@ -79,7 +63,7 @@ std::unique_ptr<CLombDoc> FromOutline(const std::string& outline) {
         item->m_bNoRollUp = noRollUp;
         if (labour >= 0) {
             if (doc->m_arrQfb.GetSize() == 0)
-                doc->m_arrQfb.Add(LabourFees());
+                doc->m_arrQfb.Add(bench::RandomEstimateFees());
             de* row = new de(0, "YX1-1", "quota");
             row->m_fQuantity = 1;
             row->m_fLabourPrice = labour;

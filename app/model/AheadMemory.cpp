@@ -33,7 +33,7 @@ void AheadMemory::End(int id) {
         Kept& aroundKept = m_kept[size_t(around.Id())];
         aroundKept.walks.Merge(kept.walks);
         if (kept.earliestAdopted < around.Id()) {
-            aroundKept.adoptersInside.push_back(record.Id());
+            aroundKept.Adopting().inside.push_back(record.Id());
             aroundKept.earliestAdopted = std::min(aroundKept.earliestAdopted, kept.earliestAdopted);
         }
     }
@@ -195,12 +195,12 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
             adopters.pop_back();
             if (adopter.earliestAdopted >= from.Id())
                 continue;
-            for (const Kept::Adoption& adoption : adopter.adopted) {
+            for (const Kept::Adoption& adoption : adopter.adoptions->adopted) {
                 if (adoption.record < from.Id())
                     pending.push_back({&m_records[adoption.record], adoption.tail, before});
             }
-            adopters.insert(adopters.end(), adopter.adoptersInside.begin(),
-                            adopter.adoptersInside.end());
+            adopters.insert(adopters.end(), adopter.adoptions->inside.begin(),
+                            adopter.adoptions->inside.end());
         }
         std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
     }
@@ -253,7 +253,7 @@ void AheadMemory::Adopt(AheadRecord& record) {
         return;
     Kept& adopter = m_kept[size_t(m_records.Innermost().Id())];
     const Kept& kept = m_kept[size_t(record.Id())];
-    adopter.adopted.push_back({record.Id(), kept.tail});
+    adopter.Adopting().adopted.push_back({record.Id(), kept.tail});
     adopter.earliestAdopted = std::min(adopter.earliestAdopted, record.Id());
     adopter.walks.Merge(kept.walks);
 }

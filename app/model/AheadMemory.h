@@ -185,14 +185,23 @@ private:
         // stood then (null: as first made), whose blocks from before it began it made the latest
         // again (Adopt); the records ended inside it that reinstated such a computation or hold
         // one that did, as far as that computation began before it; and the earliest computation
-        // reinstated so by it or inside it (kNone for none).
+        // reinstated so by it or inside it (kNone for none). Made when first needed: most
+        // records adopt none.
         struct Adoption {
             int record;
             std::shared_ptr<const std::vector<int>> tail;
         };
-        std::vector<Adoption> adopted;
-        std::vector<int> adoptersInside;
+        struct Adoptions {
+            std::vector<Adoption> adopted;
+            std::vector<int> inside;
+        };
+        std::unique_ptr<Adoptions> adoptions;
         int earliestAdopted = kNone;
+        Adoptions& Adopting() {
+            if (!adoptions)
+                adoptions = std::make_unique<Adoptions>();
+            return *adoptions;
+        }
         // A rest: when it ended, among the events of the calculation.
         uint64_t restEndedAt = 0;
     };

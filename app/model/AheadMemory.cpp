@@ -300,23 +300,24 @@ bool AheadMemory::Reinstate(const CObject& object) {
 }
 
 // The computations around a reused record depend on what it read, found and looked at. Those
-// that were under way when it was computed took its reads then.
+// that were under way when it was computed, begun before it, took all that then: which began
+// first is told by their ids, not by their first blocks, since a rest may define none.
 void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
     if (m_records.UnderWay() && record.Id() < m_records.Innermost().Id() &&
         !m_records.Innermost().IsRest()) {
         int& reusedFromBefore = m_kept[size_t(m_records.Innermost().Id())].reusedFromBefore;
         reusedFromBefore = std::min(reusedFromBefore, record.Id());
     }
-    if (!m_records.UnderWay() || m_records.Innermost().FirstBlock() <= record.FirstBlock())
+    if (!m_records.UnderWay() || m_records.Innermost().Id() < record.Id())
         return;
     m_records.ForNoting([&](AheadRecord& around) {
-        if (around.FirstBlock() > record.FirstBlock())
+        if (around.Id() > record.Id())
             m_watches.Depend(around, record, around.FirstBlock());
     });
     m_resolutions.Renote(record);
     m_records.ForFinders(record.Id(), record.LastInside(), [&](AheadRecord& finder) {
         m_resolutions.Renote(finder, record);
-        m_lacks.Renote(finder, record);
+        m_lacks.Renote(finder);
     });
 }
 

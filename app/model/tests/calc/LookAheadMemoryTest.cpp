@@ -416,6 +416,26 @@ TEST(AheadMemory, AReinstatedComputationGivesTheBlocksOfThoseItReinstatedAgain) 
     }
 }
 
+// A rest of the list from 乙 on that defined no block of its own, only reinstating 丙's
+// computation, which read 甲: a computation of 丁 begun right after it, with the same first block,
+// that reinstates the rest depends on what it read all the same, and once 甲 gives another total it
+// is not reused.
+TEST_F(AheadMemoryTest, AComputationThatReinstatedARestDependsOnItsReadsThoughNoBlockLiesBetween) {
+    ComputeAhead(7, ReadingJia());
+    const int rest = memory.BeginRest();
+    ASSERT_TRUE(memory.Reinstate(Object(2)));
+    memory.End(rest);
+    memory.EndRest(Object(1), rest, true);
+    const int record = memory.BeginComputation(Object(3));
+    ASSERT_TRUE(memory.ReinstateRest({nullptr, 1}, Reads{}));
+    memory.Define(BlockOf(3, 1));
+    memory.End(record);
+    memory.KeepForReuse(Object(3), record);
+    ASSERT_TRUE(memory.Reinstate(Object(3)));
+    memory.Define(BlockOf(0, 11));
+    EXPECT_FALSE(memory.Reinstate(Object(3)));
+}
+
 // A computation's look-ahead computed 丙, or left it, by whether it was being resolved: it is
 // not reused while 丙 is being resolved by a resolution begun since it began, which would have it
 // left; one under way all along was so as it was computed.

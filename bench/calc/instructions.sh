@@ -5,9 +5,9 @@
 # CLombDoc::CalculateCosts alone and writes a count after each call; the first call is the
 # benchmark's setup (the fee results made), the second the calculation the benchmark times.
 # Usage: bench/calc/instructions.sh [commit] [filter]   (33eadee and '^BM_Calculate/10000$')
-# BUILD names the working tree's release build folder (default build/release); the commit's
-# sources and build are kept in build/side-by-side/<commit>, as side_by_side.sh keeps them.
-# SKIP_BUILD=1 counts what both folders hold. Needs valgrind.
+# BUILD names the working tree's release build folder (default build/release); side_by_side.sh
+# builds both, keeping the commit's in build/side-by-side/<commit>. SKIP_BUILD=1 counts what both
+# folders hold. Needs valgrind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -18,20 +18,7 @@ command -v valgrind >/dev/null || { echo "needs valgrind"; exit 1; }
 build=${BUILD:-build/release}
 [[ "$build" = /* ]] || build=$root/$build
 kept=$root/build/side-by-side/$base
-release() { # source build
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
-  cmake --build "$2" --target calc_bench >/dev/null
-}
-if [ -z "${SKIP_BUILD:-}" ]; then
-  if [ ! -e "$kept/src/.complete" ]; then
-    rm -rf "$kept/src"
-    mkdir -p "$kept/src"
-    git archive "$base" | tar -x -C "$kept/src"
-    touch "$kept/src/.complete"
-  fi
-  release "$kept/src" "$kept/build"
-  release "$root" "$build"
-fi
+[ -n "${SKIP_BUILD:-}" ] || BUILD_ONLY=1 "$root/bench/calc/side_by_side.sh" "$base" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

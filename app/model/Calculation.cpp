@@ -67,18 +67,23 @@ int64_t ColumnSum(const CostTotals& t) {
     return int64_t{t.m_nBuilding} + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther;
 }
 
-// Every total of an object's tree: the object's own, then its items' depth first.
-template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
-    visit(own);
+// Every item below an object, depth first.
+template <class Visit> void EachItem(xms& items, Visit visit) {
     std::vector<xms*> lists{&items};
     while (!lists.empty()) {
         xms* list = lists.back();
         lists.pop_back();
         for (int i = 0; i < list->GetSize(); ++i) {
-            visit(list->GetAt(i)->m_totals);
+            visit(*list->GetAt(i));
             lists.push_back(&list->GetAt(i)->m_xms);
         }
     }
+}
+
+// Every total of an object's tree: the object's own, then its items' depth first.
+template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
+    visit(own);
+    EachItem(items, [&](xm& item) { visit(item.m_totals); });
 }
 
 } // namespace
@@ -546,19 +551,27 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
 
 // Gives the object at `place` its blocks ahead of the walk: reinstates what an earlier computation
 // of it left where that still stands, else computes it ahead. An object whose own computation is
-// under way, or which the main walk has completed, keeps the totals it has: the computation ahead
-// only publishes its blocks.
+// under way, or which the main walk has completed, keeps the totals it has, and those below it:
+// the computation ahead only publishes their blocks. So does an item under way below an object
+// computed ahead by its items: computed again inside that computation, it keeps what it has
+// summed so far for its own computation, which goes on once this one has ended.
 CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
     const CObject& object = lists.At(place);
     if (memory.Reinstate(object))
         co_return;
     xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
     zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
+    xms& items = item ? item->m_xms : subProject->m_xms;
     std::vector<CostTotals> kept;
+    std::vector<std::pair<xm*, CostTotals>> keptUnderWay;
     if (busy.contains(&object) || walkOrder.Completed(object, mainCompleted)) {
-        EachTotals(item ? item->m_totals : subProject->m_totals,
-                   item ? item->m_xms : subProject->m_xms,
+        EachTotals(item ? item->m_totals : subProject->m_totals, items,
                    [&](CostTotals& totals) { kept.push_back(totals); });
+    } else if (lists.FormulaAt(place).IsEmpty()) {
+        EachItem(items, [&](xm& each) {
+            if (busy.contains(&each))
+                keptUnderWay.emplace_back(&each, each.m_totals);
+        });
     }
     const int record = BeginRecord(&object);
     {
@@ -570,10 +583,11 @@ CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
     }
     if (!kept.empty()) {
         auto next = kept.begin();
-        EachTotals(item ? item->m_totals : subProject->m_totals,
-                   item ? item->m_xms : subProject->m_xms,
+        EachTotals(item ? item->m_totals : subProject->m_totals, items,
                    [&](CostTotals& totals) { totals = *next++; });
     }
+    for (const auto& [underWay, totals] : keptUnderWay)
+        underWay->m_totals = totals;
     EndRecord(record);
     memory.KeepForReuse(object, record);
 }

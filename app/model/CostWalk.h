@@ -62,10 +62,13 @@
 // from the objects before it alone counts 0 while it is excluded or not summed upward (its step
 // succeeds at once, or once those are computed in full), and a sub-project without formula is
 // summed even while it is excluded. Only what the walk itself computes stands: it computes every
-// object computed ahead again when it reaches it. A look-ahead goes only where the rest of its
-// list could resolve the formula: one that lacks an object being resolved waits for it, since
-// only that object's own computation gives it a block, and one whose arithmetic fails on what it
-// read looks no further than the last object of its list it read.
+// object computed ahead again when it reaches it, and a computation ahead leaves the totals of an
+// object whose own computation is under way as they were, so that computation goes on with what
+// it has summed (and reinstating a computation ahead, which touches no totals, leaves the same).
+// A look-ahead goes only where the rest of its list could resolve the formula: one that lacks an
+// object being resolved waits for it, since only that object's own computation gives it a block,
+// and one whose arithmetic fails on what it read looks no further than the last object of its
+// list it read.
 //
 // Computing in full. Where a formula still lacks a figure that could be computed (a name of an
 // object in another list, a name of an object the walk completes before a formula computed out of

@@ -31,7 +31,9 @@
 //   without computing its subtree; a formula object whose figure comes from the objects before
 //   it alone (its first step, or the step after computing those in full) counts 0 while it is
 //   excluded or not summed upward; a sub-project without formula is summed even when excluded.
-//   An object under way, or completed by the walk, keeps its totals.
+//   An object under way, or completed by the walk, keeps its totals and those below it, and an
+//   item under way below an object computed by its items keeps its own: what it has summed so
+//   far is its own computation's, which goes on afterwards.
 // - A value that is no figure of its object's own carries why: its formula fails, it waits for
 //   an object being resolved, it read such a value, or its formula needs its own figure, a circle
 //   of the objects whose reads lead back to it, named once round (an object met again drops the
@@ -437,7 +439,16 @@ private:
             EachTotals(items.GetAt(i)->m_totals, items.GetAt(i)->m_xms, f);
     }
 
-    // An object computed ahead; one under way, or completed by the walk, keeps its totals. Its
+    // Every item below an object.
+    static void EachItem(xms& items, const std::function<void(xm&)>& f) {
+        for (int i = 0; i < items.GetSize(); ++i) {
+            f(*items.GetAt(i));
+            EachItem(items.GetAt(i)->m_xms, f);
+        }
+    }
+
+    // An object computed ahead; one under way, or completed by the walk, keeps its totals and
+    // those below it, and an item under way below one computed by its items keeps its own. Its
     // faults are not the walk's: the walk computes it again.
     void Ahead(Place place) {
         const CObject* object = ObjectAt(place);
@@ -446,8 +457,15 @@ private:
         CostTotals& own = item ? item->m_totals : s->m_totals;
         xms& items = item ? item->m_xms : s->m_xms;
         std::vector<CostTotals> kept;
-        if (m_busy.count(object) || m_completed.count(object))
+        std::vector<std::pair<xm*, CostTotals>> keptUnderWay;
+        if (m_busy.count(object) || m_completed.count(object)) {
             EachTotals(own, items, [&](CostTotals& t) { kept.push_back(t); });
+        } else if (FormulaOf(object).IsEmpty()) {
+            EachItem(items, [&](xm& each) {
+                if (m_busy.count(&each))
+                    keptUnderWay.emplace_back(&each, each.m_totals);
+            });
+        }
         if (m_ahead++ == 0)
             Watch().SetListening(false);
         {
@@ -463,6 +481,8 @@ private:
             size_t next = 0;
             EachTotals(own, items, [&](CostTotals& t) { t = kept[next++]; });
         }
+        for (const auto& [underWay, totals] : keptUnderWay)
+            underWay->m_totals = totals;
     }
 
     void SubProjectAhead(int j) {

@@ -280,6 +280,57 @@ INSTANTIATE_TEST_SUITE_P(
                 "它用到的“子三”要用到“丁”，而“丁”的计算公式无法计算，只能按 0 计算"}),
     SeedName);
 
+// An item whose own computation is under way keeps what it has summed when an object above it is
+// computed ahead by its items meanwhile, which computes the item again: its computation goes on
+// with its own sums. Computing afresh counted a child twice, and a reinstated computation, which
+// touches no totals, did not.
+class AnItemUnderWay : public testing::TestWithParam<Reduced> {};
+
+TEST_P(AnItemUnderWay, KeepsWhatItHasSummedWhileAnObjectAboveItIsComputedAhead) {
+    ExpectAsComputedAfresh(GetParam());
+}
+
+// Seed 8033386 of the run from 8000001 on. 子三 reads the item 甲 under 丙, computed in full: its
+// first child 丙 needs, through the other 丙 and its 乙, the sub-project 子二, whose formula needs
+// the item 丙 above 甲, computed ahead by its items, 甲 again among them. Computing afresh, 甲 then
+// went on from the 116 that computation had left it and counted 丁 twice, 464 where its children
+// sum to 348; the walk, which had reinstated the item 丙's computation, gave 348.
+TEST(ReusedComputation, AnItemUnderWayKeepsItsSumsWhileAnObjectAboveItIsComputedAhead) {
+    std::unique_ptr<CLombDoc> doc = FromOutline(R"(
+甲
+ 子一 = 无
+  子三 = 甲
+ 丙
+  丙
+   乙 = 子二
+  甲
+   丙 = 丙
+   丁 人工 100
+子二 = 甲+丙
+)");
+    doc->CalculateCosts();
+    const xm& reader = *doc->m_arrZxm[0]->m_xms.GetAt(0)->m_xms.GetAt(0);
+    EXPECT_EQ(reader.m_totals.m_nTotal, 348) << "464 counts 丁 twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReusedComputation, AnItemUnderWay,
+    testing::Values(Reduced{"8033386", R"(
+甲
+ 子一 = 无
+  子三 = 甲
+ 丙
+  丙
+   乙 = 子二
+  甲
+   丙 = 丙
+   丁 人工 100
+子二 = 甲+丙
+)",
+                            3, "子三", "甲",
+                            "它用到的“甲”要用到“子一”，而“子一”的计算公式无法计算，只能按 0 计算"}),
+    SeedName);
+
 // A computation inside another that no longer stands spoils every computation around it that
 // read through it from before it began, however many lie between.
 class SpoilingReachesEveryComputationAround : public testing::TestWithParam<Reduced> {};

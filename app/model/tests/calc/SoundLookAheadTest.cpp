@@ -282,40 +282,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An item whose own computation is under way keeps what it has summed when an object above it is
 // computed ahead by its items meanwhile, which computes the item again: its computation goes on
-// with its own sums. Computing afresh counted a child twice, and a reinstated computation, which
-// touches no totals, did not.
+// with its own sums. Computing afresh counted a child twice; the walk did so wherever it computed
+// the object above afresh, and not where it reinstated that computation, which touches no totals.
 class AnItemUnderWay : public testing::TestWithParam<Reduced> {};
 
 TEST_P(AnItemUnderWay, KeepsWhatItHasSummedWhileAnObjectAboveItIsComputedAhead) {
     ExpectAsComputedAfresh(GetParam());
 }
 
-// Seed 8033386 of the run from 8000001 on. 子三 reads the item 甲 under 丙, computed in full: its
-// first child 丙 needs, through the other 丙 and its 乙, the sub-project 子二, whose formula needs
-// the item 丙 above 甲, computed ahead by its items, 甲 again among them. Computing afresh, 甲 then
-// went on from the 116 that computation had left it and counted 丁 twice, 464 where its children
-// sum to 348; the walk, which had reinstated the item 丙's computation, gave 348.
+// Seed 76296 of the run from 20001 on, an estimate without a fault, reduced. 子三 reads the item
+// 子一 under 甲.安装, computed in full; its child 甲 reads 甲.安装, computed ahead by its items,
+// 子一 among them. 子一 then went on from the 116 that computation had left it, and 子三 read
+// 348 where 子一's children sum to 232, computing afresh and in the walk alike.
 TEST(ReusedComputation, AnItemUnderWayKeepsItsSumsWhileAnObjectAboveItIsComputedAhead) {
     std::unique_ptr<CLombDoc> doc = FromOutline(R"(
-甲
- 子一 = 无
-  子三 = 甲
- 丙
-  丙
-   乙 = 子二
-  甲
-   丙 = 丙
-   丁 人工 100
-子二 = 甲+丙
+丙
+ 乙
+  子三 = 子一
+ 甲.安装
+  子一
+   甲 = 甲.安装
+   乙 人工 100
 )");
     doc->CalculateCosts();
     const xm& reader = *doc->m_arrZxm[0]->m_xms.GetAt(0)->m_xms.GetAt(0);
-    EXPECT_EQ(reader.m_totals.m_nTotal, 348) << "464 counts 丁 twice";
+    EXPECT_EQ(reader.m_totals.m_nTotal, 232) << "348 counts 子一's 116 twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ReusedComputation, AnItemUnderWay,
-    testing::Values(Reduced{"8033386", R"(
+    testing::Values(
+        Reduced{"76296", R"(
+丙
+ 乙
+  子三 = 子一
+ 甲.安装
+  子一
+   甲 = 甲.安装
+   乙 人工 100
+)",
+                2, "子三", "子一",
+                "它用到的“子一”处在计算公式的循环引用中：甲 → 甲.安装 → 子一 → 甲"},
+        // Seed 8033386 of the run from 8000001 on. 子三 reads the item 甲 under 丙, computed in
+        // full: its first child 丙 needs, through the other 丙 and its 乙, the sub-project 子二,
+        // whose formula needs the item 丙 above 甲, computed ahead by its items. Computing afresh
+        // counted 丁 twice in 甲, 464 where its children sum to 348; the walk, which had
+        // reinstated the item 丙's computation, gave 348.
+        Reduced{"8033386", R"(
 甲
  子一 = 无
   子三 = 甲
@@ -327,8 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
    丁 人工 100
 子二 = 甲+丙
 )",
-                            3, "子三", "甲",
-                            "它用到的“甲”要用到“子一”，而“子一”的计算公式无法计算，只能按 0 计算"}),
+                3, "子三", "甲",
+                "它用到的“甲”要用到“子一”，而“子一”的计算公式无法计算，只能按 0 计算"}),
     SeedName);
 
 // A computation inside another that no longer stands spoils every computation around it that

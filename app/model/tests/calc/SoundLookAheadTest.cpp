@@ -290,12 +290,33 @@ TEST_P(AnItemUnderWay, KeepsWhatItHasSummedWhileAnObjectAboveItIsComputedAhead) 
     ExpectAsComputedAfresh(GetParam());
 }
 
-// Seed 76296 of the run from 20001 on, an estimate without a fault, reduced. 子三 reads the item
-// 子一 under 甲.安装, computed in full; its child 甲 reads 甲.安装, computed ahead by its items,
-// 子一 among them. 子一 then went on from the 116 that computation had left it, and 子三 read
-// 348 where 子一's children sum to 232, computing afresh and in the walk alike.
+// What a formula reading the item reads, and what it read where the item counted a child twice.
+struct ReadOfAnItemUnderWay {
+    const char* outline;
+    int figure;
+    int countedTwice;
+};
+
+// 子三 reads the item 子一 under 甲.安装, computed in full; its child 甲 reads 甲.安装, computed
+// ahead by its items, 子一 among them. 子一 then went on from the 116 that computation had left
+// it, computing afresh and in the walk alike, and 子三 read it counted twice.
 TEST(ReusedComputation, AnItemUnderWayKeepsItsSumsWhileAnObjectAboveItIsComputedAhead) {
-    std::unique_ptr<CLombDoc> doc = FromOutline(R"(
+    const ReadOfAnItemUnderWay cases[] = {
+        // Seed 76296 of the run from 20001 on, an estimate without a fault, reduced: 甲 is not
+        // summed upward, so 子一 is its row 乙 alone, 116, and the estimate warned of nothing while
+        // it printed 232 for 子三 and 348 for 丙.
+        {R"(
+丙
+ 乙
+  子三 = 子一
+ 甲.安装
+  子一
+   甲 = 甲.安装 不汇总
+   乙 人工 100
+)",
+         116, 232},
+        // The same summing 甲 upward, which makes it a circle: 子一's children sum to 232.
+        {R"(
 丙
  乙
   子三 = 子一
@@ -303,16 +324,35 @@ TEST(ReusedComputation, AnItemUnderWayKeepsItsSumsWhileAnObjectAboveItIsComputed
   子一
    甲 = 甲.安装
    乙 人工 100
-)");
-    doc->CalculateCosts();
-    const xm& reader = *doc->m_arrZxm[0]->m_xms.GetAt(0)->m_xms.GetAt(0);
-    EXPECT_EQ(reader.m_totals.m_nTotal, 232) << "348 counts 子一's 116 twice";
+)",
+         232, 348},
+    };
+    for (const ReadOfAnItemUnderWay& c : cases) {
+        SCOPED_TRACE(c.outline);
+        std::unique_ptr<CLombDoc> doc = FromOutline(c.outline);
+        doc->CalculateCosts();
+        const xm& reader = *doc->m_arrZxm[0]->m_xms.GetAt(0)->m_xms.GetAt(0);
+        const xm& read = *doc->m_arrZxm[0]->m_xms.GetAt(1)->m_xms.GetAt(0);
+        EXPECT_EQ(read.m_totals.m_nTotal, c.figure);
+        EXPECT_EQ(reader.m_totals.m_nTotal, c.figure)
+            << c.countedTwice << " counts what the computation ahead left 子一 twice";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ReusedComputation, AnItemUnderWay,
     testing::Values(
         Reduced{"76296", R"(
+丙
+ 乙
+  子三 = 子一
+ 甲.安装
+  子一
+   甲 = 甲.安装 不汇总
+   乙 人工 100
+)",
+                0, "子三", "子一", "(not named)"},
+        Reduced{"76296SummedUpward", R"(
 丙
  乙
   子三 = 子一

@@ -8,27 +8,36 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace calc {
 
-AheadRecord& AheadMemory::Begin(const CObject* computing, AheadRecord* around) {
+AheadRecord& AheadMemory::Begin(const CObject* computing) {
     AheadRecord& record = m_records.Begin(m_variables.Size(), computing);
     m_lacks.AddRecord();
     m_resolutions.AddRecord();
     m_watches.AddRecord();
-    m_kept.emplace_back().reusedFromBefore = record.Id();
-    if (around)
-        m_kept[size_t(around->Id())].innerRest = record.Id();
+    m_kept.emplace_back();
     return record;
 }
 
-void AheadMemory::End(AheadRecord& record) {
+void AheadMemory::End(int id) {
+    AheadRecord& record = m_records[id];
     m_records.End(record, m_variables.Size());
     Kept& kept = m_kept[size_t(record.Id())];
-    // The computation around it covers its objects too.
-    if (m_records.UnderWay())
-        m_kept[size_t(m_records.Innermost().Id())].walks.Merge(kept.walks);
     kept.standsAt = record.EndBlock();
+    if (m_records.UnderWay()) {
+        // The computation around it covers its objects too, and the blocks from before that one
+        // began that it made the latest again.
+        const AheadRecord& around = m_records.Innermost();
+        Kept& aroundKept = m_kept[size_t(around.Id())];
+        aroundKept.walks.Merge(kept.walks);
+        if (kept.earliestAdopted < around.Id()) {
+            aroundKept.Adopting().inside.push_back(record.Id());
+            aroundKept.earliestAdopted = std::min(aroundKept.earliestAdopted, kept.earliestAdopted);
+        }
+    }
+    m_resolutions.Ended(record);
     AroundTakesOn(record);
     m_watches.Ended(record);
 }
@@ -54,9 +63,12 @@ void AheadMemory::NoteWentBy(const WentBy& wentBy) {
         m_lacks.Note({walk});
     for (const CObject* object : wentBy.resolving)
         m_resolutions.NoteFound(*object);
+    for (int walk : wentBy.looked)
+        m_resolutions.NoteLooked(walk);
 }
 
-void AheadMemory::KeepForReuse(const CObject& object, AheadRecord& record) {
+void AheadMemory::KeepForReuse(const CObject& object, int id) {
+    AheadRecord& record = m_records[id];
     // Reused from here on; not while it is under way, nor when it would not be computed alike.
     if (record.IsSpoiled()) {
         m_ahead.erase(&object);
@@ -74,54 +86,61 @@ void AheadMemory::Forget(const CObject& object) {
         NoteForgotten(object, false);
 }
 
-AheadMemory::OwnRecord::OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry)
+AheadMemory::NextObjectHold::NextObjectHold(AheadMemory& memory, ObjectPlace place,
+                                            const Reads& firstTry)
     : m_memory(memory) {
-    m_lacking = memory.LacksOnlyNext(place, firstTry);
-    if (m_lacking) {
+    if (const AheadRecord* own = memory.LacksOnlyNext(place, firstTry)) {
+        m_lacking = own->Id();
         m_lacked = firstTry.undefined[0].second;
-        memory.SetLackOfNextAside(*m_lacking);
+        memory.m_lacks.SetAsideOnlyLack(*own);
         return;
     }
-    m_readsNext = memory.ReadsOnlyNext(place, firstTry);
-    if (m_readsNext)
-        memory.WillReadNextAnew(*m_readsNext, place);
+    if (const AheadRecord* own = memory.ReadsOnlyNext(place, firstTry)) {
+        m_readsNext = own->Id();
+        m_next = memory.m_walk.IndexOf(memory.NextOf(place));
+        memory.m_watches.WillReadAnew(*own, m_next);
+    }
 }
 
-void AheadMemory::OwnRecord::Computed(int walk) {
-    if (!m_readsNext)
+void AheadMemory::NextObjectHold::Computed(int walk) {
+    if (m_readsNext < 0)
         return;
-    m_memory.ReadNextAnew(*m_readsNext, walk);
-    m_readsNext = nullptr;
+    const AheadRecord& own = m_memory.m_records[std::exchange(m_readsNext, -1)];
+    // Where the look-ahead left the next object, being resolved, the first read of it stands.
+    if (walk == m_next)
+        m_memory.m_watches.ReadAnew(own);
+    else
+        m_memory.m_watches.KeepFirstRead(own);
 }
 
-void AheadMemory::OwnRecord::RetryFailed(const Reads& retried) {
-    Let(m_lacking && m_memory.DependOnRetryOfNext(*m_lacking, m_lacked, retried));
+void AheadMemory::NextObjectHold::RetryFailed(const Reads& retried) {
+    Let(m_lacking >= 0 &&
+        m_memory.DependOnRetryOfNext(m_memory.m_records[m_lacking], m_lacked, retried));
 }
 
-void AheadMemory::OwnRecord::Finish() {
+void AheadMemory::NextObjectHold::Finish() {
     Let(false);
-    if (m_readsNext)
-        m_memory.ReadNextAnew(*m_readsNext, -1);
-    m_readsNext = nullptr;
+    if (m_readsNext >= 0)
+        m_memory.m_watches.KeepFirstRead(m_memory.m_records[std::exchange(m_readsNext, -1)]);
 }
 
-// Ends setting the lack of the next object aside: `dropped`, the record depends on what the retry
-// read of it instead.
-void AheadMemory::OwnRecord::Let(bool dropped) {
-    if (m_lacking)
-        m_memory.TakeBackLackOfNext(*m_lacking, dropped);
-    m_lacking = nullptr;
+// Ends setting the lack of the next object aside: `dropped`, the computation depends on what
+// the retry read of it instead (DependOnRetryOfNext).
+void AheadMemory::NextObjectHold::Let(bool dropped) {
+    if (m_lacking >= 0)
+        m_memory.m_lacks.TakeBackLack(m_memory.m_records[std::exchange(m_lacking, -1)], dropped);
 }
 
-void AheadMemory::EndRest(const CObject& from, AheadRecord& rest, bool reusable) {
-    m_kept[size_t(rest.Id())].restEndedAt = m_records.Tick();
-    if (reusable && !rest.IsSpoiled() && m_kept[size_t(rest.Id())].reusedFromBefore >= rest.Id())
+void AheadMemory::EndRest(const CObject& from, int id, bool toTheEnd) {
+    AheadRecord& rest = m_records[id];
+    m_kept[size_t(id)].restEndedAt = m_records.Tick();
+    if (toTheEnd && !rest.IsSpoiled() && m_kept[size_t(id)].reusedFromBefore == kNone)
         m_restAhead[&from] = &rest;
 }
 
 // The blocks a record left as the latest of their objects, as they stand in for them now: listed
-// when first asked for, and copied before a change where a rest that reinstated the record holds
-// them as they stood then.
+// when first asked for, and copied before a change where a record that adopted it holds them as
+// they stood then.
 std::vector<int>& AheadMemory::OwnTail(const AheadRecord& record) {
     std::shared_ptr<std::vector<int>>& tail = m_kept[size_t(record.Id())].tail;
     if (!tail)
@@ -131,10 +150,10 @@ std::vector<int>& AheadMemory::OwnTail(const AheadRecord& record) {
     return *tail;
 }
 
-// The tail of a record as it ended: its blocks that no later block inside it hid, then, for it
-// and each rest inside it from the next object on, the tail of each computation it reused as
-// that tail stood then, as far as those blocks are from before the rest began and no later block
-// inside the record hid them.
+// The tail of a record as it ended: its blocks that no later block inside it hid, then the tail
+// of each computation from before it that it, or a record inside it, reinstated, as that tail
+// stood then, as far as those blocks are from before it began and no later block inside it hid
+// them. Computed again, it would reinstate those computations again.
 std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
     std::vector<int> tail;
     auto take = [&](int index) {
@@ -142,14 +161,15 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
         if (hiddenBy < 0 || hiddenBy >= record.EndBlock())
             tail.push_back(index);
     };
-    // Reused computations nest as deep as rests reuse rests: each to go through, with the
-    // earliest begin of a rest on the way, before which its blocks are taken.
+    // Reinstated computations nest as deep as computations reinstate computations: each to go
+    // through, with the earliest begin of a record on the way, before which its blocks are taken.
     struct Pending {
         const AheadRecord* record;
         std::shared_ptr<const std::vector<int>> tail;
         int before;
     };
     std::vector<Pending> pending{{&record, nullptr, std::numeric_limits<int>::max()}};
+    std::vector<int> adopters;
     while (!pending.empty()) {
         const Pending each = pending.back();
         pending.pop_back();
@@ -167,12 +187,20 @@ std::vector<int> AheadMemory::FirstTail(const AheadRecord& record) const {
             if (hiddenBy < 0 || hiddenBy >= from.EndBlock())
                 take(index);
         }
+        const int before = std::min(each.before, from.FirstBlock());
         const size_t first = pending.size();
-        for (int rest = from.Id(); rest >= 0; rest = m_kept[size_t(rest)].innerRest) {
-            const int restBegin = m_records[rest].FirstBlock();
-            for (const Kept::Adoption& adoption : m_kept[size_t(rest)].adopted)
-                pending.push_back(
-                    {&m_records[adoption.record], adoption.tail, std::min(each.before, restBegin)});
+        adopters.assign(1, from.Id());
+        while (!adopters.empty()) {
+            const Kept& adopter = m_kept[size_t(adopters.back())];
+            adopters.pop_back();
+            if (adopter.earliestAdopted >= from.Id())
+                continue;
+            for (const Kept::Adoption& adoption : adopter.adoptions->adopted) {
+                if (adoption.record < from.Id())
+                    pending.push_back({&m_records[adoption.record], adoption.tail, before});
+            }
+            adopters.insert(adopters.end(), adopter.adoptions->inside.begin(),
+                            adopter.adoptions->inside.end());
         }
         std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
     }
@@ -218,16 +246,16 @@ void AheadMemory::Reassert(AheadRecord& record) {
     m_kept[size_t(record.Id())].standsAt = m_variables.Size();
 }
 
-// A rest that reuses a computation from before it began takes the blocks that computation left
-// the latest as its own: they stand in its tail, and hidden later they tell it.
+// A computation under way that reinstates one from before it began takes the blocks that one
+// left the latest as its own: they stand in its tail, and hidden later they tell it.
 void AheadMemory::Adopt(AheadRecord& record) {
-    if (!m_records.UnderWay() || !m_records.Innermost().IsRest() ||
-        record.Id() >= m_records.Innermost().Id())
+    if (!m_records.UnderWay() || record.Id() >= m_records.Innermost().Id())
         return;
-    Kept& rest = m_kept[size_t(m_records.Innermost().Id())];
+    Kept& adopter = m_kept[size_t(m_records.Innermost().Id())];
     const Kept& kept = m_kept[size_t(record.Id())];
-    rest.adopted.push_back({record.Id(), kept.tail});
-    rest.walks.Merge(kept.walks);
+    adopter.Adopting().adopted.push_back({record.Id(), kept.tail});
+    adopter.earliestAdopted = std::min(adopter.earliestAdopted, record.Id());
+    adopter.walks.Merge(kept.walks);
 }
 
 // The computation `around` takes on what the ending computation `record` went by: what of that no
@@ -240,8 +268,10 @@ void AheadMemory::TakeOn(AheadRecord& around, AheadRecord& record) {
     // a spoiled record is computed again rather than reused, which gives the same figures.
     if (m_lacks.LackFilled(record) || !m_resolutions.AsSeen(record))
         m_records.Spoil(around);
+    const int reused = m_kept[size_t(record.Id())].reusedFromBefore;
     int& reusedFromBefore = m_kept[size_t(around.Id())].reusedFromBefore;
-    reusedFromBefore = std::min(reusedFromBefore, m_kept[size_t(record.Id())].reusedFromBefore);
+    if (reused < around.Id())
+        reusedFromBefore = std::min(reusedFromBefore, reused);
     m_watches.Depend(around, record, around.FirstBlock());
 }
 
@@ -269,23 +299,25 @@ bool AheadMemory::Reinstate(const CObject& object) {
     return true;
 }
 
-// The computations around a reused record depend on what it read. Those that were under way
-// when it was computed took its reads then.
+// The computations around a reused record depend on what it read, found and looked at. Those
+// that were under way when it was computed, begun before it, took all that then: which began
+// first is told by their ids, not by their first blocks, since a rest may define none.
 void AheadMemory::AroundTakesOnReused(AheadRecord& record) {
     if (m_records.UnderWay() && record.Id() < m_records.Innermost().Id() &&
         !m_records.Innermost().IsRest()) {
         int& reusedFromBefore = m_kept[size_t(m_records.Innermost().Id())].reusedFromBefore;
         reusedFromBefore = std::min(reusedFromBefore, record.Id());
     }
-    if (!m_records.UnderWay() || m_records.Innermost().FirstBlock() <= record.FirstBlock())
+    if (!m_records.UnderWay() || m_records.Innermost().Id() < record.Id())
         return;
     m_records.ForNoting([&](AheadRecord& around) {
-        if (around.FirstBlock() > record.FirstBlock())
+        if (around.Id() > record.Id())
             m_watches.Depend(around, record, around.FirstBlock());
     });
+    m_resolutions.Renote(record);
     m_records.ForFinders(record.Id(), record.LastInside(), [&](AheadRecord& finder) {
         m_resolutions.Renote(finder, record);
-        m_lacks.Renote(finder, record);
+        m_lacks.Renote(finder);
     });
 }
 
@@ -294,7 +326,7 @@ bool AheadMemory::ReinstateRest(ObjectPlace from, const Reads& lastTry) {
     if (found == m_restAhead.end())
         return false;
     AheadRecord& record = *found->second;
-    if (DefinesAny(record, lastTry) || m_resolutions.Since(from, record.BeganAt()) ||
+    if (DefinesAny(record, lastTry) || m_resolutions.BeingResolvedSince(from, record.BeganAt()) ||
         ForgottenSince(from, record) || !StillValid(record))
         return false;
     AroundTakesOnReused(record);
@@ -333,8 +365,8 @@ const AheadRecord* AheadMemory::LacksOnlyNext(ObjectPlace place, const Reads& la
 // again once that object has its new block, the first step would read that block, fail as the
 // retry over it does, and the look-ahead would reuse that object's computation: the same course.
 // So the computation depends on the block its look-ahead gave that object, not on the one its
-// first step read (ReadNextAnew); a chain of such formulas, each computed again, otherwise
-// hands the reads of every computation inside it to each one around it.
+// first step read (ReadWatches::ReadAnew); a chain of such formulas, each computed again,
+// otherwise hands the reads of every computation inside it to each one around it.
 const AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const {
     const int size = m_lists.Size(place);
     if (!m_records.UnderWay() || !lastTry.undefined.empty() || lastTry.values.empty() ||
@@ -358,26 +390,6 @@ const AheadRecord* AheadMemory::ReadsOnlyNext(ObjectPlace place, const Reads& la
 
 const CObject& AheadMemory::NextOf(ObjectPlace place) const {
     return m_lists.At({place.list, place.index + 1});
-}
-
-// While the look-ahead of `own` computes the next object, `own` does not count as having found it
-// without a block (LacksOnlyNext).
-void AheadMemory::SetLackOfNextAside(const AheadRecord& own) {
-    m_lacks.SetAsideOnlyLack(own);
-}
-
-// `dropped`: `own` depends on what the retry read of the next object instead (DependOnRetryOfNext).
-void AheadMemory::TakeBackLackOfNext(const AheadRecord& own, bool dropped) {
-    m_lacks.TakeBackLack(own, dropped);
-}
-
-// `own` reads the next object after `place` anew (ReadsOnlyNext).
-void AheadMemory::WillReadNextAnew(const AheadRecord& own, ObjectPlace place) {
-    m_watches.WillReadAnew(own, m_walk.IndexOf(NextOf(place)));
-}
-
-void AheadMemory::ReadNextAnew(const AheadRecord& own, int walk) {
-    m_watches.ReadNextAnew(own, walk);
 }
 
 // After the failed retry that followed computing the next object: where that object's

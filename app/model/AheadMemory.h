@@ -3,15 +3,17 @@
 // rest of a list a look-ahead computed, is a record (AheadRecord.h); it is reinstated while
 // nothing it went by has changed: every read it depends on still gives what it gave
 // (ReadWatches.h), nothing it found without a block has one (Lacks.h), and every resolution it
-// went by stands as it found it (Resolutions.h). Reinstated, its blocks are made the latest of
-// their objects again, as computing it again would leave them, and the computations around it
-// depend on what it went by. CostWalk.h tells why that is sound.
+// went by stands as it found it, those of the objects its look-aheads looked at included
+// (Resolutions.h). Reinstated, its blocks and those of the computations it adopted are made the
+// latest of their objects again, as computing it again would leave them, and the computations
+// around it depend on what it went by. CostWalk.h tells why that is sound.
 //   The memory holds those three parts and the records, and is the walk's only way to them: the
-// walk defines blocks, notes what its formula steps read and what their next moves went by,
-// begins, ends and reinstates computations, all through the operations below. Each part keeps
-// its own state by the record's id, and the memory asks each about its own. What the memory keeps
-// of a record itself is how to make its blocks the latest again: its tail, the objects it
-// defined, and the computations it reused. Internal to the model library.
+// walk defines blocks, notes what its formula steps read, what their next moves went by and what
+// its look-aheads looked at, begins, ends and reinstates computations, all through the
+// operations below, naming records by their ids. Each part keeps its own state by the record's
+// id, and the memory asks each about its own. What the memory keeps of a record itself is how to
+// make its blocks the latest again: its tail, the objects it defined, and the computations it
+// adopted. Internal to the model library.
 #pragma once
 
 #include "app/model/AheadRecord.h"
@@ -23,6 +25,7 @@
 #include "app/model/WalkOrder.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -36,10 +39,12 @@ class CostLists;
 
 // What a formula's next move went by besides its reads, for the computation under way to note
 // (AheadMemory::NoteWentBy): the objects it found without a block, and those whose being resolved,
-// or not, it decided by.
+// or not, it decided by: each found so by itself, or as objects of the rest of its list that a
+// look-ahead computes unless they are being resolved (NoteLooked).
 struct WentBy {
     std::vector<int> lacked; // walk indices
     std::vector<const CObject*> resolving;
+    std::vector<int> looked; // walk indices
 };
 
 class AheadMemory {
@@ -60,9 +65,10 @@ public:
         Define(std::move(block), m_records.UnderWay() ? m_records.Innermost().Id() : -1);
     }
 
-    // What the computation ahead under way goes by, noted in the innermost one (and, around the
-    // rest of a list, in the computation it is part of); the computations around it take it on
-    // as it ends. Outside a computation ahead nothing is noted.
+    // What the computation ahead under way goes by, noted in the innermost one (a read also in
+    // the computation a rest of a list is part of); the computations around it go by it as well,
+    // taking it on as it ends or asking over the records begun inside them. Outside a computation
+    // ahead nothing is noted.
     //
     // A formula step read what `reads` says: each value its names gave, and the objects it found
     // without a block.
@@ -70,10 +76,17 @@ public:
     // A formula's next move went by `wentBy`.
     void NoteWentBy(const WentBy& wentBy);
 
+    // A look-ahead computes the object at `walk`, or leaves it, by whether it is being resolved:
+    // the computation under way goes by that, whichever the answer. (A resolution of it that ends
+    // before the computation is reused changes nothing; one under way then, begun since the
+    // computation began, would: Resolutions::AsSeen.)
+    void NoteLooked(int walk) { m_resolutions.NoteLooked(walk); }
+
     // Whether the object is being resolved. Asking notes nothing: where the computation under way
-    // goes by the answer, NoteWentBy says so.
+    // goes by the answer, NoteWentBy or NoteLooked says so.
     bool IsResolving(const CObject& object) const { return m_resolutions.IsResolving(object); }
-    // Counts an object as being resolved for as long as it lives.
+    // Counts an object as being resolved for as long as it lives: within a pass of the run that
+    // owns the memory, which outlives every pass.
     class Resolving {
     public:
         Resolving(AheadMemory& memory, const CObject& object)
@@ -83,22 +96,24 @@ public:
         Resolutions::Scope m_scope;
     };
 
-    // Begins the record of the computation ahead of `object`: what it reads is noted in it from
-    // here on.
-    AheadRecord& BeginComputation(const CObject& object) { return Begin(&object, nullptr); }
-    // Begins the record of the rest of a list from its next object on, inside the rest `around`
-    // (null: a look-ahead's first), which it is the rest of from the next object.
-    AheadRecord& BeginRest(AheadRecord* around) { return Begin(nullptr, around); }
-    // Ends the record begun last: what no longer holds spoils it, and the computations around it
-    // depend on what it read from before they began.
-    void End(AheadRecord& record);
+    // Begins the record of the computation ahead of `object`, or of the rest of a list from its
+    // next object on: what is read is noted in it from here on. Gives the record's id, by which
+    // the walk names it while it is under way and after.
+    int BeginComputation(const CObject& object) { return Begin(&object).Id(); }
+    int BeginRest() { return Begin(nullptr).Id(); }
+    // Ends the record begun last, `record`: what no longer holds spoils it, and the computations
+    // around it depend on what it read from before they began.
+    void End(int record);
+    // Whether the record would take another course computed again: it is never reused.
+    bool IsSpoiled(int record) const { return m_records[record].IsSpoiled(); }
 
     // Where the object was computed ahead already and nothing that computation went by has
     // changed since, makes its blocks the latest of their objects again, as computing it again
     // would leave them (defining a block where a later one hid one of them), and gives true.
     bool Reinstate(const CObject& object);
-    // Keeps the ended computation ahead of the object to be reinstated, unless it is spoiled.
-    void KeepForReuse(const CObject& object, AheadRecord& record);
+    // Keeps the ended computation ahead of the object, `record`, to be reinstated, unless it is
+    // spoiled.
+    void KeepForReuse(const CObject& object, int record);
     // Forgets the computation ahead of the object: it is computed again when next needed.
     void Forget(const CObject& object);
 
@@ -107,26 +122,27 @@ public:
     // it (none of its blocks is of an object the formula reads or lacks), makes its blocks the
     // latest again, as Reinstate does, and gives true.
     bool ReinstateRest(ObjectPlace from, const Reads& lastTry);
-    // The rest of the list from the object `from` on has ended; `reusable`: no retry of the
-    // look-ahead's formula succeeded, so the rest went on to the end of the list, and a later
-    // look-ahead may reinstate it.
-    void EndRest(const CObject& from, AheadRecord& rest, bool reusable);
+    // The rest of the list from the object `from` on, `rest`, has ended; `toTheEnd`: the
+    // look-ahead computed it to the end of the list (no retry succeeded, nor did the look-ahead
+    // stop at the last object its formula read), and a later look-ahead may reinstate it.
+    void EndRest(const CObject& from, int rest, bool toTheEnd);
 
-    // A look-ahead's hold on the computation ahead of its own formula's object, where the next
-    // object of the list, which the look-ahead computes first, decides what that computation
-    // depends on: where the formula's first step lacked only that object (LacksOnlyNext), or read
-    // it alone and failed on its arithmetic (ReadsOnlyNext). Told each step of the look-ahead in
-    // turn, and finished before the look-ahead ends its rests.
-    class OwnRecord {
+    // A look-ahead's temporary hold on what the computation ahead of its own formula's object
+    // goes by of the next object of the list, which the look-ahead computes first and which
+    // decides what that computation depends on: where the formula's first step lacked only that
+    // object (LacksOnlyNext), or read it alone and failed on its arithmetic (ReadsOnlyNext).
+    // Told each step of the look-ahead in turn, and finished before the look-ahead ends its
+    // rests; it names the computation by its id.
+    class NextObjectHold {
     public:
-        OwnRecord(AheadMemory& memory, ObjectPlace place, const Reads& firstTry);
-        OwnRecord(const OwnRecord&) = delete;
-        OwnRecord& operator=(const OwnRecord&) = delete;
+        NextObjectHold(AheadMemory& memory, ObjectPlace place, const Reads& firstTry);
+        NextObjectHold(const NextObjectHold&) = delete;
+        NextObjectHold& operator=(const NextObjectHold&) = delete;
 
         // Whether the first step lacked only the next object: such a look-ahead keeps the rest of
         // its list as well, for the look-ahead of a formula before it in a chain to reuse after
         // its own retry.
-        bool LacksOnlyNext() const { return m_lacking != nullptr; }
+        bool LacksOnlyNext() const { return m_lacking >= 0; }
         // The look-ahead has computed the object at `walk` ahead.
         void Computed(int walk);
         // The retry is not tried: nothing the formula read has changed.
@@ -140,42 +156,57 @@ public:
         void Let(bool dropped);
 
         AheadMemory& m_memory;
-        const AheadRecord* m_lacking = nullptr;   // while the lack of the next object is set aside
-        int m_lacked = -1;                        // the next object's walk index
-        const AheadRecord* m_readsNext = nullptr; // until the next object has been computed
+        int m_lacking = -1;   // the computation, while its lack of the next object is set aside
+        int m_lacked = -1;    // the next object's walk index
+        int m_readsNext = -1; // the computation, until the next object has been computed
+        int m_next = -1;      // the next object's walk index
     };
 
 private:
+    // No record: past every record's id.
+    static constexpr int kNone = std::numeric_limits<int>::max();
+
     // What the memory keeps of a record to make its blocks the latest of their objects again.
     struct Kept {
         // The blocks it left as the latest of their objects (its tail), made when first needed (a
         // chain of computations each inside or reusing the last would otherwise list the same
-        // blocks over and over) and shared with the rests that reuse it; and the number of blocks
-        // when they were last known to stand.
+        // blocks over and over) and shared with the records that adopt it; and the number of
+        // blocks when they were last known to stand.
         std::shared_ptr<std::vector<int>> tail;
         int standsAt = 0;
         // The objects of every block it defined or took as its own (its tail's, and a few more):
         // none of them has a block defined since `standsAt` while its tail stands.
         WalkSpans walks;
         // The first record begun before it that a computation of one object inside it reused (and
-        // whose blocks it may have made the latest again); its own id when none. A rest that
-        // holds one is not kept (EndRest).
-        int reusedFromBefore = 0;
-        // A rest: the rest begun inside it from the next object on (-1 for none), and the
-        // computations from before it began that it reused, each with its tail as it stood then
-        // (null: as first made), whose blocks from before it began it made the latest again
-        // (Adopt).
-        int innerRest = -1;
+        // whose blocks it may have made the latest again); kNone for none. A rest that holds one
+        // is not kept (EndRest).
+        int reusedFromBefore = kNone;
+        // The computations from before it began that it reinstated, each with its tail as it
+        // stood then (null: as first made), whose blocks from before it began it made the latest
+        // again (Adopt); the records ended inside it that reinstated such a computation or hold
+        // one that did, as far as that computation began before it; and the earliest computation
+        // reinstated so by it or inside it (kNone for none). Made when first needed: most
+        // records adopt none.
         struct Adoption {
             int record;
             std::shared_ptr<const std::vector<int>> tail;
         };
-        std::vector<Adoption> adopted;
+        struct Adoptions {
+            std::vector<Adoption> adopted;
+            std::vector<int> inside;
+        };
+        std::unique_ptr<Adoptions> adoptions;
+        int earliestAdopted = kNone;
+        Adoptions& Adopting() {
+            if (!adoptions)
+                adoptions = std::make_unique<Adoptions>();
+            return *adoptions;
+        }
         // A rest: when it ended, among the events of the calculation.
         uint64_t restEndedAt = 0;
     };
 
-    AheadRecord& Begin(const CObject* computing, AheadRecord* around);
+    AheadRecord& Begin(const CObject* computing);
     void Define(Block block, int record) {
         const int index = m_variables.Size();
         const int walk = block.walk;
@@ -192,7 +223,7 @@ private:
         Kept& kept = m_kept[size_t(innermost.Id())];
         kept.walks.Add(walk);
         // Blocks of a record begun before it, made the latest again inside a computation of one
-        // object, are reused from before it; a rest adopts them instead (Adopt).
+        // object, are reused from before it (and adopted: Adopt); in a rest, only adopted.
         if (record < innermost.Id() && !innermost.IsRest())
             kept.reusedFromBefore = std::min(kept.reusedFromBefore, record);
     }
@@ -201,10 +232,6 @@ private:
     const AheadRecord* ReadsOnlyNext(ObjectPlace place, const Reads& lastTry) const;
     // The object after the one at `place` in its list.
     const CObject& NextOf(ObjectPlace place) const;
-    void SetLackOfNextAside(const AheadRecord& own);
-    void TakeBackLackOfNext(const AheadRecord& own, bool dropped);
-    void WillReadNextAnew(const AheadRecord& own, ObjectPlace place);
-    void ReadNextAnew(const AheadRecord& own, int walk);
     bool DependOnRetryOfNext(const AheadRecord& own, int walk, const Reads& retried);
     bool StillValid(const AheadRecord& record) const;
     void AroundTakesOnReused(AheadRecord& record);
@@ -229,8 +256,9 @@ private:
     Chunked<Kept> m_kept; // by record
     // The computation ahead of each object to be reused.
     std::unordered_map<const CObject*, AheadRecord*> m_ahead;
-    // The rest of a list computed ahead, each object in turn from the one it is keyed by, as the
-    // look-ahead of a formula that is never retried, or that lacked only the next object, does.
+    // The rest of a list computed ahead to its end, each object in turn from the one it is keyed
+    // by, as the look-ahead of a formula that is never retried, or that lacked only the next
+    // object, does.
     std::unordered_map<const CObject*, AheadRecord*> m_restAhead;
     // For each list, when the computation ahead of each of its objects was last forgotten: as
     // spoiled, or as replaced by another. A rest holding a spoiled one, or one replaced after it

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -90,46 +92,57 @@ private:
 };
 
 // Walk indices, as a few runs that cover them and perhaps a few more: enough to tell in a few looks
-// whether any of them has had a block since a given time.
+// whether any of them has had a block since a given time. Kept in place: every record has two.
 class WalkSpans {
 public:
     void Add(int walk) { Insert({walk, walk}); }
     void Merge(const WalkSpans& other) {
-        for (const auto& span : other.m_spans)
+        for (const auto& span : other.Spans())
             Insert(span);
     }
-    const std::vector<std::pair<int, int>>& Spans() const { return m_spans; }
+    std::span<const std::pair<int, int>> Spans() const { return {m_spans.data(), m_size}; }
 
 private:
     static constexpr size_t kMost = 8;
 
     void Insert(std::pair<int, int> span) {
-        auto at = std::lower_bound(m_spans.begin(), m_spans.end(), span);
+        const auto begin = m_spans.begin();
+        const auto end = begin + std::ptrdiff_t(m_size);
+        auto at = std::lower_bound(begin, end, span);
         // Joins the runs it meets or touches.
-        if (at != m_spans.begin() && std::prev(at)->second + 1 >= span.first)
+        if (at != begin && std::prev(at)->second + 1 >= span.first)
             --at;
         auto last = at;
-        while (last != m_spans.end() && last->first <= span.second + 1) {
+        while (last != end && last->first <= span.second + 1) {
             span.first = std::min(span.first, last->first);
             span.second = std::max(span.second, last->second);
             ++last;
         }
-        at = m_spans.erase(at, last);
-        m_spans.insert(at, span);
-        if (m_spans.size() <= kMost)
+        if (at == last) {
+            std::move_backward(at, end, end + 1);
+            ++m_size;
+        } else {
+            std::move(last, end, at + 1);
+            m_size -= size_t(last - at) - 1;
+        }
+        *at = span;
+        if (m_size <= kMost)
             return;
         // Too many runs: the two nearest become one.
         size_t nearest = 0;
-        for (size_t i = 1; i + 1 < m_spans.size(); ++i) {
+        for (size_t i = 1; i + 1 < m_size; ++i) {
             if (m_spans[i + 1].first - m_spans[i].second <
                 m_spans[nearest + 1].first - m_spans[nearest].second)
                 nearest = i;
         }
         m_spans[nearest].second = m_spans[nearest + 1].second;
-        m_spans.erase(m_spans.begin() + std::ptrdiff_t(nearest) + 1);
+        std::move(begin + std::ptrdiff_t(nearest) + 2, begin + std::ptrdiff_t(m_size),
+                  begin + std::ptrdiff_t(nearest) + 1);
+        --m_size;
     }
 
-    std::vector<std::pair<int, int>> m_spans; // ascending, apart
+    std::array<std::pair<int, int>, kMost + 1> m_spans; // ascending, apart; one more while joining
+    size_t m_size = 0;
 };
 
 // A computation ahead: of one object, or of the rest of a list a look-ahead computed. The record

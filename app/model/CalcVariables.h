@@ -37,11 +37,10 @@ struct Block {
     int walk = -1;                   // its object's place in the walk order
     const CObject* object = nullptr; // the sub-project or item it belongs to
     // Why its values are no figure of the object's own (an index into the run's reasons), -1
-    // when they are; and what that comes down to (the kind of the reason its reads lead to, and
-    // that reason's object), which tells apart two blocks of equal values.
+    // when they are; and the cause of that reason (NoFigureReasons::CauseOf), which tells apart
+    // two blocks of equal values whose lack of a figure a formula reading them would tell apart.
     int noFigure = -1;
     int cause = -1;
-    const CObject* causeObject = nullptr;
     std::array<double, kBlockSize> values;
 };
 
@@ -57,25 +56,24 @@ enum class BlockKind {
 std::array<double, kBlockSize> BlockValues(const CostTotals& totals, BlockKind kind);
 
 // What a read gives: the block it reads (-1 for none), the value, the object it comes from, and
-// whether the value is a figure of that object's own, else what its lack of one comes down to.
-// Two lookups are alike when everything but the block is.
+// whether the value is a figure of that object's own, else the cause of its lack of one. Two
+// lookups are alike when everything but the block is: a formula reading either takes the same
+// course.
 struct Lookup {
     int block = -1;
     double value = 0;
     bool figure = true;
     const CObject* object = nullptr;
     int cause = -1;
-    const CObject* causeObject = nullptr;
 
     static Lookup Of(int block, const Block& given, double value) {
-        return {block, value, given.noFigure < 0, given.object, given.cause, given.causeObject};
+        return {block, value, given.noFigure < 0, given.object, given.cause};
     }
     bool operator==(const Lookup& other) const {
         if ((block < 0) != (other.block < 0))
             return false;
-        return block < 0 ||
-               (value == other.value && figure == other.figure && object == other.object &&
-                cause == other.cause && causeObject == other.causeObject);
+        return block < 0 || (value == other.value && figure == other.figure &&
+                             object == other.object && cause == other.cause);
     }
 };
 

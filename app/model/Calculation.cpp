@@ -67,18 +67,23 @@ int64_t ColumnSum(const CostTotals& t) {
     return int64_t{t.m_nBuilding} + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther;
 }
 
-// Every total of an object's tree: the object's own, then its items' depth first.
-template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
-    visit(own);
+// Every item below an object, depth first.
+template <class Visit> void EachItem(xms& items, Visit visit) {
     std::vector<xms*> lists{&items};
     while (!lists.empty()) {
         xms* list = lists.back();
         lists.pop_back();
         for (int i = 0; i < list->GetSize(); ++i) {
-            visit(list->GetAt(i)->m_totals);
+            visit(*list->GetAt(i));
             lists.push_back(&list->GetAt(i)->m_xms);
         }
     }
+}
+
+// Every total of an object's tree: the object's own, then its items' depth first.
+template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
+    visit(own);
+    EachItem(items, [&](xm& item) { visit(item.m_totals); });
 }
 
 } // namespace
@@ -204,11 +209,8 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, 
     block.walk = main ? mainCompleted : walkOrder.IndexOf(object);
     block.object = &object;
     block.noFigure = main ? -1 : noFigure;
-    if (block.noFigure >= 0) {
-        const NoFigure& cause = reasons.RootCause(block.noFigure);
-        block.cause = static_cast<int>(cause.kind);
-        block.causeObject = cause.object;
-    }
+    if (block.noFigure >= 0)
+        block.cause = reasons.CauseOf(block.noFigure);
     if (main) {
         ++mainCompleted;
     }
@@ -422,13 +424,16 @@ bool CLombDoc::CostRun::NothingAheadCanResolve(ObjectPlace place, WentBy& wentBy
         for (const auto& [name, walk] : lastReads.undefined) {
             if (walk < 0)
                 continue;
-            // One of the rest the look-ahead computes unless it is being resolved, as its loop
-            // does; the computation under way goes by the others either way (NeededInFull).
+            // The computation under way goes by whether each is being resolved, either way. One
+            // of the rest of the list found not being resolved is one the look-ahead computes, as
+            // its loop notes (NoteLooked).
             const WalkOrder::Entry& lacked = walkOrder.At(walk);
             const bool inRest = lacked.place.list == place.list && lacked.place.index > place.index;
             const bool resolving = memory.IsResolving(*lacked.object);
-            if (inRest && !resolving)
+            if (inRest && !resolving) {
+                wentBy.looked.push_back(walk);
                 continue;
+            }
             wentBy.resolving.push_back(lacked.object);
             if (resolving)
                 return true;
@@ -476,11 +481,12 @@ int CLombDoc::CostRun::LastRead(ObjectPlace place, const Reads& reads) const {
 // A formula that names what no object publishes, or reads nothing, is never retried: its
 // look-ahead is the rest of the list computed ahead, which the look-ahead of the next formula
 // did too. That rest is remembered as a record (AheadMemory::EndRest), and so is the rest of a
-// formula that lacked only the next object (AheadMemory::OwnRecord); a look-ahead reuses one where
-// retrying its formula could change nothing over it, so a list of such formulas costs what a chain
-// does, not each the whole rest again. The rest is remembered from every object it computed on,
-// each rest inside the one before: listed against their order, such formulas each begin the rest
-// one object further on, which the look-ahead of the formula before them computed.
+// formula that lacked only the next object (AheadMemory::NextObjectHold), where the look-ahead
+// computed the list to its end; a look-ahead reuses one where retrying its formula could change
+// nothing over it, so a list of such formulas costs what a chain does, not each the whole rest
+// again. The rest is remembered from every object it computed on, each rest inside the one
+// before: listed against their order, such formulas each begin the rest one object further on,
+// which the look-ahead of the formula before them computed.
 CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = lists.Size(place);
@@ -488,29 +494,37 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     const CObject& reader = lists.At(place);
     const bool neverRetried = lastTry.FailsWhateverIsDefined();
     std::optional<int> result;
-    // The computation ahead of the formula's object, while the next object can end what it
-    // depends on.
-    AheadMemory::OwnRecord own(memory, place, lastTry);
-    const bool keepsRest = neverRetried || own.LacksOnlyNext();
-    // The rest from each object computed on, each inside the one before: a later look-ahead
-    // reuses the rest from whichever object it begins at.
-    std::vector<std::pair<const CObject*, AheadRecord*>> rests;
+    // What the computation ahead of the formula's object goes by of the next object, while the
+    // look-ahead computes that object.
+    AheadMemory::NextObjectHold hold(memory, place, lastTry);
+    const bool keepsRest = neverRetried || hold.LacksOnlyNext();
+    // The rest from each object computed on, each inside the one before, by the object it begins
+    // at and its record's id: a later look-ahead reuses the rest from whichever object it begins
+    // at.
+    std::vector<std::pair<const CObject*, int>> rests;
+    // Whether the rest of the list from the last object computed on stands as a rest computed to
+    // its end: a rest reinstated at the end of the look-ahead was one.
+    bool reinstatedTheRest = false;
     int last = std::min(size - 1, LastRead(place, lastTry));
     for (ObjectPlace next{place.list, place.index + 1}; next.index <= last; ++next.index) {
-        if (memory.IsResolving(lists.At(next))) {
-            memory.NoteWentBy({{}, {&lists.At(next)}}); // the computation under way went by it
+        const CObject& object = lists.At(next);
+        const int walk = walkOrder.IndexOf(object);
+        // The computation under way goes by whether the object is being resolved, either way.
+        memory.NoteLooked(walk);
+        if (memory.IsResolving(object)) {
+            memory.NoteWentBy({{}, {&object}, {}});
             continue;
         }
-        if (memory.ReinstateRest(next, lastTry))
+        if (memory.ReinstateRest(next, lastTry)) {
+            reinstatedTheRest = true;
             break;
-        if (keepsRest) {
-            AheadRecord& rest = BeginRecord(nullptr, rests.empty() ? nullptr : rests.back().second);
-            rests.emplace_back(&lists.At(next), &rest);
         }
+        if (keepsRest)
+            rests.emplace_back(&object, BeginRecord(nullptr));
         co_await ComputeOrReuseAhead(next);
-        own.Computed(walkOrder.IndexOf(lists.At(next)));
+        hold.Computed(walk);
         if (variables.Unchanged(lastTry)) {
-            own.RetrySkipped();
+            hold.RetrySkipped();
             continue;
         }
         const std::optional<int> number = Step(reader, formula);
@@ -520,14 +534,15 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
             result = number;
             break;
         }
-        own.RetryFailed(lastTry);
+        hold.RetryFailed(lastTry);
     }
-    own.Finish();
+    hold.Finish();
+    // A rest is reused as the rest of its list to the end: not where a retry succeeded, nor where
+    // the look-ahead stopped at the last object its arithmetic read.
+    const bool toTheEnd = !result && (reinstatedTheRest || last == size - 1);
     for (auto at = rests.rbegin(); at != rests.rend(); ++at) {
-        AheadRecord& rest = *at->second;
-        EndRecord(rest);
-        // A retry that succeeded left the rest of the list.
-        memory.EndRest(*at->first, rest, !result);
+        EndRecord(at->second);
+        memory.EndRest(*at->first, at->second, toTheEnd);
     }
     co_return result;
 }
@@ -536,21 +551,29 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
 
 // Gives the object at `place` its blocks ahead of the walk: reinstates what an earlier computation
 // of it left where that still stands, else computes it ahead. An object whose own computation is
-// under way, or which the main walk has completed, keeps the totals it has: the computation ahead
-// only publishes its blocks.
+// under way, or which the main walk has completed, keeps the totals it has, and those below it:
+// the computation ahead only publishes their blocks. So does an item under way below an object
+// computed ahead by its items: computed again inside that computation, it keeps what it has
+// summed so far for its own computation, which goes on once this one has ended.
 CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
     const CObject& object = lists.At(place);
     if (memory.Reinstate(object))
         co_return;
     xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
     zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
+    xms& items = item ? item->m_xms : subProject->m_xms;
     std::vector<CostTotals> kept;
+    std::vector<std::pair<xm*, CostTotals>> keptUnderWay;
     if (busy.contains(&object) || walkOrder.Completed(object, mainCompleted)) {
-        EachTotals(item ? item->m_totals : subProject->m_totals,
-                   item ? item->m_xms : subProject->m_xms,
+        EachTotals(item ? item->m_totals : subProject->m_totals, items,
                    [&](CostTotals& totals) { kept.push_back(totals); });
+    } else if (lists.FormulaAt(place).IsEmpty()) {
+        EachItem(items, [&](xm& each) {
+            if (busy.contains(&each))
+                keptUnderWay.emplace_back(&each, each.m_totals);
+        });
     }
-    AheadRecord* record = &BeginRecord(&object, nullptr);
+    const int record = BeginRecord(&object);
     {
         Counted busyWithIt(busy, object);
         if (item)
@@ -560,12 +583,13 @@ CalcTask<void> CLombDoc::CostRun::ComputeOrReuseAhead(ObjectPlace place) {
     }
     if (!kept.empty()) {
         auto next = kept.begin();
-        EachTotals(item ? item->m_totals : subProject->m_totals,
-                   item ? item->m_xms : subProject->m_xms,
+        EachTotals(item ? item->m_totals : subProject->m_totals, items,
                    [&](CostTotals& totals) { totals = *next++; });
     }
-    EndRecord(*record);
-    memory.KeepForReuse(object, *record);
+    for (const auto& [underWay, totals] : keptUnderWay)
+        underWay->m_totals = totals;
+    EndRecord(record);
+    memory.KeepForReuse(object, record);
 }
 
 // A sub-project computed ahead: by its formula, or by its items even when it is left out of
@@ -619,18 +643,17 @@ CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
     co_await ComputeOrReuseAhead(needed.place);
 }
 
-// Begins the record of the computation ahead of `computing`, or of the rest of a list (null)
-// inside the rest `aroundRest`: what it reads is noted in it from here on.
-AheadRecord& CLombDoc::CostRun::BeginRecord(const CObject* computing, AheadRecord* aroundRest) {
-    AheadRecord& record =
-        computing ? memory.BeginComputation(*computing) : memory.BeginRest(aroundRest);
+// Begins the record of the computation ahead of `computing`, or of the rest of a list (null):
+// what is read is noted in it from here on. Gives its id.
+int CLombDoc::CostRun::BeginRecord(const CObject* computing) {
+    const int record = computing ? memory.BeginComputation(*computing) : memory.BeginRest();
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
     fees.FaultWatch().SetListening(false);
     return record;
 }
 
 // Ends the record begun last.
-void CLombDoc::CostRun::EndRecord(AheadRecord& record) {
+void CLombDoc::CostRun::EndRecord(int record) {
     memory.End(record);
     fees.FaultWatch().SetListening(!memory.UnderWay());
 }

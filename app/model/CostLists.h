@@ -25,6 +25,9 @@ public:
         return place.list ? place.list->GetSize() : m_subProjects.GetSize();
     }
 
+    // The document's sub-projects.
+    const CTypedPtrArray<CObArray, zxm*>& SubProjects() const { return m_subProjects; }
+
     // The summary formula of the object at `place`; empty for none.
     const CString& FormulaAt(ObjectPlace place) const {
         return place.list ? place.list->GetAt(place.index)->m_strFormula

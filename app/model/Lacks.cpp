@@ -10,7 +10,7 @@
 
 namespace calc {
 
-void Lacks::Note(const std::vector<int>& walks, int after) {
+void Lacks::Note(const std::vector<int>& walks) {
     if (!m_records.UnderWay())
         return;
     std::string key;
@@ -20,8 +20,6 @@ void Lacks::Note(const std::vector<int>& walks, int after) {
         key.append(std::to_string(walk)).push_back(',');
     }
     AheadRecord& record = m_records.Innermost();
-    if (record.FirstBlock() <= after)
-        return;
     auto [at, made] = m_lacks.try_emplace(key);
     Lack& lack = at->second;
     if (made) {
@@ -81,11 +79,11 @@ void Lacks::TakeBackLack(const AheadRecord& own, bool dropped) {
         lack->records.insert(own.Id());
 }
 
-void Lacks::Renote(const AheadRecord& finder, const AheadRecord& reused) {
+void Lacks::Renote(const AheadRecord& finder) {
     // By index: noting adds to the list of the computation under way.
     const size_t count = m_found[size_t(finder.Id())].lacks.size();
     for (size_t i = 0; i < count; ++i)
-        Note(m_found[size_t(finder.Id())].lacks[i]->walks, reused.FirstBlock());
+        Note(m_found[size_t(finder.Id())].lacks[i]->walks);
 }
 
 } // namespace calc

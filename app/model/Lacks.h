@@ -25,9 +25,8 @@ public:
         : m_variables(variables), m_records(records), m_objects(objects) {}
 
     // Notes that the computation under way found the objects at `walks` without a block; nothing
-    // where one of them is no object (-1: the step fails whatever else is defined), or where that
-    // computation began at or before block `after`.
-    void Note(const std::vector<int>& walks, int after = -1);
+    // where one of them is no object (-1: the step fails whatever else is defined).
+    void Note(const std::vector<int>& walks);
 
     // The object at `walk` has its first block: what lacked only it, or it last, is filled.
     void Fill(int walk) {
@@ -60,9 +59,9 @@ public:
     // it found the object without a block after all.
     void TakeBackLack(const AheadRecord& own, bool dropped);
 
-    // A record reuses `finder`, a record begun inside the computation `reused`: the computation
-    // under way found what `finder` found without a block.
-    void Renote(const AheadRecord& finder, const AheadRecord& reused);
+    // The computation under way reuses one begun before it that `finder` is, or was begun
+    // inside: it found what `finder` found without a block.
+    void Renote(const AheadRecord& finder);
 
 private:
     // Objects a failed step found without a block, and the records that found them so.

@@ -5,23 +5,60 @@
 #include "app/model/CalcVariables.h"
 #include "app/model/CostLists.h"
 #include "app/model/ExprEvaluator.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SummaryNames.h"
 #include "app/model/WalkOrder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace calc {
+
+NoFigureReasons::NoFigureReasons(const CalcVariables& variables, const WalkOrder& walk,
+                                 const CostLists& lists)
+    : m_variables(variables), m_walk(walk), m_lists(lists) {}
+
+NoFigureReasons::~NoFigureReasons() = default;
 
 int NoFigureReasons::Add(NoFigure reason) {
     const int index = static_cast<int>(m_reasons.size());
     if (reason.kind != NoFigure::Kind::kReads)
         reason.rootCause = index;
+    m_causes.push_back(CauseOfNew(reason));
     m_reasons.push_back(std::move(reason));
     return index;
+}
+
+// A read of a value whose reason comes down to a failing formula or a circle has the cause of
+// that: what the reads passed on the way is told of no formula after it. The reads down to a
+// wait are told once the object waited for reads them: they are the rest of its circle.
+int NoFigureReasons::CauseOfNew(const NoFigure& reason) {
+    auto causeOf = [&](auto& causes, auto key) {
+        const auto [at, isNew] = causes.try_emplace(std::move(key), m_nextCause);
+        if (isNew)
+            ++m_nextCause;
+        return at->second;
+    };
+    switch (reason.kind) {
+    case NoFigure::Kind::kCircle:
+        return causeOf(m_circleCauses, reason.circle);
+    case NoFigure::Kind::kFails:
+    case NoFigure::Kind::kWaitsFor:
+        return causeOf(m_stepCauses, Step{int(reason.kind), reason.object, -1});
+    case NoFigure::Kind::kReads:
+        break;
+    }
+    if (m_reasons[size_t(reason.rootCause)].kind != NoFigure::Kind::kWaitsFor)
+        return m_causes[size_t(reason.rootCause)];
+    const Block& read = m_variables.At(reason.block);
+    return causeOf(m_stepCauses,
+                   Step{int(reason.kind), read.object, m_causes[size_t(read.noFigure)]});
 }
 
 const NoFigure& NoFigureReasons::RootCauseOfBlock(int block) const {
@@ -107,14 +144,24 @@ CString NoFigureReasons::CircleText(const std::vector<const CObject*>& circle,
         start = std::find_if(circle.begin(), circle.end(), hasFormula);
     if (start == circle.end())
         start = circle.begin();
-    CString text;
-    for (size_t i = 0; i <= circle.size(); ++i) {
-        const size_t at = (size_t(start - circle.begin()) + i) % circle.size();
-        if (i > 0)
-            text += " → ";
-        text += CString(m_walk.Of(*circle[at]).name);
+    std::vector<const CObject*> inOrder(start, circle.end());
+    inOrder.insert(inOrder.end(), circle.begin(), start);
+    // Where no two members share a name, their names tell them apart.
+    std::unordered_set<std::string_view> names;
+    for (const CObject* member : inOrder)
+        names.insert(m_walk.Of(*member).name);
+    if (names.size() == inOrder.size()) {
+        CString text;
+        for (size_t i = 0; i <= inOrder.size(); ++i) {
+            if (i > 0)
+                text += " → ";
+            text += CString(m_walk.Of(*inOrder[i % inOrder.size()]).name);
+        }
+        return text;
     }
-    return text;
+    if (!m_places)
+        m_places = std::make_unique<NamedPlaces>(m_lists.SubProjects());
+    return ::CircleText(inOrder, *m_places);
 }
 
 // Why the formula of `reader` fails with the variables defined now: it does not compile, names

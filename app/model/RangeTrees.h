@@ -35,6 +35,9 @@ public:
             m_tree[at] = std::max(m_tree[2 * at], m_tree[2 * at + 1]);
     }
 
+    // The largest value over every leaf.
+    T Largest() const { return m_tree.empty() ? kNone : m_tree[1]; }
+
     // The largest value over leaves `first` to `last`.
     T Max(int first, int last) const {
         T largest = kNone;

@@ -160,24 +160,30 @@ void ReadWatches::Depend(AheadRecord& dependent, AheadRecord& source, int bound)
         Fail(dependent.Id(), watched.failedAt);
 }
 
-void ReadWatches::ReadNextAnew(const AheadRecord& own, int walk) {
+void ReadWatches::ReadAnew(const AheadRecord& own) {
+    Watched& watched = m_of[size_t(own.Id())];
+    const int next = watched.rereads;
+    if (own.IsSpoiled() || m_variables.Latest(next) < own.FirstBlock()) {
+        KeepFirstRead(own);
+        return;
+    }
+    watched.rereads = -1;
+    watched.rereadFailedAt = kHolds;
+    for (auto& [key, found] : watched.reads) {
+        if (key.walk == next)
+            found = m_variables.Find(key);
+    }
+    for (ReadWatch& watch : m_watchers[size_t(next)]) {
+        if (watch.record == own.Id())
+            watch.found = watched.reads[watch.key];
+    }
+}
+
+void ReadWatches::KeepFirstRead(const AheadRecord& own) {
     Watched& watched = m_of[size_t(own.Id())];
     const int next = std::exchange(watched.rereads, -1);
     const int passed = std::exchange(watched.rereadFailedAt, kHolds);
     std::vector<ReadWatch>& watches = m_watchers[size_t(next)];
-    if (walk == next && !own.IsSpoiled() && m_variables.Latest(walk) >= own.FirstBlock()) {
-        for (auto& [key, found] : watched.reads) {
-            if (key.walk == walk)
-                found = m_variables.Find(key);
-        }
-        for (ReadWatch& watch : watches) {
-            if (watch.record == own.Id())
-                watch.found = watched.reads[watch.key];
-        }
-        return;
-    }
-    // What it read of the next object stands: as far as blocks defined meanwhile no longer give
-    // it, the read fails now.
     if (passed != kHolds)
         Fail(own.Id(), passed);
     const int latest = m_variables.Latest(next);

@@ -68,17 +68,21 @@ public:
     // The record depends on what `key` gives now, `found`, unless it depends on that key already.
     void DependOnRead(const AheadRecord& record, ReadKey key, const Lookup& found);
 
-    // The record's look-ahead reads the object at `walk` anew: until ReadNextAnew, a block of it
-    // defined meanwhile does not end what the record read of it, but is held against it.
+    // The record's look-ahead reads the object at `walk` anew: until ReadAnew or KeepFirstRead,
+    // a block of it defined meanwhile does not end what the record read of it, but is held
+    // against it.
     void WillReadAnew(const AheadRecord& record, int walk) {
         m_of[size_t(record.Id())].rereads = walk;
     }
 
-    // After computing the object at `walk` (-1 for none), for a record whose look-ahead reads the
-    // next object anew: where that is the next object and it has a new block inside `own`, `own`
-    // depends on that block, which its retry reads, rather than on the one its first step read.
-    // Read inside it, the block is no read from before the computations around it.
-    void ReadNextAnew(const AheadRecord& own, int walk);
+    // The look-ahead of `own` has computed the object it reads anew: where that has a new block
+    // inside `own`, `own` depends on that block, which its retry reads, rather than on the one its
+    // first step read (read inside it, the block is no read from before the computations around
+    // it); else as KeepFirstRead.
+    void ReadAnew(const AheadRecord& own);
+    // What `own` first read of the object it was to read anew stands: as far as blocks defined
+    // meanwhile no longer give it, the read fails now.
+    void KeepFirstRead(const AheadRecord& own);
 
 private:
     static constexpr int kHolds = std::numeric_limits<int>::max();
@@ -112,9 +116,9 @@ private:
         bool dead = false;
         int liveDependents = 0;
         std::vector<int> sources; // one for each link to it
-        // The object whose reads the record's look-ahead reads anew (WillReadAnew): a block of it
-        // defined meanwhile does not end what the record read of it; the earliest read of it
-        // that failed meanwhile.
+        // The object whose reads the record's look-ahead reads anew (WillReadAnew), -1 for none:
+        // a block of it defined meanwhile does not end what the record read of it; the earliest
+        // read of it that failed meanwhile.
         int rereads = -1;
         int rereadFailedAt = kHolds;
     };

@@ -5,6 +5,8 @@
 
 #include "app/model/CostLists.h"
 
+#include <algorithm>
+
 namespace calc {
 
 Resolutions::Scope::Scope(Resolutions& resolutions, const CObject& object)
@@ -21,8 +23,12 @@ void Resolutions::Begin(const CObject& object) {
     if (resolution.times++ != 0)
         return;
     resolution.since = m_records.Tick();
-    const ObjectPlace place = m_walk.Of(object).place;
+    const int walk = m_walk.IndexOf(object);
+    const ObjectPlace place = m_walk.At(walk).place;
     In(place).Set(place.index, resolution.since);
+    while (m_walks.Size() < m_walk.Size())
+        m_walks.Add();
+    m_walks.Set(walk, resolution.since);
     CountResolving(object, 1);
 }
 
@@ -33,8 +39,10 @@ void Resolutions::End(const CObject& object) {
     EndResolution(resolution.since);
     CountResolving(object, -1);
     m_resolving.erase(&object);
-    const ObjectPlace place = m_walk.Of(object).place;
+    const int walk = m_walk.IndexOf(object);
+    const ObjectPlace place = m_walk.At(walk).place;
     In(place).Set(place.index, 0);
+    m_walks.Set(walk, 0);
 }
 
 void Resolutions::NoteFound(const CObject& object) {
@@ -88,20 +96,53 @@ void Resolutions::CountResolving(const CObject& object, int by) {
         m_idleNowResolving.Change(record, by);
 }
 
+void Resolutions::NoteLooked(int walk) {
+    if (m_records.UnderWay())
+        m_found[size_t(m_records.Innermost().Id())].looked.Add(walk);
+}
+
+void Resolutions::Ended(const AheadRecord& record) {
+    if (m_records.UnderWay()) {
+        m_found[size_t(m_records.Innermost().Id())].looked.Merge(
+            m_found[size_t(record.Id())].looked);
+    }
+}
+
 // The resolutions under way when the record began nest, so none found in it has ended while the
-// earliest found that has ended began after it did.
+// earliest found that has ended began after it did. One begun inside it has ended as it did: an
+// object it looked at that is being resolved by a resolution begun since it began was not then.
 bool Resolutions::AsSeen(const AheadRecord& record) const {
     if (m_ended.Max(record.Id(), record.LastInside()) > kEnded - int(record.BeganAt()))
         return false;
-    return m_idleNowResolving.Sum(record.Id(), record.LastInside()) <= 0;
+    if (m_idleNowResolving.Sum(record.Id(), record.LastInside()) > 0)
+        return false;
+    return !BeingResolvedSince(m_found[size_t(record.Id())].looked, record.BeganAt());
 }
 
-bool Resolutions::Since(ObjectPlace from, uint64_t event) const {
+bool Resolutions::BeingResolvedSince(ObjectPlace from, uint64_t event) const {
     // A list's places are counted once one of its objects is resolved.
     const auto places = m_places.find(from.list);
     if (places == m_places.end() || from.index >= places->second.Size())
         return false;
     return places->second.Max(from.index, places->second.Size() - 1) > event;
+}
+
+bool Resolutions::BeingResolvedSince(const WalkSpans& looked, uint64_t event) const {
+    // Mostly no resolution under way began since: one look. The walk indices are counted once an
+    // object is resolved.
+    if (looked.Spans().empty() || m_walks.Largest() <= event)
+        return false;
+    return std::any_of(looked.Spans().begin(), looked.Spans().end(), [&](const auto& span) {
+        return span.first < m_walks.Size() &&
+               m_walks.Max(span.first, std::min(span.second, m_walks.Size() - 1)) > event;
+    });
+}
+
+void Resolutions::Renote(const AheadRecord& reused) {
+    if (m_records.UnderWay()) {
+        m_found[size_t(m_records.Innermost().Id())].looked.Merge(
+            m_found[size_t(reused.Id())].looked);
+    }
 }
 
 void Resolutions::Renote(const AheadRecord& finder, const AheadRecord& reused) {

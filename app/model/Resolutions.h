@@ -6,7 +6,9 @@
 // under way has begun. So asking whether an object is being resolved changes nothing, and where
 // the computation under way goes by the answer, NoteFound (through the memory's NoteWentBy)
 // keeps what it found, here by the record's id; such questions of a record and every record
-// begun inside it are one look.
+// begun inside it are one look. The objects a look-ahead computes or leaves by the answer are
+// kept apart, as runs of walk indices (NoteLooked): a look-ahead asks of every object it passes,
+// and a record is asked of them only while a resolution begun since it began is under way.
 // Internal to the model library.
 #pragma once
 
@@ -65,25 +67,41 @@ public:
         return !found.resolving.empty() || !found.idle.empty();
     }
 
+    // The look-ahead under way computes an object, or leaves it, by whether it is being resolved
+    // (at `walk`): the computation under way goes by that, which a resolution of it begun later
+    // would change. Kept as runs of walk indices, which the computation around it takes on as
+    // the computation ends (Ended) and as it reinstates one (Renote).
+    void NoteLooked(int walk);
+    // The record begun last has ended: the computation around it goes by what it looked at.
+    void Ended(const AheadRecord& record);
+
     // Whether every resolution the record went by is still under way, and none it found not under
-    // way is now.
+    // way, or looked at, is now.
     bool AsSeen(const AheadRecord& record) const;
 
-    // Whether an object of the list at or after `from` has been resolved since `event`.
-    bool Since(ObjectPlace from, uint64_t event) const;
+    // Whether an object of the list at or after `from` is being resolved now by a resolution
+    // begun after `event`.
+    bool BeingResolvedSince(ObjectPlace from, uint64_t event) const;
+    // Whether an object at the walk indices `looked` is being resolved now by a resolution begun
+    // after `event`.
+    bool BeingResolvedSince(const WalkSpans& looked, uint64_t event) const;
 
     // A record reuses `finder`, a record begun inside the computation `reused`: the computation
     // under way goes by what `finder` found, as far as it was found before `reused` began.
     void Renote(const AheadRecord& finder, const AheadRecord& reused);
+    // A record reuses the computation `reused`: the computation under way goes by what it looked
+    // at.
+    void Renote(const AheadRecord& reused);
 
 private:
     struct Resolution {
         int times = 0;
         uint64_t since = 0;
     };
-    // What a record found itself, not in a record begun inside it. A record went by what every
-    // record begun inside it found, which is not copied into each, so a chain of records each
-    // inside the last costs no more than its records.
+    // What a record found itself, not in a record begun inside it (the objects looked at
+    // excepted). A record went by what every record begun inside it found, which is not copied
+    // into each, so a chain of records each inside the last costs no more than its records; the
+    // objects looked at, a few runs, are handed on whole.
     struct Found {
         // Objects it found being resolved since before it began, each with when that resolution
         // began: computed again once one has ended, it would take another course.
@@ -91,6 +109,11 @@ private:
         // Objects it found not being resolved: computed again while one of them is, it would take
         // another course.
         std::vector<const CObject*> idle;
+        // The objects its look-aheads, and those of the records inside it and reinstated by it,
+        // computed or left by whether they were being resolved: computed again while one of
+        // them is being resolved by a resolution begun since it began, it would take another
+        // course.
+        WalkSpans looked;
     };
 
     void Begin(const CObject& object);
@@ -106,8 +129,9 @@ private:
     // Each object being resolved: how many times, and since when.
     std::unordered_map<const CObject*, Resolution> m_resolving;
     // The same objects by their place: per list (null for the sub-projects), when the resolution
-    // of the object at each place began (0 for none).
+    // of the object at each place began (0 for none); and likewise by their walk index.
     std::unordered_map<const xms*, MaxTree<uint64_t, 0>> m_places;
+    MaxTree<uint64_t, 0> m_walks;
     Chunked<Found> m_found; // by record
     // The records that found each object not being resolved (their idle): what a record went
     // by is what the records from it to the last begun inside it found. Per record, how many

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,35 +32,6 @@ std::string ReadQuoted(const CString& text, size_t characters = kReadNameChars) 
     return "“" + AbridgedUtf8(text.view(), characters) + "”";
 }
 
-// The places of every sub-project and item of the document.
-class ReadPlaces {
-public:
-    explicit ReadPlaces(CLombDoc& doc) {
-        std::vector<CString> none;
-        AddList(doc.m_arrZxm, CostRecordKind::kSubProject, none);
-    }
-    const NamedPlace& Of(const CObject& object) const { return m_places.at(&object); }
-
-private:
-    // The sub-projects, or the items of one list, and all below them.
-    template <class List> void AddList(const List& list, CostRecordKind kind,
-                                       std::vector<CString>& above) {
-        std::unordered_map<std::string, int> named;
-        for (int i = 0; i < list.GetSize(); ++i)
-            ++named[std::string(SummaryObjectName(list.GetAt(i)->m_strName.view()))];
-        for (int i = 0; i < list.GetSize(); ++i) {
-            const auto& object = *list.GetAt(i);
-            const std::string_view name = SummaryObjectName(object.m_strName.view());
-            m_places[&object] = {kind, CString(name), above,
-                                 named[std::string(name)] > 1 ? i + 1 : 0};
-            above.push_back(CString(name));
-            AddList(object.m_xms, CostRecordKind::kItem, above);
-            above.pop_back();
-        }
-    }
-    std::unordered_map<const CObject*, NamedPlace> m_places;
-};
-
 int IdOf(const CLombDoc& doc, const WalkOrder::Entry& entry) {
     const ObjectPlace place = entry.place;
     return place.list ? place.list->GetAt(place.index)->m_nId : doc.m_arrZxm[place.index]->m_nId;
@@ -67,10 +39,36 @@ int IdOf(const CLombDoc& doc, const WalkOrder::Entry& entry) {
 
 } // namespace
 
+NamedPlaces::NamedPlaces(const CTypedPtrArray<CObArray, zxm*>& subProjects) {
+    std::vector<CString> above;
+    std::vector<int> aboveRows;
+    AddList(subProjects, CostRecordKind::kSubProject, above, aboveRows);
+}
+
+// The sub-projects, or the items of one list, and all below them.
+template <class List>
+void NamedPlaces::AddList(const List& list, CostRecordKind kind, std::vector<CString>& above,
+                          std::vector<int>& aboveRows) {
+    std::unordered_map<std::string, int> named;
+    for (int i = 0; i < list.GetSize(); ++i)
+        ++named[std::string(SummaryObjectName(list.GetAt(i)->m_strName.view()))];
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const auto& object = *list.GetAt(i);
+        const std::string_view name = SummaryObjectName(object.m_strName.view());
+        const int row = named[std::string(name)] > 1 ? i + 1 : 0;
+        m_places[&object] = {kind, CString(name), above, row, aboveRows};
+        above.push_back(CString(name));
+        aboveRows.push_back(row);
+        AddList(object.m_xms, CostRecordKind::kItem, above, aboveRows);
+        above.pop_back();
+        aboveRows.pop_back();
+    }
+}
+
 std::vector<SharedNameRead> FindSharedNameReads(CLombDoc& doc) {
     std::vector<SharedNameRead> reads;
     const WalkOrder walk(doc);
-    std::unique_ptr<ReadPlaces> places;
+    std::unique_ptr<NamedPlaces> places;
     CExprEvaluator evaluator;
     for (int w = 0; w < walk.Size(); ++w) {
         const WalkOrder::Entry& entry = walk.At(w);
@@ -89,7 +87,7 @@ std::vector<SharedNameRead> FindSharedNameReads(CLombDoc& doc) {
             if (holders < 2 || !meant)
                 continue;
             if (!places)
-                places = std::make_unique<ReadPlaces>(doc);
+                places = std::make_unique<NamedPlaces>(doc.m_arrZxm);
             reads.push_back({places->Of(*entry.object), formula, name, int(holders),
                              places->Of(*meant->object), entry.object, meant->object,
                              IdOf(doc, entry), IdOf(doc, *meant)});
@@ -98,11 +96,18 @@ std::vector<SharedNameRead> FindSharedNameReads(CLombDoc& doc) {
     return reads;
 }
 
-CString NamedPlaceText(const NamedPlace& place) {
+CString NamedPlaceText(const NamedPlace& place, bool aboveRows) {
     std::string text = (place.kind == CostRecordKind::kSubProject ? "子项目" : "项目") +
                        ReadQuoted(place.name);
-    for (size_t i = 0; i < place.above.size(); ++i)
-        text += (i ? "／" : "（子项目") + ReadQuoted(place.above[i]);
+    for (size_t i = 0; i < place.above.size(); ++i) {
+        const int row = aboveRows ? place.aboveRows[i] : 0;
+        text += i ? "／" : "（";
+        if (row > 0)
+            text += crt::Format(i ? "第 %d 项" : "第 %d 个子项目", row);
+        else if (i == 0)
+            text += "子项目";
+        text += ReadQuoted(place.above[i]);
+    }
     if (place.row > 0) {
         text += place.above.empty() ? "（" : "，";
         text += crt::Format(place.kind == CostRecordKind::kSubProject ? "第 %d 个子项目" : "第 %d 项",
@@ -111,6 +116,30 @@ CString NamedPlaceText(const NamedPlace& place) {
     if (!place.above.empty() || place.row > 0)
         text += "）";
     return CString(text);
+}
+
+CString CircleText(const std::vector<const CObject*>& members, const NamedPlaces& places) {
+    std::unordered_map<std::string, int> named;
+    for (const CObject* member : members)
+        ++named[places.Of(*member).name.str()];
+    std::vector<std::string> texts;
+    std::unordered_map<std::string, int> placed;
+    for (const CObject* member : members) {
+        const NamedPlace& place = places.Of(*member);
+        texts.push_back(named[place.name.str()] > 1 ? NamedPlaceText(place).str()
+                                                    : place.name.str());
+        ++placed[texts.back()];
+    }
+    std::string text;
+    for (size_t i = 0; i <= members.size() && !members.empty(); ++i) {
+        const size_t at = i % members.size();
+        if (i > 0)
+            text += " → ";
+        // Places that read alike are told apart by the rows above them.
+        text +=
+            placed[texts[at]] > 1 ? NamedPlaceText(places.Of(*members[at]), true).str() : texts[at];
+    }
+    return CString(std::move(text));
 }
 
 CString SharedNameReadText(const SharedNameRead& read) {

@@ -9,23 +9,43 @@
 
 #include "platform/base/CString.h"
 
+#include "platform/mfc/ObArray.h"
+#include "platform/mfc/TypedPtrArray.h"
+
 #include <compare>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class CLombDoc;
 class CObject;
+class zxm;
 
 // A sub-project or item and where it stands, for the user: its name, and the names of the
 // sub-project and items above it, outermost first; with its row in its list where another in
-// the same list holds the same name.
+// the same list holds the same name, and likewise the row of each above it.
 struct NamedPlace {
     CostRecordKind kind = CostRecordKind::kItem;
     CString name;               // blanks trimmed
     std::vector<CString> above; // the sub-project, then the items down to it; empty for a sub-project
     int row = 0;                // from 1, where another in its list has its name; else 0
+    std::vector<int> aboveRows; // the same for each of `above`
+};
+
+// The places of every sub-project and item of a document's sub-projects, made at once.
+class NamedPlaces {
+public:
+    explicit NamedPlaces(const CTypedPtrArray<CObArray, zxm*>& subProjects);
+    const NamedPlace& Of(const CObject& object) const { return m_places.at(&object); }
+
+private:
+    template <class List>
+    void AddList(const List& list, CostRecordKind kind, std::vector<CString>& above,
+                 std::vector<int>& aboveRows);
+
+    std::unordered_map<const CObject*, NamedPlace> m_places;
 };
 
 // A formula's read of a name that several objects hold.
@@ -78,5 +98,12 @@ private:
 // What the user is told of the reads an edit made; empty for none.
 CString SharedNameNoticeText(const std::vector<SharedNameRead>& made);
 
-// "项目“工地运输”（子项目“辅助设施工程”）": an object and where it stands.
-CString NamedPlaceText(const NamedPlace& place);
+// "项目“工地运输”（子项目“辅助设施工程”）": an object and where it stands. `aboveRows`: with the
+// rows of the sub-project and items above it where another in their list has their name
+// ("项目“X”（第 2 个子项目“P”／第 1 项“分部”）"), which tells apart every two objects.
+CString NamedPlaceText(const NamedPlace& place, bool aboveRows = false);
+
+// The members of a circle of summary formulas in order, the first again at the end
+// ("甲 → 乙 → 甲"): each by its name, and where another member has its name, by its place
+// (NamedPlaceText), with the rows above it where the places alone read alike.
+CString CircleText(const std::vector<const CObject*>& members, const NamedPlaces& places);

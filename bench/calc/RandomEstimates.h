@@ -1,7 +1,9 @@
 // The random estimates of calc_figures, each made again from its seed: sub-projects and items
 // whose formulas name sub-projects and items before and after them, names several objects hold,
 // names no object holds, kinds, numbers, divisions by zero and formulas that do not read, over
-// items that price themselves, parents, excluded sub-projects and items not summed upward.
+// items that price themselves, parents, excluded sub-projects and items not summed upward. The
+// same estimates are made from the choices of a fuzz input (calc_meaning_fuzz), one choice at a
+// time in the order a seed's generator makes them.
 #pragma once
 
 #include "app/model/FeeTable.h"
@@ -15,11 +17,9 @@
 
 namespace bench {
 
-inline std::unique_ptr<CLombDoc> RandomEstimate(unsigned seed) {
-    std::mt19937 random(seed);
-    auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    auto made = std::make_unique<CLombDoc>();
-    CLombDoc& doc = *made;
+// The fee table (id 1) of the items priced from their quota rows: their labour adjusted by 5 %
+// before the fees and by 10 % for the region, the fees their installation and equipment.
+inline qfb* RandomEstimateFees() {
     qfb* fees = new qfb(1, "取费");
     fees->m_fRegionalLabourRate = 10;
     fees->m_fLabourAdjustRate = 5;
@@ -31,7 +31,14 @@ inline std::unique_ptr<CLombDoc> RandomEstimate(unsigned seed) {
     total->m_fEarthworkRate = 100;
     total->m_bTotal = 1;
     fees->m_arrQf.Add(total);
-    doc.m_arrQfb.Add(fees);
+    return fees;
+}
+
+// An estimate made from its choices: `pick(n)` gives each in turn, from 0 to n - 1.
+template <class Pick> std::unique_ptr<CLombDoc> GeneratedEstimate(Pick&& pick) {
+    auto made = std::make_unique<CLombDoc>();
+    CLombDoc& doc = *made;
+    doc.m_arrQfb.Add(RandomEstimateFees());
     const char* names[] = {"甲", "乙", "丙", "丁", "子一", "子二", "子三", "甲.安装"};
     const char* kinds[] = {"", "", ".安装", ".其它", ".人工", ".设备费"};
     auto formula = [&]() {
@@ -43,14 +50,19 @@ inline std::unique_ptr<CLombDoc> RandomEstimate(unsigned seed) {
                 text += op == 0 ? "*" : op == 1 ? "/" : op == 2 ? "-" : "+";
             }
             const int what = pick(14);
-            if (what == 0)
+            if (what == 0) {
                 text += "无";
-            else if (what == 1)
+            } else if (what == 1) {
                 text += std::to_string(pick(10));
-            else if (what == 2)
-                text += "(" + std::string(names[pick(8)]) + "-" + names[pick(8)] + ")";
-            else
-                text += std::string(names[pick(8)]) + kinds[pick(6)];
+            } else if (what == 2) {
+                // Each choice in a statement of its own, the right-hand one first: a seed makes
+                // the same estimate whichever order a compiler evaluates operands in.
+                const char* right = names[pick(8)];
+                text += "(" + std::string(names[pick(8)]) + "-" + right + ")";
+            } else {
+                const char* kind = kinds[pick(6)];
+                text += std::string(names[pick(8)]) + kind;
+            }
         }
         if (pick(25) == 0)
             text += "/0";
@@ -95,5 +107,9 @@ inline std::unique_ptr<CLombDoc> RandomEstimate(unsigned seed) {
     return made;
 }
 
+inline std::unique_ptr<CLombDoc> RandomEstimate(unsigned seed) {
+    std::mt19937 random(seed);
+    return GeneratedEstimate([&](int n) { return int(random() % unsigned(n)); });
+}
 
 } // namespace bench

@@ -9,8 +9,9 @@
 # Usage: bench/calc/side_by_side.sh [commit] [rounds]   (33eadee and 15 by default)
 # BUILD names the working tree's release build folder (default build/release). The commit's
 # sources and build are kept in build/side-by-side/<commit>, so a second comparison with the same
-# commit builds nothing of it again. SKIP_BUILD=1 runs what both folders hold. FILTER replaces the
-# benchmarks (a regular expression over their names, as --benchmark_filter takes).
+# commit builds nothing of it again. SKIP_BUILD=1 runs what both folders hold; BUILD_ONLY=1 builds
+# them and runs nothing (bench/calc/instructions.sh builds so). FILTER replaces the benchmarks (a
+# regular expression over their names, as --benchmark_filter takes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -41,6 +42,7 @@ if [ -z "${SKIP_BUILD:-}" ]; then
     git diff --quiet HEAD || echo ', with changes not committed'))"
   release "$root" "$build"
 fi
+[ -n "${BUILD_ONLY:-}" ] && exit 0
 programs=("$kept/build/bench/calc_bench" "$build/bench/calc_bench")
 for program in "${programs[@]}"; do
   [ -x "$program" ] || { echo "missing: $program"; exit 1; }

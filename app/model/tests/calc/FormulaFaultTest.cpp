@@ -4,6 +4,7 @@
 // calculation goes on with 0 for such a formula and names the first one it meets in its main
 // walk with the reason in words; what a look-ahead resolves is no fault.
 #include "CalcFixtures.h"
+#include "SameAsReference.h"
 
 #include "app/model/CostFaults.h"
 #include "platform/base/CrtFormat.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -262,6 +264,51 @@ TEST(SummaryFormulaFault, ACircleIsNamedWithItsMembersInOrder) {
         EXPECT_EQ(failing->reason.str(), c.reason);
         for (size_t k = 0; k < c.totals.size(); ++k)
             EXPECT_EQ(doc.m_arrZxm[int(k)]->m_totals.m_nTotal, c.totals[k]) << k;
+    }
+}
+
+// Members of a circle that share a name are told apart by their places, as the warnings of
+// shared names tell them: the sub-project and items above, and the row where their list holds
+// the name twice, or where even that reads alike, the rows of those above.
+TEST(SummaryFormulaFault, MembersOfACircleThatShareANameAreNamedByTheirPlaces) {
+    const struct {
+        const char* what;
+        std::function<void(CLombDoc&)> make;
+        const char* reason; // of the first formula
+    } cases[] = {
+        {"an item that names the sub-project of its name it is summed into",
+         [](CLombDoc& doc) { SubProject(doc, "乙")->m_xms.Add(FormulaItem("乙", "乙+1")); },
+         "计算公式循环引用：项目“乙”（子项目“乙”） → 子项目“乙” → 项目“乙”（子项目“乙”）"},
+        {"two items of one name in one list",
+         [](CLombDoc& doc) {
+             zxm* subProject = SubProject(doc, "P");
+             subProject->m_xms.Add(FormulaItem("X", "X+1"));
+             subProject->m_xms.Add(FormulaItem("X", "X*2"));
+         },
+         "计算公式循环引用：项目“X”（子项目“P”，第 1 项） → 项目“X”（子项目“P”，第 2 项） → "
+         "项目“X”（子项目“P”，第 1 项）"},
+        {"two items of one name under sub-projects of one name",
+         [](CLombDoc& doc) {
+             SubProject(doc, "P")->m_xms.Add(FormulaItem("X", "X+1"));
+             SubProject(doc, "P")->m_xms.Add(FormulaItem("X", "X*2"));
+         },
+         "计算公式循环引用：项目“X”（第 1 个子项目“P”） → 项目“X”（第 2 个子项目“P”） → "
+         "项目“X”（第 1 个子项目“P”）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        c.make(doc);
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->reason.str(), c.reason);
+        reference::ExpectSameAsReference([&] {
+            auto again = std::make_unique<CLombDoc>();
+            c.make(*again);
+            return again;
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST(LookAheadBookkeeping, WalkSpansCoverEveryWalkAddedOrMerged) {
             }
             added.push_back(walk);
         }
-        const std::vector<std::pair<int, int>>& runs = spans.Spans();
+        const std::span<const std::pair<int, int>> runs = spans.Spans();
         ASSERT_LE(runs.size(), 8u);
         for (size_t i = 1; i < runs.size(); ++i)
             ASSERT_LT(runs[i - 1].second + 1, runs[i].first) << "round " << round;

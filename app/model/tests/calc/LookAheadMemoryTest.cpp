@@ -9,6 +9,7 @@
 #include "app/model/CalcVariables.h"
 #include "app/model/CostLists.h"
 #include "app/model/Lacks.h"
+#include "app/model/NoFigure.h"
 #include "app/model/ReadWatches.h"
 #include "app/model/Resolutions.h"
 #include "app/model/WalkOrder.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lookahead_memory_test {
@@ -209,7 +211,10 @@ TEST_F(ReadWatchesTest, AnObjectReadAnewIsJudgedByTheBlockTheRetryReads) {
         watches.WillReadAnew(record, 1);
         Define(1, 21);
         EXPECT_TRUE(watches.Holds(record));
-        watches.ReadNextAnew(record, anew ? 1 : -1);
+        if (anew)
+            watches.ReadAnew(record);
+        else
+            watches.KeepFirstRead(record);
         EXPECT_EQ(watches.Holds(record), anew);
         if (anew) {
             Define(1, 21);
@@ -268,8 +273,9 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
         Resolutions::Scope resolving(resolutions, Object(1));
         EXPECT_FALSE(resolutions.AsSeen(inner)) << "乙, found idle, is being resolved";
         EXPECT_FALSE(resolutions.AsSeen(outer));
-        EXPECT_TRUE(resolutions.Since({nullptr, 0}, inner.BeganAt()));
-        EXPECT_FALSE(resolutions.Since({nullptr, 2}, inner.BeganAt())) << "丙 on: none";
+        EXPECT_TRUE(resolutions.BeingResolvedSince({nullptr, 0}, inner.BeganAt()));
+        EXPECT_FALSE(resolutions.BeingResolvedSince({nullptr, 2}, inner.BeganAt()))
+            << "丙 on: none";
     }
     EXPECT_TRUE(resolutions.AsSeen(outer)) << "乙 is idle again";
     { Resolutions::Scope again(resolutions, Object(0)); }
@@ -277,6 +283,47 @@ TEST_F(ResolutionsTest, ARecordStandsWhileTheResolutionsItWentByStandAsFound) {
     outerScope.reset();
     EXPECT_FALSE(resolutions.AsSeen(inner)) << "甲's resolution, found under way, has ended";
     EXPECT_FALSE(resolutions.AsSeen(outer));
+}
+
+// Causes: two values without a figure read alike only where their causes are the same, which is
+// where a formula reading either would take the same course and be told in the same words.
+struct CausesWorld : World {
+    // A block of the object at `walkIndex` without a figure, for the reason at `noFigure`.
+    int Define(int walkIndex, int noFigure) {
+        Block block = BlockOf(walkIndex, 0);
+        block.noFigure = noFigure;
+        block.cause = reasons.CauseOf(noFigure);
+        variables.Define(std::move(block), DefinedWhile::kAhead);
+        return variables.Size() - 1;
+    }
+    int Fails(int walkIndex) {
+        return reasons.Add({NoFigure::Kind::kFails, -1, &Object(walkIndex), {}, -1});
+    }
+    int WaitsFor(int walkIndex) {
+        return reasons.Add({NoFigure::Kind::kWaitsFor, -1, &Object(walkIndex), {}, -1});
+    }
+    // Why 甲, or 丙, has no figure of its own, having read the block.
+    int JiaReading(int block) { return reasons.CauseOf(reasons.Reading(Object(0), block)); }
+    int BingReading(int block) { return reasons.CauseOf(reasons.Reading(Object(2), block)); }
+
+    NoFigureReasons reasons{variables, *walk, *lists};
+};
+
+TEST(NoFigureReasons, TwoReasonsShareACauseExactlyWhereWhatTheyComeDownToIsTheSame) {
+    CausesWorld t;
+    // 乙 and 丁 each wait for 甲, twice for 乙: read by 甲, they are circles through 乙 or 丁.
+    const int yi = t.Define(1, t.WaitsFor(0));
+    const int yiAgain = t.Define(1, t.WaitsFor(0));
+    const int ding = t.Define(3, t.WaitsFor(0));
+    EXPECT_EQ(t.JiaReading(yi), t.JiaReading(yiAgain)) << "甲 → 乙 → 甲 both";
+    EXPECT_NE(t.JiaReading(yi), t.JiaReading(ding)) << "甲 → 乙 → 甲 and 甲 → 丁 → 甲";
+    EXPECT_EQ(t.BingReading(yi), t.BingReading(yiAgain));
+    EXPECT_NE(t.BingReading(yi), t.BingReading(ding))
+        << "read by 甲 in turn, 丙 would be in the circle 甲 → 丙 → 乙 or 甲 → 丙 → 丁";
+    // 乙 and 丁 each read what fails, 甲's formula or 丙's: what they passed on the way is told of
+    // no formula after them.
+    EXPECT_EQ(t.BingReading(t.Define(1, t.Fails(0))), t.BingReading(t.Define(3, t.Fails(0))));
+    EXPECT_NE(t.BingReading(t.Define(1, t.Fails(0))), t.BingReading(t.Define(1, t.Fails(2))));
 }
 
 // The memory: a computation ahead of 丙 that read 甲's total, kept and reused.
@@ -290,8 +337,8 @@ struct MemoryWorld : World {
     Reads ReadingJiaLackingDing() const { return {ReadingJia().values, LackingDing().undefined}; }
 
     // Computes 丙 ahead over a step that read `step` and gives `total`.
-    AheadRecord& ComputeAhead(double total, const Reads& step) {
-        AheadRecord& record = memory.BeginComputation(Object(2));
+    int ComputeAhead(double total, const Reads& step) {
+        const int record = memory.BeginComputation(Object(2));
         memory.NoteStep(step);
         memory.Define(BlockOf(2, total));
         memory.End(record);
@@ -343,15 +390,85 @@ TEST(AheadMemory, AComputationIsNotReusedOnceWhatItWentByHasChanged) {
     }
 }
 
+// A computation of 丁 that reinstated the computation of 丙 from before it began, itself or in a
+// rest of a list inside it: computed again, it would reinstate 丙's computation again, so
+// reinstated once a later block of 丙 hides that one's, it makes 丙's block the latest again.
+TEST(AheadMemory, AReinstatedComputationGivesTheBlocksOfThoseItReinstatedAgain) {
+    for (const int rests : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "reinstated in the rest " << rests << " deep");
+        MemoryWorld t;
+        t.ComputeAhead(7, t.ReadingJia());
+        const int outer = t.memory.BeginComputation(t.Object(3));
+        std::vector<int> inside;
+        for (int rest = 0; rest < rests; ++rest)
+            inside.push_back(t.memory.BeginRest());
+        EXPECT_TRUE(t.memory.Reinstate(t.Object(2)));
+        for (auto rest = inside.rbegin(); rest != inside.rend(); ++rest)
+            t.memory.End(*rest);
+        t.memory.Define(t.BlockOf(3, 1));
+        t.memory.End(outer);
+        t.memory.KeepForReuse(t.Object(3), outer);
+
+        t.memory.Define(t.BlockOf(2, 9)); // the walk's own block of 丙
+        ASSERT_TRUE(t.memory.Reinstate(t.Object(3)));
+        EXPECT_EQ(t.TotalOf(2).value, 7);
+        EXPECT_EQ(t.TotalOf(3).value, 1);
+    }
+}
+
+// A rest of the list from 乙 on that defined no block of its own, only reinstating 丙's
+// computation, which read 甲: a computation of 丁 begun right after it, with the same first block,
+// that reinstates the rest depends on what it read all the same, and once 甲 gives another total it
+// is not reused.
+TEST_F(AheadMemoryTest, AComputationThatReinstatedARestDependsOnItsReadsThoughNoBlockLiesBetween) {
+    ComputeAhead(7, ReadingJia());
+    const int rest = memory.BeginRest();
+    ASSERT_TRUE(memory.Reinstate(Object(2)));
+    memory.End(rest);
+    memory.EndRest(Object(1), rest, true);
+    const int record = memory.BeginComputation(Object(3));
+    ASSERT_TRUE(memory.ReinstateRest({nullptr, 1}, Reads{}));
+    memory.Define(BlockOf(3, 1));
+    memory.End(record);
+    memory.KeepForReuse(Object(3), record);
+    ASSERT_TRUE(memory.Reinstate(Object(3)));
+    memory.Define(BlockOf(0, 11));
+    EXPECT_FALSE(memory.Reinstate(Object(3)));
+}
+
+// A computation's look-ahead computed 丙, or left it, by whether it was being resolved: it is
+// not reused while 丙 is being resolved by a resolution begun since it began, which would have it
+// left; one under way all along was so as it was computed.
+TEST_F(AheadMemoryTest, AComputationIsNotReusedWhileAnObjectItsLookAheadWentByIsBeingResolved) {
+    auto along = std::make_unique<AheadMemory::Resolving>(memory, Object(1));
+    const int record = memory.BeginComputation(Object(3));
+    memory.NoteLooked(1);
+    memory.NoteLooked(2);
+    memory.Define(BlockOf(3, 1));
+    memory.End(record);
+    memory.KeepForReuse(Object(3), record);
+    EXPECT_TRUE(memory.Reinstate(Object(3))) << "乙 was being resolved as it was computed";
+    {
+        AheadMemory::Resolving resolving(memory, Object(2));
+        EXPECT_FALSE(memory.Reinstate(Object(3)));
+    }
+    EXPECT_TRUE(memory.Reinstate(Object(3)));
+    along.reset();
+    {
+        AheadMemory::Resolving again(memory, Object(1));
+        EXPECT_FALSE(memory.Reinstate(Object(3))) << "乙's resolution ended and another began";
+    }
+}
+
 // A computation whose own blocks changed what it read would take another course computed again:
 // it is spoiled and never kept.
 TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
-    AheadRecord& record = memory.BeginComputation(Object(2));
+    const int record = memory.BeginComputation(Object(2));
     memory.NoteStep(ReadingJia());
     memory.Define(BlockOf(0, 12));
     memory.Define(BlockOf(2, 7));
     memory.End(record);
-    EXPECT_TRUE(record.IsSpoiled());
+    EXPECT_TRUE(memory.IsSpoiled(record));
     memory.KeepForReuse(Object(2), record);
     EXPECT_FALSE(memory.Reinstate(Object(2)));
 }
@@ -360,9 +477,9 @@ TEST_F(AheadMemoryTest, AComputationThatChangedWhatItReadIsNeverReused) {
 // gives 甲 another total. 乙's computation, and 丙's around it, are spoiled; 丁's, computed again,
 // would read 甲's new total too, so it is spoiled as well, though 丙's stood between.
 TEST_F(AheadMemoryTest, ASpoiledComputationHandsOnWhatWasReadThroughIt) {
-    AheadRecord& outer = memory.BeginComputation(Object(3));
-    AheadRecord& middle = memory.BeginComputation(Object(2));
-    AheadRecord& inner = memory.BeginComputation(Object(1));
+    const int outer = memory.BeginComputation(Object(3));
+    const int middle = memory.BeginComputation(Object(2));
+    const int inner = memory.BeginComputation(Object(1));
     memory.NoteStep(ReadingJia());
     memory.Define(BlockOf(0, 11));
     memory.Define(BlockOf(1, 1));
@@ -371,9 +488,9 @@ TEST_F(AheadMemoryTest, ASpoiledComputationHandsOnWhatWasReadThroughIt) {
     memory.End(middle);
     memory.Define(BlockOf(3, 3));
     memory.End(outer);
-    EXPECT_TRUE(inner.IsSpoiled());
-    EXPECT_TRUE(middle.IsSpoiled());
-    EXPECT_TRUE(outer.IsSpoiled());
+    EXPECT_TRUE(memory.IsSpoiled(inner));
+    EXPECT_TRUE(memory.IsSpoiled(middle));
+    EXPECT_TRUE(memory.IsSpoiled(outer));
     memory.KeepForReuse(Object(3), outer);
     EXPECT_FALSE(memory.Reinstate(Object(3)));
 }

@@ -31,11 +31,13 @@
 //   without computing its subtree; a formula object whose figure comes from the objects before
 //   it alone (its first step, or the step after computing those in full) counts 0 while it is
 //   excluded or not summed upward; a sub-project without formula is summed even when excluded.
-//   An object under way, or completed by the walk, keeps its totals.
+//   An object under way, or completed by the walk, keeps its totals and those below it, and an
+//   item under way below an object computed by its items keeps its own: what it has summed so
+//   far is its own computation's, which goes on afterwards.
 // - A value that is no figure of its object's own carries why: its formula fails, it waits for
 //   an object being resolved, it read such a value, or its formula needs its own figure, a circle
 //   of the objects whose reads lead back to it, named once round (an object met again drops the
-//   lap since). The walk's own values are figures.
+//   lap since), members that share a name by their places. The walk's own values are figures.
 // - The walk says each formula of its own left without a figure, with the reason in words, and
 //   the other faults of the calculation in the order met.
 #pragma once
@@ -47,6 +49,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/MoneyMath.h"
 #include "app/model/ProjectStructure.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SummaryNames.h"
 
 #include "platform/base/CString.h"
@@ -436,7 +439,16 @@ private:
             EachTotals(items.GetAt(i)->m_totals, items.GetAt(i)->m_xms, f);
     }
 
-    // An object computed ahead; one under way, or completed by the walk, keeps its totals. Its
+    // Every item below an object.
+    static void EachItem(xms& items, const std::function<void(xm&)>& f) {
+        for (int i = 0; i < items.GetSize(); ++i) {
+            f(*items.GetAt(i));
+            EachItem(items.GetAt(i)->m_xms, f);
+        }
+    }
+
+    // An object computed ahead; one under way, or completed by the walk, keeps its totals and
+    // those below it, and an item under way below one computed by its items keeps its own. Its
     // faults are not the walk's: the walk computes it again.
     void Ahead(Place place) {
         const CObject* object = ObjectAt(place);
@@ -445,8 +457,15 @@ private:
         CostTotals& own = item ? item->m_totals : s->m_totals;
         xms& items = item ? item->m_xms : s->m_xms;
         std::vector<CostTotals> kept;
-        if (m_busy.count(object) || m_completed.count(object))
+        std::vector<std::pair<xm*, CostTotals>> keptUnderWay;
+        if (m_busy.count(object) || m_completed.count(object)) {
             EachTotals(own, items, [&](CostTotals& t) { kept.push_back(t); });
+        } else if (FormulaOf(object).IsEmpty()) {
+            EachItem(items, [&](xm& each) {
+                if (m_busy.count(&each))
+                    keptUnderWay.emplace_back(&each, each.m_totals);
+            });
+        }
         if (m_ahead++ == 0)
             Watch().SetListening(false);
         {
@@ -462,6 +481,8 @@ private:
             size_t next = 0;
             EachTotals(own, items, [&](CostTotals& t) { t = kept[next++]; });
         }
+        for (const auto& [underWay, totals] : keptUnderWay)
+            underWay->m_totals = totals;
     }
 
     void SubProjectAhead(int j) {
@@ -664,8 +685,8 @@ private:
     CString Quoted(const CObject* object) const { return "“" + NameOf(object) + "”"; }
 
     // The members of a circle from `first` on; without a member to begin with, from the first
-    // that has a formula of its own.
-    CString CircleText(const std::vector<const CObject*>& circle, const CObject* first) const {
+    // that has a formula of its own. Members that share a name are named by their places.
+    CString CircleText(const std::vector<const CObject*>& circle, const CObject* first) {
         auto start = std::find(circle.begin(), circle.end(), first);
         if (start == circle.end()) {
             start = std::find_if(circle.begin(), circle.end(), [&](const CObject* object) {
@@ -674,13 +695,11 @@ private:
         }
         if (start == circle.end())
             start = circle.begin();
-        CString text;
-        for (size_t i = 0; i <= circle.size(); ++i) {
-            if (i > 0)
-                text += " → ";
-            text += NameOf(circle[(size_t(start - circle.begin()) + i) % circle.size()]);
-        }
-        return text;
+        std::vector<const CObject*> inOrder(start, circle.end());
+        inOrder.insert(inOrder.end(), circle.begin(), start);
+        if (!m_namedPlaces)
+            m_namedPlaces = std::make_unique<NamedPlaces>(m_doc.m_arrZxm);
+        return ::CircleText(inOrder, *m_namedPlaces);
     }
 
     CString Describe(const CObject* reader, const CString& formula, const Why& why) {
@@ -753,6 +772,7 @@ private:
     std::vector<Place> m_places;
     std::vector<CString> m_names; // trimmed, by walk index
     std::map<std::string, std::vector<int>> m_publishers;
+    std::unique_ptr<NamedPlaces> m_namedPlaces; // made when a circle is first told
 };
 
 } // namespace reference

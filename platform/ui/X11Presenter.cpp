@@ -770,6 +770,18 @@ private:
         }
     }
 
+    // A click in the active window while another program has the keyboard gives the window the
+    // keyboard again, as the click that activates any other window does (SetActiveWindow asks for
+    // it). A window manager gives the keyboard on a click itself, before the click arrives; with
+    // none, nothing else would, and the keys typed next would go to the other program.
+    void KeyboardFollowsClick(const XWin& entry) {
+        const HWND hwnd = entry.hwnd;
+        if (!entry.managed || !entry.mapped || m_focusWindow == entry.window ||
+            GetActiveWindow() != hwnd || !IsWindowEnabled(hwnd))
+            return;
+        GiveFocus(entry.window);
+    }
+
     // Gives the window the keyboard. A window manager that activates windows on request is asked
     // to (it also raises the window and may refuse a program the user is not working with); with
     // no window manager the keyboard is set directly.
@@ -1058,6 +1070,8 @@ private:
         case ButtonPress:
         case ButtonRelease:
             m_userTime = event.xbutton.time;
+            if (event.type == ButtonPress && event.xbutton.button <= 3)
+                KeyboardFollowsClick(*entry);
             Button(event.xbutton);
             break;
         case KeyPress:

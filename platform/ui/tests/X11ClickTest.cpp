@@ -1,14 +1,15 @@
 // Clicks as a person makes them, through real X input (XTest) on an X server of the test's own:
 // however short the time between the press and the release (none at all, as a touchpad's tap or
 // xdotool's click sends them), every click reaches what was under the pointer, once: a button, a
-// list item, a menu item, in the active window and as the first click on a window that is not
-// active, which then has the keyboard. The same bare and under a window manager, with the input
-// method running, stopped (SIGSTOP) or absent.
+// list item, a tree item, a menu item, in the active window and as the first click on a window that
+// is not active, which then has the keyboard. The same bare and under a window manager, with the
+// input method running, stopped (SIGSTOP) or absent.
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -53,11 +55,12 @@ void PrintTo(const Desktop& desktop, std::ostream* out) {
 }
 
 // What a click reaches, and the state of the window it is made in.
-enum class Target { Button, ListItem, MenuItem };
+enum class Target { Button, ListItem, TreeItem, MenuItem };
 enum class Before { Active, AnotherOfItsWindowsActive, AnotherProgramHasTheKeyboard };
 
 constexpr int kButton = 10;
 constexpr int kList = 11;
+constexpr int kTree = 12;
 constexpr UINT kOpen = 100;
 
 // What the program's windows heard, counted in its loop and read by the person's thread.
@@ -65,6 +68,8 @@ struct Heard {
     std::atomic<int> buttonClicks{0};
     std::atomic<int> selectionChanges{0};
     std::atomic<int> selectedItem{-1};
+    std::atomic<int> treeSelections{0};
+    std::atomic<HTREEITEM> selectedNode{nullptr};
     std::atomic<int> menuCommands{0};
     std::atomic<bool> otherActive{false};
 };
@@ -202,7 +207,7 @@ private:
 };
 
 std::string Describe(Target target, Before before, int holdMs) {
-    static const char* const targets[] = {"button", "list item", "menu item"};
+    static const char* const targets[] = {"button", "list item", "tree item", "menu item"};
     static const char* const befores[] = {"in the active window",
                                           "while another of its windows is active",
                                           "while another program has the keyboard"};
@@ -223,7 +228,26 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
                         WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY);
     for (const char* item : {"直接工程费", "间接费", "利润", "税金"})
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    HWND tree = Control(WC_TREEVIEW, main, "", kTree, RECT{240, 70, 400, 250},
+                        WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_SHOWSELALWAYS);
+    std::vector<HTREEITEM> nodes;
+    for (const char* text : {"杆塔列表", "计算列表", "费率列表"}) {
+        TVINSERTSTRUCT insert;
+        insert.hParent = TVI_ROOT;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<char*>(text);
+        nodes.push_back(reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert))));
+    }
     uitest::SetHandler(main, [&](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+        if (message == WM_NOTIFY) {
+            const auto* note = reinterpret_cast<const NMHDR*>(lParam);
+            if (note->idFrom == kTree && note->code == TVN_SELCHANGED) {
+                heard.selectedNode = reinterpret_cast<const NMTREEVIEW*>(note)->itemNew.hItem;
+                ++heard.treeSelections;
+            }
+            return false;
+        }
         if (message != WM_COMMAND)
             return false;
         if (LOWORD(wParam) == kButton && HIWORD(wParam) == BN_CLICKED)
@@ -264,6 +288,19 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
     auto onRow = [&](int row) {
         return POINT{listRect.left + 40, listRect.top + 2 + row * rowHeight + rowHeight / 2};
     };
+    // The middle of a tree item's label.
+    auto onNode = [&](HTREEITEM node) {
+        RECT label;
+        std::memcpy(static_cast<void*>(&label), &node, sizeof node); // the item, in the rectangle
+        if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)))
+            return POINT{-1, -1};
+        POINT middle{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+        ClientToScreen(tree, &middle);
+        return middle;
+    };
+    const POINT onNodes[] = {onNode(nodes[0]), onNode(nodes[1])};
+    ASSERT_GE(onNodes[0].x, 0);
+    ASSERT_GE(onNodes[1].x, 0);
     // The menu bar's first item, and the first item of the menu it opens below the bar.
     POINT client{0, 0};
     ClientToScreen(main, &client);
@@ -295,15 +332,16 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
     std::vector<Case> cases;
     for (Before before :
          {Before::Active, Before::AnotherOfItsWindowsActive, Before::AnotherProgramHasTheKeyboard})
-        for (Target target : {Target::Button, Target::ListItem, Target::MenuItem})
+        for (Target target : {Target::Button, Target::ListItem, Target::TreeItem, Target::MenuItem})
             for (int holdMs : {0, 1, 5, 50})
                 cases.push_back(Case{target, before, holdMs});
 
     std::vector<std::string> faults;
-    int buttonCases = 0, listCases = 0, menuCases = 0;
+    int buttonCases = 0, listCases = 0, treeCases = 0, menuCases = 0;
     std::atomic<bool> personBusy = true;
     std::thread person([&] {
         int nextRow = 0;
+        int nextNode = 1; // the tree starts with no item selected; the first click takes the second
         // A few faults show what is wrong; the rest of the table would only wait out its limits.
         for (const Case& c : cases) {
             if (faults.size() >= 3)
@@ -343,6 +381,16 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
                     [&] { return heard.selectionChanges > before && heard.selectedItem == row; });
                 break;
             }
+            case Target::TreeItem: {
+                ++treeCases;
+                const int before = heard.treeSelections;
+                const HTREEITEM node = nodes[static_cast<size_t>(nextNode)];
+                Click(onNodes[nextNode], c.holdMs);
+                nextNode = 1 - nextNode;
+                landed = Soon(
+                    [&] { return heard.treeSelections > before && heard.selectedNode == node; });
+                break;
+            }
             case Target::MenuItem: {
                 ++menuCases;
                 const int before = heard.menuCommands;
@@ -376,6 +424,7 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
     EXPECT_TRUE(faults.empty()) << GetParam().name << ":" << all;
     EXPECT_EQ(heard.buttonClicks, buttonCases);
     EXPECT_EQ(heard.selectionChanges, listCases);
+    EXPECT_EQ(heard.treeSelections, treeCases);
     EXPECT_EQ(heard.menuCommands, menuCases);
     XDestroyWindow(m_person, foreign);
     XSync(m_person, False);

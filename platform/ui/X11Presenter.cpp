@@ -1058,9 +1058,8 @@ private:
         case MotionNotify: {
             // Only the latest of a run of moves matters; a move held back keeps its place among
             // the input held with it.
-            while (!m_replaying &&
-                   XCheckTypedWindowEvent(m_display, event.xany.window, MotionNotify, &event)) {
-            }
+            while (!m_replaying && NextIsMoveOn(event.xany.window))
+                XNextEvent(m_display, &event);
             InputEvent input;
             input.kind = InputEvent::Kind::MouseMove;
             input.screen = POINT{event.xmotion.x_root, event.xmotion.y_root};
@@ -1082,6 +1081,19 @@ private:
         default:
             break;
         }
+    }
+
+    // Whether the next event waiting is a move on the same window. A move beyond other input is
+    // not taken ahead of it: the pointer would seem to leave a button before its release, and
+    // the click would be dropped, or move to another menu before the click on an item.
+    bool NextIsMoveOn(::Window window) {
+        if (m_lost || XEventsQueued(m_display, QueuedAfterReading) == 0)
+            return false;
+        if (m_lost) // the read found the connection broken
+            return false;
+        XEvent next;
+        XPeekEvent(m_display, &next);
+        return next.type == MotionNotify && next.xany.window == window;
     }
 
     void Button(const XButtonEvent& button) {

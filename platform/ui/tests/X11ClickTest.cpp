@@ -3,7 +3,8 @@
 // xdotool's click sends them), every click reaches what was under the pointer, once: a button, a
 // list item, a tree item, a menu item, in the active window and as the first click on a window that
 // is not active, which then has the keyboard. The same bare and under a window manager, with the
-// input method running, stopped (SIGSTOP) or absent.
+// input method running, stopped (SIGSTOP) or absent; and, bare, with the hand moving as it clicks
+// and on at once after the release (a touchpad's tap, a quick hand).
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 
@@ -62,6 +63,8 @@ constexpr int kButton = 10;
 constexpr int kList = 11;
 constexpr int kTree = 12;
 constexpr UINT kOpen = 100;
+// Where a hand moving on after a click goes: beside the program's windows.
+constexpr POINT kFarAway{900, 700};
 
 // What the program's windows heard, counted in its loop and read by the person's thread.
 struct Heard {
@@ -144,15 +147,21 @@ protected:
         UiTest::TearDown();
     }
 
-    // The pointer moved to the point and the left button pressed and released, holdMs apart.
-    void Click(POINT at, int holdMs) {
+    // The pointer moved to the point and the left button pressed and released, holdMs apart. A
+    // hand that moves on shifts the pointer by a pixel before the release and leaves for a far
+    // place at once after it.
+    void Click(POINT at, int holdMs, bool movesOn = false) {
         XTestFakeMotionEvent(m_person, -1, at.x, at.y, 0);
         XTestFakeButtonEvent(m_person, 1, True, 0);
         if (holdMs > 0) {
             XSync(m_person, False);
             std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
         }
+        if (movesOn)
+            XTestFakeMotionEvent(m_person, -1, at.x + 1, at.y, 0);
         XTestFakeButtonEvent(m_person, 1, False, 0);
+        if (movesOn)
+            XTestFakeMotionEvent(m_person, -1, kFarAway.x, kFarAway.y, 0);
         XSync(m_person, False);
     }
 
@@ -206,13 +215,14 @@ private:
     std::string m_savedModifiers;
 };
 
-std::string Describe(Target target, Before before, int holdMs) {
+std::string Describe(Target target, Before before, int holdMs, bool movesOn) {
     static const char* const targets[] = {"button", "list item", "tree item", "menu item"};
     static const char* const befores[] = {"in the active window",
                                           "while another of its windows is active",
                                           "while another program has the keyboard"};
     return std::string(targets[static_cast<int>(target)]) + " " +
-           befores[static_cast<int>(before)] + ", released after " + std::to_string(holdMs) + " ms";
+           befores[static_cast<int>(before)] + ", released after " + std::to_string(holdMs) +
+           " ms" + (movesOn ? ", the hand moving on" : "");
 }
 
 TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
@@ -328,13 +338,22 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
         Target target;
         Before before;
         int holdMs;
+        bool movesOn;
     };
     std::vector<Case> cases;
     for (Before before :
          {Before::Active, Before::AnotherOfItsWindowsActive, Before::AnotherProgramHasTheKeyboard})
         for (Target target : {Target::Button, Target::ListItem, Target::TreeItem, Target::MenuItem})
             for (int holdMs : {0, 1, 5, 50})
-                cases.push_back(Case{target, before, holdMs});
+                for (bool movesOn : {false, true}) {
+                    // A window manager holds the pointer while it takes a press for itself (to
+                    // activate the window, for as long as it takes); the server then reports a
+                    // release that came meanwhile where the hand went after it, away from what was
+                    // pressed. The moving hand is tried where nothing holds the pointer.
+                    if (movesOn && GetParam().windowManager)
+                        continue;
+                    cases.push_back(Case{target, before, holdMs, movesOn});
+                }
 
     std::vector<std::string> faults;
     int buttonCases = 0, listCases = 0, treeCases = 0, menuCases = 0;
@@ -346,7 +365,7 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
         for (const Case& c : cases) {
             if (faults.size() >= 3)
                 break;
-            const std::string what = Describe(c.target, c.before, c.holdMs);
+            const std::string what = Describe(c.target, c.before, c.holdMs, c.movesOn);
             if (c.before == Before::AnotherOfItsWindowsActive) {
                 Click(onOther, 0);
                 if (!Soon([&] { return heard.otherActive.load(); })) {
@@ -367,7 +386,7 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
             case Target::Button: {
                 ++buttonCases;
                 const int before = heard.buttonClicks;
-                Click(onButton, c.holdMs);
+                Click(onButton, c.holdMs, c.movesOn);
                 landed = Soon([&] { return heard.buttonClicks > before; });
                 break;
             }
@@ -376,7 +395,7 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
                 const int before = heard.selectionChanges;
                 const int row = nextRow;
                 nextRow = 1 - nextRow;
-                Click(onRow(row), c.holdMs);
+                Click(onRow(row), c.holdMs, c.movesOn);
                 landed = Soon(
                     [&] { return heard.selectionChanges > before && heard.selectedItem == row; });
                 break;
@@ -385,7 +404,7 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
                 ++treeCases;
                 const int before = heard.treeSelections;
                 const HTREEITEM node = nodes[static_cast<size_t>(nextNode)];
-                Click(onNodes[nextNode], c.holdMs);
+                Click(onNodes[nextNode], c.holdMs, c.movesOn);
                 nextNode = 1 - nextNode;
                 landed = Soon(
                     [&] { return heard.treeSelections > before && heard.selectedNode == node; });
@@ -394,12 +413,12 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
             case Target::MenuItem: {
                 ++menuCases;
                 const int before = heard.menuCommands;
-                Click(onBar, c.holdMs);
+                Click(onBar, c.holdMs, c.movesOn);
                 if (!Soon([&] { return PopupAt(onMenuItem); })) {
                     faults.push_back(what + ": the click on the menu bar did not open the menu");
                     continue;
                 }
-                Click(onMenuItem, c.holdMs);
+                Click(onMenuItem, c.holdMs, c.movesOn);
                 landed = Soon([&] { return heard.menuCommands > before; });
                 break;
             }

@@ -9,6 +9,7 @@
 #include "XvfbSupport.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Input.h"

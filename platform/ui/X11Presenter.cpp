@@ -775,6 +775,18 @@ private:
         }
     }
 
+    // A click in the active window while another program has the keyboard gives the window the
+    // keyboard again, as the click that activates any other window does (SetActiveWindow asks for
+    // it). A window manager gives the keyboard on a click itself, before the click arrives; with
+    // none, nothing else would, and the keys typed next would go to the other program.
+    void KeyboardFollowsClick(const XWin& entry) {
+        const HWND hwnd = entry.hwnd;
+        if (!entry.managed || !entry.mapped || m_focusWindow == entry.window ||
+            GetActiveWindow() != hwnd || !IsWindowEnabled(hwnd))
+            return;
+        GiveFocus(entry.window);
+    }
+
     // Gives the window the keyboard. A window manager that activates windows on request is asked
     // to (it also raises the window and may refuse a program the user is not working with); with
     // no window manager the keyboard is set directly.
@@ -1050,15 +1062,9 @@ private:
             break;
         case MotionNotify: {
             // Only the latest of a run of moves matters; a move held back keeps its place among
-            // the input held with it. A run ends at any other event: the moves after a press are
-            // a drag's, and must not come before the press.
-            XEvent next;
-            while (!m_replaying && !m_lost && XEventsQueued(m_display, QueuedAfterReading) > 0) {
-                XPeekEvent(m_display, &next);
-                if (next.type != MotionNotify || next.xany.window != event.xany.window)
-                    break;
+            // the input held with it.
+            while (!m_replaying && NextIsMoveOn(event.xany.window))
                 XNextEvent(m_display, &event);
-            }
             InputEvent input;
             input.kind = InputEvent::Kind::MouseMove;
             input.screen = POINT{event.xmotion.x_root, event.xmotion.y_root};
@@ -1068,6 +1074,8 @@ private:
         case ButtonPress:
         case ButtonRelease:
             m_userTime = event.xbutton.time;
+            if (event.type == ButtonPress && event.xbutton.button <= 3)
+                KeyboardFollowsClick(*entry);
             Button(event.xbutton);
             break;
         case KeyPress:
@@ -1078,6 +1086,20 @@ private:
         default:
             break;
         }
+    }
+
+    // Whether the next event waiting is a move on the same window. A move beyond other input is
+    // not taken ahead of it: the pointer would seem to leave a button before its release, and
+    // the click would be dropped, or move to another menu before the click on an item; the
+    // moves after a press are a drag's, and must not come before the press.
+    bool NextIsMoveOn(::Window window) {
+        if (m_lost || XEventsQueued(m_display, QueuedAfterReading) == 0)
+            return false;
+        if (m_lost) // the read found the connection broken
+            return false;
+        XEvent next;
+        XPeekEvent(m_display, &next);
+        return next.type == MotionNotify && next.xany.window == window;
     }
 
     void Button(const XButtonEvent& button) {

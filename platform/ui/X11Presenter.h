@@ -3,7 +3,8 @@
 // requests that wait for no answer (through cairo on a screen that is not 24-bit true colour) and
 // stacked as the window list stacks them (a window raised brings the windows in front of it in the
 // list up again after it). A window activated gets the keyboard: a window manager that activates
-// windows on request (EWMH _NET_ACTIVE_WINDOW) is asked to, otherwise the focus is set directly.
+// windows on request (EWMH _NET_ACTIVE_WINDOW) is asked to, otherwise the focus is set directly;
+// so does the active window clicked while another program has the keyboard.
 // Under a window manager a window says what it is and asks to be maximised rather than covering
 // the screen, and a framed window is kept in the work area (impl/X11WindowManager.h); without one
 // windows stand where the program puts them. Keyboard and mouse become input events (keysyms to

@@ -108,10 +108,13 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
 // xcb-imdkit is handed one request that wants an answer at a time, and what follows it (keys,
 // focus, further requests) waits here, in order, until the answer came: its own queue moves on
 // only when another request is added (1.0.4), so a request it held back could wait for ever.
-// Every answer shows that the input method worked through what was handed to it before; keys
-// handed to it are followed by a request (a probe) it must answer, so that keys it takes in
-// silence (the letters of a composition) are answered too. Calls into xcb-imdkit are made outside
-// its callbacks: the callbacks only note what arrived.
+// An answer shows that the input method worked through what was handed to it before, unless it
+// sent a key back meanwhile: after sending a key back it waits for the program to take it and
+// works through no further keys until then, but it still answers requests (fcitx5 does so), so
+// the keys after the one sent back wait for a later answer. Keys handed to it are followed by a
+// request (a probe) it must answer, so that keys it takes in silence (the letters of a
+// composition) are answered too. Calls into xcb-imdkit are made outside its callbacks: the
+// callbacks only note what arrived.
 class X11InputMethod::Remote {
 public:
     Remote(X11InputMethod& owner, std::string name) : m_owner(owner), m_name(std::move(name)) {
@@ -343,6 +346,7 @@ private:
             return;
         m_busy = true;
         m_covers = m_unconfirmed.size();
+        m_sentBackMeanwhile = false;
         m_since = Clock::now();
     }
 
@@ -391,7 +395,7 @@ private:
         m_ic = 0;
         m_opening = m_opened = m_disconnected = false;
         m_creating = m_created = false;
-        m_busy = m_answered = false;
+        m_busy = m_answered = m_sentBackMeanwhile = false;
         m_covers = 0;
         m_forwardMask = KeyPressMask | KeyReleaseMask;
         m_focusWindow = 0;
@@ -418,7 +422,10 @@ private:
         if (m_answered) {
             m_answered = false;
             m_busy = false;
-            const size_t answered = std::min(m_covers, m_unconfirmed.size());
+            // Keys the answer does not show worked through are covered by the next request.
+            const size_t answered = std::exchange(m_sentBackMeanwhile, false)
+                                        ? 0
+                                        : std::min(m_covers, m_unconfirmed.size());
             m_unconfirmed.erase(m_unconfirmed.begin(),
                                 m_unconfirmed.begin() + static_cast<std::ptrdiff_t>(answered));
             Pump();
@@ -537,7 +544,25 @@ private:
 
     void SentBack(const xcb_key_press_event_t& wire) {
         XKeyEvent key = FromWire(wire, m_owner.m_display);
+        WorkedThrough(key);
         DeliverKey(key);
+    }
+
+    // A key sent back is worked through: the first one handed over that it is (keys come back in
+    // the order they were handed over).
+    void WorkedThrough(const XKeyEvent& key) {
+        if (m_busy)
+            m_sentBackMeanwhile = true;
+        const auto it = std::find_if(
+            m_unconfirmed.begin(), m_unconfirmed.end(), [&key](const XKeyEvent& handed) {
+                return handed.type == key.type && handed.keycode == key.keycode &&
+                       handed.time == key.time;
+            });
+        if (it == m_unconfirmed.end())
+            return;
+        if (static_cast<size_t>(it - m_unconfirmed.begin()) < m_covers)
+            --m_covers;
+        m_unconfirmed.erase(it);
     }
 
     void DeliverKey(XKeyEvent& key) {
@@ -598,6 +623,8 @@ private:
     std::deque<Request> m_waiting;
     std::deque<XKeyEvent> m_unconfirmed;
     size_t m_covers = 0;
+    // A key came back while the request out waited for its answer.
+    bool m_sentBackMeanwhile = false;
     bool m_canProbe = true;
     // Given up for not answering, and the user told so.
     bool m_stalled = false;

@@ -754,28 +754,51 @@ TEST_F(X11InputMethodTest, AnInputMethodThatStopsAnsweringIsGivenUpAndTakenUpAga
     }
 }
 
-// Keys typed just before a click into another box land in the box they were typed into, also
-// when the input method does not answer them: the click waits until the input method is given up
-// and the keys are typed as they are.
+// Keys typed just before a click into another box land in the box they were typed into, before
+// the click: when the input method answers them (it may answer the request that followed the keys
+// before it sent the last of them back, so a few rounds meet that), and when it does not (the
+// click waits until the input method is given up and the keys are typed as they are).
 TEST_F(X11InputMethodTest, KeysTypedBeforeAClickLandWhereTheyWereTyped) {
-    StartScreen();
-    StartInputMethod();
-    StartPresenter();
-    HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
-    HWND second = Control("EDIT", main, "", 2, RECT{20, 80, 300, 104},
-                          WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
-    HWND first = ClickedBox(main, RECT{20, 20, 300, 44});
-    SignalInputMethod(SIGSTOP);
-    // The keys and the click reach the program together, as from a quick hand.
-    Press(XK_a, NoSymbol);
-    Press(XK_b, NoSymbol);
-    PressButton(main, POINT{160, 92});
-    EXPECT_EQ(TextSoon(first, "ab"), "ab");
-    EXPECT_EQ(ui::GetWindowText(second).str(), "");
-    EXPECT_EQ(GetFocus(), second);
-    Key(XK_c);
-    EXPECT_EQ(TextSoon(second, "c"), "c");
-    SignalInputMethod(SIGCONT);
+    const struct {
+        const char* what;
+        bool answers;
+        int rounds;
+    } cases[] = {{"answering", true, 8}, {"stopped", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartScreen();
+        StartInputMethod();
+        StartPresenter();
+        HWND main = Top("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 560, 360});
+        HWND second = Control("EDIT", main, "", 2, RECT{20, 80, 300, 104},
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL);
+        HWND first = ClickedBox(main, RECT{20, 20, 300, 44});
+        if (!c.answers)
+            SignalInputMethod(SIGSTOP);
+        for (int round = 0; round < c.rounds; ++round) {
+            SetWindowText(first, "");
+            SetWindowText(second, "");
+            if (round > 0)
+                Click(main, POINT{160, 32});
+            ASSERT_EQ(GetFocus(), first) << "round " << round;
+            // The keys and the click reach the program together, as from a quick hand.
+            Press(XK_a, NoSymbol);
+            Press(XK_b, NoSymbol);
+            PressButton(main, POINT{160, 92});
+            EXPECT_EQ(TextSoon(first, "ab"), "ab") << "round " << round;
+            // The click follows the keys once the input method has worked through them.
+            EXPECT_EQ(Soon("second", [&] { return GetFocus() == second ? "second" : "other"; }),
+                      "second")
+                << "round " << round;
+            EXPECT_EQ(ui::GetWindowText(first).str(), "ab") << "round " << round;
+            EXPECT_EQ(ui::GetWindowText(second).str(), "") << "round " << round;
+        }
+        Key(XK_c);
+        EXPECT_EQ(TextSoon(second, "c"), "c");
+        if (!c.answers)
+            SignalInputMethod(SIGCONT);
+        DestroyWindow(main);
+    }
 }
 
 // Pinyin typed while a paste waits for another program that stopped answering: what the input

@@ -5,6 +5,7 @@
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 #include "platform/base/Clock.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"

@@ -208,6 +208,18 @@ void CFormulaVarDlg::Insert(const char* text) {
     m_edit.SetFocus();
 }
 
+std::optional<CString> CFormulaVarDlg::TypedFormula() const {
+    if (!m_hWnd || !::IsWindow(m_hWnd) || !m_edit.m_hWnd)
+        return std::nullopt;
+    CString formula;
+    m_edit.GetWindowText(formula);
+    formula.TrimLeft();
+    formula.TrimRight();
+    if (formula == m_strFormula)
+        return std::nullopt;
+    return formula;
+}
+
 void CFormulaVarDlg::OnOK() {
     CString formula;
     m_edit.GetWindowText(formula);

@@ -8,6 +8,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 
+#include <optional>
+
 class CLombDoc;
 class qfb;
 
@@ -31,6 +33,9 @@ public:
     // being "× " for an object left out of the sums and "[∑]" for one with a formula.
     static CString NodeText(const CString& code, const CString& name, bool notCounted,
                             bool hasFormula);
+    // While the dialog runs, the formula typed in it as OK takes it (without its outer blanks);
+    // none while it is the formula the dialog opened on.
+    std::optional<CString> TypedFormula() const;
 
 protected:
     BOOL OnInitDialog() override;

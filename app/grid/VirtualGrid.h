@@ -18,6 +18,7 @@
 #include "platform/mfc/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -431,6 +432,20 @@ public:
     // The typing under way for an automatic copy (WM_EDITFORCOPY, EditEnding.h): asked about,
     // stored as Enter would store it while the editor stays open, or taken back.
     LRESULT OnEditForCopy(WPARAM action, TypedEdit* edit);
+    // A dialog a cell's button opened, whose OK stores its text into the cell, answers for the
+    // cell while it runs: an automatic copy holds what its OK would store now (none while OK
+    // would change nothing) as Enter would store it into the cell.
+    using DialogText = std::function<std::optional<CString>()>;
+    class CellDialogTyping {
+    public:
+        CellDialogTyping(CVirtualGridCtrl& grid, CGridCoord cell, DialogText typed);
+        ~CellDialogTyping();
+        CellDialogTyping(const CellDialogTyping&) = delete;
+        CellDialogTyping& operator=(const CellDialogTyping&) = delete;
+
+    private:
+        CVirtualGridCtrl& m_grid;
+    };
     virtual void CancelEdit();
     virtual void CloseEditor();
 
@@ -732,6 +747,8 @@ private:
     bool m_bEditRefused = false; // the parent refused the text last stored from the editor
     CString m_strRefusedText;    // the text EndEditUnderWay left in the editor, refused
     bool m_bStoringEdit = false; // the parent is being told the editor's text
+    CGridCoord m_dialogCell{-1, -1}; // the cell whose dialog runs, with what its OK would store
+    DialogText m_dialogText;
     CGridCoord m_dropCell{-1, -1};
     CString m_strDragGroup;
     BOOL m_bDragStartedHere = FALSE;

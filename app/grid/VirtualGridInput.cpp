@@ -638,14 +638,21 @@ LRESULT CVirtualGridCtrl::OnEditForCopy(WPARAM action, TypedEdit* edit) {
                         !m_bReadOnly && cell.IsValid() &&
                         (!IsCellReadOnly(cell) || m_pEdit->IsPickList()) &&
                         m_pEdit->GetText() != CellText(cell);
-    if (!typing)
+    // Else the dialog of a cell's button, as OK would store it.
+    std::optional<CString> inDialog;
+    if (!typing && m_dialogText && !m_bStoringEdit && m_dialogCell.IsValid())
+        inDialog = m_dialogText();
+    if (inDialog && *inDialog == CellText(m_dialogCell))
+        inDialog.reset();
+    if (!typing && !inDialog)
         return kNoEditUnderWay;
     if (action != kStoreTyping || !edit)
         return kEditEnded;
-    edit->row = cell.row;
-    edit->col = cell.col;
-    edit->typed = m_pEdit->GetText();
-    edit->earlier = CellText(cell);
+    const CGridCoord target = typing ? cell : m_dialogCell;
+    edit->row = target.row;
+    edit->col = target.col;
+    edit->typed = typing ? m_pEdit->GetText() : *inDialog;
+    edit->earlier = CellText(target);
     // The cell is named by its row (its number, and the row's name where a column holds names)
     // and its column's caption.
     auto caption = [this](int col) {
@@ -653,20 +660,32 @@ LRESULT CVirtualGridCtrl::OnEditForCopy(WPARAM action, TypedEdit* edit) {
         return section ? section->GetCaption() : CString();
     };
     CString name;
-    name.Format("第%d行", cell.row + 1);
+    name.Format("第%d行", target.row + 1);
     for (int col = 0; col < m_pColumns->GetCount(); ++col) {
         if (caption(col).Find("名称") < 0)
             continue;
-        if (const CString rowName = CellText(CGridCoord(col, cell.row)); !rowName.IsEmpty())
+        if (const CString rowName = CellText(CGridCoord(col, target.row)); !rowName.IsEmpty())
             name += "“" + rowName + "”";
         break;
     }
-    if (!caption(cell.col).IsEmpty())
-        name += "的“" + caption(cell.col) + "”";
+    if (!caption(target.col).IsEmpty())
+        name += "的“" + caption(target.col) + "”";
     edit->cell = name;
-    const bool stored = store(cell, edit->typed);
-    InvalidateRow(cell.row);
+    const bool stored = store(target, edit->typed);
+    InvalidateRow(target.row);
     return stored ? kEditEnded : kEditRefused;
+}
+
+CVirtualGridCtrl::CellDialogTyping::CellDialogTyping(CVirtualGridCtrl& grid, CGridCoord cell,
+                                                     DialogText typed)
+    : m_grid(grid) {
+    m_grid.m_dialogCell = cell;
+    m_grid.m_dialogText = std::move(typed);
+}
+
+CVirtualGridCtrl::CellDialogTyping::~CellDialogTyping() {
+    m_grid.m_dialogCell = CGridCoord(-1, -1);
+    m_grid.m_dialogText = nullptr;
 }
 
 void CVirtualGridCtrl::OpenEditorWithChar(UINT ch) {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 // ---- CPrintObjectDlg
 
@@ -263,12 +264,35 @@ ON_BN_CLICKED(IDC_CP_COUNT_PAGES, &CContinuousPrintDlg::OnCountPages)
 ON_BN_CLICKED(IDC_CP_GIVEN_PAGES, &CContinuousPrintDlg::OnGivenPages)
 END_MESSAGE_MAP()
 
+namespace {
+
+// The continuous printing dialogs that run, innermost last.
+std::vector<const CContinuousPrintDlg*>& RunningSetDialogs() {
+    static std::vector<const CContinuousPrintDlg*> dialogs;
+    return dialogs;
+}
+
+std::array<int, 3> NumberingOf(const CLombDoc& document) {
+    return {document.m_nReserved2, document.m_nReserved3, document.m_nReserved4};
+}
+
+void PutNumbering(CLombDoc& document, const std::array<int, 3>& numbering) {
+    document.m_nReserved2 = numbering[0];
+    document.m_nReserved3 = numbering[1];
+    document.m_nReserved4 = numbering[2];
+}
+
+} // namespace
+
 CContinuousPrintDlg::CContinuousPrintDlg(IFolvoReport* report, CLombDoc* document, CWnd* parent,
                                          std::vector<FormPageSetup> forms)
     : CDialog(IDD_CONTINUOUS_PRINT, parent), m_report(report), m_document(document),
-      m_forms(std::move(forms)) {}
+      m_forms(std::move(forms)) {
+    RunningSetDialogs().push_back(this);
+}
 
 CContinuousPrintDlg::~CContinuousPrintDlg() {
+    std::erase(RunningSetDialogs(), this);
     if (m_hWnd)
         DestroyWindow();
     for (HBITMAP picture : {m_hLandscapePage, m_hPortraitPage})
@@ -475,6 +499,61 @@ void CContinuousPrintDlg::OnCountPages() {
 }
 void CContinuousPrintDlg::OnGivenPages() {
     GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(TRUE);
+}
+
+std::optional<std::array<int, 3>> CContinuousPrintDlg::TypedNumbering(CString* refused) const {
+    if (!m_document || !m_hWnd || !::IsWindow(m_hWnd))
+        return std::nullopt;
+    BOOL startReads = FALSE;
+    BOOL totalReads = FALSE;
+    const int start = int(GetDlgItemInt(IDC_CP_START_PAGE, &startReads, TRUE));
+    const int total = int(GetDlgItemInt(IDC_CP_TOTAL_PAGES, &totalReads, TRUE));
+    const int mode = IsDlgButtonChecked(IDC_CP_GIVEN_PAGES) == BST_CHECKED ? 1 : 0;
+    if (!startReads || !totalReads) {
+        if (refused) {
+            CString startText, totalText;
+            GetDlgItemText(IDC_CP_START_PAGE, startText);
+            GetDlgItemText(IDC_CP_TOTAL_PAGES, totalText);
+            *refused = "连续打印中输入的起始页号“" + startText + "”、总页数“" + totalText + "”";
+        }
+        return std::nullopt;
+    }
+    // Within the spins' ranges, as OK keeps them.
+    const std::array<int, 3> typed{std::clamp(start, 1, 1000), std::clamp(total, 0, 1000), mode};
+    if (typed == NumberingOf(*m_document))
+        return std::nullopt;
+    return typed;
+}
+
+CNumberingInCopy::CNumberingInCopy(CLombDoc& document) : m_document(document) {
+    for (const CContinuousPrintDlg* dialog : RunningSetDialogs()) {
+        if (dialog->Document() != &document)
+            continue;
+        CString refused;
+        const std::optional<std::array<int, 3>> typed = dialog->TypedNumbering(&refused);
+        if (!refused.IsEmpty())
+            m_refused.push_back(refused);
+        if (!typed)
+            continue;
+        if (!m_previous)
+            m_previous = NumberingOf(document);
+        PutNumbering(document, *typed);
+    }
+}
+
+CNumberingInCopy::~CNumberingInCopy() {
+    if (m_previous && !m_kept)
+        PutNumbering(m_document, *m_previous);
+}
+
+bool CNumberingInCopy::HasTyping(CLombDoc& document) {
+    for (const CContinuousPrintDlg* dialog : RunningSetDialogs()) {
+        CString refused;
+        if (dialog->Document() == &document &&
+            (dialog->TypedNumbering(&refused) || !refused.IsEmpty()))
+            return true;
+    }
+    return false;
 }
 
 void CContinuousPrintDlg::OnOK() {

@@ -114,6 +114,12 @@ public:
                         std::vector<FormPageSetup> forms = {});
     ~CContinuousPrintDlg() override;
 
+    // While the dialog runs: the page numbering (起始页号, 总页数, how the pages are counted) as
+    // its OK would store it into the estimate, when that differs from the estimate's; none when
+    // it is the same. A number that does not read is refused, and `refused` names it.
+    std::optional<std::array<int, 3>> TypedNumbering(CString* refused) const;
+    CLombDoc* Document() const { return m_document; }
+
     // Results after IDOK, each within its range whatever was typed.
     int m_nStartPage = 1;      // 1 to 1000
     int m_nCopies = 1;         // 1 to 100
@@ -164,4 +170,26 @@ private:
     // The orientation pictures the two page statics show; the dialog owns them.
     HBITMAP m_hLandscapePage = nullptr;
     HBITMAP m_hPortraitPage = nullptr;
+};
+
+// While a continuous printing dialog of the estimate runs, a copy of the estimate holds the page
+// numbering typed there as its OK would store it, or names what OK would refuse; the estimate
+// gets its own numbering back once this goes, unless the copy is the last (Keep).
+class CNumberingInCopy {
+public:
+    explicit CNumberingInCopy(CLombDoc& document);
+    ~CNumberingInCopy();
+    CNumberingInCopy(const CNumberingInCopy&) = delete;
+    CNumberingInCopy& operator=(const CNumberingInCopy&) = delete;
+
+    void Keep() { m_kept = true; }
+    const std::vector<CString>& Refused() const { return m_refused; }
+    // Whether a dialog of the estimate holds numbering a copy would hold.
+    static bool HasTyping(CLombDoc& document);
+
+private:
+    CLombDoc& m_document;
+    std::optional<std::array<int, 3>> m_previous;
+    std::vector<CString> m_refused;
+    bool m_kept = false;
 };

@@ -136,6 +136,23 @@ bool CReportDesignerDlg::CopyDesign(IFolvoReport* copy, std::vector<CString>* re
     return true;
 }
 
+// The window's close box and Alt+F4 come as IDCANCEL, as Escape does.
+void CReportDesignerDlg::OnOK() {
+    if (CommitTyping())
+        CHostedControlDlg::OnOK();
+}
+
+void CReportDesignerDlg::OnCancel() {
+    if (CommitTyping())
+        CHostedControlDlg::OnCancel();
+}
+
+bool CReportDesignerDlg::CommitTyping() {
+    BOOL committed = TRUE;
+    return !m_designer || !IsReady() || FAILED(m_designer->_CommitTyping(&committed)) ||
+           committed;
+}
+
 // Runs on every way out, the close box included.
 void CReportDesignerDlg::OnDestroy() {
     if (m_designer && IsReady())

@@ -3,7 +3,10 @@
 // the report of the print dialog. However the dialog closes, the control writes the design back
 // into the report, which keeps its name; a write that fails leaves the report as it was and says
 // so. A report the control refuses is shown and closes the dialog, so that nothing is designed
-// that could not be kept.
+// that could not be kept. Before the dialog closes (the window's close box, Alt+F4, Escape), a
+// value being typed in the Inspector is committed as Enter would commit it, as the Inspector
+// commits when its editor loses the focus; a value it refuses is said in its commit dialog, and
+// the dialog stays open.
 //
 // The standard editing keys run the designer's actions, each only while the designer says the
 // action is enabled: Ctrl+Z undo, Ctrl+Y redo, Ctrl+A select all, Ctrl+C copy, Ctrl+X cut,
@@ -45,11 +48,15 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
     DECLARE_MESSAGE_MAP()
     void OnDestroy();
 
 private:
     void PostDesign();
+    // The Inspector's edit ended with its commit; false when the commit was refused.
+    bool CommitTyping();
     // Runs the action of an editing key; false for any other key, and in a text field.
     bool RunActionOfKey(const MSG& msg);
 

@@ -2,6 +2,7 @@
 
 #include "app/grid/EditEnding.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/PrintDialogs.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/NewDocDlg.h"
@@ -110,8 +111,9 @@ bool CShellDocPrompts::HasTyping(CLombDoc& document) {
     for (HWND window : EditingWindowsOf(document))
         if (HasTypingUnderWay(window))
             return true;
-    // A design being changed in the report designer is held by the copy as typing is.
-    return HasDesignBeingChanged(document);
+    // A design being changed in the report designer is held by the copy as typing is, and so
+    // is the numbering typed in continuous printing.
+    return HasDesignBeingChanged(document) || CNumberingInCopy::HasTyping(document);
 }
 
 bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<bool()>& write,
@@ -121,6 +123,11 @@ bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<b
     if (keep)
         designs.Keep();
     leftOut.insert(leftOut.end(), designs.Refused().begin(), designs.Refused().end());
+    // And the page numbering typed in continuous printing as its OK would store it.
+    CNumberingInCopy numbering(document);
+    if (keep)
+        numbering.Keep();
+    leftOut.insert(leftOut.end(), numbering.Refused().begin(), numbering.Refused().end());
     const std::vector<HWND> windows = EditingWindowsOf(document);
     if (std::none_of(windows.begin(), windows.end(), HasTypingUnderWay))
         return write();

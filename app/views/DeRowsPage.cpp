@@ -645,9 +645,13 @@ void CDeRowsPage::OnEditButton(NMHDR* header, LRESULT* result) {
     dialog.m_nMode = CFormulaVarDlg::kAvailableVariables;
     dialog.m_pDoc = Document();
     dialog.m_strFormula = row->m_strQuantityFormula;
-    // The dialog takes only a formula that computes.
-    if (dialog.DoModal() != IDOK || dialog.m_strFormula == row->m_strQuantityFormula)
-        return;
+    {
+        const CVirtualGridCtrl::CellDialogTyping typing(
+            m_grid, CGridCoord(record.col, record.row), [&dialog] { return dialog.TypedFormula(); });
+        // The dialog takes only a formula that computes.
+        if (dialog.DoModal() != IDOK || dialog.m_strFormula == row->m_strQuantityFormula)
+            return;
+    }
     StoreCellText(record.row, record.col, dialog.m_strFormula);
     ShowInPane("数量");
 }

@@ -458,8 +458,12 @@ void COutlineList::OnFormulaButton(const NMVGRID& record) {
     dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
     dialog.m_pDoc = doc;
     dialog.m_strFormula = FormulaOf(record.row);
-    if (dialog.DoModal() != IDOK)
-        return;
+    {
+        const CVirtualGridCtrl::CellDialogTyping typing(
+            m_grid, CGridCoord(record.col, record.row), [&dialog] { return dialog.TypedFormula(); });
+        if (dialog.DoModal() != IDOK)
+            return;
+    }
     const CSharedNameNotice notice(doc);
     StoreCellText(record.row, "公式", dialog.m_strFormula);
 }

@@ -595,8 +595,12 @@ void QfbView::OnEditButton(NMHDR* header, LRESULT* result) {
     dialog.m_pFeeTable = table;
     dialog.m_nEditedRow = record.row;
     dialog.m_strFormula = item.m_strFormula;
-    if (dialog.DoModal() != IDOK || dialog.m_strFormula == item.m_strFormula)
-        return;
+    {
+        const CVirtualGridCtrl::CellDialogTyping typing(
+            m_grid, CGridCoord(record.col, record.row), [&dialog] { return dialog.TypedFormula(); });
+        if (dialog.DoModal() != IDOK || dialog.m_strFormula == item.m_strFormula)
+            return;
+    }
     item.m_strFormula = dialog.m_strFormula;
     Document()->SetModifiedFlag(TRUE);
     Document()->UpdateAllViews(this, kHintRecordChanged, &item);

@@ -2,6 +2,7 @@
 
 #include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/control/SurfaceStrings.h"
+#include "fvdes/model/InplaceEditors.h"
 
 #include "reuse/Drawing.h"
 #include "reuse/FVException.h"
@@ -204,14 +205,24 @@ bool RunLoadRtfDialog(CString& text, bool& modified) {
             PushButton("载入(&L)...", IDC_RTF_LOAD, 243, 50, 50, 14),
             PushButton("清除(&C)", IDC_RTF_CLEAR, 243, 68, 50, 14),
         });
+    HWND shown = nullptr;
+    const FVRowDialogTyping typing([&shown]() -> std::optional<CString> {
+        HWND edit = shown ? GetDlgItem(shown, IDC_RTF_EDIT) : nullptr;
+        if (!edit || !SendMessage(edit, EM_GETMODIFY, 0, 0))
+            return std::nullopt;
+        return CString(StreamOutOfRichEdit(edit).c_str());
+    });
     const INT_PTR result = RunDesignerDialog(
         dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             HWND edit = GetDlgItem(dialog, IDC_RTF_EDIT);
             if (message == WM_INITDIALOG) {
                 StreamIntoRichEdit(edit, std::string(text.c_str()));
                 SendMessage(edit, EM_SETMODIFY, FALSE, 0);
+                shown = dialog;
                 return TRUE;
             }
+            if (message == WM_DESTROY)
+                shown = nullptr;
             if (message != WM_COMMAND)
                 return FALSE;
             switch (LOWORD(wParam)) {

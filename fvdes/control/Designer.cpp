@@ -312,6 +312,13 @@ HRESULT CFVDesigner::_HasTyping(BOOL* typing) {
     return S_OK;
 }
 
+HRESULT CFVDesigner::_CommitTyping(BOOL* committed) {
+    if (!committed)
+        return E_POINTER;
+    *committed = CommitInspectorEdit() ? TRUE : FALSE;
+    return S_OK;
+}
+
 HRESULT CFVDesigner::PrepareInsertControl(SHORT controlType) {
     return Guard([&] {
         m_core->PrepareInsertControl(controlType);

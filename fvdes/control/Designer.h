@@ -75,6 +75,7 @@ public:
     HRESULT Reload() override;
     HRESULT _PostCopy(IDispatch* report, BSTR* refused) override;
     HRESULT _HasTyping(BOOL* typing) override;
+    HRESULT _CommitTyping(BOOL* committed) override;
     // Every member by name and by DISPID, as late-bound callers and containers reach them.
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
                           DISPID* ids) override;

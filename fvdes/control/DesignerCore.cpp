@@ -261,6 +261,17 @@ void CFVDesignerCore::RemoveTypingHolder(CFVTypingHolder* holder) {
     std::erase(m_typingHolders, holder);
 }
 
+CFVTypingHolding::CFVTypingHolding(CFVDesignerCore* core, CFVTypingHolder& holder)
+    : m_core(core), m_holder(holder) {
+    if (m_core)
+        m_core->AddTypingHolder(&m_holder);
+}
+
+CFVTypingHolding::~CFVTypingHolding() {
+    if (m_core)
+        m_core->RemoveTypingHolder(&m_holder);
+}
+
 void CFVDesignerCore::RemoveListener(CFVDesignerListener* listener) {
     auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
                               [&](const ListenerEntry& e) { return e.listener == listener; });

@@ -76,6 +76,22 @@ protected:
     ~CFVTypingHolder() = default;
 };
 
+class CFVDesignerCore;
+
+// The holder is one of the core's typing holders while this lives (a dialog while it runs);
+// nothing without a core.
+class CFVTypingHolding {
+public:
+    CFVTypingHolding(CFVDesignerCore* core, CFVTypingHolder& holder);
+    ~CFVTypingHolding();
+    CFVTypingHolding(const CFVTypingHolding&) = delete;
+    CFVTypingHolding& operator=(const CFVTypingHolding&) = delete;
+
+private:
+    CFVDesignerCore* m_core;
+    CFVTypingHolder& m_holder;
+};
+
 // The mouse tools of the design surface; the core calls them by name. The surface's tools give
 // them their behaviour; here they keep what the core and the actions need.
 class CFVMouseTool {

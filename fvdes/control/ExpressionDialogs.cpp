@@ -1,6 +1,7 @@
 #include "fvdes/control/ExpressionDialogs.h"
 
 #include "fvdes/control/DesignerDialogs.h"
+#include "fvdes/model/InplaceEditors.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/WindowHelpers.h"
@@ -404,13 +405,22 @@ bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
         SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                            reinterpret_cast<LPARAM>(&end));
     };
+    HWND shown = nullptr;
+    const FVRowDialogTyping typing([&shown]() -> std::optional<CString> {
+        if (!shown || !SendDlgItemMessage(shown, IDC_MEMO_TEXT, EM_GETMODIFY, 0, 0))
+            return std::nullopt;
+        return MemoDialogItemText(shown, IDC_MEMO_TEXT);
+    });
     const INT_PTR result = RunDesignerDialog(
         dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 SetDlgItemText(dialog, IDC_MEMO_TEXT, text.c_str());
                 SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_SETMODIFY, FALSE, 0);
+                shown = dialog;
                 return TRUE;
             }
+            if (message == WM_DESTROY)
+                shown = nullptr;
             if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
                 return FALSE;
             const int id = LOWORD(wParam);

@@ -135,16 +135,7 @@ INT_PTR CFVPageSetupDialog::DoModal() {
     std::vector<std::unique_ptr<CFVNumberEdit>> edits;
     const ui::DialogTemplate dialog = PageSetupTemplate();
     CFVDesignerCore* core = m_report.Designer() ? m_report.Designer()->CorePointer() : nullptr;
-    struct Holding {
-        CFVDesignerCore* core;
-        CFVTypingHolder* holder;
-        ~Holding() {
-            if (core)
-                core->RemoveTypingHolder(holder);
-        }
-    } holding{core, this};
-    if (core)
-        core->AddTypingHolder(this);
+    const CFVTypingHolding holding(core, *this);
     return DialogBoxIndirectParam(
         nullptr, &dialog, GetActiveWindow(),
         [this, &edits](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {

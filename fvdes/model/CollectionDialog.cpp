@@ -121,7 +121,10 @@ private:
         switch (id) {
         case IDOK:
         case IDCANCEL:
-            EndDialog(m_dialog, id == IDOK ? 1 : 2);
+            // Closed with a value being typed (Alt+F4, the close box): the Inspector commits it
+            // first, and a value it refuses keeps the dialog open.
+            if (m_inspector.CommitEdit(true))
+                EndDialog(m_dialog, id == IDOK ? 1 : 2);
             return TRUE;
         case IDC_COLLECTION_LIST:
             if (code == LBN_SELCHANGE)

@@ -6,7 +6,8 @@
 //
 // The list follows the Inspector: a change of the list's selection first commits the Inspector's
 // pending edit, and when that commit is refused the list keeps its selection, so a refused text
-// never lands in other elements.
+// never lands in other elements. Closing the dialog (关闭, Alt+F4, the close box) commits it the
+// same way, and a refused value keeps the dialog open.
 #pragma once
 
 #include "fvdes/model/PropertyItems.h"

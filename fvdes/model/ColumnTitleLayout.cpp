@@ -338,7 +338,10 @@ private:
         switch (id) {
         case IDOK:
         case IDCANCEL:
-            EndDialog(m_dialog, id);
+            // Closed with a value being typed (Alt+F4, the close box): the property grid commits
+            // it first, and a value it refuses keeps the dialog open.
+            if (m_inspector.CommitEdit(true))
+                EndDialog(m_dialog, id);
             return TRUE;
         case kIdLayoutUp:
             Done(m_layout.MoveUp(cell), cell);

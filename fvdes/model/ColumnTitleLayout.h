@@ -3,7 +3,8 @@
 // every move, insert and delete changes the title row at once and is one undo step (a snapshot of
 // the grid); a move that is not possible changes nothing and answers false. The dialog (template
 // 221) shows the tree, runs the controller from its buttons and from drag and drop, and beeps
-// where the controller refuses.
+// where the controller refuses. Closing it commits a value being typed in its property grid
+// first, and a value the grid refuses keeps the dialog open.
 #pragma once
 
 #include "platform/ui/Messages.h"

@@ -60,6 +60,13 @@ void CFVDbQueryDialog::Test(const CString& connection, const CString& sql) {
     DataLinkHelper::TestQuery(m_connectionString, m_querySql, m_baseFolder);
 }
 
+std::optional<std::pair<CString, CString>> CFVDbQueryDialog::TypedTexts() const {
+    if (!m_shown)
+        return std::nullopt;
+    return std::pair{DbQueryTrimmedText(ui::GetWindowText(GetDlgItem(m_shown, kIdConnection))),
+                     DbQueryTrimmedText(ui::GetWindowText(GetDlgItem(m_shown, kIdSql)))};
+}
+
 void CFVDbQueryDialog::StoreFrom(HWND dialog) {
     Store(ui::GetWindowText(GetDlgItem(dialog, kIdConnection)),
           ui::GetWindowText(GetDlgItem(dialog, kIdSql)));
@@ -69,8 +76,11 @@ INT_PTR CFVDbQueryDialog::OnMessage(HWND dialog, UINT message, WPARAM wParam) {
     if (message == WM_INITDIALOG) {
         SetDlgItemText(dialog, kIdConnection, m_connectionString.c_str());
         SetDlgItemText(dialog, kIdSql, m_querySql.c_str());
+        m_shown = dialog;
         return TRUE;
     }
+    if (message == WM_DESTROY)
+        m_shown = nullptr;
     if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
         return FALSE;
     switch (LOWORD(wParam)) {

@@ -6,6 +6,9 @@
 #include "platform/base/CString.h"
 #include "platform/ui/Messages.h"
 
+#include <optional>
+#include <utility>
+
 namespace fvdes {
 
 class CFVDbQueryDialog {
@@ -26,6 +29,8 @@ public:
 
     const CString& ConnectionString() const { return m_connectionString; }
     const CString& QuerySQL() const { return m_querySql; }
+    // While the dialog is shown, the texts OK would keep now (connection string, SQL).
+    std::optional<std::pair<CString, CString>> TypedTexts() const;
 
     // The edits' texts kept without their leading and trailing blanks (OK and Test).
     void Store(const CString& connection, const CString& sql);
@@ -39,6 +44,7 @@ private:
     CString m_connectionString;
     CString m_querySql;
     CString m_baseFolder;
+    HWND m_shown = nullptr;
 };
 
 } // namespace fvdes

@@ -1,5 +1,7 @@
 #include "fvdes/model/FormatDialogs.h"
 
+#include "fvdes/model/InplaceEditors.h"
+
 #include "reuse/DateTimeFormat.h"
 #include "reuse/NumberFormat.h"
 
@@ -174,6 +176,11 @@ public:
         const CString text = m_format.GetFormatText();
         return text == FVReuse::CFVNumberFormat().GetFormatText() ? CString() : text;
     }
+    // What GetFormatText gives for the text, as the dialog opens on it.
+    static CString FormatTextOf(const CString& text) {
+        return CFVNumberFormatDialog(text).GetFormatText();
+    }
+    bool IsShown() const { return m_dialog && IsWindow(m_dialog); }
 
 private:
     INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam) {
@@ -343,6 +350,13 @@ public:
     }
 
     const CString& GetFormatText() const { return m_format.GetFormatText(); }
+    // What GetFormatText gives for the text, as the dialog opens on it.
+    static CString FormatTextOf(const CString& text) {
+        FVReuse::CFVDateTimeFormat format;
+        format.Parse(text.c_str());
+        return format.GetFormatText();
+    }
+    bool IsShown() const { return m_dialog && IsWindow(m_dialog); }
 
 private:
     INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam) {
@@ -455,6 +469,13 @@ public:
     }
 
     const CString& GetFormatText() const { return m_format.GetFormatText(); }
+    // What GetFormatText gives for the text, as the dialog opens on it.
+    static CString FormatTextOf(const CString& text) {
+        FVReuse::CFVBooleanFormat format;
+        format.Parse(text.c_str());
+        return format.GetFormatText();
+    }
+    bool IsShown() const { return m_dialog && IsWindow(m_dialog); }
 
 private:
     INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam) {
@@ -538,6 +559,13 @@ private:
 
 template <class Dialog> bool RunFormatChooser(const CString& current, CString& chosen) {
     Dialog dialog(current);
+    // What OK gives back for the format as it opens; another is a change a copy holds.
+    const CString opened = Dialog::FormatTextOf(current);
+    const FVRowDialogTyping typing([&dialog, &opened]() -> std::optional<CString> {
+        if (!dialog.IsShown() || dialog.GetFormatText() == opened)
+            return std::nullopt;
+        return dialog.GetFormatText();
+    });
     chosen = CString();
     if (dialog.DoModal() != IDOK)
         return false;

@@ -61,6 +61,12 @@ void DrawColorSwatch(HDC dc, const RECT& swatch, OLE_COLOR color) {
     FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+// The row actions running, innermost last.
+std::vector<FVRowDialogTyping::RowAction*>& RowActions() {
+    static std::vector<FVRowDialogTyping::RowAction*> actions;
+    return actions;
+}
+
 // A dialog an editor opened has ended: the focus comes back to the editor while it is open, so
 // the keys go on editing the row whatever window the dialog's owner gave the focus to.
 void RegainFocusAfterDialog(HWND editor) {
@@ -296,6 +302,8 @@ void CFVButtonEdit::RunButtonAction() {
     if (elements.empty())
         return;
     HWND owner = m_hWnd;
+    // A copy made while the row's dialog runs holds what its OK would give the row.
+    const FVRowDialogTyping::RowAction action(m_host);
     if (auto* font = dynamic_cast<CFVFontPropertyItem*>(&m_item)) {
         FVFontValue value = font->Value();
         if (!RunFontDialog(owner, value))
@@ -599,6 +607,34 @@ private:
 };
 
 } // namespace
+
+FVRowDialogTyping::FVRowDialogTyping(TypedValue typed) : m_typed(std::move(typed)) {
+    std::vector<RowAction*>& actions = RowActions();
+    if (!actions.empty() && !actions.back()->m_dialog) {
+        m_claimed = actions.back();
+        m_claimed->m_dialog = &m_typed;
+    }
+}
+
+FVRowDialogTyping::~FVRowDialogTyping() {
+    if (m_claimed)
+        m_claimed->m_dialog = nullptr;
+}
+
+FVRowDialogTyping::RowAction::RowAction(const CFVEditorHost& host) : m_host(host) {
+    RowActions().push_back(this);
+}
+
+FVRowDialogTyping::RowAction::~RowAction() {
+    std::erase(RowActions(), this);
+}
+
+std::optional<CString> FVRowDialogTyping::TypedFor(const CFVEditorHost& host) {
+    for (RowAction* action : RowActions())
+        if (&action->m_host == &host && action->m_dialog && *action->m_dialog)
+            return (*action->m_dialog)();
+    return std::nullopt;
+}
 
 std::unique_ptr<CFVInplaceEditor> CreateInplaceEditor(CFVEditorHost& host, CFVPropertyItem& item) {
     switch (item.EditorKind()) {

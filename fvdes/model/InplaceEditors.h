@@ -13,7 +13,9 @@
 
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace fvdes {
 
@@ -47,6 +49,42 @@ public:
     virtual void SyncToItem() {}
     // The button's action (button editors), or nothing.
     virtual void RunAction() {}
+};
+
+// A dialog a row's "..." opens (the text, memo text, format and RTF dialogs) gives the row its
+// value on OK alone. While it runs, a copy of the user's work holds the value OK would give now,
+// stored as the row's commit would store it (CFVPropertyGrid::StoreTypingInto). The dialog says
+// that value through a FVRowDialogTyping while it runs; a dialog opened from such a dialog gives
+// its value to that dialog, not to the row, so only the first dialog of a row's action answers
+// for the row.
+class FVRowDialogTyping {
+public:
+    // The value OK would give the row now; none while OK would change nothing.
+    using TypedValue = std::function<std::optional<CString>()>;
+    explicit FVRowDialogTyping(TypedValue typed);
+    ~FVRowDialogTyping();
+    FVRowDialogTyping(const FVRowDialogTyping&) = delete;
+    FVRowDialogTyping& operator=(const FVRowDialogTyping&) = delete;
+
+    // While a row's button action of the host runs, the dialog that answers for it, if any.
+    class RowAction {
+    public:
+        explicit RowAction(const CFVEditorHost& host);
+        ~RowAction();
+        RowAction(const RowAction&) = delete;
+        RowAction& operator=(const RowAction&) = delete;
+
+    private:
+        friend class FVRowDialogTyping;
+        const CFVEditorHost& m_host;
+        const TypedValue* m_dialog = nullptr;
+    };
+    // What the dialog of a row action of the host would give back now; none without one.
+    static std::optional<CString> TypedFor(const CFVEditorHost& host);
+
+private:
+    TypedValue m_typed;
+    RowAction* m_claimed = nullptr;
 };
 
 // The editor of the item's kind, as a hidden child of the host's window; null when the window

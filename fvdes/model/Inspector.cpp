@@ -521,6 +521,8 @@ void CFVPropertyGrid::RunDeferredRefresh() {
 bool CFVPropertyGrid::HasTyping() {
     if (!m_editor || !m_editorItem)
         return false;
+    if (FVRowDialogTyping::TypedFor(*this))
+        return true;
     m_editor->SyncToItem();
     CFVPropertyItem* target = m_editorItem->Parent() ? m_editorItem->Parent() : m_editorItem;
     if (m_editorItem->IsEditorModified() || target->IsModified())
@@ -548,7 +550,8 @@ CString CFVPropertyGrid::DescribeTyping() {
     CString row = nameOf(*m_editorItem);
     if (const CFVPropertyItem* parent = m_editorItem->Parent())
         row = nameOf(*parent) + "（" + row + "）";
-    return element + row + "中输入的“" + m_editorItem->EditorText() + "”";
+    const std::optional<CString> inDialog = FVRowDialogTyping::TypedFor(*this);
+    return element + row + "中输入的“" + (inDialog ? *inDialog : m_editorItem->EditorText()) + "”";
 }
 
 bool CFVPropertyGrid::StoreTypingInto(CFVReportDesign& design) {
@@ -567,13 +570,27 @@ bool CFVPropertyGrid::StoreTypingInto(CFVReportDesign& design) {
     // stays typed for the user.
     struct RowKept {
         CFVPropertyItem* target;
+        CFVPropertyItem* item;
         const FVElementList& elements;
         CFVInplaceEditor* editor;
+        const CString editorText = item->EditorText();
+        const bool editorModified = item->IsEditorModified();
         ~RowKept() {
             target->LoadValues(elements);
+            item->SetEditorText(editorText);
+            item->SetEditorModified(editorModified);
             editor->SyncToItem();
         }
-    } kept{target, elements, m_editor.get()};
+    } kept{target, m_editorItem, elements, m_editor.get()};
+    // The value the row's dialog would give on OK, taken as OK gives it to the row.
+    if (const std::optional<CString> inDialog = FVRowDialogTyping::TypedFor(*this)) {
+        if (auto* rtf = dynamic_cast<CFVRtfPropertyItem*>(m_editorItem)) {
+            rtf->SetValue(*inDialog);
+            rtf->MarkChanged();
+        } else {
+            m_editorItem->SetEditorText(*inDialog);
+        }
+    }
     try {
         target->Commit(counterparts);
     } catch (const FVReuse::CFVException&) {

@@ -35,6 +35,42 @@ CString StoredConnectionString(const CString& text) {
     return CString(data::RemoveConnectionSecrets(text.view()));
 }
 
+// While the query dialog runs, a copy of the user's work holds its texts as OK would keep them.
+class CFVQueryTyping final : public CFVTypingHolder {
+public:
+    CFVQueryTyping(const CFVRecordsetDesign& recordset, const CFVDbQueryDialog& dialog)
+        : m_recordset(recordset), m_dialog(dialog) {}
+
+    bool HasTyping() override {
+        const auto typed = m_dialog.TypedTexts();
+        return typed && (StoredConnectionString(typed->first) != m_recordset.ConnectionString() ||
+                         typed->second != m_recordset.QuerySQL());
+    }
+    CString DescribeTyping() override {
+        const auto typed = m_dialog.TypedTexts();
+        if (!typed)
+            return CString();
+        return "数据库查询里输入的连接串“" + StoredConnectionString(typed->first) + "”、查询SQL“" +
+               typed->second + "”";
+    }
+    bool StoreTyping(CFVReportDesign& design) override {
+        const auto typed = m_dialog.TypedTexts();
+        if (!typed)
+            return true;
+        auto* counterpart =
+            dynamic_cast<CFVRecordsetDesign*>(design.FindByPath(m_recordset.Path()));
+        if (!counterpart)
+            return false;
+        counterpart->PutConnectionString(typed->first, fvckGeometry);
+        counterpart->PutQuerySQL(typed->second, fvckGeometry);
+        return true;
+    }
+
+private:
+    const CFVRecordsetDesign& m_recordset;
+    const CFVDbQueryDialog& m_dialog;
+};
+
 CComPtr<IFVRecordset> ProxyRecordset(const CFVDesignElement& element) {
     CComPtr<IFVDetailGrid> grid = ProxyDetailGrid(element);
     return GetEngineChild<IFVRecordset>(grid.p, &IFVDetailGrid::get_Recordset);
@@ -307,8 +343,12 @@ bool CFVRecordsetDesign::AutoGenerateFields() {
 
 void CFVRecordsetDesign::EditDataSource() {
     CFVDbQueryDialog dialog(m_connectionString, m_querySql, QueryBaseFolder());
-    if (dialog.DoModal(GetActiveWindow()) != FVReuse::IDOK)
-        return;
+    {
+        CFVQueryTyping typing(*this, dialog);
+        const CFVTypingHolding holding(Designer() ? Designer()->CorePointer() : nullptr, typing);
+        if (dialog.DoModal(GetActiveWindow()) != FVReuse::IDOK)
+            return;
+    }
     const CString connection = StoredConnectionString(dialog.ConnectionString());
     if (connection == m_connectionString && dialog.QuerySQL() == m_querySql)
         return;

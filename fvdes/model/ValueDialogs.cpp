@@ -1,5 +1,7 @@
 #include "fvdes/model/ValueDialogs.h"
 
+#include "fvdes/model/InplaceEditors.h"
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
@@ -43,14 +45,23 @@ bool RunTextDialog(HWND owner, const char* caption, CString& text) {
         });
     bool modified = false;
     CString edited;
+    HWND shown = nullptr;
+    const FVRowDialogTyping typing([&shown]() -> std::optional<CString> {
+        if (!shown || !SendDlgItemMessage(shown, IDC_TEXT_EDIT, EM_GETMODIFY, 0, 0))
+            return std::nullopt;
+        return GetWindowText(GetDlgItem(shown, IDC_TEXT_EDIT));
+    });
     const INT_PTR result = DialogBoxIndirectParam(
         nullptr, &dialog, owner,
         [&](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 SetDlgItemText(window, IDC_TEXT_EDIT, text.c_str());
                 SendDlgItemMessage(window, IDC_TEXT_EDIT, EM_SETMODIFY, FALSE, 0);
+                shown = window;
                 return TRUE;
             }
+            if (message == WM_DESTROY)
+                shown = nullptr;
             if (message != WM_COMMAND)
                 return FALSE;
             const int id = LOWORD(wParam);

@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -1102,7 +1104,31 @@ private:
         return next.type == MotionNotify && next.xany.window == window;
     }
 
+    // A modifier let go while another client held the keyboard (a window manager that grabs it
+    // for its own Alt+F4 until the keys are up) never comes here as a release, and would stay
+    // down for good: the state a key or button event carries says which modifiers are held, and
+    // one posted down that is not held any more is posted up first.
+    void ReleaseModifiersLetGo(unsigned int held, UINT eventKey) {
+        for (size_t i = 0; i < kModifiers.size(); ++i) {
+            const auto [key, mask] = kModifiers[i];
+            if (!m_modifierDown[i] || key == eventKey || (held & mask))
+                continue;
+            m_modifierDown[i] = false;
+            InputEvent release;
+            release.kind = InputEvent::Kind::KeyUp;
+            release.virtualKey = key;
+            PostInput(release);
+        }
+    }
+
+    void NoteModifier(const InputEvent& input) {
+        for (size_t i = 0; i < kModifiers.size(); ++i)
+            if (kModifiers[i].first == input.virtualKey)
+                m_modifierDown[i] = input.kind == InputEvent::Kind::KeyDown;
+    }
+
     void Button(const XButtonEvent& button) {
+        ReleaseModifiersLetGo(button.state, 0);
         InputEvent input;
         input.screen = POINT{button.x_root, button.y_root};
         const bool press = button.type == ButtonPress;
@@ -1128,10 +1154,12 @@ private:
         input.scanCode = key.keycode;
         const KeySym base = XLookupKeysym(&key, 0);
         input.virtualKey = VirtualKeyFor(base);
+        ReleaseModifiersLetGo(key.state, input.virtualKey);
         if (key.type == KeyRelease) {
             if (!input.virtualKey)
                 return;
             input.kind = InputEvent::Kind::KeyUp;
+            NoteModifier(input);
             PostInput(input);
             return;
         }
@@ -1150,6 +1178,7 @@ private:
         }
         input.kind = InputEvent::Kind::KeyDown;
         input.text = std::move(text);
+        NoteModifier(input);
         PostInput(input);
     }
 
@@ -1169,6 +1198,10 @@ private:
     std::unique_ptr<impl::X11InputMethod> m_inputMethod;
     // Input waiting for the input method's answer to the keys typed before it (HoldsBack).
     std::deque<XEvent> m_heldInput;
+    // The modifiers and the state bit of each; which of them were last posted down.
+    static constexpr std::array<std::pair<UINT, unsigned int>, 3> kModifiers{
+        {{VK_MENU, Mod1Mask}, {VK_CONTROL, ControlMask}, {VK_SHIFT, ShiftMask}}};
+    std::array<bool, kModifiers.size()> m_modifierDown{};
     // When the input method last sent a key or text (InputMethodSettling).
     std::chrono::steady_clock::time_point m_fromInputMethod;
     bool m_replaying = false;

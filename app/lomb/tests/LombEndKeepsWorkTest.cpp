@@ -5,7 +5,8 @@
 // report generator. The session ends with SIGTERM, SIGHUP, SIGINT or the X server killed, or with
 // SIGTERM while the X server is stopped: the copies hold the work, standard error names it and
 // where it went, the program ends cleanly (under the sanitizers of the test build), and the next
-// start offers the copies.
+// start offers the copies. Beside them, under a window manager, the designer closed with a value
+// still being typed in its Inspector commits it first.
 
 #include "LombWorld.h"
 
@@ -153,6 +154,88 @@ TEST_F(LombEndKeepsWorkTest, TheDesignBeingChangedIsInTheCopyOfEveryEnd) {
         EXPECT_NE(offered.find(c.confirmed ? "工程名称：TERMFG\n" : "a.tnd\n副本时间"),
                   std::string::npos)
             << offered;
+    }
+}
+
+// Under a window manager, the summary form's title typed in the designer's Inspector without
+// Enter, then the designer closed as a person closes it: Alt+F4, or the close box of the frame the
+// window manager drew. The title is committed as Enter would commit it before the design is
+// posted: with the designer gone and the desk open, the session's end finds the title in the
+// estimate's form, and no designer holding it. A page count typed as letters is refused: the
+// commit dialog says so and the designer stays open until Escape drops the letters.
+TEST_F(LombEndKeepsWorkTest, TheValueBeingTypedIsCommittedWhenTheDesignerCloses) {
+    struct Case {
+        const char* what;
+        bool closeBox; // else Alt+F4
+        int row;       // of the report's rows in the Inspector
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"文档标题, Alt+F4", false, 5, "CLOSETITLE", false},
+        {"文档标题, the close box", true, 5, "CLOSETITLE", false},
+        {"页分割数, Alt+F4", false, 11, "abc", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XvfbServer server;
+        ASSERT_TRUE(server.Start(FindProgram("Xvfb"))) << "Xvfb did not start";
+        WindowManagerProcess manager;
+        if (!manager.Start(server.Name()))
+            GTEST_SKIP() << "no openbox";
+        LombWorld world(std::string("lomb-designer-close-") + (c.closeBox ? "box" : "alt-f4") +
+                        (c.refused ? "-refused" : ""));
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_TRUE(display);
+        const pid_t lomb = StartOnACopyOfTheSample(world, server.Name());
+        ASSERT_GT(lomb, 0);
+        std::string why;
+        const bool designed = DesignTheSummaryTitle(display, c.typed, &why, false, c.row);
+        std::this_thread::sleep_for(1s);
+        const ::Window designer = WaitForTitled(display, "报表设计器");
+        auto close = [&] {
+            if (!c.closeBox) {
+                Chord(display, {XK_Alt_L, XK_F4});
+                return;
+            }
+            // The close box ends the title bar above the window, on the right, as square as the
+            // bar is high.
+            const ScreenRect frame = OnScreen(display, designer, true);
+            const ScreenRect inside = OnScreen(display, designer);
+            const long bar = inside.top - frame.top;
+            ClickAt(display, int(frame.right - bar / 2 - 2), int(frame.top + bar / 2));
+        };
+        bool saidRefused = false, openAfterRefusal = false;
+        if (designer) {
+            close();
+            if (c.refused) {
+                saidRefused = WaitForTitled(display, "提交属性值 - FolvoReport") != 0;
+                Chord(display, {XK_Return});
+                openAfterRefusal = WaitForTitled(display, "报表设计器") != 0;
+                Chord(display, {XK_Escape});
+                std::this_thread::sleep_for(500ms);
+                close();
+            }
+        }
+        // The desk has the keyboard again once the designer is gone.
+        const bool closed = WaitForTitled(display, "报表打印") != 0;
+        std::this_thread::sleep_for(1s);
+        XCloseDisplay(display);
+        ::kill(lomb, SIGTERM);
+        EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+        ASSERT_TRUE(designed) << why << "\n" << world.Errors();
+        ASSERT_NE(designer, 0u);
+        EXPECT_TRUE(closed) << "the designer did not close";
+        EXPECT_EQ(saidRefused, c.refused);
+        EXPECT_EQ(openAfterRefusal, c.refused);
+
+        const std::string said = world.Errors();
+        EXPECT_EQ(said.find("as changed in the report designer"), std::string::npos) << said;
+        const std::vector<fs::path> copies = CopiesOfKind(world.Home() / "AuSave", "~lo");
+        if (c.refused)
+            continue;
+        ASSERT_EQ(copies.size(), 1u) << said;
+        EXPECT_TRUE(Holds(copies[0], c.typed));
     }
 }
 

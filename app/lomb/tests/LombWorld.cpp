@@ -286,7 +286,7 @@ bool FindSelectionBand(Display* display, unsigned long window, int fromPercent,
 }
 
 bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why,
-                           bool confirm) {
+                           bool confirm, int row) {
     Chord(display, {XK_Control_L, XK_p});
     if (!WaitForTitled(display, "报表打印")) {
         *why = "the printing desk did not open";
@@ -307,7 +307,7 @@ bool DesignTheSummaryTitle(Display* display, const std::string& title, std::stri
     const xvfbtest::ScreenRect place = xvfbtest::OnScreen(display, designer);
     ClickAt(display, int(place.left + (place.right - place.left) * 85 / 100),
             int(place.top + (place.bottom - place.top) * 88 / 100));
-    for (int row = 0; row < 6; ++row)
+    for (int down = 0; down <= row; ++down)
         Chord(display, {XK_Down});
     std::this_thread::sleep_for(500ms);
     // The band the Inspector highlights its current row with, in the window's right third.

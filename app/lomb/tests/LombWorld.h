@@ -78,11 +78,11 @@ void QuitThroughTheMenu(Display* display);
 // Work no file holds yet, made as a person makes it in the window where an estimate opened, by
 // keys and clicks; false, with why, when a window did not come or could not be found.
 // The printing desk (Ctrl+P), its second form (总预算表), "报表设计器"; in the designer's
-// Inspector, whose rows list the report's properties, the report's "文档标题" (its sixth row)
-// typed over with `title`, then Enter unless `confirm` is false (the title is then still being
-// typed).
+// Inspector, whose rows list the report's properties, the report's "文档标题" (its sixth row, or
+// the row of the place given from 0) typed over with `title`, then Enter unless `confirm` is
+// false (the title is then still being typed).
 bool DesignTheSummaryTitle(Display* display, const std::string& title, std::string* why,
-                           bool confirm = true);
+                           bool confirm = true, int row = 5);
 // 文件 → 报表生成器..., "New file", the column tree's "表头" and "新建子列".
 bool AddAColumnInTheReportGenerator(Display* display, std::string* why);
 

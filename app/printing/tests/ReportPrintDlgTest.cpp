@@ -229,6 +229,9 @@ public:
         return m_designer->_PostCopy(report, refused);
     }
     HRESULT _HasTyping(BOOL* typing) override { return m_designer->_HasTyping(typing); }
+    HRESULT _CommitTyping(BOOL* committed) override {
+        return m_designer->_CommitTyping(committed);
+    }
 
     HRESULT SetControlSite(IControlSite* site) override { return m_hosted->SetControlSite(site); }
     HRESULT GetControlSite(IControlSite** site) override { return m_hosted->GetControlSite(site); }
@@ -3116,6 +3119,99 @@ TEST_F(ReportPrintDlgTest, AFormChangedInTheDesignerPrintsChanged) {
         << after[0].text;
     EXPECT_NEAR(after[0].xMin - before[0].xMin, left * 72 / 2.54, 1.0);
     EXPECT_NEAR(after[0].yMin, before[0].yMin, 0.5);
+}
+
+// The summary form's project-name box chosen in the designer the desk opens, a place typed over
+// its "位置" row in the Inspector without Enter, and the designer closed as a person closes it
+// (Alt+F4, the window's close box): the place is committed as Enter would commit it and the
+// design, with it, goes into the report. A place the Inspector refuses is said in its commit
+// dialog, and the designer stays open with the place typed, until Escape drops it and the
+// designer closes with the box where it was.
+TEST_F(ReportPrintDlgTest, ClosingTheDesignerCommitsTheValueBeingTyped) {
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    enum class Road { AltF4, CloseBox };
+    struct Case {
+        const char* what;
+        Road road;
+        const char* typed;
+        double left; // where the box is once the designer closed; -1 where it was
+    };
+    const Case cases[] = {
+        {"Alt+F4", Road::AltF4, "3,1.1", 3.0},
+        {"the close box", Road::CloseBox, "4,1.1", 4.0},
+        {"Alt+F4, a place that is no place", Road::AltF4, "abc", -1},
+        {"the close box, a place that is no place", Road::CloseBox, "abc", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportPrintDlg& dialog = Open(doc);
+        ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+        double before = -1;
+        ProjectNameBox(dialog.Report())->get_Left(&before);
+        const bool refused = c.left < 0;
+        auto close = [this, &c](HWND designer) {
+            if (c.road == Road::AltF4)
+                driver.Press(VK_F4, ui::TestDriver::Alt);
+            else // as the window manager's close box asks for it
+                PostMessage(designer, WM_SYSCOMMAND, SC_CLOSE, 0);
+        };
+        SummaryDesigner designer;
+        std::vector<std::string> refusals;
+        std::string typedAfterRefusal;
+        bool openAfterRefusal = false;
+        int rowsPassed = 0;
+        std::function<void()> findPlaceRow = [&] {
+            if (ui::GetWindowText(designer.windows->descriptionTitle).str() != "位置" &&
+                ++rowsPassed < 80) {
+                driver.Press(VK_DOWN);
+                driver.WhenStalled(findPlaceRow);
+                return;
+            }
+            HWND editor = designer.windows->RowEditor();
+            ASSERT_TRUE(editor);
+            driver.Click(editor, POINT{8, 4});
+            driver.Press('A', ui::TestDriver::Ctrl);
+            driver.Type(c.typed);
+            driver.WhenStalled([&] { close(designer.window); });
+            if (!refused)
+                return;
+            driver.WhenStalled([&] {
+                HWND commitError = WindowCaptioned("提交属性值 - FolvoReport");
+                ASSERT_TRUE(commitError);
+                refusals.push_back(ui::GetWindowText(::GetDlgItem(commitError, 203)).str());
+                driver.Click(::GetDlgItem(commitError, IDOK));
+            });
+            driver.WhenStalled([&] {
+                openAfterRefusal = ::IsWindowVisible(designer.window) != FALSE;
+                typedAfterRefusal = ui::GetWindowText(designer.windows->RowEditor()).str();
+                driver.Press(VK_ESCAPE);
+                driver.WhenStalled([&] { close(designer.window); });
+            });
+        };
+        driver.WhenStalled([&] {
+            designer = FindSummaryDesigner();
+            ASSERT_TRUE(designer.windows && designer.windows->firstBand);
+            // Within the box (18.69 cm wide) wherever the cases before left it.
+            driver.Click(designer.windows->firstBand, POINT{pixels(8), pixels(1.1 + 0.3)});
+            driver.Click(designer.windows->grid, POINT{24, 4});
+            driver.WhenStalled(findPlaceRow);
+        });
+        Command(dialog, IDC_REPORT_DESIGNER);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+        EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+        EXPECT_EQ(refusals.size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_TRUE(openAfterRefusal);
+            EXPECT_EQ(typedAfterRefusal, c.typed);
+        }
+        CComPtr<IFVMemoBox> box = ProjectNameBox(dialog.Report());
+        ASSERT_TRUE(box);
+        double left = -1;
+        box->get_Left(&left);
+        EXPECT_NEAR(left, refused ? before : c.left, 0.01);
+        dialog.DestroyWindow();
+    }
 }
 
 // The designer's editing keys, pressed on the design surface: each runs its action while the

@@ -435,6 +435,61 @@ TEST_F(InspectorTypingTest, ANumberTheDesignerRefusesIsNamedInEveryCopy) {
     EXPECT_EQ(endRefused, named);
 }
 
+// In the desk, the form shown added to the task list and "连续打印" opened; a start page typed
+// over its 起始页号 and the session ended with the dialog open: the copy holds the numbering as
+// OK would store it, or, for a box that holds no number, the estimate's own, naming what was
+// typed in its note.
+class SetNumberingTest : public EstimateAtWorkTest {
+protected:
+    void TypeTheStartPageAndEnd(const char* typed) {
+        startBefore = doc->m_nReserved2;
+        driver.WhenStalled([this] {
+            HWND desk = VisibleWindowCaptioned("报表打印");
+            ASSERT_TRUE(desk);
+            driver.Click(::GetDlgItem(desk, IDC_ADD_TO_TASKS));
+            driver.Click(::GetDlgItem(desk, IDC_CONTINUOUS_PRINT));
+        });
+        driver.WhenStalled([this, typed] {
+            HWND settings = VisibleWindowCaptioned("连续打印");
+            ASSERT_TRUE(settings);
+            driver.Click(::GetDlgItem(settings, IDC_CP_START_PAGE));
+            driver.Press('A', ui::TestDriver::Ctrl);
+            driver.Press(VK_BACK);
+            driver.Type(typed);
+            driver.WhenStalled(End);
+        });
+        driver.Press('P', ui::TestDriver::Ctrl);
+        driver.Pump();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        const std::vector<std::string> copies = Copies("~lo");
+        ASSERT_EQ(copies.size(), 1u);
+        ASSERT_TRUE(ReadEstimate(copies[0], copy));
+        const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copies[0].c_str());
+        ASSERT_TRUE(note);
+        refused = note->typingLeftOut;
+    }
+
+    int startBefore = 0;
+    CLombDoc copy;
+    std::vector<CString> refused;
+};
+
+TEST_F(SetNumberingTest, TheStartPageBeingTypedIsInTheCopy) {
+    TypeTheStartPageAndEnd("7");
+    ASSERT_NE(startBefore, 7);
+    EXPECT_EQ(copy.m_nReserved2, 7);
+    EXPECT_EQ(copy.m_docinfo.m_strProjectName.str(), "TERMFG");
+    EXPECT_TRUE(refused.empty());
+}
+
+// The box takes digits alone: emptied, it holds no number.
+TEST_F(SetNumberingTest, AnEmptiedStartPageIsNamed) {
+    TypeTheStartPageAndEnd("");
+    EXPECT_EQ(copy.m_nReserved2, startBefore);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].Find("连续打印中输入的起始页号“”"), -1) << refused[0].str();
+}
+
 // A new column of the report generator selected, its caption typed and a width it refuses typed,
 // then the session ends: the table's copy holds the caption as Enter would store it and the
 // column's own width, and names the refused width in its note; the offer at the next start

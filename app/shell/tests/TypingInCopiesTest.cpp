@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 
+#include "app/common/CommonIds.h"
 #include "app/grid/VirtualGridEditor.h"
 #include "app/model/AutoSaveCopies.h"
 #include "app/model/FeeTable.h"
@@ -13,6 +14,7 @@
 #include "app/views/QfbView.h"
 
 #include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
 
 #include <filesystem>
 #include <optional>
@@ -186,6 +188,98 @@ TEST_F(TypingInCopiesTest, AHandOverKeepsARefusedTextInItsCellAndTheMessageNames
     ASSERT_TRUE(view->m_grid.IsEditing());
     EXPECT_EQ(view->m_grid.GetEditor()->GetText(), "abc");
     EXPECT_FLOAT_EQ(Rate(*doc), 58.f);
+}
+
+// 企业管理费's 公式 opened in the formula editor by the cell's button and a formula typed there,
+// the editor left open while the minute's copy is written: the copy holds the formula as the
+// cell's Enter would store it, or names it when the cell would refuse it; the estimate keeps its
+// own formula, and Cancel leaves nothing of it. As the session then ends, its copy holds the
+// formula too.
+TEST_F(TypingInCopiesTest, AFormulaTypedInTheFormulaEditorIsInTheCopy) {
+    struct Case {
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {{"RGF*0.5", false}, {"RGF*", true}};
+    qfb* table = doc->m_arrQfb[0];
+    ClickNode(table);
+    auto* view = dynamic_cast<QfbView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    row = 0;
+    while (row < table->m_arrQf.GetSize() && table->m_arrQf[row]->m_strName != "企业管理费")
+        ++row;
+    ASSERT_LT(row, table->m_arrQf.GetSize());
+    const CString formula = table->m_arrQf[row]->m_strFormula;
+    auto formulaOf = [this](CLombDoc& estimate) {
+        return estimate.m_arrQfb[0]->m_arrQf[row]->m_strFormula.str();
+    };
+    // The cell double-clicked to edit it, then the button of its editor clicked.
+    auto openTheEditor = [&] {
+        driver.Advance(1000);
+        driver.DoubleClick(view->m_grid.m_hWnd, Centre(CellOf(view->m_grid, "公式", row)));
+        driver.Pump();
+        ASSERT_TRUE(view->m_grid.IsEditing());
+        CGridButton* button = view->m_grid.GetEditor()->GetButton();
+        ASSERT_NE(button, nullptr);
+        RECT place{};
+        ::GetClientRect(button->m_hWnd, &place);
+        driver.Click(button->m_hWnd, Centre(place));
+    };
+    auto editorShown = [] {
+        for (HWND window : ui::TopLevelWindows())
+            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "计算公式维护器")
+                return window;
+        return HWND();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string copied, note, path;
+        driver.WhenStalled([&] {
+            HWND editor = editorShown();
+            ASSERT_TRUE(editor);
+            HWND box = ::GetDlgItem(editor, int(IDC_FORMULA_EDIT));
+            driver.Click(box);
+            driver.Press('A', ui::TestDriver::Ctrl);
+            driver.Type(c.typed);
+            CLombDoc copy;
+            path = CopyAfterAMinute(copy);
+            copied = formulaOf(copy);
+            note = path.empty() ? std::string() : NoteOf(path);
+            driver.Click(::GetDlgItem(editor, IDCANCEL));
+        });
+        openTheEditor();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_FALSE(editorShown());
+        EXPECT_EQ(copied, c.refused ? formula.str() : c.typed);
+        if (c.refused) {
+            for (const char* named : {"企业管理费", "公式", c.typed})
+                EXPECT_NE(note.find(named), std::string::npos) << named << " in " << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
+        EXPECT_EQ(table->m_arrQf[row]->m_strFormula, formula);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        if (view->m_grid.IsEditing())
+            driver.Press(VK_ESCAPE);
+    }
+    // Typed again, and the session ends with the editor open.
+    driver.WhenStalled([&] {
+        HWND editor = editorShown();
+        ASSERT_TRUE(editor);
+        driver.Click(::GetDlgItem(editor, int(IDC_FORMULA_EDIT)));
+        driver.Press('A', ui::TestDriver::Ctrl);
+        driver.Type("RGF*0.25");
+        driver.Pump();
+        app.EndWithCopies("SIGTERM");
+    });
+    openTheEditor();
+    driver.Pump();
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    EXPECT_EQ(formulaOf(copy), "RGF*0.25");
 }
 
 } // namespace

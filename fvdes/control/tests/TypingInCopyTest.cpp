@@ -2,13 +2,21 @@
 // automatic copy, the one written as the session ends): the copy holds the value as confirming
 // its box would store it (Enter in a row of the Inspector, OK in the page setup), and names each
 // value its box would refuse; the box keeps its typing and the designer its design, undo
-// history and Dirty, so that the user goes on typing. Typed as a person types.
+// history and Dirty, so that the user goes on typing. The same for a dialog a row's "..." opens
+// (its OK stores into the row). Typed as a person types.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
+#include "fvdes/control/ContentDialogs.h"
+#include "fvdes/control/ExpressionDialogs.h"
 #include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/control/Rulers.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DbQueryDialog.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/FormatDialogs.h"
 #include "fvdes/model/Inspector.h"
+#include "fvdes/model/RecordsetDesign.h"
+#include "fvdes/model/ValueDialogs.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/ui/Controls/Button.h"
@@ -150,6 +158,78 @@ TEST(TypingInCopy, ThePageSetupsFieldsAreInTheCopyAsOkWouldStoreThem) {
     EXPECT_FALSE(host.Core().UndoHistory().CanUndo());
     EXPECT_TRUE(host.driver.MessageBoxes().empty());
     EXPECT_FALSE(HasTyping(designer));
+}
+
+// A row's "..." opens its dialog (the static box's text, the memo box's text, a format, the rich
+// text, the grid's database query); something is typed there and the dialog left open while a copy is made: the copy holds
+// it as the dialog's OK would store it into the row, the design stays as it was, and Cancel
+// afterwards leaves nothing of it in the design.
+TEST(TypingInCopy, WhatIsTypedInARowsDialogIsInTheCopyAsOkWouldStoreIt) {
+    struct Case {
+        const char* what;
+        const char* box; // none for the grid's recordset
+        const char* key;
+        int edit; // the dialog's field typed over
+        const char* typed;
+        const char* inCopy;
+    };
+    const Case cases[] = {
+        {"the static box's text", "甲", "Text", IDC_TEXT_EDIT, "静态新文", "Text='静态新文'"},
+        {"the memo box's text", "乙", "Text", IDC_MEMO_TEXT, "综合新文", "Text='综合新文'"},
+        {"the summary box's number format", "丙", "Format", IDC_FORMAT_TEXT, "0.000",
+         "Format='0.000'"},
+        {"the system variable's format", "丁", "Format", IDC_FORMAT_TEXT, "0.0000",
+         "Format='0.0000'"},
+        {"the rich text", "戊", "RTF", IDC_RTF_EDIT, "TypedRich", "TypedRich"},
+        {"the database query", nullptr, "QuerySQL", CFVDbQueryDialog::kIdSql, "SELECT 7",
+         "QuerySQL=\nSELECT 7\n"},
+    };
+    const std::string controls =
+        ControlText("StaticBox", "Name='甲'\nText='旧文'\nWidth=3\nHeight=0.6\n") +
+        ControlText("MemoBox", "Name='乙'\nTop=1\nText='旧文'\nWidth=3\nHeight=0.6\n") +
+        ControlText("SummaryBox", "Name='丙'\nTop=2\nWidth=3\nHeight=0.6\n") +
+        ControlText("SystemVarBox", "Name='丁'\nTop=3\nWidth=3\nHeight=0.6\n") +
+        ControlText("RichTextBox", "Name='戊'\nTop=4\nWidth=3\nHeight=0.6\n");
+    HostedDesigner host(ReportFromTemplate(
+        ReportText(GridText({"F"}, {"C"}) + "Items Section\n" +
+                   SectionText("ReportHeader", "Height=5\n", controls) + "End\n")));
+    CFVDesigner& designer = host.Designer();
+    const std::string before = TemplateOf(designer.Report());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFVDesignElement* box = c.box ? ElementNamed(host.Root(), c.box)
+                                      : &host.Root().DetailGrid()->Recordset();
+        ASSERT_NE(box, nullptr);
+        box->Select(false);
+        host.driver.Pump();
+        ASSERT_NE(host.EditInspectorRow(c.key), nullptr);
+        std::string copied, refused;
+        bool typingBefore = true, typingMeanwhile = false;
+        host.driver.WhenStalled([&] {
+            HWND dialog = GetActiveWindow();
+            typingBefore = HasTyping(designer);
+            TypeOver(host.driver, GetDlgItem(dialog, c.edit), c.typed);
+            host.driver.WhenStalled([&, dialog] {
+                typingMeanwhile = HasTyping(designer);
+                copied = CopyOfTheDesign(designer, &refused);
+                SendDlgItemMessage(dialog, IDCANCEL, BM_CLICK, 0, 0);
+            });
+        });
+        // Enter over the row as it shows presses its "...".
+        host.driver.Press(VK_RETURN);
+        EXPECT_EQ(host.driver.PendingSteps(), 0u);
+        EXPECT_FALSE(typingBefore);
+        EXPECT_TRUE(typingMeanwhile);
+        EXPECT_NE(copied.find(c.inCopy), std::string::npos) << copied;
+        EXPECT_EQ(refused, "");
+        // Cancelled: nothing of it went into the design.
+        EXPECT_EQ(TemplateOf(designer.Report()), before);
+        EXPECT_FALSE(designer.IsDirty());
+        EXPECT_FALSE(host.Core().UndoHistory().CanUndo());
+        EXPECT_TRUE(host.driver.MessageBoxes().empty());
+        EXPECT_FALSE(HasTyping(designer));
+        host.driver.Press(VK_ESCAPE);
+    }
 }
 
 } // namespace typingincopy

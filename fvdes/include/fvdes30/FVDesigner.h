@@ -140,6 +140,11 @@ struct IFVDesigner : IDispatch {
     // Whether a box of the designer holds a typed value that is not stored yet: work a copy
     // holds, as it holds a Dirty design. Hidden.
     virtual HRESULT _HasTyping(BOOL* typing) = 0;
+    // Ends the edit under way in the Inspector as its editor losing the focus ends it, before
+    // the host closes: a value being typed is committed as Enter would commit it. When the
+    // Inspector refuses it, its commit dialog says why and *committed is FALSE: the host stays
+    // open, with the typed text or the value before it as the user chose in the dialog. Hidden.
+    virtual HRESULT _CommitTyping(BOOL* committed) = 0;
 };
 
 // The designer's events, delivered to IDispatch sinks: the context menus of its three panes,

@@ -1,11 +1,13 @@
 // The collection dialog used as a person would: the report's parameters added, removed, moved
 // and renamed in the embedded Inspector, every change marking the design dirty; Remove with
-// nothing selected; a refused name while the list's selection changes; and collections that
-// cannot be reordered.
+// nothing selected; a refused name while the list's selection changes; collections that cannot
+// be reordered; and the dialog closed with a name being typed (with the column title layout
+// dialog).
 #include "fvdes/tests/InspectorTestSupport.h"
 
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/CollectionDialog.h"
+#include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GridColumns.h"
@@ -16,6 +18,9 @@
 #include "fvdes30/FVDesigner.h"
 
 #include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
 
 namespace fvdestest {
 namespace {
@@ -63,20 +68,23 @@ protected:
     void TypeName(HWND dialog, const char* name) {
         TypeNameOf(dialog, fixture.Root().Parameters().front().get(), name);
     }
-    void TypeNameOf(HWND dialog, CFVDesignElement* like, const char* name) {
+    // Without Enter unless `enter`, in the embedded Inspector of the id.
+    void TypeNameOf(HWND dialog, CFVDesignElement* like, const char* name, bool enter = true,
+                    int inspectorId = IDC_COLLECTION_INSPECTOR) {
         // The row of "Name" is the pane's, which orders the same rows the same way.
         inspector->SetObject(like);
         const int row = RowOf("Name");
         inspector->SetObject(nullptr);
         ASSERT_GE(row, 0);
-        HWND grid = GetDlgItem(GetDlgItem(dialog, IDC_COLLECTION_INSPECTOR), CFVInspector::kGridId);
+        HWND grid = GetDlgItem(GetDlgItem(dialog, inspectorId), CFVInspector::kGridId);
         ASSERT_NE(grid, nullptr);
         RECT client{};
         GetClientRect(grid, &client);
         const int height = Grid().RowHeight();
         driver.Click(grid, POINT{client.right - 10, row * height + height / 2});
         driver.Type(name);
-        driver.Press(VK_RETURN);
+        if (enter)
+            driver.Press(VK_RETURN);
     }
     std::vector<std::string> ParameterNames() {
         std::vector<std::string> names;
@@ -180,12 +188,18 @@ TEST_F(CollectionTest, ARefusedNameKeepsTheListOnItsElement) {
         EXPECT_EQ(refusals.size(), 2u);
         EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
         EXPECT_TRUE(CanMove(dialog));
+        // 关闭 is refused too; Cancel in the commit dialog gives the old name back, and then
+        // the dialog closes.
+        AnswerCommitError(IDCANCEL);
+        ClickDialogButton(dialog, IDOK);
+        EXPECT_EQ(refusals.size(), 3u);
+        EXPECT_TRUE(IsWindowVisible(dialog));
         ClickDialogButton(dialog, IDOK);
     });
     RunOverParameters(std::move(steps));
     EXPECT_EQ(title->GetName().str(), "Title");
     EXPECT_EQ(total->GetName().str(), "Total");
-    EXPECT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals.size(), 3u);
 }
 
 TEST_F(CollectionTest, CollectionsWithoutMoveCannotBeReordered) {
@@ -383,8 +397,10 @@ TEST_F(GridCollectionTest, ARefusedNameThenAnotherEntryClicked) {
             SelectEntries(dialog, {1});
             EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
             EXPECT_EQ(ListEntries(List(dialog)), original);
-            ClickDialogButton(dialog, IDOK);
+            // Escape drops the refused name; 关闭 then closes.
+            driver.Press(VK_ESCAPE);
         });
+        driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDOK); });
         c.open();
         EXPECT_EQ(driver.PendingSteps(), 0u);
         ASSERT_EQ(refusals.size(), 2u);
@@ -431,6 +447,96 @@ TEST_F(GridCollectionTest, ARenameReachesTheListAtOnce) {
         ASSERT_EQ(history.Count(), 1);
         history.Undo();
         EXPECT_EQ(NamesOf(c.elements()), original);
+    }
+}
+
+// A name typed in the embedded Inspector of the parameters' collection dialog or of the column
+// title layout dialog and left without Enter, then the dialog closed as a person closes it: the
+// name is committed as Enter would commit it before the dialog goes. A name refused is said in
+// the commit dialog, and the dialog stays open with the name still typed, until Escape drops it.
+TEST_F(GridCollectionTest, ClosingCommitsTheNameBeingTyped) {
+    constexpr int kLayoutTreeId = 213;
+    constexpr int kLayoutGridHolder = 214;
+    enum class Road { AltF4, CloseBox, CloseButton };
+    struct Case {
+        const char* what;
+        bool layout; // the column title layout dialog, else the parameters' collection
+        Road road;
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"collection, Alt+F4", false, Road::AltF4, "Heading", false},
+        {"collection, the close box", false, Road::CloseBox, "Heading", false},
+        {"collection, 关闭 clicked", false, Road::CloseButton, "Heading", false},
+        {"collection, Alt+F4, a name taken", false, Road::AltF4, "Total", true},
+        {"collection, the close box, a name taken", false, Road::CloseBox, "Total", true},
+        {"layout, Alt+F4", true, Road::AltF4, "Z", false},
+        {"layout, the close box", true, Road::CloseBox, "Z", false},
+        {"layout, Alt+F4, a name taken", true, Road::AltF4, "Y", true},
+    };
+    // Only a group title cell has a name of its own: one over nothing, the last node of the tree.
+    CFVColumnTitleCellDesign* group = InsertTitleGroupCellWithUndo(GridDesign());
+    ASSERT_NE(group, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refusals.clear();
+        CFVUndoHistory& history = fixture.Core().UndoHistory();
+        history.Clear();
+        CFVDesignElement* element = c.layout ? static_cast<CFVDesignElement*>(group)
+                                             : fixture.Root().Parameters()[0].get();
+        const std::string name = element->GetName().str();
+        auto close = [this, &c](HWND dialog) {
+            switch (c.road) {
+            case Road::AltF4:
+                driver.Press(VK_F4, ui::TestDriver::Alt);
+                break;
+            case Road::CloseBox: // as the window manager's close asks for it
+                PostMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case Road::CloseButton:
+                driver.Click(GetDlgItem(dialog, IDOK));
+                break;
+            }
+        };
+        HWND shown = nullptr;
+        driver.WhenStalled([&] {
+            shown = GetActiveWindow();
+            if (c.layout) {
+                HWND tree = GetDlgItem(shown, kLayoutTreeId);
+                LPARAM last = SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+                while (LPARAM next = SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, last))
+                    last = next;
+                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, last);
+            }
+            TypeNameOf(shown, element, c.typed, false,
+                       c.layout ? kLayoutGridHolder : IDC_COLLECTION_INSPECTOR);
+        });
+        driver.WhenStalled([&] { close(shown); });
+        if (c.refused) {
+            AnswerCommitError(IDOK);
+            driver.WhenStalled([&] {
+                // Still open, the name typed in the row's editor; Escape drops it.
+                EXPECT_EQ(GetActiveWindow(), shown);
+                EXPECT_EQ(ui::GetWindowText(GetFocus()).str(), c.typed);
+                EXPECT_EQ(element->GetName().str(), name);
+                driver.Press(VK_ESCAPE);
+            });
+            driver.WhenStalled([&] { close(shown); });
+        }
+        if (c.layout)
+            GridDesign().ShowColumnTitleLayoutDialog();
+        else
+            CFVCollectionDialog::Run(ParameterCollection(), fixture.Root(), host);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_FALSE(IsWindow(shown));
+        EXPECT_EQ(refusals.size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(element->GetName().str(), c.refused ? name : c.typed);
+        if (c.refused)
+            continue;
+        ASSERT_EQ(history.Count(), 1);
+        history.Undo();
+        EXPECT_EQ(element->GetName().str(), name);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "TestWindows.h"
 #include "XvfbSupport.h"
 #include "platform/base/Clock.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -569,6 +571,64 @@ TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
     }
     EXPECT_TRUE(clicked) << ticks << " ticks";
     KillTimer(top, 1);
+    XCloseDisplay(display);
+    DestroyWindow(top);
+#endif
+}
+
+// Alt let go while another client holds the keyboard (a window manager that takes Alt+F4 for
+// itself and grabs the keyboard until the keys are up) never reaches the program as a release:
+// the next key still comes without Alt, as the server says it is typed, and no later key is
+// taken as Alt+key.
+using X11ModifierTest = X11WindowTest;
+
+TEST_F(X11ModifierTest, AltLetGoWhileAnotherClientHeldTheKeyboardIsUp) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#else
+    HWND top = Top("top");
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 250 && !done(); ++i) {
+            driver.Pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        return done();
+    };
+    auto keyDownOf = [&](WPARAM key) {
+        for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_SYSKEYDOWN)})
+            for (const auto& logged : log.Of(message))
+                if (logged.wParam == key)
+                    return message;
+        return UINT(0);
+    };
+    auto fake = [display](KeySym key, bool down) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, 0);
+        XSync(display, False);
+    };
+    // The window has the keyboard once a key typed reaches it.
+    ASSERT_TRUE(pumpUntil([&] {
+        fake(XK_b, true);
+        fake(XK_b, false);
+        return keyDownOf('B') != 0;
+    })) << "the window never took the keyboard";
+    fake(XK_Alt_L, true);
+    ASSERT_TRUE(pumpUntil([] { return GetKeyState(VK_MENU) < 0; }));
+    // Another client holds the keyboard while Alt goes up.
+    ASSERT_EQ(XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                            GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(display, False);
+    fake(XK_Alt_L, false);
+    XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    log.Clear();
+    fake(XK_a, true);
+    fake(XK_a, false);
+    ASSERT_TRUE(pumpUntil([&] { return keyDownOf('A') != 0; }));
+    EXPECT_EQ(keyDownOf('A'), UINT(WM_KEYDOWN));
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
     XCloseDisplay(display);
     DestroyWindow(top);
 #endif

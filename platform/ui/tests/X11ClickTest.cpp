@@ -173,6 +173,42 @@ protected:
         return focus;
     }
 
+    // Waits until the window manager has handled everything that came before: it answers a
+    // request for a new window's frame extents only after the events queued ahead of it, the
+    // clicks and focus changes a case began with among them. True without a window manager.
+    bool WindowManagerCaughtUp() {
+        if (!GetParam().windowManager)
+            return true;
+        Display* d = m_person;
+        const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+        const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+        const ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = probe;
+        message.xclient.message_type = request;
+        message.xclient.format = 32;
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
+        XSync(d, False);
+        const bool answered = Soon([&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool set = XGetWindowProperty(d, probe, extents, 0, 4, False, AnyPropertyType,
+                                                &type, &format, &count, &after, &data) ==
+                                 Success &&
+                             type != None;
+            if (data)
+                XFree(data);
+            return set;
+        });
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+        return answered;
+    }
+
     // Whether a shown window that bypasses the window manager (a pop-up menu) holds the point.
     bool PopupAt(POINT at) {
         ::Window root = 0, parent = 0;
@@ -286,6 +322,7 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
         std::this_thread::sleep_for(10ms);
     }
     const ::Window mainOnScreen = xvfbtest::FindTitled(m_person, "main");
+    const ::Window otherOnScreen = xvfbtest::FindTitled(m_person, "other");
     auto centre = [](HWND hwnd) {
         RECT r;
         GetWindowRect(hwnd, &r);
@@ -368,8 +405,11 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
                 break;
             const std::string what = Describe(c.target, c.before, c.holdMs, c.movesOn);
             if (c.before == Before::AnotherOfItsWindowsActive) {
+                // The other window is active once the program says so and the window manager
+                // has given it the keyboard: a window manager still busy with that click holds
+                // the pointer, and takes the next press for itself.
                 Click(onOther, 0);
-                if (!Soon([&] { return heard.otherActive.load(); })) {
+                if (!Soon([&] { return heard.otherActive.load() && Focus() == otherOnScreen; })) {
                     faults.push_back(what + ": the other window did not become active");
                     continue;
                 }
@@ -381,6 +421,10 @@ TEST_P(X11ClickTest, EveryClickLandsOnceWhateverTheTimeBetweenPressAndRelease) {
                     faults.push_back(what + ": the other program did not get the keyboard");
                     continue;
                 }
+            }
+            if (!WindowManagerCaughtUp()) {
+                faults.push_back(what + ": the window manager did not answer");
+                continue;
             }
             bool landed = false;
             switch (c.target) {

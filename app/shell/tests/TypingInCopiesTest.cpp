@@ -12,11 +12,16 @@
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/views/QfbView.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -280,6 +285,143 @@ TEST_F(TypingInCopiesTest, AFormulaTypedInTheFormulaEditorIsInTheCopy) {
     CLombDoc copy;
     ASSERT_TRUE(ReadEstimate(copies[0], copy));
     EXPECT_EQ(formulaOf(copy), "RGF*0.25");
+}
+
+// The summary formula of a project item's page and of a sub-project's page, typed in its box
+// without Enter or in the formula editor its button opens: the minute's copy holds it as leaving
+// the box (or the editor's OK) would store it, or keeps the record's formula and names what was
+// typed when the calculation cannot compute it. The record, the box and the estimate's modified
+// mark stay as they were, and nothing is said. As the session then ends, its copy holds the
+// formula being typed.
+TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
+    struct Page {
+        const char* name;
+        std::function<CString*(CLombDoc&)> formulaOf; // the record's formula in an estimate
+        std::function<HWND()> show;                   // shows the page; its window
+        unsigned box;
+        unsigned button;
+    };
+    auto item = [](CLombDoc& estimate) -> CString* {
+        for (int s = 0; s < estimate.m_arrZxm.GetSize(); ++s)
+            for (int i = 0; i < estimate.m_arrZxm[s]->m_xms.GetSize(); ++i)
+                if (xm* found = estimate.m_arrZxm[s]->m_xms.GetAt(i); found->m_strName == "基础工程")
+                    return &found->m_strFormula;
+        return nullptr;
+    };
+    const Page pages[] = {
+        {"the project item's page", item,
+         [&] {
+             ClickNode(ItemNamed("基础工程"));
+             auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+             if (!view)
+                 return HWND();
+             if (view->GetActiveIndex() != kXmItemTab)
+                 ClickTab(*view, kXmItemTab);
+             return view->m_xmPage.m_hWnd;
+         },
+         IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON},
+        {"the sub-project's page",
+         [](CLombDoc& estimate) { return &estimate.m_arrZxm[0]->m_strFormula; },
+         [&] {
+             ClickNode(doc->m_arrZxm[0]);
+             auto* view = dynamic_cast<ZxmPropertyView*>(frame->GetDataView());
+             if (!view)
+                 return HWND();
+             if (view->GetActiveIndex() != kZxmPageTab)
+                 ClickTab(*view, kZxmPageTab);
+             return view->m_zxmPage.m_hWnd;
+         },
+         IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON},
+    };
+    struct Case {
+        const char* typed;
+        bool inEditor;
+        bool refused;
+    };
+    const Case cases[] = {{"1+2", false, false}, {"1/0", false, true}, {"3*4", true, false},
+                          {"5*", true, true}};
+    auto editorShown = [] {
+        for (HWND window : ui::TopLevelWindows())
+            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "计算公式维护器")
+                return window;
+        return HWND();
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        ASSERT_NE(page.formulaOf(*doc), nullptr);
+        const CString kept = *page.formulaOf(*doc);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            driver.Advance(1000);
+            HWND shown = page.show();
+            ASSERT_TRUE(shown);
+            HWND box = ::GetDlgItem(shown, int(page.box));
+            ASSERT_TRUE(box);
+            std::string copied, note;
+            // What is typed, and the copy a minute later read back.
+            auto typeAndCopy = [&](HWND into) {
+                driver.Click(into);
+                driver.Press(VK_HOME);
+                driver.Press(VK_END, Driver::Shift);
+                driver.Press(VK_DELETE);
+                driver.Type(c.typed);
+                CLombDoc copy;
+                const std::string path = CopyAfterAMinute(copy);
+                if (path.empty())
+                    return;
+                copied = page.formulaOf(copy) ? page.formulaOf(copy)->str() : "(none)";
+                note = NoteOf(path);
+            };
+            if (c.inEditor) {
+                driver.WhenStalled([&] {
+                    HWND editor = editorShown();
+                    ASSERT_TRUE(editor);
+                    typeAndCopy(::GetDlgItem(editor, int(IDC_FORMULA_EDIT)));
+                    driver.Click(::GetDlgItem(editor, IDCANCEL));
+                });
+                driver.Click(::GetDlgItem(shown, int(page.button)));
+                driver.Pump();
+                EXPECT_EQ(driver.PendingSteps(), 0u);
+                EXPECT_FALSE(editorShown());
+            } else {
+                typeAndCopy(box);
+                EXPECT_EQ(ui::GetWindowText(box).str(), c.typed);
+                EXPECT_EQ(::GetFocus(), box);
+            }
+            EXPECT_EQ(copied, c.refused ? kept.str() : c.typed);
+            if (c.refused) {
+                EXPECT_NE(note.find(c.typed), std::string::npos) << note;
+                EXPECT_NE(note.find("计算公式"), std::string::npos) << note;
+            } else {
+                EXPECT_EQ(note, "");
+            }
+            EXPECT_EQ(*page.formulaOf(*doc), kept);
+            EXPECT_FALSE(doc->IsModified());
+            EXPECT_TRUE(driver.MessageBoxes().empty());
+            // Escape in the box takes back what was typed.
+            driver.Click(box);
+            driver.Press(VK_ESCAPE);
+            driver.Pump();
+            EXPECT_EQ(ui::GetWindowText(box), kept);
+        }
+    }
+    // Typed again in the item's box, and the session ends.
+    HWND shown = pages[0].show();
+    ASSERT_TRUE(shown);
+    driver.Click(::GetDlgItem(shown, int(pages[0].box)));
+    driver.Press(VK_HOME);
+    driver.Press(VK_END, Driver::Shift);
+    driver.Press(VK_DELETE);
+    driver.Type("2*3");
+    driver.Pump();
+    app.EndWithCopies("SIGTERM");
+    driver.Pump();
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    ASSERT_NE(item(copy), nullptr);
+    EXPECT_EQ(*item(copy), "2*3");
 }
 
 } // namespace

@@ -311,13 +311,13 @@ bool DesignTheSummaryTitle(Display* display, const std::string& title, std::stri
         Chord(display, {XK_Down});
     std::this_thread::sleep_for(500ms);
     // The band the Inspector highlights its current row with, in the window's right third.
-    SelectionBand row;
-    if (!FindSelectionBand(display, designer, 67, &row)) {
+    SelectionBand band;
+    if (!FindSelectionBand(display, designer, 67, &band)) {
         *why = "the Inspector shows no current row";
         return false;
     }
     // The row's value, right of its highlighted name, takes the typing.
-    ClickAt(display, row.right + 40, row.middle);
+    ClickAt(display, band.right + 40, band.middle);
     std::this_thread::sleep_for(500ms);
     Chord(display, {XK_Control_L, XK_a});
     TypeText(display, title);

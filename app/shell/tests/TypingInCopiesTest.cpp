@@ -424,4 +424,60 @@ TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
     EXPECT_EQ(*item(copy), "2*3");
 }
 
+// Another quota library chosen in 默认库 (with the keyboard) and the dialog left open: the
+// minute's copy holds the choice as OK would store it, the estimate keeps its own libraries and
+// its modified mark once the copy is written, and Cancel leaves nothing of it. Chosen again and
+// the session ended with the dialog open, the copy written then holds the choice.
+TEST_F(TypingInCopiesTest, TheLibrariesChosenInTheDefaultLibraryDialogAreInTheCopy) {
+    doc->m_strQuotaLib = "其它定额";
+    doc->m_strMaterialLib = "其它装材";
+    auto dialogShown = [] {
+        for (HWND window : ui::TopLevelWindows())
+            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "默认库设置")
+                return window;
+        return HWND();
+    };
+    // The dialog opened, the quota library's list given the keyboard and the sample library
+    // chosen in it with the arrow key; then `then` with the dialog still open.
+    auto chooseAndThen = [&](const std::function<void(HWND)>& then) {
+        driver.WhenStalled([&] {
+            HWND dialog = dialogShown();
+            ASSERT_TRUE(dialog);
+            HWND quota = ::GetDlgItem(dialog, int(IDC_DEFAULT_QUOTA_LIB));
+            ::SetFocus(quota);
+            driver.Press(VK_DOWN);
+            driver.Pump();
+            ASSERT_EQ(ui::GetWindowText(quota).str(), "送电线路工程预算定额(样例)");
+            then(dialog);
+        });
+        MainFrame()->SendMessage(WM_COMMAND, ID_DEFAULT_LIBRARY);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_FALSE(dialogShown());
+    };
+    std::string quota, material, note;
+    chooseAndThen([&](HWND dialog) {
+        CLombDoc copy;
+        const std::string path = CopyAfterAMinute(copy);
+        quota = copy.m_strQuotaLib.str();
+        material = copy.m_strMaterialLib.str();
+        note = path.empty() ? std::string() : NoteOf(path);
+        driver.Click(::GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(quota, "SDXL-YS");
+    EXPECT_EQ(material, "其它装材");
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(doc->m_strQuotaLib, "其它定额");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    chooseAndThen([&](HWND) { app.EndWithCopies("SIGTERM"); });
+    driver.Pump();
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    EXPECT_EQ(copy.m_strQuotaLib, "SDXL-YS");
+    EXPECT_EQ(copy.m_strMaterialLib, "其它装材");
+}
+
 } // namespace

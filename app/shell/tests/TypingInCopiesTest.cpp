@@ -82,6 +82,14 @@ protected:
         }
         return copies[0];
     }
+    // The session ends (SIGTERM); the one copy it wrote, read back into `copy`.
+    bool CopyAtTheEnd(CLombDoc& copy) {
+        app.EndWithCopies("SIGTERM");
+        driver.Pump();
+        const std::vector<std::string> copies = Copies();
+        EXPECT_EQ(copies.size(), 1u);
+        return copies.size() == 1 && ReadEstimate(copies[0], copy);
+    }
     // The typed texts the copy's note names, one a line.
     static std::string NoteOf(const std::string& copy) {
         const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copy.c_str());
@@ -90,6 +98,25 @@ protected:
         for (const CString& typed : note ? note->typingLeftOut : std::vector<CString>())
             lines += typed.str() + "\n";
         return lines;
+    }
+
+    // The shown top-level window of that caption (a dialog), or none.
+    static HWND ShownWindow(const char* caption) {
+        for (HWND window : ui::TopLevelWindows())
+            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+                return window;
+        return HWND();
+    }
+    // The record's node clicked and the tab of its view shown; the window of that tab's page.
+    template <class View, class Page>
+    HWND ShowPage(const CObject* record, int tab, Page View::*page) {
+        ClickNode(record);
+        auto* view = dynamic_cast<View*>(frame->GetDataView());
+        if (!view)
+            return HWND();
+        if (view->GetActiveIndex() != tab)
+            ClickTab(*view, tab);
+        return (view->*page).m_hWnd;
     }
 
     int row = 0;
@@ -230,12 +257,7 @@ TEST_F(TypingInCopiesTest, AFormulaTypedInTheFormulaEditorIsInTheCopy) {
         ::GetClientRect(button->m_hWnd, &place);
         driver.Click(button->m_hWnd, Centre(place));
     };
-    auto editorShown = [] {
-        for (HWND window : ui::TopLevelWindows())
-            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "计算公式维护器")
-                return window;
-        return HWND();
-    };
+    auto editorShown = [] { return ShownWindow("计算公式维护器"); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         std::string copied, note, path;
@@ -311,25 +333,15 @@ TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
     const Page pages[] = {
         {"the project item's page", item,
          [&] {
-             ClickNode(ItemNamed("基础工程"));
-             auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
-             if (!view)
-                 return HWND();
-             if (view->GetActiveIndex() != kXmItemTab)
-                 ClickTab(*view, kXmItemTab);
-             return view->m_xmPage.m_hWnd;
+             return ShowPage<XmPropertyView>(ItemNamed("基础工程"), kXmItemTab,
+                                             &XmPropertyView::m_xmPage);
          },
          IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON},
         {"the sub-project's page",
          [](CLombDoc& estimate) { return &estimate.m_arrZxm[0]->m_strFormula; },
          [&] {
-             ClickNode(doc->m_arrZxm[0]);
-             auto* view = dynamic_cast<ZxmPropertyView*>(frame->GetDataView());
-             if (!view)
-                 return HWND();
-             if (view->GetActiveIndex() != kZxmPageTab)
-                 ClickTab(*view, kZxmPageTab);
-             return view->m_zxmPage.m_hWnd;
+             return ShowPage<ZxmPropertyView>(doc->m_arrZxm[0], kZxmPageTab,
+                                              &ZxmPropertyView::m_zxmPage);
          },
          IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON},
     };
@@ -340,12 +352,7 @@ TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
     };
     const Case cases[] = {{"1+2", false, false}, {"1/0", false, true}, {"3*4", true, false},
                           {"5*", true, true}};
-    auto editorShown = [] {
-        for (HWND window : ui::TopLevelWindows())
-            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "计算公式维护器")
-                return window;
-        return HWND();
-    };
+    auto editorShown = [] { return ShownWindow("计算公式维护器"); };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
         ASSERT_NE(page.formulaOf(*doc), nullptr);
@@ -414,12 +421,8 @@ TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
     driver.Press(VK_DELETE);
     driver.Type("2*3");
     driver.Pump();
-    app.EndWithCopies("SIGTERM");
-    driver.Pump();
-    const std::vector<std::string> copies = Copies();
-    ASSERT_EQ(copies.size(), 1u);
     CLombDoc copy;
-    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    ASSERT_TRUE(CopyAtTheEnd(copy));
     ASSERT_NE(item(copy), nullptr);
     EXPECT_EQ(*item(copy), "2*3");
 }
@@ -431,12 +434,7 @@ TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
 TEST_F(TypingInCopiesTest, TheLibrariesChosenInTheDefaultLibraryDialogAreInTheCopy) {
     doc->m_strQuotaLib = "其它定额";
     doc->m_strMaterialLib = "其它装材";
-    auto dialogShown = [] {
-        for (HWND window : ui::TopLevelWindows())
-            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "默认库设置")
-                return window;
-        return HWND();
-    };
+    auto dialogShown = [] { return ShownWindow("默认库设置"); };
     // The dialog opened, the quota library's list given the keyboard and the sample library
     // chosen in it with the arrow key; then `then` with the dialog still open.
     auto chooseAndThen = [&](const std::function<void(HWND)>& then) {

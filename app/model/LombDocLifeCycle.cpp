@@ -367,7 +367,7 @@ void CLombDoc::OnDefaultLibrary() {
     CString quota = m_strQuotaLib;
     CString material = m_strMaterialLib;
     CString equipment = m_strEquipmentLib;
-    if (!g_prompts || !g_prompts->AskDefaultLibraries(quota, material, equipment))
+    if (!g_prompts || !g_prompts->AskDefaultLibraries(*this, quota, material, equipment))
         return;
     // The libraries are stored with the document: another choice is an edit.
     if (quota == m_strQuotaLib && material == m_strMaterialLib && equipment == m_strEquipmentLib)

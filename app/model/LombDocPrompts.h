@@ -37,8 +37,9 @@ public:
     virtual bool AskPassword(CString& entry) = 0;
     // A new password (empty removes the protection); FALSE when cancelled.
     virtual bool AskNewPassword(CString& password) = 0;
-    // The document's three libraries; FALSE when cancelled.
-    virtual bool AskDefaultLibraries(CString& quotaLib, CString& materialLib,
+    // The document's three libraries; FALSE when cancelled. While they are asked, a copy of the
+    // document holds what the answer would be now (HasTyping, WriteWithTyping).
+    virtual bool AskDefaultLibraries(CLombDoc& document, CString& quotaLib, CString& materialLib,
                                      CString& equipmentLib) = 0;
     // Lets the views that edit document texts in place write them into the document before it is
     // written.

@@ -15,7 +15,9 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,52 @@ std::vector<BYTE> ImageOf(CLombDoc& document) {
     }
     return memory.Bytes();
 }
+
+// The default library dialog running for a document (it is modal: one at a time).
+struct LibraryDialog {
+    CLombDoc* document = nullptr;
+    const CDefaultLibDlg* dialog = nullptr;
+};
+LibraryDialog g_libraryDialog;
+
+// The quota and materials libraries the dialog running for the document would store on OK, when
+// they are not the document's.
+std::optional<std::pair<CString, CString>> LibrariesChosenFor(const CLombDoc& document) {
+    if (g_libraryDialog.document != &document || !g_libraryDialog.dialog)
+        return std::nullopt;
+    CString quota, material;
+    g_libraryDialog.dialog->Choice(quota, material);
+    if (quota == document.m_strQuotaLib && material == document.m_strMaterialLib)
+        return std::nullopt;
+    return std::pair(quota, material);
+}
+
+// For the time of a copy, the document holds the libraries chosen in the dialog running for it;
+// it gets its own back when the object goes, unless the copy is the last (Keep).
+class LibrariesInCopy {
+public:
+    explicit LibrariesInCopy(CLombDoc& document) : m_document(document) {
+        const std::optional<std::pair<CString, CString>> chosen = LibrariesChosenFor(document);
+        if (!chosen)
+            return;
+        m_previous = std::pair(document.m_strQuotaLib, document.m_strMaterialLib);
+        document.m_strQuotaLib = chosen->first;
+        document.m_strMaterialLib = chosen->second;
+    }
+    ~LibrariesInCopy() {
+        if (!m_previous)
+            return;
+        m_document.m_strQuotaLib = m_previous->first;
+        m_document.m_strMaterialLib = m_previous->second;
+    }
+    LibrariesInCopy(const LibrariesInCopy&) = delete;
+    LibrariesInCopy& operator=(const LibrariesInCopy&) = delete;
+    void Keep() { m_previous.reset(); }
+
+private:
+    CLombDoc& m_document;
+    std::optional<std::pair<CString, CString>> m_previous;
+};
 
 std::vector<TypedEdit> StoreTyping(const std::vector<HWND>& windows) {
     std::vector<TypedEdit> edits;
@@ -84,13 +132,16 @@ bool CShellDocPrompts::AskNewPassword(CString& password) {
     return true;
 }
 
-bool CShellDocPrompts::AskDefaultLibraries(CString& quotaLib, CString& materialLib,
-                                           CString& equipmentLib) {
+bool CShellDocPrompts::AskDefaultLibraries(CLombDoc& document, CString& quotaLib,
+                                           CString& materialLib, CString& equipmentLib) {
     CDefaultLibDlg dialog;
     dialog.m_strQuotaLib = quotaLib;
     dialog.m_strMaterialLib = materialLib;
     dialog.m_strEquipmentLib = equipmentLib;
-    if (dialog.DoModal() != IDOK)
+    const LibraryDialog previous = std::exchange(g_libraryDialog, LibraryDialog{&document, &dialog});
+    const INT_PTR answer = dialog.DoModal();
+    g_libraryDialog = previous;
+    if (answer != IDOK)
         return false;
     quotaLib = dialog.m_strQuotaLib;
     materialLib = dialog.m_strMaterialLib;
@@ -113,7 +164,9 @@ bool CShellDocPrompts::HasTyping(CLombDoc& document) {
             return true;
     // A design being changed in the report designer is held by the copy as typing is, and so
     // is the numbering typed in continuous printing.
-    return HasDesignBeingChanged(document) || CNumberingInCopy::HasTyping(document);
+    // And the libraries chosen in the default library dialog.
+    return HasDesignBeingChanged(document) || CNumberingInCopy::HasTyping(document) ||
+           LibrariesChosenFor(document).has_value();
 }
 
 bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<bool()>& write,
@@ -128,6 +181,10 @@ bool CShellDocPrompts::WriteWithTyping(CLombDoc& document, const std::function<b
     if (keep)
         numbering.Keep();
     leftOut.insert(leftOut.end(), numbering.Refused().begin(), numbering.Refused().end());
+    // And the libraries chosen in the default library dialog as its OK would store them.
+    LibrariesInCopy libraries(document);
+    if (keep)
+        libraries.Keep();
     const std::vector<HWND> windows = EditingWindowsOf(document);
     if (std::none_of(windows.begin(), windows.end(), HasTypingUnderWay))
         return write();

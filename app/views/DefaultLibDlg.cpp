@@ -7,6 +7,7 @@
 
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -44,9 +45,8 @@ void SelectLibrary(CWnd& dialog, unsigned id, LibraryKind kind, const CString& c
 }
 
 // The code of the chosen entry; the code as it was when nothing or an unknown name is chosen.
-CString ChosenLibrary(CWnd& dialog, unsigned id, LibraryKind kind, const CString& code) {
-    CString name;
-    dialog.GetDlgItemText(int(id), name);
+CString ChosenLibrary(const CWnd& dialog, unsigned id, LibraryKind kind, const CString& code) {
+    const CString name = ui::GetWindowText(::GetDlgItem(dialog.m_hWnd, int(id)));
     LibraryEntry entry;
     if (!LibraryEntryAt(kind, FindLibraryByName(kind, name), entry) || entry.code.IsEmpty())
         return code;
@@ -70,8 +70,16 @@ BOOL CDefaultLibDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CDefaultLibDlg::Choice(CString& quotaLib, CString& materialLib) const {
+    quotaLib = m_strQuotaLib;
+    materialLib = m_strMaterialLib;
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return;
+    quotaLib = ChosenLibrary(*this, IDC_DEFAULT_QUOTA_LIB, LibraryKind::quota, m_strQuotaLib);
+    materialLib = ChosenLibrary(*this, IDC_DEFAULT_MATERIAL_LIB, LibraryKind::materials, m_strMaterialLib);
+}
+
 void CDefaultLibDlg::OnOK() {
-    m_strQuotaLib = ChosenLibrary(*this, IDC_DEFAULT_QUOTA_LIB, LibraryKind::quota, m_strQuotaLib);
-    m_strMaterialLib = ChosenLibrary(*this, IDC_DEFAULT_MATERIAL_LIB, LibraryKind::materials, m_strMaterialLib);
+    Choice(m_strQuotaLib, m_strMaterialLib);
     CDialog::OnOK();
 }

@@ -15,6 +15,9 @@ public:
     CString m_strMaterialLib;
     CString m_strEquipmentLib;
 
+    // While the dialog runs, the quota and materials library codes its OK would store now.
+    void Choice(CString& quotaLib, CString& materialLib) const;
+
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;

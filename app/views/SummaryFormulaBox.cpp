@@ -56,6 +56,7 @@ bool CSummaryFormulaBox::IsLeft(CWnd& page) const {
 BEGIN_MESSAGE_MAP(CSummaryFormulaPage, CPropertyViewPage)
 ON_MESSAGE(CSummaryFormulaBox::kLeft, &CSummaryFormulaPage::OnFormulaLeft)
 ON_MESSAGE(WM_ENDEDITUNDERWAY, &CSummaryFormulaPage::OnEndEditUnderWay)
+ON_MESSAGE(WM_EDITFORCOPY, &CSummaryFormulaPage::OnEditForCopy)
 END_MESSAGE_MAP()
 
 CSummaryFormulaPage::CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId)
@@ -124,12 +125,52 @@ LRESULT CSummaryFormulaPage::OnEndEditUnderWay(WPARAM, LPARAM) {
     }
 }
 
-bool EditSummaryFormulaBox(CWnd& page, unsigned boxId, CLombDoc& doc, CString& formula) {
-    CFormulaVarDlg dialog(&page);
+std::optional<CString> CSummaryFormulaPage::TypedFormula() const {
+    if (m_pEditor)
+        if (std::optional<CString> inEditor = m_pEditor->TypedFormula())
+            return inEditor;
+    const HWND box = ::GetDlgItem(m_hWnd, int(m_nBoxId));
+    if (!box)
+        return std::nullopt;
+    return ui::GetWindowText(box);
+}
+
+// The record takes the typed formula for the copy without a word: the page, the tree and the
+// modified mark stay as they are, and taking it back gives the record its formula again.
+LRESULT CSummaryFormulaPage::OnEditForCopy(WPARAM action, LPARAM lParam) {
+    auto* edit = reinterpret_cast<TypedEdit*>(lParam);
+    CString* formula = RecordFormula();
+    if (!formula)
+        return kNoEditUnderWay;
+    if (action == kTakeBackTyping) {
+        if (!edit)
+            return kNoEditUnderWay;
+        *formula = edit->earlier;
+        return kEditEnded;
+    }
+    const std::optional<CString> typed = TypedFormula();
+    if (!typed || *typed == *formula)
+        return kNoEditUnderWay;
+    if (action != kStoreTyping || !edit)
+        return kEditEnded;
+    edit->cell = "“" + RecordName() + "”的计算公式";
+    edit->typed = *typed;
+    edit->earlier = *formula;
+    if (!CheckSummaryFormula(*typed, Document()).valid)
+        return kEditRefused;
+    *formula = *typed;
+    return kEditEnded;
+}
+
+bool CSummaryFormulaPage::EditInFormulaEditor(CLombDoc& doc, CString& formula) {
+    CFormulaVarDlg dialog(this);
     dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
     dialog.m_pDoc = &doc;
-    page.GetDlgItemText(int(boxId), dialog.m_strFormula);
-    if (dialog.DoModal() != IDOK)
+    GetDlgItemText(int(m_nBoxId), dialog.m_strFormula);
+    m_pEditor = &dialog;
+    const INT_PTR answer = dialog.DoModal();
+    m_pEditor = nullptr;
+    if (answer != IDOK)
         return false;
     formula = dialog.m_strFormula;
     return true;

@@ -7,7 +7,9 @@
 // becomes the record's; Escape in the box takes back what was typed. The formula editor opens on
 // the text the box shows, which may be one
 // being mended: when the keyboard goes to the editor's button, a formula that can be computed is
-// stored and one that cannot waits, untold, for the editor or the next end of the edit.
+// stored and one that cannot waits, untold, for the editor or the next end of the edit. An
+// automatic copy holds the formula typed in the box, or in the editor while it runs, as leaving
+// the box or the editor's OK would store it; one the calculation cannot compute is named instead.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -15,7 +17,10 @@
 #include "platform/base/CString.h"
 #include "platform/ui/Messages.h"
 
+#include <optional>
+
 class CDataExchange;
+class CFormulaVarDlg;
 class CLombDoc;
 class CWnd;
 
@@ -30,8 +35,8 @@ class CSummaryFormulaBox {
 public:
     // Posted to the page when the box lost the keyboard, with whether it went to the formula
     // editor's button; the page ends the edit on it (IsLeft, then End) once the keyboard has
-    // settled.
-    static constexpr UINT kLeft = WM_APP + 34;
+    // settled. Apart from the messages every window that holds typing answers (EditEnding.h).
+    static constexpr UINT kLeft = WM_APP + 35;
 
     CSummaryFormulaBox(unsigned boxId, unsigned buttonId) : m_nBoxId(boxId), m_nButtonId(buttonId) {}
 
@@ -55,7 +60,7 @@ private:
 // A page with a summary formula box, the sub-project and project item pages: the box's edit ends
 // on Enter, when the box is left, in the exchange that leaves the page (which fails while the box
 // holds a formula the record cannot take), and when the frame ends the edit under way
-// (WM_ENDEDITUNDERWAY).
+// (WM_ENDEDITUNDERWAY). An automatic copy asks it for the formula being typed (WM_EDITFORCOPY).
 class CSummaryFormulaPage : public CPropertyViewPage {
 public:
     CSummaryFormulaPage(UINT templateId, unsigned boxId, unsigned buttonId);
@@ -74,6 +79,9 @@ protected:
     FormulaBoxEnd EndFormulaEdit(bool tellRefusal = true);
     // To be called at the end of the page's DoDataExchange.
     void ExchangeFormula(CDataExchange* dx);
+    // Opens the formula editor on the text of the box, over the document's names; true, with
+    // `formula` set, when the user took the editor's formula.
+    bool EditInFormulaEditor(CLombDoc& doc, CString& formula);
 
     void OnOK() override;
     void OnCancel() override;
@@ -81,17 +89,19 @@ protected:
     DECLARE_MESSAGE_MAP()
     LRESULT OnFormulaLeft(WPARAM, LPARAM);
     LRESULT OnEndEditUnderWay(WPARAM, LPARAM);
+    LRESULT OnEditForCopy(WPARAM action, LPARAM edit);
 
 private:
+    // What an automatic copy takes as the record's formula: the formula editor's while it runs
+    // and holds a changed formula, else the box's text; none without a box.
+    std::optional<CString> TypedFormula() const;
+
     unsigned m_nBoxId;
     CSummaryFormulaBox m_formulaBox;
+    const CFormulaVarDlg* m_pEditor = nullptr; // the formula editor, while it runs
 };
 
 // The message that refuses `typed` as the formula of the record named `owner`, whose formula
 // stays `kept`: why the calculation cannot compute it, where, and what stays.
 CString SummaryFormulaRefusal(const CString& typed, const CString& owner, const CString& kept,
                               const CLombDoc* doc);
-
-// Opens the formula editor on the text of the page's box, over the document's names; true, with
-// `formula` set, when the user took the editor's formula.
-bool EditSummaryFormulaBox(CWnd& page, unsigned boxId, CLombDoc& doc, CString& formula);

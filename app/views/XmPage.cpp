@@ -359,7 +359,7 @@ void XmPage::OnNoRollUpClicked() {
 
 void XmPage::OnFormulaButton() {
     CLombDoc* doc = Document();
-    if (!m_pItem || !doc || !EditSummaryFormulaBox(*this, IDC_XM_FORMULA, *doc, m_strFormula))
+    if (!m_pItem || !doc || !EditInFormulaEditor(*doc, m_strFormula))
         return;
     const CSharedNameNotice notice(doc);
     m_pItem->m_strFormula = m_strFormula;

@@ -194,7 +194,7 @@ void ZxmPage::OnUseFormulaClicked() {
 
 void ZxmPage::OnFormulaButton() {
     CLombDoc* doc = Document();
-    if (!doc || !SubProject() || !EditSummaryFormulaBox(*this, IDC_ZXM_FORMULA, *doc, m_strFormula))
+    if (!doc || !SubProject() || !EditInFormulaEditor(*doc, m_strFormula))
         return;
     const CSharedNameNotice notice(doc);
     m_pSubProject->m_strFormula = m_strFormula;

@@ -12,11 +12,16 @@
 #include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/views/QfbView.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +82,14 @@ protected:
         }
         return copies[0];
     }
+    // The session ends (SIGTERM); the one copy it wrote, read back into `copy`.
+    bool CopyAtTheEnd(CLombDoc& copy) {
+        app.EndWithCopies("SIGTERM");
+        driver.Pump();
+        const std::vector<std::string> copies = Copies();
+        EXPECT_EQ(copies.size(), 1u);
+        return copies.size() == 1 && ReadEstimate(copies[0], copy);
+    }
     // The typed texts the copy's note names, one a line.
     static std::string NoteOf(const std::string& copy) {
         const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copy.c_str());
@@ -85,6 +98,25 @@ protected:
         for (const CString& typed : note ? note->typingLeftOut : std::vector<CString>())
             lines += typed.str() + "\n";
         return lines;
+    }
+
+    // The shown top-level window of that caption (a dialog), or none.
+    static HWND ShownWindow(const char* caption) {
+        for (HWND window : ui::TopLevelWindows())
+            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+                return window;
+        return HWND();
+    }
+    // The record's node clicked and the tab of its view shown; the window of that tab's page.
+    template <class View, class Page>
+    HWND ShowPage(const CObject* record, int tab, Page View::*page) {
+        ClickNode(record);
+        auto* view = dynamic_cast<View*>(frame->GetDataView());
+        if (!view)
+            return HWND();
+        if (view->GetActiveIndex() != tab)
+            ClickTab(*view, tab);
+        return (view->*page).m_hWnd;
     }
 
     int row = 0;
@@ -225,12 +257,7 @@ TEST_F(TypingInCopiesTest, AFormulaTypedInTheFormulaEditorIsInTheCopy) {
         ::GetClientRect(button->m_hWnd, &place);
         driver.Click(button->m_hWnd, Centre(place));
     };
-    auto editorShown = [] {
-        for (HWND window : ui::TopLevelWindows())
-            if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == "计算公式维护器")
-                return window;
-        return HWND();
-    };
+    auto editorShown = [] { return ShownWindow("计算公式维护器"); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         std::string copied, note, path;
@@ -280,6 +307,175 @@ TEST_F(TypingInCopiesTest, AFormulaTypedInTheFormulaEditorIsInTheCopy) {
     CLombDoc copy;
     ASSERT_TRUE(ReadEstimate(copies[0], copy));
     EXPECT_EQ(formulaOf(copy), "RGF*0.25");
+}
+
+// The summary formula of a project item's page and of a sub-project's page, typed in its box
+// without Enter or in the formula editor its button opens: the minute's copy holds it as leaving
+// the box (or the editor's OK) would store it, or keeps the record's formula and names what was
+// typed when the calculation cannot compute it. The record, the box and the estimate's modified
+// mark stay as they were, and nothing is said. As the session then ends, its copy holds the
+// formula being typed.
+TEST_F(TypingInCopiesTest, ASummaryFormulaTypedOnItsPageIsInTheCopy) {
+    struct Page {
+        const char* name;
+        std::function<CString*(CLombDoc&)> formulaOf; // the record's formula in an estimate
+        std::function<HWND()> show;                   // shows the page; its window
+        unsigned box;
+        unsigned button;
+    };
+    auto item = [](CLombDoc& estimate) -> CString* {
+        for (int s = 0; s < estimate.m_arrZxm.GetSize(); ++s)
+            for (int i = 0; i < estimate.m_arrZxm[s]->m_xms.GetSize(); ++i)
+                if (xm* found = estimate.m_arrZxm[s]->m_xms.GetAt(i); found->m_strName == "基础工程")
+                    return &found->m_strFormula;
+        return nullptr;
+    };
+    const Page pages[] = {
+        {"the project item's page", item,
+         [&] {
+             return ShowPage<XmPropertyView>(ItemNamed("基础工程"), kXmItemTab,
+                                             &XmPropertyView::m_xmPage);
+         },
+         IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON},
+        {"the sub-project's page",
+         [](CLombDoc& estimate) { return &estimate.m_arrZxm[0]->m_strFormula; },
+         [&] {
+             return ShowPage<ZxmPropertyView>(doc->m_arrZxm[0], kZxmPageTab,
+                                              &ZxmPropertyView::m_zxmPage);
+         },
+         IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON},
+    };
+    struct Case {
+        const char* typed;
+        bool inEditor;
+        bool refused;
+    };
+    const Case cases[] = {{"1+2", false, false}, {"1/0", false, true}, {"3*4", true, false},
+                          {"5*", true, true}};
+    auto editorShown = [] { return ShownWindow("计算公式维护器"); };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        ASSERT_NE(page.formulaOf(*doc), nullptr);
+        const CString kept = *page.formulaOf(*doc);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            driver.Advance(1000);
+            HWND shown = page.show();
+            ASSERT_TRUE(shown);
+            HWND box = ::GetDlgItem(shown, int(page.box));
+            ASSERT_TRUE(box);
+            std::string copied, note;
+            // What is typed, and the copy a minute later read back.
+            auto typeAndCopy = [&](HWND into) {
+                driver.Click(into);
+                driver.Press(VK_HOME);
+                driver.Press(VK_END, Driver::Shift);
+                driver.Press(VK_DELETE);
+                driver.Type(c.typed);
+                CLombDoc copy;
+                const std::string path = CopyAfterAMinute(copy);
+                if (path.empty())
+                    return;
+                copied = page.formulaOf(copy) ? page.formulaOf(copy)->str() : "(none)";
+                note = NoteOf(path);
+            };
+            if (c.inEditor) {
+                driver.WhenStalled([&] {
+                    HWND editor = editorShown();
+                    ASSERT_TRUE(editor);
+                    typeAndCopy(::GetDlgItem(editor, int(IDC_FORMULA_EDIT)));
+                    driver.Click(::GetDlgItem(editor, IDCANCEL));
+                });
+                driver.Click(::GetDlgItem(shown, int(page.button)));
+                driver.Pump();
+                EXPECT_EQ(driver.PendingSteps(), 0u);
+                EXPECT_FALSE(editorShown());
+            } else {
+                typeAndCopy(box);
+                EXPECT_EQ(ui::GetWindowText(box).str(), c.typed);
+                EXPECT_EQ(::GetFocus(), box);
+            }
+            EXPECT_EQ(copied, c.refused ? kept.str() : c.typed);
+            if (c.refused) {
+                EXPECT_NE(note.find(c.typed), std::string::npos) << note;
+                EXPECT_NE(note.find("计算公式"), std::string::npos) << note;
+            } else {
+                EXPECT_EQ(note, "");
+            }
+            EXPECT_EQ(*page.formulaOf(*doc), kept);
+            EXPECT_FALSE(doc->IsModified());
+            EXPECT_TRUE(driver.MessageBoxes().empty());
+            // Escape in the box takes back what was typed.
+            driver.Click(box);
+            driver.Press(VK_ESCAPE);
+            driver.Pump();
+            EXPECT_EQ(ui::GetWindowText(box), kept);
+        }
+    }
+    // Typed again in the item's box, and the session ends.
+    HWND shown = pages[0].show();
+    ASSERT_TRUE(shown);
+    driver.Click(::GetDlgItem(shown, int(pages[0].box)));
+    driver.Press(VK_HOME);
+    driver.Press(VK_END, Driver::Shift);
+    driver.Press(VK_DELETE);
+    driver.Type("2*3");
+    driver.Pump();
+    CLombDoc copy;
+    ASSERT_TRUE(CopyAtTheEnd(copy));
+    ASSERT_NE(item(copy), nullptr);
+    EXPECT_EQ(*item(copy), "2*3");
+}
+
+// Another quota library chosen in 默认库 (with the keyboard) and the dialog left open: the
+// minute's copy holds the choice as OK would store it, the estimate keeps its own libraries and
+// its modified mark once the copy is written, and Cancel leaves nothing of it. Chosen again and
+// the session ended with the dialog open, the copy written then holds the choice.
+TEST_F(TypingInCopiesTest, TheLibrariesChosenInTheDefaultLibraryDialogAreInTheCopy) {
+    doc->m_strQuotaLib = "其它定额";
+    doc->m_strMaterialLib = "其它装材";
+    auto dialogShown = [] { return ShownWindow("默认库设置"); };
+    // The dialog opened, the quota library's list given the keyboard and the sample library
+    // chosen in it with the arrow key; then `then` with the dialog still open.
+    auto chooseAndThen = [&](const std::function<void(HWND)>& then) {
+        driver.WhenStalled([&] {
+            HWND dialog = dialogShown();
+            ASSERT_TRUE(dialog);
+            HWND quota = ::GetDlgItem(dialog, int(IDC_DEFAULT_QUOTA_LIB));
+            ::SetFocus(quota);
+            driver.Press(VK_DOWN);
+            driver.Pump();
+            ASSERT_EQ(ui::GetWindowText(quota).str(), "送电线路工程预算定额(样例)");
+            then(dialog);
+        });
+        MainFrame()->SendMessage(WM_COMMAND, ID_DEFAULT_LIBRARY);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_FALSE(dialogShown());
+    };
+    std::string quota, material, note;
+    chooseAndThen([&](HWND dialog) {
+        CLombDoc copy;
+        const std::string path = CopyAfterAMinute(copy);
+        quota = copy.m_strQuotaLib.str();
+        material = copy.m_strMaterialLib.str();
+        note = path.empty() ? std::string() : NoteOf(path);
+        driver.Click(::GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(quota, "SDXL-YS");
+    EXPECT_EQ(material, "其它装材");
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(doc->m_strQuotaLib, "其它定额");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    chooseAndThen([&](HWND) { app.EndWithCopies("SIGTERM"); });
+    driver.Pump();
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    CLombDoc copy;
+    ASSERT_TRUE(ReadEstimate(copies[0], copy));
+    EXPECT_EQ(copy.m_strQuotaLib, "SDXL-YS");
+    EXPECT_EQ(copy.m_strMaterialLib, "其它装材");
 }
 
 } // namespace

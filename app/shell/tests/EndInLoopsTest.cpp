@@ -5,19 +5,24 @@
 // designer, the report generator's table in a copy of its own), then the loops unwind, and only
 // then do the windows go: no code a loop returns to runs on a destroyed window, which the
 // sanitizers of the test build would report. Beside them: the minute's copy with a design open in
-// the designer, and a kept table of the report generator opened again at the next start.
+// the designer, a margin typed in the page setup of the desk's preview, and a kept table of the
+// report generator opened again at the next start.
 
 #include "AppTestSupport.h"
 
 #include "app/model/AutoSaveCopies.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/FormPageSetup.h"
 #include "app/printing/OwnReportCopies.h"
 #include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/Report.h"
 #include "app/printing/ReportDesignerDlg.h"
 #include "app/printing/ReportDetailDlg.h"
+#include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
+
+#include "engine/viewers/PrintViewer.h"
 
 #include "platform/base/Clock.h"
 #include "platform/gdi/Printer.h"
@@ -128,6 +133,14 @@ protected:
     // The session's end, as the desktop sends it.
     static void End() { ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); }
 
+    // The summary form's row in the desk's report list, which lists the estimate's forms (the
+    // catalogue's, for an estimate without); -1 when it has none.
+    int SummaryRow() const {
+        for (int i = 0; i < doc->m_arrPrintList.GetSize(); ++i)
+            if (doc->m_arrPrintList[i]->m_strName == "总预算表")
+                return i;
+        return -1;
+    }
     // In the desk: the summary form chosen in the report list (which has the keyboard), and
     // "报表设计器"; in the designer the Inspector's rows walked down to the report's row (its
     // "文档标题" unless another is named), the text typed over its value and Enter (unless not
@@ -137,11 +150,7 @@ protected:
         driver.WhenStalled([this] {
             HWND desk = VisibleWindowCaptioned("报表打印");
             ASSERT_TRUE(desk);
-            // The desk lists the estimate's forms (the catalogue's, for an estimate without).
-            int row = -1;
-            for (int i = 0; i < doc->m_arrPrintList.GetSize(); ++i)
-                if (doc->m_arrPrintList[i]->m_strName == "总预算表")
-                    row = i;
+            const int row = SummaryRow();
             ASSERT_GE(row, 0);
             driver.Press(VK_HOME);
             for (int i = 0; i < row; ++i)
@@ -488,6 +497,106 @@ TEST_F(SetNumberingTest, AnEmptiedStartPageIsNamed) {
     EXPECT_EQ(copy.m_nReserved2, startBefore);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_NE(refused[0].Find("连续打印中输入的起始页号“”"), -1) << refused[0].str();
+}
+
+// In the desk, "页面设置" of the shown form's preview and its left margin typed over. The dialog
+// sets the report's printer for the session (the preview's pages): the form's template keeps the
+// page of its design, so neither OK and the desk closed, nor the session's end with the margin
+// still being typed, changes the page the estimate's form stores.
+TEST_F(EstimateAtWorkTest, TheMarginTypedInThePreviewsPageSetupLeavesTheFormsPage) {
+    const struct {
+        const char* what;
+        bool confirmed; // OK and the desk closed; otherwise the session ends with the dialog open
+    } cases[] = {{"OK, then the desk closed", true}, {"the session ended while typing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString form;
+        std::optional<FormPageSetup> before;
+        double shownMargin = 0;
+        std::function<void()> typeTheMargin;
+        // The summary form (it prints no chosen object) shown with a double click.
+        driver.WhenStalled([&] {
+            HWND desk = VisibleWindowCaptioned("报表打印");
+            ASSERT_TRUE(desk);
+            const int row = SummaryRow();
+            ASSERT_GE(row, 0);
+            HWND list = ::GetDlgItem(desk, IDC_REPORT_LIST);
+            CRect item;
+            ::SendMessage(list, LB_GETITEMRECT, WPARAM(row),
+                          reinterpret_cast<LPARAM>(static_cast<RECT*>(&item)));
+            driver.DoubleClick(list, item.CenterPoint());
+        });
+        driver.WhenStalled([&] {
+            auto* desk = dynamic_cast<CReportPrintDlg*>(
+                CWnd::FromHandlePermanent(VisibleWindowCaptioned("报表打印")));
+            ASSERT_TRUE(desk && desk->Report());
+            form = desk->ShownName();
+            ASSERT_EQ(form, "总预算表");
+            before = TemplatePageSetup(FormText(*doc, form.c_str()).c_str());
+            HWND toolbar = nullptr;
+            ::EnumChildWindows(::GetDlgItem(desk->m_hWnd, IDC_PRINT_VIEWER), [&](HWND window) {
+                if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                    toolbar = window;
+                return true;
+            });
+            ASSERT_TRUE(toolbar && ::IsWindowVisible(toolbar));
+            CRect button;
+            ::SendMessage(toolbar, TB_GETRECT, fvegn::CFVPrintViewer::kCommandPageSetup,
+                          reinterpret_cast<LPARAM>(static_cast<RECT*>(&button)));
+            // The dialog stays up for the person to type in.
+            driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND) {});
+            driver.Click(toolbar, button.CenterPoint());
+            driver.WhenStalled(typeTheMargin);
+        });
+        typeTheMargin = [&] {
+            HWND setup = nullptr;
+            for (HWND window : ui::TopLevelWindows())
+                if (::IsWindowVisible(window) && ::GetDlgItem(window, IDC_SETUP_LEFT))
+                    setup = window;
+            ASSERT_TRUE(setup);
+            driver.Click(::GetDlgItem(setup, IDC_SETUP_LEFT));
+            driver.Press('A', ui::TestDriver::Ctrl);
+            driver.Press(VK_BACK);
+            driver.Type("33");
+            if (!c.confirmed) {
+                driver.WhenStalled(End);
+                return;
+            }
+            driver.Click(::GetDlgItem(setup, IDOK));
+            driver.WhenStalled([&] {
+                HWND deskWindow = VisibleWindowCaptioned("报表打印");
+                auto* desk = dynamic_cast<CReportPrintDlg*>(CWnd::FromHandlePermanent(deskWindow));
+                ASSERT_TRUE(desk);
+                shownMargin = PageSetupOf(desk->Report()).margins[kLeftMargin];
+                PressButton(deskWindow, IDCANCEL);
+            });
+        };
+        driver.Press('P', ui::TestDriver::Ctrl);
+        driver.Pump();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        ASSERT_TRUE(before);
+        ASSERT_NE(before->margins[kLeftMargin], 3.3);
+        if (c.confirmed) {
+            EXPECT_DOUBLE_EQ(shownMargin, 3.3); // the preview's pages took it
+            const std::optional<FormPageSetup> stored =
+                TemplatePageSetup(FormText(*doc, form.c_str()).c_str());
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->margins, before->margins);
+            continue;
+        }
+        const std::vector<std::string> copies = Copies("~lo");
+        ASSERT_EQ(copies.size(), 1u);
+        CLombDoc copy;
+        ASSERT_TRUE(ReadEstimate(copies[0], copy));
+        EXPECT_EQ(copy.m_docinfo.m_strProjectName.str(), "TERMFG");
+        const std::optional<FormPageSetup> copied =
+            TemplatePageSetup(FormText(copy, form.c_str()).c_str());
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->margins, before->margins);
+        const std::optional<AutoSaveCopyNote> note = ReadAutoSaveCopyNote(copies[0].c_str());
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->typingLeftOut.empty());
+    }
 }
 
 // A new column of the report generator selected, its caption typed and a width it refuses typed,
